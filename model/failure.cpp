@@ -1,0 +1,162 @@
+#include "model/failure.h"
+
+#include "model/userinterface.h"
+
+#include <QHash>
+
+#include <new>
+
+namespace Vorlix {
+
+namespace {
+
+// Depth of the guarded procedures now running; an outermost level restarts the count so that a
+// guarded event handler running inside a nested event loop never passes failures into that loop.
+thread_local int g_guardDepth = 0;
+
+const QString ReportTitle = QStringLiteral("Chyba");
+
+QString formatReport(const QString &label, int number, const QString &description, int line,
+                     const QString &stepWord)
+{
+    QString first = QStringLiteral("Chyba v proceduře: <") + label;
+    if (line != 0)
+        first += QStringLiteral("> ") + stepWord + QString::number(line) + QLatin1Char('.');
+    else
+        first += QStringLiteral(">.");
+    return first + QStringLiteral("\r\n\r\nProsím poznamenejte si:\r\n") + QString::number(number) +
+           QStringLiteral(" - ") + description;
+}
+
+void showReportBox(const QString &text)
+{
+    Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error, ReportTitle);
+}
+
+} // namespace
+
+QString StandardErrorDescription(int number)
+{
+    static const QHash<int, QString> descriptions = {
+        {ErrNo::InvalidCall, QStringLiteral("Neplatné volání procedury nebo argument")},
+        {ErrNo::Overflow, QStringLiteral("Přetečení")},
+        {ErrNo::OutOfMemory, QStringLiteral("Nedostatek paměti")},
+        {ErrNo::SubscriptOutOfRange, QStringLiteral("Index mimo rozsah")},
+        {ErrNo::DivisionByZero, QStringLiteral("Dělení nulou")},
+        {ErrNo::TypeMismatch, QStringLiteral("Neshoda typů")},
+        {ErrNo::InternalError, QStringLiteral("Vnitřní chyba")},
+        {ErrNo::BadFileName, QStringLiteral("Chybný název nebo číslo souboru")},
+        {ErrNo::FileNotFound, QStringLiteral("Soubor nenalezen")},
+        {ErrNo::DeviceIoError, QStringLiteral("Chyba vstupu nebo výstupu zařízení")},
+        {ErrNo::DiskFull, QStringLiteral("Disk je plný")},
+        {ErrNo::PermissionDenied, QStringLiteral("Přístup odepřen")},
+        {ErrNo::PathFileAccessError, QStringLiteral("Chyba přístupu k cestě nebo souboru")},
+        {ErrNo::ObjectNotSet, QStringLiteral("Objektová proměnná není nastavena")},
+    };
+    return descriptions.value(number, QStringLiteral("Chyba definovaná aplikací nebo objektem"));
+}
+
+Failure::Failure(int number, QString description)
+    : m_number(number)
+    , m_description(description.isNull() ? StandardErrorDescription(number)
+                                          : std::move(description))
+    , m_what(QString::number(number).toUtf8() + " - " + m_description.toUtf8())
+{
+}
+
+const char *Failure::what() const noexcept { return m_what.constData(); }
+
+void Raise(int number) { throw Failure(number); }
+
+QString ErrFormat(const QString &label, int number, const QString &description, int line)
+{
+    try {
+        return formatReport(label, number, description, line, QStringLiteral("řádek "));
+    } catch (const std::exception &e) {
+        // Composing failed: report that at once in the colon form and give the caller an empty
+        // text, so its own box shows an empty message.
+        const int failure = dynamic_cast<const std::bad_alloc *>(&e) ? ErrNo::OutOfMemory
+                                                                      : ErrNo::InternalError;
+        try {
+            showReportBox(formatReport(QStringLiteral("Shared.ErrFormat"), failure,
+                                       StandardErrorDescription(failure), 0,
+                                       QStringLiteral("řádek: ")));
+        } catch (...) {
+        }
+        return QString();
+    }
+}
+
+void ErrShow(const QString &label, int number, const QString &description, int line,
+             bool stopHere)
+{
+    try {
+        showReportBox(ErrFormat(label, number, description, static_cast<qint16>(line)));
+    } catch (const Failure &shown) {
+        showReportBox(ErrFormat(QStringLiteral("Shared.ErrShow"), shown.number(),
+                                shown.description(), 0));
+    } catch (const std::exception &) {
+        showReportBox(ErrFormat(QStringLiteral("Shared.ErrShow"), ErrNo::InternalError,
+                                StandardErrorDescription(ErrNo::InternalError), 0));
+    }
+    if (stopHere)
+        return;
+    Failure passedOn(number);
+    passedOn.markReported();
+    throw passedOn;
+}
+
+namespace Detail {
+
+bool RunGuarded(const QString &label, bool stopHere, GuardLevel level,
+                const std::function<void(Steps &)> &body)
+{
+    Steps steps;
+    const int enclosingDepth = g_guardDepth;
+    g_guardDepth = level == GuardLevel::Outermost ? 1 : enclosingDepth + 1;
+
+    int number = 0;
+    QString description;
+    try {
+        body(steps);
+        g_guardDepth = enclosingDepth;
+        return true;
+    } catch (const Failure &failure) {
+        number = failure.number();
+        description = failure.description();
+    } catch (const std::bad_alloc &) {
+        number = ErrNo::OutOfMemory;
+        description = StandardErrorDescription(number);
+    } catch (const std::exception &e) {
+        number = ErrNo::InternalError;
+        description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        number = ErrNo::InternalError;
+        description = StandardErrorDescription(number);
+    }
+    g_guardDepth = enclosingDepth;
+
+    const bool endsHere = stopHere || level == GuardLevel::Outermost || enclosingDepth == 0;
+    ErrShow(label, number, description, steps.current(), endsHere);
+    return false;
+}
+
+} // namespace Detail
+
+bool CatchAtEventLoop(const std::function<bool()> &fn)
+{
+    try {
+        return fn();
+    } catch (const Failure &failure) {
+        if (!failure.reported())
+            ErrShow(AppTitle, failure.number(), failure.description(), 0, true);
+    } catch (const std::exception &e) {
+        ErrShow(AppTitle, ErrNo::InternalError, QString::fromLocal8Bit(e.what()), 0, true);
+    } catch (...) {
+        ErrShow(AppTitle, ErrNo::InternalError, StandardErrorDescription(ErrNo::InternalError), 0,
+                true);
+    }
+    return false;
+}
+
+} // namespace Vorlix

@@ -1,0 +1,82 @@
+#pragma once
+
+// What the lower layers need from the user: message boxes, the message log and the busy pointer.
+// The application implements these with widgets, the command-line tool with the terminal, and the
+// tests with scripted fakes. The lower layers reach them through the accessors at the bottom.
+
+#include <QString>
+
+namespace Vorlix {
+
+enum class MsgIcon { None, Error, Warning, Question, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// The application title shown on boxes that pass no title of their own.
+inline const QString AppTitle = QStringLiteral("Vorlix");
+
+class IUserInterface
+{
+public:
+    virtual ~IUserInterface() = default;
+    // Shows a modal message box and returns the button chosen. An empty title shows the
+    // application's own title.
+    virtual MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                             const QString &title = QString()) = 0;
+};
+
+// The message log of the main window. Modes: 0 insert a new line, 1 replace the line at position,
+// 2 append to the line at position, 3 only change the indent. Position -1 means a new line at the
+// end; it is updated to the position written, which is also returned. An indent of 0 or more sets
+// the log indent (that many blanks) first; a negative indent keeps it.
+class IMessageLog
+{
+public:
+    virtual ~IMessageLog() = default;
+    virtual int LogAddMessage(const QString &text, int &position, int mode, int indent) = 0;
+
+    // Convenience for the common cases; position -1, the indent kept unless named.
+    int addLine(const QString &text, int indent = -1)
+    {
+        int position = -1;
+        return LogAddMessage(text, position, 0, indent);
+    }
+    void appendTo(int position, const QString &text) { LogAddMessage(text, position, 2, -1); }
+    void setIndent(int indent)
+    {
+        int position = -1;
+        LogAddMessage(QString(), position, 3, indent);
+    }
+};
+
+// The busy mouse pointer; calls nest.
+class IBusyPointer
+{
+public:
+    virtual ~IBusyPointer() = default;
+    virtual void pushBusy() = 0;
+    virtual void popBusy() = 0;
+};
+
+// Accessors used by the lower layers. Without an installed implementation, boxes go to standard
+// error and answer with their cancelling button (No, Cancel or OK), and log lines are dropped.
+IUserInterface &Ui();
+IMessageLog &Log();
+IBusyPointer &Busy();
+
+// Install an implementation (nullptr restores the default); returns the previous one.
+IUserInterface *SetUserInterface(IUserInterface *ui);
+IMessageLog *SetMessageLog(IMessageLog *log);
+IBusyPointer *SetBusyPointer(IBusyPointer *busy);
+
+// Shows the busy pointer for the lifetime of the object.
+class BusyScope
+{
+public:
+    BusyScope() { Busy().pushBusy(); }
+    ~BusyScope() { Busy().popBusy(); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vorlix needs to build, test and run. Quick when all are present;
+# with --update it always refreshes the package lists first (what a fresh machine needs).
+set -euo pipefail
+
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev
+          libxkbcommon-dev fonts-dejavu-core)
+[[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+
+if [[ " $* " == *" --update "* || ${#missing[@]} -gt 0 ]]; then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    [[ ${#missing[@]} -gt 0 ]] && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+exit 0
