@@ -1,0 +1,40 @@
+#pragma once
+
+// The program settings record: the values the program keeps apart from any project. One
+// application-wide instance (ProgramSettingsRecord()); filled from settings.ini at start-up and
+// written back at the end by the application shell.
+
+#include <QMap>
+#include <QString>
+
+namespace Vorlix {
+
+class CRecentFiles;
+
+struct ProgramSettings
+{
+    CRecentFiles *recentFiles = nullptr; // the main window's list; none until start-up
+    QString openPath;                    // project file last opened
+    QString savePath;                    // project file last saved
+    quint8 port = 0;                     // 0 = COM1 ... 3 = COM4
+    quint8 compareAfterWrite = 0;        // 1: a successful write is followed by a comparison
+    qint32 compareWindowTop = 0;         // twips
+    qint32 compareWindowLeft = 0;
+    qint32 compareWindowWidth = 0;
+    qint32 compareWindowHeight = 0;
+    // Linux devices behind the port names ("COM1" -> "/dev/ttyUSB0"), section Ports of
+    // settings.ini. A name without an entry means /dev/ttyS<n-1>.
+    QMap<QString, QString> portDevices;
+};
+
+// The application-wide record.
+ProgramSettings &ProgramSettingsRecord();
+
+// "COM1" for index 0 ... "COM4" for index 3.
+QString PortName(int portIndex);
+
+// The device a port name opens: the Ports entry for "COMn" (letter case ignored), /dev/ttyS<n-1>
+// without one; any other name (a device path) is returned as it is.
+QString DeviceForPortName(const QString &portName, const ProgramSettings &settings);
+
+} // namespace Vorlix
