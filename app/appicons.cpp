@@ -5,7 +5,10 @@
 #include <QSvgRenderer>
 
 // Q_INIT_RESOURCE must stand outside any namespace.
-static void initVorlixResource() { Q_INIT_RESOURCE(vorlix); }
+static void initVorlixResource()
+{
+    Q_INIT_RESOURCE(vorlix);
+}
 
 namespace Vorlix {
 

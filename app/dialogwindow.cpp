@@ -6,8 +6,7 @@
 
 namespace Vorlix {
 
-void SetUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips,
-                      int clientHeightTwips)
+void SetUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips, int clientHeightTwips)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -9,8 +9,7 @@ class QWidget;
 namespace Vorlix {
 
 // Fixed-size dialog window of the given client size in twips, owned by `owner`.
-void SetUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips,
-                      int clientHeightTwips);
+void SetUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips, int clientHeightTwips);
 
 // Centres the window over its owner (left = owner left + (owner width - width) / 2, top
 // likewise); without an owner it stays where it is.

@@ -34,9 +34,8 @@ constexpr int LineTops[frmAbout::LineCount] = {120, 360, 1020, 1260, 2280, 2520,
 constexpr int LineHeight = 225;
 
 // Graphical system information programs, the most complete first.
-const QStringList SystemInfoPrograms = {
-    QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
-    QStringLiteral("lshw-gtk")};
+const QStringList SystemInfoPrograms = {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"),
+                                        QStringLiteral("kinfocenter"), QStringLiteral("lshw-gtk")};
 
 QFont labelFont()
 {
@@ -74,8 +73,7 @@ QStringList frmAbout::MakerLines()
 
 frmAbout::frmAbout(QWidget *mainWindow)
     : frmAbout(mainWindow, FindSystemInfoProgram())
-{
-}
+{}
 
 frmAbout::frmAbout(QWidget *mainWindow, const QString &systemInfoProgram)
     : QDialog(mainWindow)
@@ -108,8 +106,7 @@ frmAbout::frmAbout(QWidget *mainWindow, const QString &systemInfoProgram)
     m_cmdOK->setToolTip(QStringLiteral("Uzavření okna."));
     m_cmdOK->setDefault(true);
     m_cmdSystemInfo = new QPushButton(QStringLiteral("&Informace"), m_fraInfo);
-    m_cmdSystemInfo->setToolTip(
-        QStringLiteral("Spuštění aplikace \"Informace o systému\"."));
+    m_cmdSystemInfo->setToolTip(QStringLiteral("Spuštění aplikace \"Informace o systému\"."));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(m_cmdSystemInfo, &QPushButton::clicked, this, &frmAbout::cmdSystemInfo_Click);
 

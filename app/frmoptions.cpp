@@ -35,8 +35,7 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     PlaceTwips(portFrame, 120, 180, PortFrameWidth, 1575);
     for (int i = 0; i < PortCount; ++i) {
         m_optCom[i] = new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), portFrame);
-        m_optCom[i]->setToolTip(
-            QStringLiteral("Nastaví komunikační port na COM%1.").arg(i + 1));
+        m_optCom[i]->setToolTip(QStringLiteral("Nastaví komunikační port na COM%1.").arg(i + 1));
         PlaceTwips(m_optCom[i], 420, OptionTops[i], 960, 255);
         m_lblDevice[i] = new QLabel(portFrame);
         m_lblDevice[i]->setForegroundRole(QPalette::PlaceholderText);
@@ -46,8 +45,7 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     auto *otherFrame = new QGroupBox(QStringLiteral("Ostatní"), this);
     PlaceTwips(otherFrame, 1980 + Shift, 180, 2475, 1575);
     m_chkCompare = new QCheckBox(QStringLiteral("po zápisu provést porovnání"), otherFrame);
-    m_chkCompare->setToolTip(
-        QStringLiteral("Po zápisu provede porovnání dat z modul a projektu."));
+    m_chkCompare->setToolTip(QStringLiteral("Po zápisu provede porovnání dat z modul a projektu."));
     PlaceTwips(m_chkCompare, 180, 240, 2475 - 240, 255);
 
     auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);

@@ -31,8 +31,7 @@ QStringList CharactersOutsideCodePage(const QString &text)
         const char32_t point = codePoint;
         const QString character = QString::fromUcs4(&point, 1);
         // The code page writes "?" for what it cannot hold.
-        const bool held =
-            character == QLatin1String("?") || !ToCodePage(character).contains('?');
+        const bool held = character == QLatin1String("?") || !ToCodePage(character).contains('?');
         if (!held && !refused.contains(character))
             refused.append(character);
     }
@@ -49,8 +48,7 @@ frmProperties::frmProperties(CHardware &project, QWidget *mainWindow)
     auto *label1 = new QLabel(QStringLiteral("Komentář k projektu:"), this);
     MoveTwips(label1, 180, 180);
     m_txtDescription = new QPlainTextEdit(this);
-    m_txtDescription->setToolTip(
-        QStringLiteral("Vlastní komentář (ukládá se spolu s projektem"));
+    m_txtDescription->setToolTip(QStringLiteral("Vlastní komentář (ukládá se spolu s projektem"));
     m_txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtDescription->setTabChangesFocus(true);
     PlaceTwips(m_txtDescription, 120, 480, 3735, 1035);

@@ -12,7 +12,10 @@ LogListBox::LogListBox(QWidget *parent)
     setUniformItemSizes(true);
 }
 
-int LogListBox::count() const { return QListWidget::count(); }
+int LogListBox::count() const
+{
+    return QListWidget::count();
+}
 
 QString LogListBox::line(int index) const
 {
@@ -20,7 +23,10 @@ QString LogListBox::line(int index) const
     return it ? it->text() : QString();
 }
 
-void LogListBox::insertLine(int index, const QString &text) { insertItem(index, text); }
+void LogListBox::insertLine(int index, const QString &text)
+{
+    insertItem(index, text);
+}
 
 void LogListBox::setLine(int index, const QString &text)
 {
@@ -41,7 +47,10 @@ void LogListBox::select(int index)
         scrollToItem(it);
 }
 
-void LogListBox::beginChange() { setUpdatesEnabled(false); }
+void LogListBox::beginChange()
+{
+    setUpdatesEnabled(false);
+}
 
 void LogListBox::endChange()
 {

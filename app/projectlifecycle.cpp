@@ -34,9 +34,9 @@ bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName)
     return guarded(QStringLiteral("Shared.MyCommonDialog"), false, [&](Steps &at) {
         at(10);
         const QString extension = QStringLiteral("prj");
-        const QStringList filters = {
-            QStringLiteral("Project File (*.") + extension + QLatin1Char(')'),
-            QStringLiteral("All Files (*)")};
+        const QStringList filters = {QStringLiteral("Project File (*.") + extension +
+                                         QLatin1Char(')'),
+                                     QStringLiteral("All Files (*)")};
         const ProgramSettings &settings = ProgramSettingsRecord();
         QFileDialog dialog(parent);
         dialog.setNameFilters(filters);
@@ -98,8 +98,7 @@ ProjectLifecycle::ProjectLifecycle(CHardware &project, CRecentFiles &recentFiles
     , m_fileDialog([window](FileDialogMode mode, QString &fileName) {
         return MyCommonDialog(window, mode, fileName);
     })
-{
-}
+{}
 
 bool ProjectLifecycle::AskForSave()
 {
@@ -108,9 +107,8 @@ bool ProjectLifecycle::AskForSave()
         if (!m_project.Updated())
             return true;
         at(20);
-        const MsgAnswer answer =
-            Ui().MsgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons::YesNoCancel,
-                        MsgIcon::Warning, AppTitle);
+        const MsgAnswer answer = Ui().MsgBox(QStringLiteral("Uložit změny v projektu?"),
+                                             MsgButtons::YesNoCancel, MsgIcon::Warning, AppTitle);
         at(30);
         switch (answer) {
         case MsgAnswer::Yes:
@@ -218,8 +216,7 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         if (code == 0) {
             Log().addLine(QStringLiteral("E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
                           5);
-            Log().addLine(QStringLiteral("      některá data musela být doplněna či upravena."),
-                          5);
+            Log().addLine(QStringLiteral("      některá data musela být doplněna či upravena."), 5);
         }
         at(60);
         result = m_view.ShowProject() && result;

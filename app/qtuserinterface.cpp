@@ -59,8 +59,8 @@ MsgAnswer QtUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIc
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox box(boxIcon(icon), title.isEmpty() ? AppTitle : title, text,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(boxIcon(icon), title.isEmpty() ? AppTitle : title, text, QMessageBox::NoButton,
+                    parent);
     // Plain text: file names and module replies must never be read as markup.
     box.setTextFormat(Qt::PlainText);
 
@@ -95,8 +95,7 @@ void WaitCursor::popBusy()
 QtUserInterfaceScope::QtUserInterfaceScope()
     : m_previousUi(SetUserInterface(&m_ui))
     , m_previousBusy(SetBusyPointer(&m_busy))
-{
-}
+{}
 
 QtUserInterfaceScope::~QtUserInterfaceScope()
 {

@@ -45,7 +45,10 @@ CRecentFiles::CRecentFiles(QMenuBar *commandSource, QObject *parent)
     });
 }
 
-void CRecentFiles::Unhook() { disconnect(m_hook); }
+void CRecentFiles::Unhook()
+{
+    disconnect(m_hook);
+}
 
 qint32 CRecentFiles::CommandId(const QAction *action)
 {
@@ -71,8 +74,7 @@ quint16 CRecentFiles::AddGroup(const QString &caption, QMenu *menu, bool inSubme
         if (inSubmenu) {
             auto *submenu = new QMenu(caption, menu);
             const QList<QAction *> actions = menu->actions();
-            menu->insertMenu(insertPosition < actions.size() ? actions.at(insertPosition)
-                                                             : nullptr,
+            menu->insertMenu(insertPosition < actions.size() ? actions.at(insertPosition) : nullptr,
                              submenu);
             added.menu = submenu;
             added.insertPosition = 0;
@@ -243,9 +245,8 @@ void CRecentFiles::InsertItem(QMenu *menu, const QString &text, qint32 commandId
         action->setEnabled(true);
         at(20);
         const QList<QAction *> actions = menu->actions();
-        menu->insertAction(position >= 0 && position < actions.size() ? actions.at(position)
-                                                                       : nullptr,
-                           action);
+        menu->insertAction(
+            position >= 0 && position < actions.size() ? actions.at(position) : nullptr, action);
     });
 }
 
@@ -257,8 +258,7 @@ void CRecentFiles::UpdateMenuItems(int groupIndex)
         for (int i = 1; i <= grp.entryCount; ++i) {
             const int n = grp.entryCount - i + 1;
             if (QAction *action = findAction(grp.menu, grp.entries[i].commandId)) {
-                action->setText(QStringLiteral("&%1. ").arg(n) +
-                                menuText(grp.entries[n].fileName));
+                action->setText(QStringLiteral("&%1. ").arg(n) + menuText(grp.entries[n].fileName));
             }
         }
     });

@@ -35,7 +35,10 @@ constexpr qint64 CompareDefaultSize = 5325;
 
 constexpr int PortCount = 4;
 
-QString recentKey(int n) { return QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString recentKey(int n)
+{
+    return QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // A whole number of the key, or `fallback` when the text is no number.
 qint64 readWhole(const ProfileDocument &document, const QString &section, const QString &key,
@@ -100,12 +103,11 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
             mainWindow->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
         }
         at(30);
-        settings.compareWindowHeight = readSize(document, QStringLiteral("LogWndHeight"),
-                                                CompareMinHeight, CompareDefaultSize,
-                                                screen.height());
+        settings.compareWindowHeight =
+            readSize(document, QStringLiteral("LogWndHeight"), CompareMinHeight, CompareDefaultSize,
+                     screen.height());
         settings.compareWindowWidth = readSize(document, QStringLiteral("LogWndWidth"),
-                                               CompareMinWidth, CompareDefaultSize,
-                                               screen.width());
+                                               CompareMinWidth, CompareDefaultSize, screen.width());
         settings.compareWindowLeft = readPosition(document, QStringLiteral("LogWndLeft"),
                                                   screen.width() - settings.compareWindowWidth);
         settings.compareWindowTop = readPosition(document, QStringLiteral("LogWndTop"),
@@ -168,16 +170,14 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
         IniKeySet(document, WindowsPos, QStringLiteral("LogWndWidth"),
                   QString::number(settings.compareWindowWidth));
         at(40);
-        const QStringList files = settings.recentFiles
-                                      ? settings.recentFiles->GetFilelist(recentGroup)
-                                      : QStringList();
+        const QStringList files =
+            settings.recentFiles ? settings.recentFiles->GetFilelist(recentGroup) : QStringList();
         for (int i = 0; i < files.size(); ++i)
             IniKeySet(document, RecentFiles, recentKey(i + 1), files.at(i));
         IniKeySet(document, RecentFiles, recentKey(static_cast<int>(files.size()) + 1),
                   QStringLiteral("-"));
         at(50);
-        IniKeySet(document, Preferences, QStringLiteral("ComPort"),
-                  QString::number(settings.port));
+        IniKeySet(document, Preferences, QStringLiteral("ComPort"), QString::number(settings.port));
         IniKeySet(document, Preferences, QStringLiteral("CompareAfterSave"),
                   QString::number(settings.compareAfterWrite));
         at(60);

@@ -39,8 +39,14 @@ double TwipsPerPixelY()
     return s ? twipsPerPixel(s->logicalDotsPerInchY()) : DefaultTwipsPerPixel;
 }
 
-int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
-int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
+int TwipsToPixelsX(double twips)
+{
+    return static_cast<int>(std::lround(twips / TwipsPerPixelX()));
+}
+int TwipsToPixelsY(double twips)
+{
+    return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
+}
 int PixelsToTwipsX(int pixels)
 {
     return static_cast<int>(std::lround(pixels * TwipsPerPixelX()));

@@ -278,8 +278,8 @@ void TestDialogs::messageBoxAnswers()
     QtUserInterface ui;
     QString shown;
     answerNextBox(click, &shown);
-    const MsgAnswer got = ui.MsgBox(QStringLiteral("Uložit změny v projektu?"),
-                                    MsgButtons(buttons), MsgIcon::Warning);
+    const MsgAnswer got = ui.MsgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons(buttons),
+                                    MsgIcon::Warning);
     QCOMPARE(int(got), answer);
     QCOMPARE(shown, QStringLiteral("Uložit změny v projektu?"));
 }

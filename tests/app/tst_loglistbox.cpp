@@ -26,16 +26,15 @@ void TestLogListBox::modes_data()
     QTest::addColumn<int>("returned");
     QTest::addColumn<QStringList>("lines");
     // The log starts as "head" (indent 0) and "  step" (indent 2); the indent stays 2.
-    QTest::newRow("0 insert at end") << -1 << 0 << -1 << 2
-                                     << QStringList{"head", "  step", "  new"};
-    QTest::newRow("0 insert at 0") << 0 << 0 << 4 << 0
-                                   << QStringList{"    new", "head", "  step"};
+    QTest::newRow("0 insert at end")
+        << -1 << 0 << -1 << 2 << QStringList{"head", "  step", "  new"};
+    QTest::newRow("0 insert at 0") << 0 << 0 << 4 << 0 << QStringList{"    new", "head", "  step"};
     QTest::newRow("1 replace") << 0 << 1 << -1 << 0 << QStringList{"  new", "  step"};
     QTest::newRow("2 append, no indent") << 1 << 2 << 7 << 1 << QStringList{"head", "  stepnew"};
-    QTest::newRow("1 beyond the end adds") << 9 << 1 << -1 << 2
-                                           << QStringList{"head", "  step", "  new"};
-    QTest::newRow("2 beyond the end adds") << 2 << 2 << -1 << 2
-                                           << QStringList{"head", "  step", "new"};
+    QTest::newRow("1 beyond the end adds")
+        << 9 << 1 << -1 << 2 << QStringList{"head", "  step", "  new"};
+    QTest::newRow("2 beyond the end adds")
+        << 2 << 2 << -1 << 2 << QStringList{"head", "  step", "new"};
     QTest::newRow("3 only the indent") << 5 << 3 << 6 << 5 << QStringList{"head", "  step"};
 }
 
@@ -67,8 +66,8 @@ void TestLogListBox::stepLineWithResultWordAndClosingLine()
     const int step = log.addLine(QStringLiteral("Kontrola kompatibility ... "), 5);
     log.appendTo(step, QStringLiteral("hotovo"));
     log.addLine(QString(), 0);
-    QCOMPARE(list.lines(), (QStringList{"Zápis dat do modulu:",
-                                        "     Kontrola kompatibility ... hotovo", ""}));
+    QCOMPARE(list.lines(),
+             (QStringList{"Zápis dat do modulu:", "     Kontrola kompatibility ... hotovo", ""}));
 }
 
 void TestLogListBox::selectionFollowsOnlyFromTheLastLine()
@@ -105,7 +104,8 @@ void TestLogListBox::pendingEventsRunWhileLogging()
 {
     LogListBox list;
     bool ran = false;
-    QMetaObject::invokeMethod(&list, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &list, [&ran] { ran = true; }, Qt::QueuedConnection);
     list.log().addLine(QStringLiteral("Čtu data z modulu ... "));
     QVERIFY(ran);
     QVERIFY(list.updatesEnabled());

@@ -240,9 +240,10 @@ void TestProjectLifecycle::openNotAProjectLeavesTheProjectUntouched()
     doc.fixture.ui.expectOk(QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen."));
     QVERIFY(!doc.lifecycle.LoadProject(file));
     QCOMPARE(doc.fixture.ui.boxes().first().icon, MsgIcon::Error);
-    QCOMPARE(doc.fixture.log.lines(),
-             (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
-                          QStringLiteral("     E063: Neznámý typ souboru, projekt nebyl otevřen.")}));
+    QCOMPARE(
+        doc.fixture.log.lines(),
+        (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
+                     QStringLiteral("     E063: Neznámý typ souboru, projekt nebyl otevřen.")}));
     QVERIFY(doc.project.Updated());
     QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
@@ -256,12 +257,12 @@ void TestProjectLifecycle::openRepairedFileLogsE011()
     Document doc;
     const QString file = doc.copyOfFixture(QStringLiteral("hwtype-12.prj"));
     QVERIFY(doc.lifecycle.LoadProject(file));
-    QCOMPARE(doc.fixture.log.lines(),
-             (QStringList{
-                 QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
-                 QStringLiteral("     E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
-                 QStringLiteral("           některá data musela být doplněna či upravena."),
-                 QStringLiteral("     Projekt byl načten.")}));
+    QCOMPARE(
+        doc.fixture.log.lines(),
+        (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
+                     QStringLiteral("     E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
+                     QStringLiteral("           některá data musela být doplněna či upravena."),
+                     QStringLiteral("     Projekt byl načten.")}));
     QVERIFY(!doc.project.Updated());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
     QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});

@@ -88,18 +88,17 @@ void TestRecentFiles::firstGroupGetsIdentifierOne()
 void TestRecentFiles::noExtraSeparatorBeforeAnyFile()
 {
     FileMenu file;
-    QCOMPARE(file.entries(), (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...",
-                                          "-", "&Informace o projektu...", "-", "&Konec"}));
+    QCOMPARE(file.entries(), (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
+                                          "&Informace o projektu...", "-", "&Konec"}));
 }
 
 void TestRecentFiles::firstFileOpensTheGroupAboveTheMenusSeparator()
 {
     FileMenu file;
     file.open({"/p/a.prj", "/p/b.prj"});
-    QCOMPARE(file.entries(),
-             (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
-                          "&Informace o projektu...", "-", "&1. /p/b.prj", "&2. /p/a.prj", "-",
-                          "&Konec"}));
+    QCOMPARE(file.entries(), (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
+                                          "&Informace o projektu...", "-", "&1. /p/b.prj",
+                                          "&2. /p/a.prj", "-", "&Konec"}));
     // The newest entry carries the command identifier of the highest slot in use.
     QCOMPARE(CRecentFiles::CommandId(file.menu->actions().at(7)), 258);
     QCOMPARE(CRecentFiles::CommandId(file.menu->actions().at(8)), 257);

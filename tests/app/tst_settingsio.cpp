@@ -152,12 +152,12 @@ void TestSettingsIo::mainWindowStaysOnScreen_data()
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<bool>("atBottom");
     QTest::addColumn<bool>("atRight");
-    QTest::newRow("beyond the screen") << QByteArray("MainWndTop=999999\r\nMainWndLeft=999999\r\n")
-                                       << true << true;
+    QTest::newRow("beyond the screen")
+        << QByteArray("MainWndTop=999999\r\nMainWndLeft=999999\r\n") << true << true;
     QTest::newRow("negative") << QByteArray("MainWndTop=-3000\r\nMainWndLeft=-1\r\n") << false
                               << false;
-    QTest::newRow("hand-edited text") << QByteArray("MainWndTop=nahoře\r\nMainWndLeft=1e3\r\n")
-                                      << false << false;
+    QTest::newRow("hand-edited text")
+        << QByteArray("MainWndTop=nahoře\r\nMainWndLeft=1e3\r\n") << false << false;
 }
 
 void TestSettingsIo::mainWindowStaysOnScreen()
@@ -257,8 +257,8 @@ void TestSettingsIo::fileWrittenFromScratch()
     f.window.move(30, 60);
     QVERIFY(f.save());
     const QByteArray content = f.content();
-    const QList<QByteArray> sections = {"[Paths]", "[WindowsPos]", "[RecentFiles]",
-                                        "[Preferences]", "[Ports]"};
+    const QList<QByteArray> sections = {"[Paths]", "[WindowsPos]", "[RecentFiles]", "[Preferences]",
+                                        "[Ports]"};
     qsizetype last = -1;
     for (const QByteArray &section : sections) {
         const qsizetype at = content.indexOf(section);
