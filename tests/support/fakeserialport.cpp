@@ -83,6 +83,65 @@ bool FakeSerialPort::close()
     return succeeds(FakeLine::Op::Close);
 }
 
+namespace {
+
+class CountingPort final : public SerialPort
+{
+public:
+    explicit CountingPort(PortCounts &counts)
+        : m_inner(CreateSystemSerialPort())
+        , m_counts(counts)
+    {}
+
+    qint64 write(const char *data, qint64 count) override
+    {
+        const qint64 written = m_inner->write(data, count);
+        m_counts.bytesWritten += std::max<qint64>(0, written);
+        return written;
+    }
+    bool waitForTransmitted() override { return m_inner->waitForTransmitted(); }
+    qint64 read(char *data, qint64 count) override { return m_inner->read(data, count); }
+    bool discardInput() override { return m_inner->discardInput(); }
+    bool close() override
+    {
+        ++m_counts.closes;
+        return m_inner->close();
+    }
+    int lastError() const override { return m_inner->lastError(); }
+
+protected:
+    bool doOpen(const QString &device) override
+    {
+        const bool opened = m_inner->open(device);
+        m_counts.opens += opened ? 1 : 0;
+        return opened;
+    }
+    bool doSetQueueSizes(const QueueSizes &sizes) override { return m_inner->setQueueSizes(sizes); }
+    bool doSetTimeouts(const PortTimeouts &timeouts) override
+    {
+        return m_inner->setTimeouts(timeouts);
+    }
+    bool doApplyLineSettings(const LineSettings &settings) override
+    {
+        return m_inner->applyLineSettings(settings);
+    }
+
+private:
+    std::unique_ptr<SerialPort> m_inner;
+    PortCounts &m_counts;
+};
+
+} // namespace
+
+CountingPortFixture::CountingPortFixture()
+    : m_previous(SetSerialPortFactory([this] { return std::make_unique<CountingPort>(counts); }))
+{}
+
+CountingPortFixture::~CountingPortFixture()
+{
+    SetSerialPortFactory(std::move(m_previous));
+}
+
 FakePortFixture::FakePortFixture()
     : m_previous(SetSerialPortFactory([this] { return std::make_unique<FakeSerialPort>(line); }))
 {}

@@ -84,6 +84,32 @@ private:
     int m_lastError = 0;
 };
 
+// What passed through the system's ports while a CountingPortFixture was installed.
+struct PortCounts
+{
+    int opens = 0;
+    int closes = 0;
+    qint64 bytesWritten = 0;
+    // Ports opened and not closed yet.
+    int openNow() const { return opens - closes; }
+};
+
+// Installs a factory of the system's ports that counts opens, closes and bytes written, for
+// checking that every path closes what it opened and that nothing was sent.
+class CountingPortFixture
+{
+public:
+    CountingPortFixture();
+    ~CountingPortFixture();
+    CountingPortFixture(const CountingPortFixture &) = delete;
+    CountingPortFixture &operator=(const CountingPortFixture &) = delete;
+
+    PortCounts counts;
+
+private:
+    SerialPortFactory m_previous;
+};
+
 // Installs a factory of fake ports on `line` for its lifetime.
 class FakePortFixture
 {
