@@ -1,0 +1,119 @@
+#include "model/bitwork.h"
+
+#include "model/failure.h"
+
+namespace Vorlix {
+
+namespace {
+
+constexpr int HighestBit = 30;
+
+qint32 mask(quint8 bit)
+{
+    if (bit > HighestBit)
+        Raise(ErrNo::Overflow);
+    return qint32(1) << bit;
+}
+
+} // namespace
+
+BitValue::BitValue(double value)
+{
+    const double rounded = RoundHalfEven(value);
+    m_fits = std::isfinite(rounded) && rounded >= std::numeric_limits<qint32>::min() &&
+             rounded <= std::numeric_limits<qint32>::max();
+    m_value = m_fits ? static_cast<qint32>(rounded) : 0;
+}
+
+BitValue::BitValue(Fixed4 value)
+{
+    const qint64 whole = value.toInt64();
+    m_fits =
+        whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max();
+    m_value = m_fits ? static_cast<qint32>(whole) : 0;
+}
+
+qint32 BitValue::toInt32() const
+{
+    if (!m_fits)
+        Raise(ErrNo::Overflow);
+    return m_value;
+}
+
+bool GetBit(BitValue value, quint8 bit)
+{
+    return guarded(QStringLiteral("BitWork.GetBit"), false, [&](Steps &at) {
+        at(10);
+        return (value.toInt32() & mask(bit)) != 0;
+    });
+}
+
+qint32 SetBit(BitValue value, quint8 bit)
+{
+    return guarded(QStringLiteral("BitWork.SetBit"), qint32(0), [&](Steps &at) {
+        at(10);
+        return value.toInt32() | mask(bit);
+    });
+}
+
+qint32 ClearBit(BitValue value, quint8 bit)
+{
+    return guarded(QStringLiteral("BitWork.ClearBit"), qint32(0), [&](Steps &at) {
+        at(10);
+        return value.toInt32() & ~mask(bit);
+    });
+}
+
+qint32 NegBit(BitValue value, quint8 bit)
+{
+    return guarded(QStringLiteral("BitWork.NegBit"), qint32(0), [&](Steps &at) {
+        at(10);
+        if (GetBit(value, bit)) {
+            at(20);
+            return ClearBit(value, bit);
+        }
+        at(30);
+        return SetBit(value, bit);
+    });
+}
+
+QString Dec2Bin(BitValue value, quint8 width)
+{
+    QString text;
+    guardedVoid(QStringLiteral("BitWork.Dec2Bin"), [&](Steps &at) {
+        at(10);
+        text.reserve(width);
+        for (int bit = 0; bit < width; ++bit) {
+            at(20);
+            text.prepend(GetBit(value, static_cast<quint8>(bit)) ? QLatin1Char('1')
+                                                                 : QLatin1Char('0'));
+        }
+    });
+    return text;
+}
+
+Fixed4 Bin2Dec(const QString &text)
+{
+    Fixed4 total;
+    guardedVoid(QStringLiteral("BitWork.Bin2Dec"), [&](Steps &at) {
+        at(10);
+        int position = 0;
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            at(20);
+            const QChar ch = text.at(i);
+            if (ch == QLatin1Char('1')) {
+                at(30);
+                // 2^position beyond 2^62 cannot be a Fixed4 either.
+                if (position > 62)
+                    Raise(ErrNo::Overflow);
+                total = total + Fixed4::fromInt(qint64(1) << position);
+                ++position;
+            } else if (ch == QLatin1Char('0')) {
+                ++position;
+            }
+        }
+    });
+    return total;
+}
+
+} // namespace Vorlix

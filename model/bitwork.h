@@ -1,0 +1,51 @@
+#pragma once
+
+// Module BitWork: single bits of a number and output patterns as "0"/"1" texts. Bits are
+// numbered from 0, the least significant; bits 0 to 30 are usable. Failures (a bit number above
+// 30, a value or total beyond range) are reported under "BitWork.<function>".
+
+#include "model/fixed4.h"
+
+#include <QString>
+
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <utility>
+
+namespace Vorlix {
+
+// Any numeric operand of the bit operations, converted to a 32-bit signed integer by the Fixed4
+// rule (nearest, an exact half to even). A value outside that range is an overflow failure when
+// the operation uses it.
+class BitValue
+{
+public:
+    template <typename T>
+    requires std::integral<T> BitValue(T value)
+        : m_fits(std::cmp_greater_equal(value, std::numeric_limits<qint32>::min()) &&
+                 std::cmp_less_equal(value, std::numeric_limits<qint32>::max()))
+        , m_value(m_fits ? static_cast<qint32>(value) : 0)
+    {}
+    BitValue(double value);
+    BitValue(Fixed4 value);
+
+    // The 32-bit value; raises ErrNo::Overflow when it does not fit.
+    qint32 toInt32() const;
+
+private:
+    bool m_fits = true;
+    qint32 m_value = 0;
+};
+
+bool GetBit(BitValue value, quint8 bit);
+qint32 SetBit(BitValue value, quint8 bit);
+qint32 ClearBit(BitValue value, quint8 bit);
+qint32 NegBit(BitValue value, quint8 bit);
+
+// `width` characters, the highest bit first: Dec2Bin(5, 6) is "000101".
+QString Dec2Bin(BitValue value, quint8 width);
+// A pattern text back to its value; characters other than "0" and "1" are skipped.
+Fixed4 Bin2Dec(const QString &text);
+
+} // namespace Vorlix

@@ -1,0 +1,26 @@
+#include "model/clock.h"
+
+namespace Vorlix {
+
+namespace {
+
+std::function<QDateTime()> &chosenClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+QDateTime CurrentDateTime()
+{
+    const auto &clock = chosenClock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void SetClock(std::function<QDateTime()> clock)
+{
+    chosenClock() = std::move(clock);
+}
+
+} // namespace Vorlix

@@ -1,0 +1,65 @@
+#pragma once
+
+// Module Shared: single keys of profile files (project files, settings.ini) and decimal numbers
+// stored independently of the user's regional settings. The functions taking a file name read the
+// file for their one key (and write it back whole, atomically, for a set); the overloads taking a
+// ProfileDocument apply exactly the same rules to a file read once, for callers that handle many
+// keys. Unexpected failures are reported under "Shared.<function>".
+
+#include "model/profiledocument.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Vorlix {
+
+// Longest value a key reads as; longer values are cut.
+constexpr int IniValueMaxLength = 254;
+
+// The key's value cut to 254 characters; an absent key or an empty value reads as the default.
+// A missing (or unreadable) file reads as all defaults.
+QString IniKeyGet(const QString &fileName, const QString &section, const QString &key,
+                  const QString &defaultValue);
+QString IniKeyGet(const ProfileDocument &document, const QString &section, const QString &key,
+                  const QString &defaultValue);
+
+// Replaces the key's value in place, or adds the key at the end of its section, or the section at
+// the end of the file (creating the file). Whether the write succeeded is not reported.
+void IniKeySet(const QString &fileName, const QString &section, const QString &key,
+               const QString &value);
+void IniKeySet(ProfileDocument &document, const QString &section, const QString &key,
+               const QString &value);
+
+// A decimal number: "." or the user's decimal separator, an optional sign, an exponent and
+// blanks around it are accepted. A text that is no number is reported and gives the default.
+double IniFloatGet(const QString &fileName, const QString &section, const QString &key,
+                   double defaultValue);
+double IniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
+                   double defaultValue);
+
+// Writes the number in its stored form (FloatToIniText); nonzero when the write succeeded.
+qint32 IniFloatSet(const QString &fileName, const QString &section, const QString &key,
+                   double value);
+qint32 IniFloatSet(ProfileDocument &document, const QString &section, const QString &key,
+                   double value);
+
+// Locale information of the user's locale for a Windows locale information code: 14 the decimal
+// separator, 15 the group separator; other codes give an empty text.
+QString Delimiter(qint32 localeInfo);
+constexpr qint32 LocaleDecimalSeparator = 14;
+constexpr qint32 LocaleGroupSeparator = 15;
+
+// The stored form of a number: "." as the decimal point, at most 15 significant digits, no group
+// separators, no trailing zeros ("10", "2.5", "0.392156862745098"); magnitudes from 1E+15 up and
+// below 1E-04 take the exponent form ("1E+15", "2.5E-07"). A number that is not finite raises
+// ErrNo::Overflow.
+QString FloatToIniText(double value);
+// A decimal number as IniFloatGet reads it; nothing when the text is no finite number.
+std::optional<double> IniTextToFloat(const QString &text);
+// A whole number as the project file stores it: an optional "-" and decimal digits, blanks around
+// them ignored; nothing when the text is not of that form or the number lies outside
+// minimum..maximum.
+std::optional<qint64> IniTextToWhole(const QString &text, qint64 minimum, qint64 maximum);
+
+} // namespace Vorlix

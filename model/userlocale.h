@@ -1,0 +1,31 @@
+#pragma once
+
+// The user's regional settings: the decimal separator and the date and time forms the program
+// shows. They come from QLocale::system(), which follows LANG / LC_ALL / LC_NUMERIC / LC_TIME;
+// SetUserLocale() overrides it (tests set an explicit locale so that they pass on any machine).
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace Vorlix {
+
+QLocale UserLocale();
+// Use this locale from now on instead of the system's.
+void SetUserLocale(const QLocale &locale);
+// Back to the system's locale.
+void ResetUserLocale();
+
+// The user's short date form: the locale's short date pattern with day and month unpadded and a
+// four-digit year (Czech "dd.MM.yy" gives "d.M.yyyy"); patterns that begin with the year keep
+// their padding ("yyyy-MM-dd").
+QString UserShortDateFormat(const QLocale &locale = UserLocale());
+// The user's long time form: the locale's long time pattern without the time zone
+// (Czech "H:mm:ss").
+QString UserLongTimeFormat(const QLocale &locale = UserLocale());
+// A moment as the user reads it: short date, one blank, long time (Czech "8.1.2004 14:05:09").
+QString UserDateTimeText(const QDateTime &moment, const QLocale &locale = UserLocale());
+QString UserDateTimeText(const QDate &date, const QTime &time,
+                         const QLocale &locale = UserLocale());
+
+} // namespace Vorlix

@@ -1,0 +1,354 @@
+#include "model/codepage.h"
+#include "model/profilefile.h"
+#include "model/strings.h"
+#include "model/userlocale.h"
+#include "scripteduserinterface.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Vorlix;
+using Vorlix::Testing::UiFixture;
+
+namespace {
+
+QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(VORLIX_FIXTURES_DIR "/") + name;
+}
+
+} // namespace
+
+class TestProfileFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanupTestCase() { ResetUserLocale(); }
+
+    void keyGet_data();
+    void keyGet();
+    void missingFileGivesDefault();
+    void longValueIsCut();
+    void linesEndingInLfAlone();
+    void setChangesOnlyThatValue();
+    void setAppendsAtEndOfSection();
+    void setAppendsNewSectionAndCreatesFile();
+    void setKeepsBytesOfOtherLines();
+    void valueEndsAtLineBreak();
+    void replacedFileKeepsPermissions();
+    void floatGet_data();
+    void floatGet();
+    void floatGetReportsTextThatIsNoNumber();
+    void floatText_data();
+    void floatText();
+    void floatSetIsLocaleIndependent();
+    void floatSetReportsFailedWrite();
+    void wholeText_data();
+    void wholeText();
+    void delimiter();
+    void documentRoundTripKeepsBytes();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestProfileFile::init()
+{
+    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    SetDecimalSeparator(QStringLiteral(","));
+}
+
+void TestProfileFile::keyGet_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("key in other letter case") << "Info"
+                                              << "HWType"
+                                              << "-100"
+                                              << "4";
+    QTest::newRow("section in other letter case") << "info"
+                                                  << "HWTYPE"
+                                                  << "-100"
+                                                  << "4";
+    QTest::newRow("blanks around key, value as stored") << "Info"
+                                                        << "Outputs"
+                                                        << ""
+                                                        << " 6";
+    QTest::newRow("empty value reads as default") << "Info"
+                                                  << "Empty"
+                                                  << "-100"
+                                                  << "-100";
+    QTest::newRow("absent key") << "Info"
+                                << "Period"
+                                << "-200"
+                                << "-200";
+    QTest::newRow("absent section") << "Calibration"
+                                    << "Period"
+                                    << "-200"
+                                    << "-200";
+    QTest::newRow("value with = and Czech letters") << "Info"
+                                                    << "Comment"
+                                                    << "" << QStringLiteral("Čerpadla = hala B  ");
+    QTest::newRow("section in capitals") << "TableRanges"
+                                         << "range01"
+                                         << ""
+                                         << "abc";
+    QTest::newRow("first section of a repeated name wins") << "INFO"
+                                                           << "hwtype"
+                                                           << ""
+                                                           << "4";
+    QTest::newRow("comment line is no entry") << "Info"
+                                              << "; hand-edited settings"
+                                              << "d"
+                                              << "d";
+}
+
+void TestProfileFile::keyGet()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    QFETCH(QString, value);
+    QCOMPARE(IniKeyGet(fixture("profile-mixed.ini"), section, key, defaultValue), value);
+}
+
+void TestProfileFile::missingFileGivesDefault()
+{
+    const QString name = m_dir.filePath(QStringLiteral("none.ini"));
+    QCOMPARE(
+        IniKeyGet(name, QStringLiteral("Info"), QStringLiteral("HWType"), QStringLiteral("-100")),
+        QStringLiteral("-100"));
+    QCOMPARE(IniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0), 10.0);
+    QVERIFY(!QFile::exists(name));
+}
+
+void TestProfileFile::longValueIsCut()
+{
+    const QString name = m_dir.filePath(QStringLiteral("long.ini"));
+    QString value;
+    for (int i = 0; i < 300; ++i)
+        value += QChar(u'a' + i % 26);
+    IniKeySet(name, QStringLiteral("S"), QStringLiteral("K"), value);
+    QCOMPARE(IniKeyGet(name, QStringLiteral("S"), QStringLiteral("K"), QString()), value.left(254));
+    // The file holds the whole value.
+    QVERIFY(readBytes(name).contains(value.toLatin1()));
+}
+
+void TestProfileFile::linesEndingInLfAlone()
+{
+    const QString name = fixture("profile-lf.ini");
+    QCOMPARE(IniKeyGet(name, QStringLiteral("paths"), QStringLiteral("openpath"), QString()),
+             QStringLiteral("/home/jan/prj/čerpadla.prj"));
+    QCOMPARE(IniKeyGet(name, QStringLiteral("Preferences"), QStringLiteral("ComPort"), QString()),
+             QStringLiteral("2"));
+}
+
+void TestProfileFile::setChangesOnlyThatValue()
+{
+    const QString name = m_dir.filePath(QStringLiteral("change.ini"));
+    writeBytes(name, "[Info]\r\nHWTYPE = 4\r\nOutputs=6\r\n[Calibration]\r\nPeriod=4\r\n");
+    IniKeySet(name, QStringLiteral("info"), QStringLiteral("HWType"), QStringLiteral("12"));
+    QCOMPARE(readBytes(name),
+             QByteArray("[Info]\r\nHWTYPE =12\r\nOutputs=6\r\n[Calibration]\r\nPeriod=4\r\n"));
+}
+
+void TestProfileFile::setAppendsAtEndOfSection()
+{
+    const QString name = m_dir.filePath(QStringLiteral("append.ini"));
+    writeBytes(name, "[Info]\r\nHWType=4\r\n\r\n[Calibration]\r\nPeriod=4\r\n");
+    IniKeySet(name, QStringLiteral("Info"), QStringLiteral("Outputs"), QStringLiteral("6"));
+    IniKeySet(name, QStringLiteral("Calibration"), QStringLiteral("Gain"), QStringLiteral("0"));
+    QCOMPARE(readBytes(name), QByteArray("[Info]\r\nHWType=4\r\nOutputs=6\r\n\r\n"
+                                         "[Calibration]\r\nPeriod=4\r\nGain=0\r\n"));
+}
+
+void TestProfileFile::setAppendsNewSectionAndCreatesFile()
+{
+    const QString name = m_dir.filePath(QStringLiteral("new.ini"));
+    IniKeySet(name, QStringLiteral("HEADER"), QStringLiteral("Ident"),
+              QStringLiteral("PROJECT_TORVEL"));
+    IniKeySet(name, QStringLiteral("Description"), QStringLiteral("Line001"),
+              QStringLiteral("Čerpadla h"));
+    QCOMPARE(readBytes(name),
+             QByteArray("[HEADER]\r\nIdent=PROJECT_TORVEL\r\n[Description]\r\nLine001=\xC8"
+                        "erpadla h\r\n"));
+}
+
+void TestProfileFile::setKeepsBytesOfOtherLines()
+{
+    // A byte the code page leaves undefined, a line without "=", a blank line and LF line ends.
+    const QString name = m_dir.filePath(QStringLiteral("keep.ini"));
+    writeBytes(name, "junk \x81\x98 line\n[A]\nx=\x81\n\n[B]\ny=1");
+    IniKeySet(name, QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("2"));
+    QCOMPARE(readBytes(name),
+             QByteArray("junk \x81\x98 line\r\n[A]\r\nx=\x81\r\n\r\n[B]\r\ny=2\r\n"));
+    QCOMPARE(IniKeyGet(name, QStringLiteral("A"), QStringLiteral("x"), QString()),
+             FromCodePage("\x81"));
+}
+
+void TestProfileFile::valueEndsAtLineBreak()
+{
+    const QString name = m_dir.filePath(QStringLiteral("inject.ini"));
+    IniKeySet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
+              QStringLiteral("/tmp/a\r\n[Preferences]\r\nComPort=3"));
+    QCOMPARE(readBytes(name), QByteArray("[Paths]\r\nOpenPath=/tmp/a\r\n"));
+}
+
+void TestProfileFile::replacedFileKeepsPermissions()
+{
+    const QString name = m_dir.filePath(QStringLiteral("mode.ini"));
+    writeBytes(name, "[A]\r\nx=1\r\n");
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(name, mode));
+    IniKeySet(name, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+    QCOMPARE(readBytes(name), QByteArray("[A]\r\nx=2\r\n"));
+    QCOMPARE(QFile::permissions(name) & QFile::Permissions(0x7077), mode); // owner, group, other
+}
+
+void TestProfileFile::floatGet_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << QByteArray("rangeMax=10") << 10.0;
+    QTest::newRow("point") << QByteArray("rangeMax=2.5") << 2.5;
+    QTest::newRow("user's separator") << QByteArray("rangeMax=2,5") << 2.5;
+    QTest::newRow("sign, exponent, blanks") << QByteArray("rangeMax= -1.5E+3 ") << -1500.0;
+    QTest::newRow("small exponent") << QByteArray("rangeMax=2.5E-07") << 2.5e-7;
+    QTest::newRow("fifteen digits")
+        << QByteArray("rangeMax=0.392156862745098") << 0.392156862745098;
+    QTest::newRow("empty reads as default") << QByteArray("rangeMax=") << 7.25;
+    QTest::newRow("absent reads as default") << QByteArray("other=1") << 7.25;
+}
+
+void TestProfileFile::floatGet()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(double, value);
+    const QString name = m_dir.filePath(QStringLiteral("float.ini"));
+    writeBytes(name, "[Info]\r\n" + line + "\r\n");
+    UiFixture fixture;
+    QCOMPARE(IniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 7.25), value);
+}
+
+void TestProfileFile::floatGetReportsTextThatIsNoNumber()
+{
+    const QString name = m_dir.filePath(QStringLiteral("abc.ini"));
+    UiFixture fixture;
+    for (const QByteArray &text : {QByteArray("abc"), QByteArray("1,000.5"), QByteArray("inf")}) {
+        writeBytes(name, "[Info]\r\nrangeMax=" + text + "\r\n");
+        fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <Shared.IniFloatGet> řádek 30."));
+        QCOMPARE(IniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0), 10.0);
+    }
+    QCOMPARE(fixture.ui.boxes().size(), 3);
+    QCOMPARE(fixture.ui.boxes().first().title, QStringLiteral("Chyba"));
+}
+
+void TestProfileFile::floatText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 10.0 << "10";
+    QTest::newRow("half") << 2.5 << "2.5";
+    QTest::newRow("100 / 255") << 100.0 / 255.0 << "0.392156862745098";
+    QTest::newRow("128 counts") << 5.019607843137255 << "5.01960784313725";
+    QTest::newRow("negative") << -0.12 << "-0.12";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("small but plain") << 0.0001 << "0.0001";
+    QTest::newRow("tiny") << 2.5e-7 << "2.5E-07";
+    QTest::newRow("large but plain") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("huge") << 1e15 << "1E+15";
+}
+
+void TestProfileFile::floatText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(FloatToIniText(value), text);
+    QCOMPARE(IniTextToFloat(text).value_or(-1), QString::number(value, 'g', 15).toDouble());
+}
+
+void TestProfileFile::floatSetIsLocaleIndependent()
+{
+    const QString name = m_dir.filePath(QStringLiteral("floatset.ini"));
+    QVERIFY(IniFloatSet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 2.5) != 0);
+    QVERIFY(IniFloatSet(name, QStringLiteral("Info"), QStringLiteral("Hyst"), 100.0 / 255) != 0);
+    QCOMPARE(readBytes(name), QByteArray("[Info]\r\nrangeMax=2.5\r\nHyst=0.392156862745098\r\n"));
+}
+
+void TestProfileFile::floatSetReportsFailedWrite()
+{
+    const QString name = m_dir.filePath(QStringLiteral("no-such-folder/a.ini"));
+    QCOMPARE(IniFloatSet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 2.5), 0);
+    QVERIFY(!QFile::exists(name));
+}
+
+void TestProfileFile::wholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value"); // -1 stands for no value
+    QTest::newRow("plain") << "12" << 12;
+    QTest::newRow("blanks") << " 7 " << 7;
+    QTest::newRow("minus") << "-100" << -100; // fits here, the caller compares markers
+    QTest::newRow("fraction") << "2.5" << -1;
+    QTest::newRow("plus") << "+3" << -1;
+    QTest::newRow("letters") << "4a" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("too wide") << "40000" << -1;
+}
+
+void TestProfileFile::wholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    const std::optional<qint64> whole = IniTextToWhole(text, -32768, 32767);
+    if (value == -1 && text != QStringLiteral("-1"))
+        QVERIFY(!whole.has_value());
+    else
+        QCOMPARE(whole.value_or(-999), value);
+}
+
+void TestProfileFile::delimiter()
+{
+    QCOMPARE(Delimiter(LocaleDecimalSeparator), QStringLiteral(","));
+    SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(Delimiter(LocaleDecimalSeparator), QStringLiteral("."));
+    QCOMPARE(Delimiter(LocaleGroupSeparator), QStringLiteral(","));
+    QCOMPARE(Delimiter(1), QString());
+}
+
+void TestProfileFile::documentRoundTripKeepsBytes()
+{
+    const QByteArray bytes = readBytes(fixture("profile-mixed.ini"));
+    QVERIFY(!bytes.isEmpty());
+    ProfileDocument document = ProfileDocument::fromBytes(bytes);
+    QCOMPARE(document.toBytes(), bytes);
+    // Many keys of one parsed document read exactly as single-key reads of the file.
+    QCOMPARE(IniKeyGet(document, QStringLiteral("Info"), QStringLiteral("hwtype"), QString()),
+             QStringLiteral("4"));
+    QCOMPARE(IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 0.0), 2.5);
+    QCOMPARE(IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("Outputs"), 0.0), 6.0);
+    IniKeySet(document, QStringLiteral("Info"), QStringLiteral("Empty"), QStringLiteral("x"));
+    QVERIFY(document.toBytes().contains("\r\nEmpty=x\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"
