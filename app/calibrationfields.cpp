@@ -8,11 +8,11 @@ namespace Vorlix {
 
 namespace {
 
-using namespace CharGroup;
-
-const CalibrationFieldRule PeriodRule{4, 1023, false, 0, Digits | Backspace};
-const CalibrationFieldRule ZeroGainRule{-100, 100, false, 0, Digits | Backspace | Sign};
-const CalibrationFieldRule HystRule{0, 3, true, 2, Digits | Backspace | Point};
+const CalibrationFieldRule PeriodRule{4, 1023, false, 0, CharGroup::Digits | CharGroup::Backspace};
+const CalibrationFieldRule ZeroGainRule{-100, 100, false, 0,
+                                        CharGroup::Digits | CharGroup::Backspace | CharGroup::Sign};
+const CalibrationFieldRule HystRule{0, 3, true, 2,
+                                    CharGroup::Digits | CharGroup::Backspace | CharGroup::Point};
 
 QString Cleaned(const CalibrationFieldRule &rule, const QString &text)
 {

@@ -8,9 +8,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Vorlix {
 
@@ -98,10 +99,13 @@ void frmCompareLog::Form_Resize()
         const int width = PixelsToTwipsX(std::max(this->width(), minimumWidth()));
         const int height = PixelsToTwipsY(std::max(this->height(), minimumHeight()));
         at(20);
+        // A caption wider than the button's own width (another font) widens it.
+        const int copyWidth =
+            std::max(CopyWidth, PixelsToTwipsX(m_cmdSaveCmpLog->sizeHint().width()));
         const int buttonTop = height - Margin - ButtonHeight;
         const int closeLeft = width - Margin - CloseWidth;
         PlaceTwips(m_cmdClose, closeLeft, buttonTop, CloseWidth, ButtonHeight);
-        PlaceTwips(m_cmdSaveCmpLog, closeLeft - Margin - CopyWidth, buttonTop, CopyWidth,
+        PlaceTwips(m_cmdSaveCmpLog, closeLeft - Margin - copyWidth, buttonTop, copyWidth,
                    ButtonHeight);
         at(30);
         PlaceTwips(m_txtCompareLog, Margin, Margin, width - 2 * Margin,

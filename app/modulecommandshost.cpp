@@ -72,6 +72,11 @@ ModuleCommandsHost::~ModuleCommandsHost()
         delete m_compareWindow.data();
 }
 
+frmCompareLog *ModuleCommandsHost::compareWindow() const
+{
+    return m_compareWindow.data();
+}
+
 CHardware &ModuleCommandsHost::CurrentProject()
 {
     return m_window.udcCurrentProject();

@@ -51,7 +51,7 @@ public:
 
     ParameterLists &lists() { return *m_lists; }
     // The comparison window while it is open; null otherwise.
-    frmCompareLog *compareWindow() const { return m_compareWindow; }
+    frmCompareLog *compareWindow() const;
 
     // The toolbar's comparison: clears the report, compares and shows the window whatever the
     // answer.

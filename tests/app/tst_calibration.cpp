@@ -290,7 +290,7 @@ void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
     QCOMPARE(host.project->Period(), 100);
     QCOMPARE(host.project->Gain(), -7);
     QCOMPARE(host.project->Hyst(), 2.35);
-    QVERIFY(host.log.isEmpty());
+    QVERIFY(fixture.log.lines().isEmpty());
 }
 
 void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
@@ -306,7 +306,7 @@ void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
     QTest::keyClicks(period, QStringLiteral("5000"));
     // Alt+O presses OK without taking the focus from the field.
     QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted)); // an access key clicks a moment later
     QCOMPARE(host.project->Period(), 1023);
 }
 

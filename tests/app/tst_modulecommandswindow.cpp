@@ -17,6 +17,7 @@
 #include "modsim.h"
 #include "scripteduserinterface.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -127,6 +128,12 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
     QCOMPARE(w.window->lblVersion()->palette().color(QPalette::WindowText),
              w.window->palette().color(QPalette::WindowText));
     SaveScreenshot(w.window.get(), QStringLiteral("mainwindow-after-read.png"));
+    if (qEnvironmentVariableIsSet("VORLIX_SCREENSHOT_DIR")) {
+        w.window->cboHWType()->showPopup();
+        SaveScreenshot(w.window->cboHWType()->view()->window(),
+                       QStringLiteral("module-type-list.png"));
+        w.window->cboHWType()->hidePopup();
+    }
 
     // Right afterwards the module and the project agree, type included.
     w.toolbar(QStringLiteral("Compare"));
@@ -141,9 +148,13 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
 {
     WindowOnSimulator w({QStringLiteral("--project"), Fixtures + QStringLiteral("/example.prj")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    // The new project differs from the module in its table and calibration.
+    // The module holds the project; the window's copy differs in column 2 and the period.
+    QVERIFY(w.window->lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj")));
     CHardware &project = w.window->udcCurrentProject();
+    project.DataTable()->item(2).setBits(7);
+    project.DataTable()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
+    w.window->switches()->Show(project, false);
     w.toolbar(QStringLiteral("Compare"));
     frmCompareLog *report = w.window->modules().compareWindow();
     QVERIFY(report);
@@ -151,6 +162,8 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     QVERIFY(!report->isModal());
     const QString text = report->txtCompareLog()->toPlainText();
     QVERIFY(text.contains(QStringLiteral("konfigurace spínače:")));
+    QVERIFY(text.contains(
+        QStringLiteral(" 2.    (2.500 ÷ 6.000)      000111 |  (2.510 ÷ 5.020)      000011")));
     QVERIFY(text.contains(QStringLiteral("    perioda      20 msec        |")));
     QVERIFY(text.endsWith(
         QStringLiteral("Nastavení modulu neodpovídá nastavením v právě otevřeném projektu.")));
@@ -159,7 +172,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
 
     // Without a module the window still opens, with the empty report.
     w.sim.stop();
-    w.fixture.ui.expectOk(QStringLiteral("E034"));
+    w.fixture.ui.expectOk(QStringLiteral("E03")); // the port is gone with the simulator
     w.toolbar(QStringLiteral("Compare"));
     QCOMPARE(w.window->modules().compareWindow(), report);
     QVERIFY(report->isVisible());
