@@ -5,6 +5,7 @@
 
 #include "model/fixed4.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <memory>
 
 namespace Vorlix {
+
+class ProfileDocument;
 
 // One range of the input: from the limit of the column before it up to rangeMaxTech, with the
 // pattern of outputs that are on inside it (bit 0 = output 1).
@@ -145,10 +148,34 @@ public:
     // The low `outputs` bits: the mask every comparison of patterns uses.
     static qint32 OutputMask(int outputs);
 
+    // Project files (projectfile.cpp). Save and Load neither set nor clear Updated.
+    // Writes the project; false when there is no table or the file could not be written (the
+    // failure is reported then). The old file is replaced whole or not at all.
+    bool Save(const QString &fileName);
+    // Results of Load.
+    static constexpr qint16 LoadNotAProject = -1; // nothing in the record changed
+    static constexpr qint16 LoadRepaired = 0;     // values had to be supplied or changed
+    static constexpr qint16 LoadIntact = 1;       // loaded as stored
+    qint16 Load(const QString &fileName);
+    // The parts of Save and Load, each on its own keys of the file.
+    void SaveDescription(const QString &fileName) const;
+    bool LoadDescription(const QString &fileName); // true when every piece was present
+    QDateTime SaveDateAndTime(const QString &fileName); // the moment written
+    QString LoadDateAndTime(const QString &fileName) const; // the text for DateTime
+    bool SaveCalibData(const QString &fileName) const;
+    bool LoadCalibData(const QString &fileName); // true when nothing had to be repaired
+
 Q_SIGNALS:
     void OnChange();
 
 private:
+    void writeDescription(ProfileDocument &document) const;
+    bool readDescription(const ProfileDocument &document);
+    QDateTime writeDateAndTime(ProfileDocument &document) const;
+    QString readDateAndTime(const ProfileDocument &document) const;
+    void writeCalibData(ProfileDocument &document) const;
+    bool readCalibData(const ProfileDocument &document);
+
     Fixed4 deviceValue(double value) const;
     double humanValue(Fixed4 value) const;
 

@@ -1,0 +1,432 @@
+// The project file (*.prj) of CHardware: a profile file with the sections HEADER, Info,
+// TableRanges, TableOutputs, Description and Calibration. Saving reads the old file once, applies
+// the key-by-key rules to it in memory and replaces the file atomically; loading reads the file
+// once and repairs what is missing or unusable.
+
+#include "model/bitwork.h"
+#include "model/catalogue.h"
+#include "model/clock.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/profilefile.h"
+#include "model/strings.h"
+#include "model/userlocale.h"
+
+#include <limits>
+
+namespace Vorlix {
+
+namespace {
+
+const QString ProjectIdent = QStringLiteral("PROJECT_TORVEL");
+const QString SectionHeader = QStringLiteral("HEADER");
+const QString SectionInfo = QStringLiteral("Info");
+const QString SectionRanges = QStringLiteral("TableRanges");
+const QString SectionOutputs = QStringLiteral("TableOutputs");
+const QString SectionDescription = QStringLiteral("Description");
+const QString SectionCalibration = QStringLiteral("Calibration");
+const QString KeyDateTime = QStringLiteral("DateTime");
+
+// Values that mark a key as missing.
+constexpr qint64 MissingInfo = -100;        // Info, TableRanges and Description's Length
+constexpr qint64 MissingCalibration = -200; // Calibration
+
+constexpr int DescriptionPieceLength = 10;
+
+QString rangeKey(int column)
+{
+    return QStringLiteral("Range%1").arg(column, 2, 10, QLatin1Char('0'));
+}
+QString outputKey(int column)
+{
+    return QStringLiteral("Output%1").arg(column, 2, 10, QLatin1Char('0'));
+}
+QString lineKey(int piece)
+{
+    return QStringLiteral("Line%1").arg(piece, 3, 10, QLatin1Char('0'));
+}
+
+// The stored date and time: yyyy-MM-dd-HH-mm-ss.
+QString storedDateTime(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+}
+
+// A whole-number key of the given width. Absent, empty, equal to the marker, or not a whole
+// number of that width (which is reported under `label`) all give nothing.
+template <typename T>
+std::optional<T> readWhole(const ProfileDocument &document, const QString &section,
+                           const QString &key, qint64 marker, const QString &label, int step)
+{
+    const QString text = IniKeyGet(document, section, key, QString::number(marker));
+    const std::optional<qint64> value =
+        IniTextToWhole(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (!value) {
+        ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch), step,
+                true);
+        return std::nullopt;
+    }
+    if (*value == marker)
+        return std::nullopt;
+    return static_cast<T>(*value);
+}
+
+// A number key; IniFloatGet reports a text that is no number and gives the marker for it.
+std::optional<double> readNumber(const ProfileDocument &document, const QString &section,
+                                 const QString &key, qint64 marker)
+{
+    const double value = IniFloatGet(document, section, key, static_cast<double>(marker));
+    if (value == static_cast<double>(marker))
+        return std::nullopt;
+    return value;
+}
+
+// Reads the file for one of the parts; a file that exists but cannot be read is not replaced.
+bool readForUpdate(ProfileDocument &document, const QString &fileName)
+{
+    return document.read(fileName) != ProfileDocument::ReadResult::Unreadable;
+}
+
+[[noreturn]] void raiseFileFailure(int number, const QString &fileName)
+{
+    throw Failure(number, StandardErrorDescription(number) + QStringLiteral(": ") + fileName);
+}
+
+} // namespace
+
+bool CHardware::Save(const QString &fileName)
+{
+    return guarded(QStringLiteral("CHardware.Save"), false, [&](Steps &at) {
+        at(10);
+        if (!m_dataTable)
+            return false;
+        at(20);
+        ProfileDocument document;
+        if (!readForUpdate(document, fileName))
+            raiseFileFailure(ErrNo::PathFileAccessError, fileName);
+        at(30);
+        IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
+        IniKeySet(document, SectionInfo, QStringLiteral("HWType"), QString::number(m_hwType));
+        IniKeySet(document, SectionInfo, QStringLiteral("Outputs"), QString::number(m_outputs));
+        IniKeySet(document, SectionInfo, QStringLiteral("ADconvBits"),
+                  QString::number(m_adConvBits));
+        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMin"), m_rangeMin);
+        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMax"), m_rangeMax);
+        IniKeySet(document, SectionInfo, QStringLiteral("TableItemsCount"),
+                  QString::number(m_dataTable->count()));
+        at(40);
+        const auto width = static_cast<quint8>(qBound(0, int(m_outputs), 255));
+        for (int column = 1; column <= m_dataTable->count(); ++column) {
+            at(50);
+            const CTableColumn &item = m_dataTable->item(column);
+            IniFloatSet(document, SectionRanges, rangeKey(column), item.rangeMaxTech());
+            IniKeySet(document, SectionOutputs, outputKey(column), Dec2Bin(item.bits(), width));
+        }
+        at(60);
+        writeDescription(document);
+        at(70);
+        const QDateTime moment = writeDateAndTime(document);
+        at(80);
+        writeCalibData(document);
+        at(90);
+        int errorNumber = 0;
+        if (!document.write(fileName, &errorNumber))
+            raiseFileFailure(errorNumber, fileName);
+        at(100);
+        m_dateTime = UserDateTimeText(moment);
+        m_filename = fileName;
+        return true;
+    });
+}
+
+qint16 CHardware::Load(const QString &fileName)
+{
+    const QString label = QStringLiteral("CHardware.Load");
+    // When an unexpected failure ends here after the record was touched, the record counts as
+    // loaded with repairs.
+    qint16 result = LoadNotAProject;
+    guardedVoid(label, [&](Steps &at) {
+        at(10);
+        ProfileDocument document;
+        if (document.read(fileName) != ProfileDocument::ReadResult::Read)
+            return;
+        at(20);
+        if (IniKeyGet(document, SectionHeader, QStringLiteral("Ident"), QString()) != ProjectIdent)
+            return;
+        result = LoadRepaired;
+        bool repaired = false;
+
+        at(30);
+        if (m_dataTable)
+            m_dataTable->clear();
+        else
+            m_dataTable = std::make_shared<SwitchingTable>();
+
+        at(40);
+        std::optional<qint16> whole = readWhole<qint16>(
+            document, SectionInfo, QStringLiteral("HWType"), MissingInfo, label, 40);
+        if (!whole || *whole < 1 || *whole > HWList().upperBound()) {
+            whole = 1;
+            repaired = true;
+        }
+        m_hwType = *whole;
+        at(50);
+        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("Outputs"), MissingInfo,
+                                  label, 50);
+        repaired |= !whole;
+        m_outputs = whole.value_or(8);
+        at(60);
+        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("ADconvBits"), MissingInfo,
+                                  label, 60);
+        repaired |= !whole;
+        m_adConvBits = whole.value_or(8);
+        at(70);
+        std::optional<double> number =
+            readNumber(document, SectionInfo, QStringLiteral("rangeMin"), MissingInfo);
+        repaired |= !number;
+        m_rangeMin = number.value_or(0.0);
+        number = readNumber(document, SectionInfo, QStringLiteral("rangeMax"), MissingInfo);
+        repaired |= !number;
+        m_rangeMax = number.value_or(10.0);
+
+        at(80);
+        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("TableItemsCount"),
+                                  MissingInfo, label, 80);
+        repaired |= !whole;
+        const int count = whole.value_or(0);
+        // Limits must rise on the four-decimal device scale of the range just read.
+        Fixed4 previous = GetDeviceCompRange(0.0);
+        for (int column = 1; column <= count; ++column) {
+            at(90);
+            const std::optional<double> limit =
+                readNumber(document, SectionRanges, rangeKey(column), MissingInfo);
+            if (!limit) {
+                repaired = true;
+                continue;
+            }
+            const Fixed4 device = GetDeviceCompRange(*limit);
+            if (device <= previous) {
+                repaired = true;
+                continue;
+            }
+            at(100);
+            const QString pattern =
+                IniKeyGet(document, SectionOutputs, outputKey(column), QString());
+            m_dataTable->add(CTableColumn(Bin2Dec(pattern).toInt32(), *limit, 0));
+            previous = device;
+        }
+
+        at(110);
+        repaired |= !readDescription(document);
+        at(120);
+        m_dateTime = readDateAndTime(document);
+        at(130);
+        m_filename = fileName;
+        at(140);
+        repaired |= !readCalibData(document);
+        at(150);
+        result = repaired ? LoadRepaired : LoadIntact;
+    });
+    return result;
+}
+
+void CHardware::writeDescription(ProfileDocument &document) const
+{
+    guardedVoid(QStringLiteral("CHardware.SaveDescription"), [&](Steps &at) {
+        at(10);
+        QStringList pieces;
+        SplitStr(m_description, DescriptionPieceLength, &pieces);
+        at(20);
+        IniKeySet(document, SectionDescription, QStringLiteral("Length"),
+                  QString::number(pieces.size()));
+        for (int piece = 1; piece <= pieces.size(); ++piece) {
+            at(30);
+            IniKeySet(document, SectionDescription, lineKey(piece),
+                      StrCRLFOut(pieces.at(piece - 1)));
+        }
+    });
+}
+
+bool CHardware::readDescription(const ProfileDocument &document)
+{
+    const QString label = QStringLiteral("CHardware.LoadDescription");
+    return guarded(label, false, [&](Steps &at) {
+        at(10);
+        m_description.clear();
+        at(20);
+        const std::optional<qint16> length = readWhole<qint16>(
+            document, SectionDescription, QStringLiteral("Length"), MissingInfo, label, 20);
+        if (!length)
+            return false;
+        bool complete = true;
+        QString text;
+        for (int piece = 1; piece <= *length; ++piece) {
+            at(30);
+            const QString escaped =
+                IniKeyGet(document, SectionDescription, lineKey(piece), QString());
+            if (escaped.isEmpty()) {
+                complete = false;
+                continue;
+            }
+            text += StrCRLFIn(escaped);
+        }
+        at(40);
+        m_description = text;
+        return complete;
+    });
+}
+
+QDateTime CHardware::writeDateAndTime(ProfileDocument &document) const
+{
+    return guarded(QStringLiteral("CHardware.SaveDateAndTime"), QDateTime(), [&](Steps &at) {
+        at(10);
+        const QDateTime moment = CurrentDateTime();
+        at(20);
+        IniKeySet(document, SectionInfo, KeyDateTime, storedDateTime(moment));
+        return moment;
+    });
+}
+
+QString CHardware::readDateAndTime(const ProfileDocument &document) const
+{
+    const QString label = QStringLiteral("CHardware.LoadDateAndTime");
+    return guarded(label, QString(), [&](Steps &at) {
+        at(10);
+        const QString missing = QString::number(MissingInfo);
+        const QString stored = IniKeyGet(document, SectionInfo, KeyDateTime, missing).trimmed();
+        if (stored == missing)
+            return QStringLiteral("Neznámé");
+        at(20);
+        // Year, month, day, hour, minute and second stand at fixed places: 2004-01-08-14-05-09.
+        const int starts[] = {0, 5, 8, 11, 14, 17};
+        const int lengths[] = {4, 2, 2, 2, 2, 2};
+        int fields[6] = {};
+        for (int i = 0; i < 6; ++i) {
+            const QString field = stored.mid(starts[i], lengths[i]);
+            bool digits = !field.isEmpty();
+            for (const QChar ch : field)
+                digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            if (!digits) {
+                at(30);
+                ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch),
+                        30, true);
+                return stored;
+            }
+            fields[i] = field.toInt();
+        }
+        at(40);
+        const QDate date(fields[0], fields[1], fields[2]);
+        const QTime time(fields[3], fields[4], fields[5]);
+        // Numbers outside the calendar (month 13, hour 25) are shown as they are stored.
+        if (!date.isValid() || !time.isValid())
+            return stored;
+        return UserDateTimeText(date, time);
+    });
+}
+
+void CHardware::writeCalibData(ProfileDocument &document) const
+{
+    guardedVoid(QStringLiteral("CHardware.SaveCalibData"), [&](Steps &at) {
+        at(10);
+        IniKeySet(document, SectionCalibration, QStringLiteral("Period"),
+                  QString::number(m_period));
+        IniKeySet(document, SectionCalibration, QStringLiteral("Gain"), QString::number(m_gain));
+        IniKeySet(document, SectionCalibration, QStringLiteral("Zero"), QString::number(m_zero));
+        at(20);
+        IniFloatSet(document, SectionCalibration, QStringLiteral("Hyst"), m_hyst);
+    });
+}
+
+bool CHardware::readCalibData(const ProfileDocument &document)
+{
+    const QString label = QStringLiteral("CHardware.LoadCalibData");
+    return guarded(label, false, [&](Steps &at) {
+        bool intact = true;
+        // Missing gives the default; outside the bounds gives the nearer bound.
+        const auto bounded = [&](std::optional<qint32> value, qint32 fallback, qint32 low,
+                                 qint32 high) {
+            if (!value) {
+                intact = false;
+                return fallback;
+            }
+            if (*value < low || *value > high) {
+                intact = false;
+                return qBound(low, *value, high);
+            }
+            return *value;
+        };
+        at(10);
+        m_period = bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Period"),
+                                             MissingCalibration, label, 10),
+                           4, 4, 1023);
+        at(20);
+        m_gain = bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Gain"),
+                                           MissingCalibration, label, 20),
+                         0, -100, 100);
+        at(30);
+        m_zero = bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Zero"),
+                                           MissingCalibration, label, 30),
+                         0, -100, 100);
+        at(40);
+        const std::optional<double> hyst =
+            readNumber(document, SectionCalibration, QStringLiteral("Hyst"), MissingCalibration);
+        if (!hyst || *hyst < 0.0 || *hyst > 3.0)
+            intact = false;
+        m_hyst = hyst ? qBound(0.0, *hyst, 3.0) : 0.0;
+        return intact;
+    });
+}
+
+// The parts on their own: each reads the file, does its keys and writes the file back.
+
+void CHardware::SaveDescription(const QString &fileName) const
+{
+    ProfileDocument document;
+    if (!readForUpdate(document, fileName))
+        return;
+    writeDescription(document);
+    document.write(fileName);
+}
+
+bool CHardware::LoadDescription(const QString &fileName)
+{
+    ProfileDocument document;
+    document.read(fileName);
+    return readDescription(document);
+}
+
+QDateTime CHardware::SaveDateAndTime(const QString &fileName)
+{
+    ProfileDocument document;
+    if (!readForUpdate(document, fileName))
+        return QDateTime();
+    const QDateTime moment = writeDateAndTime(document);
+    if (document.write(fileName))
+        m_dateTime = UserDateTimeText(moment);
+    return moment;
+}
+
+QString CHardware::LoadDateAndTime(const QString &fileName) const
+{
+    ProfileDocument document;
+    document.read(fileName);
+    return readDateAndTime(document);
+}
+
+bool CHardware::SaveCalibData(const QString &fileName) const
+{
+    ProfileDocument document;
+    if (!readForUpdate(document, fileName))
+        return false;
+    writeCalibData(document);
+    return document.write(fileName);
+}
+
+bool CHardware::LoadCalibData(const QString &fileName)
+{
+    ProfileDocument document;
+    document.read(fileName);
+    return readCalibData(document);
+}
+
+} // namespace Vorlix
