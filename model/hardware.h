@@ -157,13 +157,15 @@ public:
     static constexpr qint16 LoadRepaired = 0;     // values had to be supplied or changed
     static constexpr qint16 LoadIntact = 1;       // loaded as stored
     qint16 Load(const QString &fileName);
-    // The parts of Save and Load, each on its own keys of the file.
+    // The parts of Save and Load, each on its own keys of the file. LoadDescription is true when
+    // every piece was present, LoadCalibData when nothing had to be repaired; SaveDateAndTime
+    // returns the moment written, LoadDateAndTime the text for DateTime.
     void SaveDescription(const QString &fileName) const;
-    bool LoadDescription(const QString &fileName); // true when every piece was present
-    QDateTime SaveDateAndTime(const QString &fileName); // the moment written
-    QString LoadDateAndTime(const QString &fileName) const; // the text for DateTime
+    bool LoadDescription(const QString &fileName);
+    QDateTime SaveDateAndTime(const QString &fileName);
+    QString LoadDateAndTime(const QString &fileName) const;
     bool SaveCalibData(const QString &fileName) const;
-    bool LoadCalibData(const QString &fileName); // true when nothing had to be repaired
+    bool LoadCalibData(const QString &fileName);
 
 Q_SIGNALS:
     void OnChange();

@@ -19,11 +19,6 @@ void reportNotANumber(const QString &label, int step)
     ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch), step, true);
 }
 
-bool writeDocument(const ProfileDocument &document, const QString &fileName)
-{
-    return document.write(fileName);
-}
-
 } // namespace
 
 QString FloatToIniText(double value)
@@ -79,13 +74,9 @@ QString IniKeyGet(const ProfileDocument &document, const QString &section, const
 QString IniKeyGet(const QString &fileName, const QString &section, const QString &key,
                   const QString &defaultValue)
 {
-    return guarded(QStringLiteral("Shared.IniKeyGet"), defaultValue, [&](Steps &at) {
-        at(10);
-        ProfileDocument document;
-        document.read(fileName);
-        at(20);
-        return IniKeyGet(document, section, key, defaultValue);
-    });
+    ProfileDocument document;
+    document.read(fileName);
+    return IniKeyGet(document, section, key, defaultValue);
 }
 
 void IniKeySet(ProfileDocument &document, const QString &section, const QString &key,
@@ -100,17 +91,12 @@ void IniKeySet(ProfileDocument &document, const QString &section, const QString 
 void IniKeySet(const QString &fileName, const QString &section, const QString &key,
                const QString &value)
 {
-    guardedVoid(QStringLiteral("Shared.IniKeySet"), [&](Steps &at) {
-        at(10);
-        ProfileDocument document;
-        // A file that exists but cannot be read is left alone rather than replaced.
-        if (document.read(fileName) == ProfileDocument::ReadResult::Unreadable)
-            return;
-        at(20);
-        document.setValue(section, key, value);
-        at(30);
-        writeDocument(document, fileName);
-    });
+    ProfileDocument document;
+    // A file that exists but cannot be read is left alone rather than replaced.
+    if (document.read(fileName) == ProfileDocument::ReadResult::Unreadable)
+        return;
+    IniKeySet(document, section, key, value);
+    document.write(fileName);
 }
 
 double IniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
@@ -162,7 +148,7 @@ qint32 IniFloatSet(const QString &fileName, const QString &section, const QStrin
         at(30);
         document.setValue(section, key, text);
         at(40);
-        return writeDocument(document, fileName) ? qint32(1) : qint32(0);
+        return document.write(fileName) ? qint32(1) : qint32(0);
     });
 }
 

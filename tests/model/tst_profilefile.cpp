@@ -51,6 +51,7 @@ private Q_SLOTS:
     void setAppendsNewSectionAndCreatesFile();
     void setKeepsBytesOfOtherLines();
     void valueEndsAtLineBreak();
+    void replacedFileKeepsPermissions();
     void floatGet_data();
     void floatGet();
     void floatGetReportsTextThatIsNoNumber();
@@ -209,6 +210,17 @@ void TestProfileFile::valueEndsAtLineBreak()
     IniKeySet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
               QStringLiteral("/tmp/a\r\n[Preferences]\r\nComPort=3"));
     QCOMPARE(readBytes(name), QByteArray("[Paths]\r\nOpenPath=/tmp/a\r\n"));
+}
+
+void TestProfileFile::replacedFileKeepsPermissions()
+{
+    const QString name = m_dir.filePath(QStringLiteral("mode.ini"));
+    writeBytes(name, "[A]\r\nx=1\r\n");
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(name, mode));
+    IniKeySet(name, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+    QCOMPARE(readBytes(name), QByteArray("[A]\r\nx=2\r\n"));
+    QCOMPARE(QFile::permissions(name) & QFile::Permissions(0x7077), mode); // owner, group, other
 }
 
 void TestProfileFile::floatGet_data()
