@@ -11,7 +11,6 @@
 #include "model/hardware.h"
 #include "model/userinterface.h"
 
-#include <cmath>
 #include <optional>
 
 namespace Vorlix {
@@ -19,21 +18,6 @@ namespace Vorlix {
 namespace {
 
 constexpr qint16 NothingDone = -2;
-
-// Beyond this a value cannot be a limit of any range; refused before the conversion overflows.
-constexpr double ImplausibleMagnitude = 1e12;
-
-// A limit as the byte the module receives (device units, nearest, halves to even); none when it
-// does not fit a byte.
-std::optional<quint8> limitByte(const CHardware &project, double limit)
-{
-    if (!std::isfinite(limit) || std::fabs(limit) > ImplausibleMagnitude)
-        return std::nullopt;
-    const qint64 counts = project.GetDeviceCompRange(limit).toInt64();
-    if (counts < 0 || counts > 255)
-        return std::nullopt;
-    return static_cast<quint8>(counts);
-}
 
 // Every column's upper limit must reach the module as a byte above 0 and above the limit before
 // it; the last one (rangeMax, 255) included.
@@ -44,7 +28,7 @@ bool tableIsConsistent(const CHardware &project)
         return false;
     int previous = -1;
     for (int column = 1; column <= table.count(); ++column) {
-        const std::optional<quint8> limit = limitByte(project, table.item(column).rangeMaxTech());
+        const std::optional<quint8> limit = DeviceByte(project, table.item(column).rangeMaxTech());
         if (!limit || *limit == 0 || *limit <= previous)
             return false;
         previous = *limit;

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void writeNotAcknowledged();
     void compareAfterWrite_data();
     void compareAfterWrite();
+    void verificationThatCannotReadTheModule();
     void backupKeepsTheModulesOldContents();
     void backupThatCannotBeWrittenDoesNotStopTheWrite();
     void readCancelledChangesNothing();
@@ -312,6 +313,23 @@ void TestModuleFlows::compareAfterWrite()
     QCOMPARE(host->calls, calls);
     QCOMPARE(letters(sim->frames()), QByteArray(compare ? "CIC" : "CI"));
     QCOMPARE(host->report.text().contains(QStringLiteral("perioda")), period != 4);
+}
+
+void TestModuleFlows::verificationThatCannotReadTheModule()
+{
+    QVERIFY(startSim());
+    host->compareAfterWrite = true;
+    host->onShowProject = [&] { sim->stop(); }; // the module goes away after the write
+    fixture->ui.expect(MsgAnswer::Ok);
+    fixture->ui.expectOk(QStringLiteral("E037"));
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::VerifyFailed);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({WriteHeading, CheckDone, WriteDone,
+                          QStringLiteral("     Verifikace zapsaných dat ... chyba"),
+                          QStringLiteral("     E005: Verifikaci se nepodařilo provést."),
+                          QString()}));
+    QVERIFY(!host->calls.contains(QStringLiteral("ShowComparisonWindow")));
 }
 
 void TestModuleFlows::backupKeepsTheModulesOldContents()
