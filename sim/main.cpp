@@ -28,5 +28,9 @@ int main(int argc, char *argv[])
     }
     ModuleSimulator simulator;
     ConfigureSimulator(simulator, config);
+    if (!config.projectPath.isEmpty() && !LoadSimProject(simulator, config.projectPath, error)) {
+        std::fprintf(stderr, "vorlix-modsim: %s\n", qUtf8Printable(error));
+        return 2;
+    }
     return RunPtyServer(simulator, config);
 }

@@ -1,5 +1,7 @@
 #include "sim/simoptions.h"
 
+#include "model/hardware.h"
+
 #include <QCommandLineParser>
 
 namespace Vorlix {
@@ -153,6 +155,24 @@ void ConfigureSimulator(ModuleSimulator &simulator, const SimConfig &config)
     simulator.setSplitPauseMs(config.splitPauseMs);
     for (const SimFault fault : config.faults)
         simulator.setFault(fault);
+}
+
+} // namespace Vorlix
+
+namespace Vorlix {
+
+bool LoadSimProject(ModuleSimulator &simulator, const QString &path, QString &error)
+{
+    CHardware project;
+    if (project.Load(path) == CHardware::LoadNotAProject) {
+        error = QStringLiteral("Not a project file: ") + path;
+        return false;
+    }
+    if (simulator.loadProject(project) != ImageStatus::Ok) {
+        error = QStringLiteral("The project does not fit the module's images: ") + path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Vorlix

@@ -41,4 +41,8 @@ bool ParseFirmware(const QString &text, quint8 &version, quint8 &subversion);
 // Everything but the project file.
 void ConfigureSimulator(ModuleSimulator &simulator, const SimConfig &config);
 
+// Loads a project file and gives the module its table and calibration; false with a message in
+// error when the file is no project or does not fit the module's images.
+bool LoadSimProject(ModuleSimulator &simulator, const QString &path, QString &error);
+
 } // namespace Vorlix

@@ -71,6 +71,7 @@ class TestModSimProgram : public QObject
 
 private Q_SLOTS:
     void servesItsDeviceAndLink();
+    void holdsTheProjectItStartsWith();
     void pacedRepliesTakeTheCharacterTime();
     void refusesBadOptions();
 };
@@ -104,6 +105,16 @@ void TestModSimProgram::servesItsDeviceAndLink()
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 
+void TestModSimProgram::holdsTheProjectItStartsWith()
+{
+    ModSim sim;
+    QVERIFY(sim.start(
+        {QStringLiteral("--project"), QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj")}));
+    Terminal line(sim.devicePath());
+    QVERIFY(line.send("/C"));
+    QCOMPARE(line.receive(124).mid(27, 7).toHex(), QByteArray("03000140038020"));
+}
+
 void TestModSimProgram::pacedRepliesTakeTheCharacterTime()
 {
     ModSim sim;
@@ -126,6 +137,12 @@ void TestModSimProgram::refusesBadOptions()
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(process.readAllStandardError().contains("Unknown fault"));
     QVERIFY(process.readAllStandardOutput().isEmpty());
+
+    process.start(ModSim::program(), {QStringLiteral("--project"),
+                                      QStringLiteral(VORLIX_FIXTURES_DIR "/profile-lf.ini")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("Not a project file"));
 }
 
 QTEST_GUILESS_MAIN(TestModSimProgram)

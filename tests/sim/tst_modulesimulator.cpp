@@ -48,6 +48,7 @@ private Q_SLOTS:
     void projectIsEncodedByTheSystemsImages();
     void commandLine_data();
     void commandLine();
+    void projectFile();
 };
 
 void TestModuleSimulator::defaultModuleImage()
@@ -270,6 +271,23 @@ void TestModuleSimulator::commandLine()
     QTEST(int(config.faults.size()), "faults");
     for (const SimFault fault : config.faults)
         QVERIFY(simulator.hasFault(fault));
+}
+
+void TestModuleSimulator::projectFile()
+{
+    UiFixture ui;
+    ModuleSimulator simulator;
+    QString error;
+    QVERIFY(LoadSimProject(simulator, QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"), error));
+    // Hysteresis 0.12 V (3 counts), period 4 ms; limits 2.5 and 5.0196 V (64 and 128 counts).
+    QCOMPARE(simulator.moduleImage().mid(21, 13).toHex(), QByteArray("03010000000003000140038020"));
+
+    const QByteArray before = simulator.moduleImage();
+    QVERIFY(
+        !LoadSimProject(simulator, QStringLiteral(VORLIX_FIXTURES_DIR "/profile-lf.ini"), error));
+    QVERIFY(error.startsWith(QStringLiteral("Not a project file")));
+    QVERIFY(!LoadSimProject(simulator, QStringLiteral("/nonexistent/vorlix.prj"), error));
+    QCOMPARE(simulator.moduleImage(), before);
 }
 
 QTEST_GUILESS_MAIN(TestModuleSimulator)
