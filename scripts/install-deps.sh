@@ -3,7 +3,7 @@
 # with --update it always refreshes the package lists first (what a fresh machine needs).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
           libxkbcommon-dev fonts-dejavu-core)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth)
 

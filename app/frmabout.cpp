@@ -1,0 +1,211 @@
+#include "app/frmabout.h"
+
+#include "app/appicons.h"
+#include "app/dialogwindow.h"
+#include "app/twips.h"
+#include "model/failure.h"
+#include "model/userinterface.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Module = QStringLiteral("frmAbout.");
+
+constexpr int VersionMajor = 1;
+constexpr int VersionMinor = 1;
+constexpr int VersionRevision = 0;
+
+// Places of the controls, twips.
+constexpr int LogoWidth = 510;
+constexpr int LogoHeight = 3795;
+constexpr int ButtonWidth = 1215;
+constexpr int ButtonHeight = 375;
+constexpr int Gap = 180;
+constexpr int LineTops[frmAbout::LineCount] = {120, 360, 1020, 1260, 2280, 2520, 2880};
+constexpr int LineHeight = 225;
+
+// Graphical system information programs, the most complete first.
+const QStringList SystemInfoPrograms = {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"),
+                                        QStringLiteral("kinfocenter"), QStringLiteral("lshw-gtk")};
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+QString VersionLine(int major, int minor, int revision)
+{
+    return QStringLiteral("verze %1.%2   rev. %3")
+        .arg(major)
+        .arg(minor, 2, 10, QLatin1Char('0'))
+        .arg(revision, 3, 10, QLatin1Char('0'));
+}
+
+QString FindSystemInfoProgram(const QStringList &searchPaths)
+{
+    for (const QString &name : SystemInfoPrograms) {
+        const QString found = QStandardPaths::findExecutable(name, searchPaths);
+        if (!found.isEmpty() && QFileInfo(found).isExecutable())
+            return found;
+    }
+    return QString();
+}
+
+QStringList frmAbout::MakerLines()
+{
+    return {QStringLiteral("© 2025 Vorlix"), QStringLiteral("Česká republika"),
+            QStringLiteral("vorlix@example.com")};
+}
+
+frmAbout::frmAbout(QWidget *mainWindow)
+    : frmAbout(mainWindow, FindSystemInfoProgram())
+{}
+
+frmAbout::frmAbout(QWidget *mainWindow, const QString &systemInfoProgram)
+    : QDialog(mainWindow)
+{
+    SetUpFixedDialog(this, mainWindow, 4635, 4155);
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
+
+    m_imgLogo = new QLabel(this);
+    m_imgLogo->setPixmap(RenderSvg(QStringLiteral(":/vorlix/logo.svg"),
+                                   QSize(TwipsToPixelsX(LogoWidth), TwipsToPixelsY(LogoHeight))));
+    m_fraInfo = new QWidget(this);
+    for (int i = 0; i < LineCount; ++i) {
+        m_lines[i] = new QLabel(m_fraInfo);
+        m_lines[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_lines[i]->setFont(labelFont());
+    }
+    for (int i : {0, 1, 2})
+        m_lines[i]->setForegroundRole(QPalette::Highlight);
+    QFont bold = labelFont();
+    bold.setBold(true);
+    m_lines[2]->setFont(bold);
+    QFont underlined = labelFont();
+    underlined.setUnderline(true);
+    m_lines[6]->setFont(underlined);
+    m_lines[6]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+
+    m_cmdOK = new QPushButton(QStringLiteral("&OK"), m_fraInfo);
+    m_cmdOK->setToolTip(QStringLiteral("Uzavření okna."));
+    m_cmdOK->setDefault(true);
+    m_cmdSystemInfo = new QPushButton(QStringLiteral("&Informace"), m_fraInfo);
+    m_cmdSystemInfo->setToolTip(QStringLiteral("Spuštění aplikace \"Informace o systému\"."));
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(m_cmdSystemInfo, &QPushButton::clicked, this, &frmAbout::cmdSystemInfo_Click);
+
+    Form_Load(systemInfoProgram);
+    CenterOver(this, mainWindow);
+}
+
+void frmAbout::Form_Load(const QString &systemInfoProgram)
+{
+    guardedVoid(
+        Module + QStringLiteral("Form_Load"),
+        [&](Steps &at) {
+            at(10);
+            setWindowTitle(AppTitle);
+            at(20);
+            m_cmdSystemInfo->hide();
+            m_cmdSystemInfo->setProperty("tag", QString());
+            at(30);
+            if (!systemInfoProgram.isEmpty() && QFileInfo(systemInfoProgram).isExecutable()) {
+                m_cmdSystemInfo->setProperty("tag", systemInfoProgram);
+                m_cmdSystemInfo->setVisible(true);
+            }
+            at(40);
+            m_lines[0]->setText(QString());
+            m_lines[1]->setText(QString());
+            m_lines[2]->setText(AppTitle);
+            at(50);
+            m_lines[3]->setText(VersionLine(VersionMajor, VersionMinor, VersionRevision));
+            at(60);
+            const QStringList maker = MakerLines();
+            for (int i = 0; i < maker.size(); ++i)
+                m_lines[4 + i]->setText(maker.at(i));
+            at(70);
+            Resize();
+        },
+        GuardLevel::Inner, true);
+}
+
+void frmAbout::Resize()
+{
+    guardedVoid(Module + QStringLiteral("Resize"), [&](Steps &at) {
+        at(10);
+        PlaceTwips(m_imgLogo, Gap, Gap, LogoWidth, LogoHeight);
+        at(20);
+        // The client area is what this dialog sizes; the window frame is the system's.
+        int contentWidth = ButtonWidth + Gap + ButtonWidth;
+        for (QLabel *label : m_lines) {
+            const int textWidth = PixelsToTwipsX(label->fontMetrics().horizontalAdvance(
+                label->text().isEmpty() ? QStringLiteral(" ") : label->text()));
+            contentWidth = std::max(contentWidth, textWidth);
+        }
+        at(30);
+        const int frameLeft = Gap + LogoWidth + Gap;
+        const int frameWidth = contentWidth + 2 * Gap;
+        const int frameHeight = LogoHeight;
+        PlaceTwips(m_fraInfo, frameLeft, Gap, frameWidth, frameHeight);
+        at(40);
+        for (int i = 0; i < LineCount; ++i)
+            PlaceTwips(m_lines[i], 0, LineTops[i], frameWidth, LineHeight);
+        at(50);
+        const int buttonTop = frameHeight - ButtonHeight;
+        if (m_cmdSystemInfo->isHidden()) {
+            PlaceTwips(m_cmdOK, (frameWidth - ButtonWidth) / 2, buttonTop, ButtonWidth,
+                       ButtonHeight);
+        } else {
+            PlaceTwips(m_cmdOK, Gap, buttonTop, ButtonWidth, ButtonHeight);
+            PlaceTwips(m_cmdSystemInfo, frameWidth - Gap - ButtonWidth, buttonTop, ButtonWidth,
+                       ButtonHeight);
+        }
+        at(60);
+        setFixedSize(TwipsToPixelsX(frameLeft + frameWidth + Gap),
+                     TwipsToPixelsY(LogoHeight + 2 * Gap));
+    });
+}
+
+void frmAbout::cmdOK_Click()
+{
+    guardedVoid(
+        Module + QStringLiteral("cmdOK_Click"),
+        [&](Steps &at) {
+            at(10);
+            accept();
+        },
+        GuardLevel::Outermost, true);
+}
+
+void frmAbout::cmdSystemInfo_Click()
+{
+    guardedVoid(
+        Module + QStringLiteral("cmdSystemInfo_Click"),
+        [&](Steps &at) {
+            at(10);
+            const QString program = m_cmdSystemInfo->property("tag").toString();
+            at(20);
+            if (!QProcess::startDetached(program, {}))
+                throw Failure(ErrNo::FileNotFound,
+                              QStringLiteral("Program %1 nelze spustit.").arg(program));
+        },
+        GuardLevel::Outermost, true);
+}
+
+} // namespace Vorlix

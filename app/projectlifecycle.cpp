@@ -1,0 +1,306 @@
+#include "app/projectlifecycle.h"
+
+#include "app/recentfiles.h"
+#include "app/twips.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/programsettings.h"
+#include "model/strings.h"
+#include "model/userinterface.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Module = QStringLiteral("frmMain.");
+
+// Room the caption leaves for the title bar's buttons, twips.
+constexpr int CaptionReserve = 3000;
+
+QString projectsFolder(const QString &lastFile)
+{
+    return GetPathOnly(lastFile);
+}
+
+} // namespace
+
+bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName)
+{
+    return guarded(QStringLiteral("Shared.MyCommonDialog"), false, [&](Steps &at) {
+        at(10);
+        const QString extension = QStringLiteral("prj");
+        const QStringList filters = {QStringLiteral("Project File (*.") + extension +
+                                         QLatin1Char(')'),
+                                     QStringLiteral("All Files (*)")};
+        const ProgramSettings &settings = ProgramSettingsRecord();
+        QFileDialog dialog(parent);
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+        dialog.setDefaultSuffix(extension);
+        at(20);
+        if (mode == FileDialogMode::Open) {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setDirectory(projectsFolder(settings.openPath));
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setDirectory(projectsFolder(settings.savePath));
+        }
+        at(30);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        at(40);
+        fileName = dialog.selectedFiles().first();
+        return true;
+    });
+}
+
+void UpdateCaption(QWidget *window, const QString &filename, bool modified, const QString &fixStr,
+                   const QString &newFilename)
+{
+    guardedVoid(Module + QStringLiteral("UpdateCaption"), [&](Steps &at) {
+        at(10);
+        const QString mark = modified ? QStringLiteral("*") : QString();
+        QString tail = filename.isEmpty() ? newFilename : filename;
+        QString caption = fixStr + QStringLiteral(" (") + tail + mark + QLatin1Char(')');
+        at(20);
+        const QFontMetrics metrics = window->fontMetrics();
+        const int room = window->width() - TwipsToPixelsX(CaptionReserve);
+        static const QRegularExpression separator(QStringLiteral("[\\\\/]"));
+        at(30);
+        while (metrics.horizontalAdvance(caption) > room) {
+            const qsizetype cut = tail.indexOf(separator);
+            if (cut < 0)
+                break;
+            const QChar sign = tail.at(cut);
+            tail = tail.mid(cut + 1);
+            caption = fixStr + QStringLiteral(" (...") + sign + tail + mark + QLatin1Char(')');
+        }
+        at(40);
+        window->setWindowTitle(caption);
+    });
+}
+
+ProjectLifecycle::ProjectLifecycle(CHardware &project, CRecentFiles &recentFiles,
+                                   quint16 recentGroup, IProjectView &view, QWidget *window)
+    : QObject(window)
+    , m_project(project)
+    , m_recentFiles(recentFiles)
+    , m_recentGroup(recentGroup)
+    , m_view(view)
+    , m_window(window)
+    , m_fileDialog([window](FileDialogMode mode, QString &fileName) {
+        return MyCommonDialog(window, mode, fileName);
+    })
+{}
+
+bool ProjectLifecycle::AskForSave()
+{
+    return guarded(Module + QStringLiteral("AskForSave"), false, [&](Steps &at) {
+        at(10);
+        if (!m_project.Updated())
+            return true;
+        at(20);
+        const MsgAnswer answer = Ui().MsgBox(QStringLiteral("Uložit změny v projektu?"),
+                                             MsgButtons::YesNoCancel, MsgIcon::Warning, AppTitle);
+        at(30);
+        switch (answer) {
+        case MsgAnswer::Yes:
+            return Save();
+        case MsgAnswer::No:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+bool ProjectLifecycle::NewProject()
+{
+    bool result = false;
+    guardedVoid(Module + QStringLiteral("NewProject"), [&](Steps &at) {
+        at(10);
+        const BusyScope busy;
+        at(20);
+        if (!m_project.DataTable())
+            m_project.InitDataTable();
+        else
+            m_project.DataTable()->clear();
+        at(30);
+        m_project.setFilename(QString());
+        at(40);
+        m_project.AddToTable(Fixed4(), m_project.rangeMax(), 0);
+        at(50);
+        m_project.setDateTime(QStringLiteral("dosud neuloženo"));
+        m_project.setDescription(QString());
+        m_project.setHyst(0);
+        m_project.setPeriod(4);
+        m_project.setGain(0);
+        m_project.setZero(0);
+        at(60);
+        m_project.setUpdated(false);
+        at(70);
+        m_view.TinyViewRefresh();
+        m_view.SetCombos();
+        result = m_view.ShowProject();
+    });
+    return result;
+}
+
+bool ProjectLifecycle::mnNew()
+{
+    bool result = false;
+    guardedVoid(Module + QStringLiteral("mnNew"), [&](Steps &at) {
+        at(10);
+        if (!AskForSave())
+            return;
+        at(20);
+        result = NewProject();
+        at(30);
+        UpdateCaption(m_window, QString(), false, AppTitle, NewProjectName);
+    });
+    return result;
+}
+
+bool ProjectLifecycle::Load()
+{
+    return guarded(Module + QStringLiteral("Load"), false, [&](Steps &at) {
+        at(10);
+        QString fileName;
+        if (AskForSave() && m_fileDialog(FileDialogMode::Open, fileName)) {
+            at(20);
+            LoadProject(fileName);
+        }
+        return true;
+    });
+}
+
+bool ProjectLifecycle::LoadRecent(const QString &fileName)
+{
+    return guarded(Module + QStringLiteral("LoadRecent"), false, [&](Steps &at) {
+        at(10);
+        if (AskForSave()) {
+            at(20);
+            LoadProject(fileName);
+        }
+        return true;
+    });
+}
+
+bool ProjectLifecycle::LoadProject(const QString &fileName)
+{
+    bool result = true;
+    const bool finished = guardedVoid(Module + QStringLiteral("LoadProject"), [&](Steps &at) {
+        at(10);
+        const BusyScope busy;
+        at(20);
+        Log().addLine(QStringLiteral("Otevírám projekt(") + fileName + QStringLiteral("):"), 0);
+        at(30);
+        const qint16 code = m_project.Load(fileName);
+        at(40);
+        if (code == -1) {
+            result = false;
+            const QString message =
+                QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen.");
+            Log().addLine(message, 5);
+            Ui().MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+            return;
+        }
+        at(50);
+        if (code == 0) {
+            Log().addLine(QStringLiteral("E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
+                          5);
+            Log().addLine(QStringLiteral("      některá data musela být doplněna či upravena."), 5);
+        }
+        at(60);
+        result = m_view.ShowProject() && result;
+        QCoreApplication::processEvents();
+        at(70);
+        if (result)
+            Log().addLine(QStringLiteral("Projekt byl načten."), 5);
+        at(80);
+        m_project.setUpdated(false);
+        at(90);
+        m_recentFiles.FileAccess(fileName, m_recentGroup);
+        at(100);
+        m_view.TinyViewRefresh();
+        m_view.SetCombos();
+        at(110);
+        if (result)
+            ProgramSettingsRecord().openPath = fileName;
+    });
+    return finished ? result : false;
+}
+
+bool ProjectLifecycle::Save()
+{
+    return guarded(Module + QStringLiteral("Save"), false, [&](Steps &at) {
+        at(10);
+        if (!m_project.Filename().isEmpty())
+            return SaveProjectAs(m_project.Filename());
+        at(20);
+        return SaveAs();
+    });
+}
+
+bool ProjectLifecycle::SaveAs()
+{
+    return guarded(Module + QStringLiteral("SaveAs"), false, [&](Steps &at) {
+        at(10);
+        QString fileName;
+        if (!m_fileDialog(FileDialogMode::Save, fileName))
+            return false;
+        at(20);
+        return SaveProjectAs(fileName);
+    });
+}
+
+bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
+{
+    return guarded(Module + QStringLiteral("SaveProjectAs"), false, [&](Steps &at) {
+        at(10);
+        const BusyScope busy;
+        at(20);
+        Log().addLine(QStringLiteral("Ukládám Projekt (") + fileName + QStringLiteral("):"), 0);
+        at(30);
+        bool ok = false;
+        try {
+            ok = m_project.Save(fileName);
+        } catch (const Failure &failure) {
+            // The project file has reported why it could not be written; what that means for
+            // the user follows below.
+            if (!failure.reported())
+                throw;
+        }
+        at(40);
+        if (ok) {
+            Log().addLine(QStringLiteral("Projekt byl uložen."), 5);
+            m_project.setUpdated(false);
+            m_recentFiles.FileAccess(fileName, m_recentGroup);
+            ProgramSettingsRecord().savePath = fileName;
+        } else {
+            // The project stays modified, so that closing still asks about it.
+            const QString message = QStringLiteral("E064: Projekt se nepodařilo uložit.");
+            Log().addLine(message, 5);
+            Ui().MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        }
+        return ok;
+    });
+}
+
+void ProjectLifecycle::udcCurrentProject_OnChange()
+{
+    guardedVoid(Module + QStringLiteral("udcCurrentProject_OnChange"), [&](Steps &at) {
+        at(10);
+        UpdateCaption(m_window, m_project.Filename(), m_project.Updated(), AppTitle,
+                      NewProjectName);
+    });
+}
+
+} // namespace Vorlix

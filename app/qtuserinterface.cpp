@@ -1,0 +1,106 @@
+#include "app/qtuserinterface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Vorlix {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec
+{
+    MsgAnswer answer;
+    QString caption;
+    QMessageBox::ButtonRole role;
+};
+
+QList<ButtonSpec> buttonsOf(MsgButtons buttons)
+{
+    const ButtonSpec ok{MsgAnswer::Ok, QStringLiteral("OK"), QMessageBox::AcceptRole};
+    const ButtonSpec cancel{MsgAnswer::Cancel, QStringLiteral("Storno"), QMessageBox::RejectRole};
+    const ButtonSpec yes{MsgAnswer::Yes, QStringLiteral("&Ano"), QMessageBox::YesRole};
+    const ButtonSpec no{MsgAnswer::No, QStringLiteral("&Ne"), QMessageBox::NoRole};
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {ok};
+    case MsgButtons::OkCancel:
+        return {ok, cancel};
+    case MsgButtons::YesNo:
+        return {yes, no};
+    case MsgButtons::YesNoCancel:
+        return {yes, no, cancel};
+    }
+    return {ok};
+}
+
+} // namespace
+
+MsgAnswer QtUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                                  const QString &title)
+{
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(boxIcon(icon), title.isEmpty() ? AppTitle : title, text, QMessageBox::NoButton,
+                    parent);
+    // Plain text: file names and module replies must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
+
+    QList<QPair<QAbstractButton *, MsgAnswer>> answers;
+    const QList<ButtonSpec> specs = buttonsOf(buttons);
+    for (const ButtonSpec &spec : specs)
+        answers.append({box.addButton(spec.caption, spec.role), spec.answer});
+    box.setDefaultButton(qobject_cast<QPushButton *>(answers.first().first));
+    // Escape and the close box: the cancelling button (Cancel, else No, else OK).
+    box.setEscapeButton(answers.last().first);
+
+    box.exec();
+    for (const auto &[button, answer] : answers) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return answers.last().second;
+}
+
+void WaitCursor::pushBusy()
+{
+    if (m_depth++ == 0 && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void WaitCursor::popBusy()
+{
+    if (m_depth > 0 && --m_depth == 0 && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+}
+
+QtUserInterfaceScope::QtUserInterfaceScope()
+    : m_previousUi(SetUserInterface(&m_ui))
+    , m_previousBusy(SetBusyPointer(&m_busy))
+{}
+
+QtUserInterfaceScope::~QtUserInterfaceScope()
+{
+    SetUserInterface(m_previousUi);
+    SetBusyPointer(m_previousBusy);
+}
+
+} // namespace Vorlix

@@ -1,0 +1,192 @@
+#include "app/settingsio.h"
+
+#include "app/recentfiles.h"
+#include "app/twips.h"
+#include "model/failure.h"
+#include "model/profilefile.h"
+#include "model/programsettings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Paths = QStringLiteral("Paths");
+const QString WindowsPos = QStringLiteral("WindowsPos");
+const QString RecentFiles = QStringLiteral("RecentFiles");
+const QString Preferences = QStringLiteral("Preferences");
+const QString Ports = QStringLiteral("Ports");
+
+// What a missing or empty key reads as.
+const QString Missing = QStringLiteral("-100");
+constexpr qint64 MissingNumber = -100;
+
+// The smallest sizes of the comparison window and what a smaller stored size becomes.
+constexpr qint64 CompareMinHeight = 3675;
+constexpr qint64 CompareMinWidth = 8010;
+constexpr qint64 CompareDefaultSize = 5325;
+
+constexpr int PortCount = 4;
+
+QString recentKey(int n)
+{
+    return QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A whole number of the key, or `fallback` when the text is no number.
+qint64 readWhole(const ProfileDocument &document, const QString &section, const QString &key,
+                 const QString &defaultText, qint64 fallback)
+{
+    const QString text = IniKeyGet(document, section, key, defaultText);
+    return IniTextToWhole(text, std::numeric_limits<qint32>::min(),
+                          std::numeric_limits<qint32>::max())
+        .value_or(fallback);
+}
+
+// A placement value: below 0 gives 0, above `upper` gives upper.
+qint32 readPosition(const ProfileDocument &document, const QString &key, qint64 upper)
+{
+    const qint64 value = readWhole(document, WindowsPos, key, Missing, MissingNumber);
+    if (value < 0)
+        return 0;
+    return static_cast<qint32>(std::min(value, std::max<qint64>(upper, 0)));
+}
+
+// A size value: below `minimum` gives `replacement`, above `upper` gives upper.
+qint32 readSize(const ProfileDocument &document, const QString &key, qint64 minimum,
+                qint64 replacement, qint64 upper)
+{
+    const qint64 value = readWhole(document, WindowsPos, key, Missing, MissingNumber);
+    if (value < minimum)
+        return static_cast<qint32>(replacement);
+    return static_cast<qint32>(std::min(value, upper));
+}
+
+QString readPath(const ProfileDocument &document, const QString &key)
+{
+    const QString value = IniKeyGet(document, Paths, key, Missing);
+    return value == Missing ? QString() : value;
+}
+
+} // namespace
+
+QSize ScreenSizeTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->size() : QSize(1024, 768);
+    return QSize(static_cast<int>(std::lround(pixels.width() * TwipsPerPixelX())),
+                 static_cast<int>(std::lround(pixels.height() * TwipsPerPixelY())));
+}
+
+void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidget *mainWindow,
+                  quint16 recentGroup)
+{
+    guardedVoid(QStringLiteral("Shared.LoadSettings"), [&](Steps &at) {
+        at(10);
+        ProfileDocument document;
+        document.read(settingsFile);
+        const QSize screen = ScreenSizeTwips();
+        at(20);
+        if (mainWindow) {
+            const QRect outer = mainWindow->frameGeometry();
+            const qint32 top = readPosition(document, QStringLiteral("MainWndTop"),
+                                            screen.height() - PixelsToTwipsY(outer.height()));
+            const qint32 left = readPosition(document, QStringLiteral("MainWndLeft"),
+                                             screen.width() - PixelsToTwipsX(outer.width()));
+            mainWindow->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
+        }
+        at(30);
+        settings.compareWindowHeight =
+            readSize(document, QStringLiteral("LogWndHeight"), CompareMinHeight, CompareDefaultSize,
+                     screen.height());
+        settings.compareWindowWidth = readSize(document, QStringLiteral("LogWndWidth"),
+                                               CompareMinWidth, CompareDefaultSize, screen.width());
+        settings.compareWindowLeft = readPosition(document, QStringLiteral("LogWndLeft"),
+                                                  screen.width() - settings.compareWindowWidth);
+        settings.compareWindowTop = readPosition(document, QStringLiteral("LogWndTop"),
+                                                 screen.height() - settings.compareWindowHeight);
+        at(40);
+        settings.openPath = readPath(document, QStringLiteral("OpenPath"));
+        settings.savePath = readPath(document, QStringLiteral("SavePath"));
+        at(50);
+        QStringList files;
+        for (int n = 1;; ++n) {
+            const QString value = IniKeyGet(document, RecentFiles, recentKey(n), Missing);
+            if (value == QLatin1String("-") || value == Missing)
+                break;
+            files.append(value);
+        }
+        if (!files.isEmpty() && settings.recentFiles)
+            settings.recentFiles->SetFileList(recentGroup, files);
+        at(60);
+        const qint64 port =
+            readWhole(document, Preferences, QStringLiteral("ComPort"), QStringLiteral("0"), 0);
+        settings.port = port < 0 ? 0 : port > 3 ? 1 : static_cast<quint8>(port);
+        at(70);
+        const qint64 compare = readWhole(document, Preferences, QStringLiteral("CompareAfterSave"),
+                                         QStringLiteral("0"), 0);
+        settings.compareAfterWrite = compare == 1 ? 1 : 0;
+        at(80);
+        settings.portDevices.clear();
+        for (int i = 0; i < PortCount; ++i) {
+            const QString device = IniKeyGet(document, Ports, PortName(i), QString()).trimmed();
+            if (!device.isEmpty())
+                settings.portDevices.insert(PortName(i), device);
+        }
+    });
+}
+
+bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
+                  const QWidget *mainWindow, quint16 recentGroup)
+{
+    return guarded(QStringLiteral("Shared.SaveSettings"), false, [&](Steps &at) {
+        at(10);
+        ProfileDocument document;
+        document.read(settingsFile);
+        IniKeySet(document, Paths, QStringLiteral("OpenPath"), settings.openPath);
+        IniKeySet(document, Paths, QStringLiteral("SavePath"), settings.savePath);
+        at(20);
+        if (mainWindow) {
+            const QRect outer = mainWindow->frameGeometry();
+            IniKeySet(document, WindowsPos, QStringLiteral("MainWndTop"),
+                      QString::number(PixelsToTwipsY(outer.top())));
+            IniKeySet(document, WindowsPos, QStringLiteral("MainWndLeft"),
+                      QString::number(PixelsToTwipsX(outer.left())));
+        }
+        at(30);
+        IniKeySet(document, WindowsPos, QStringLiteral("LogWndLeft"),
+                  QString::number(settings.compareWindowLeft));
+        IniKeySet(document, WindowsPos, QStringLiteral("LogWndTop"),
+                  QString::number(settings.compareWindowTop));
+        IniKeySet(document, WindowsPos, QStringLiteral("LogWndHeight"),
+                  QString::number(settings.compareWindowHeight));
+        IniKeySet(document, WindowsPos, QStringLiteral("LogWndWidth"),
+                  QString::number(settings.compareWindowWidth));
+        at(40);
+        const QStringList files =
+            settings.recentFiles ? settings.recentFiles->GetFilelist(recentGroup) : QStringList();
+        for (int i = 0; i < files.size(); ++i)
+            IniKeySet(document, RecentFiles, recentKey(i + 1), files.at(i));
+        IniKeySet(document, RecentFiles, recentKey(static_cast<int>(files.size()) + 1),
+                  QStringLiteral("-"));
+        at(50);
+        IniKeySet(document, Preferences, QStringLiteral("ComPort"), QString::number(settings.port));
+        IniKeySet(document, Preferences, QStringLiteral("CompareAfterSave"),
+                  QString::number(settings.compareAfterWrite));
+        at(60);
+        // Every port name is written, with the device it opens, so users find where to change it.
+        for (int i = 0; i < PortCount; ++i)
+            IniKeySet(document, Ports, PortName(i), DeviceForPortName(PortName(i), settings));
+        at(70);
+        return document.write(settingsFile);
+    });
+}
+
+} // namespace Vorlix

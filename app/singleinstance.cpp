@@ -1,0 +1,22 @@
+#include "app/singleinstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Vorlix {
+
+SingleInstance::SingleInstance(const QString &lockFilePath)
+    : m_lock(lockFilePath)
+{
+    // A lock is stale only when its process is gone, never because of its age.
+    m_lock.setStaleLockTime(0);
+    // A lock that cannot be made at all says nothing about another instance.
+    m_first = m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError;
+}
+
+QString InstanceLockPath(const QString &settingsFilePath)
+{
+    return QFileInfo(settingsFilePath).absoluteDir().filePath(QStringLiteral("vorlix.lock"));
+}
+
+} // namespace Vorlix

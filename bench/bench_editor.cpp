@@ -1,0 +1,101 @@
+// The switching-table editor with a 48-column, 8-output table in a window of the main window's
+// size: Show (target: at most 10 ms), one step of a limit drag (1 ms) and a full repaint of the
+// view (4 ms).
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_editor
+
+#include "editor/splitter.h"
+#include "editor/switchesview.h"
+#include "model/strings.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Vorlix;
+
+class BenchEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void show48Columns();
+    void limitDragStep();
+    void fullRepaint();
+
+private:
+    void drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
+              Qt::MouseButtons buttons);
+
+    CHardware m_project;
+    QWidget m_border;
+    pucSwitches *m_view = nullptr;
+};
+
+void BenchEditor::initTestCase()
+{
+    SetDecimalSeparator(QStringLiteral(","));
+    m_project.setOutputs(8);
+    m_project.InitDataTable();
+    for (int i = 1; i <= 48; ++i)
+        m_project.AddToTable(Fixed4::fromInt(i * 37 % 256), i * 10.0 / 48, 0);
+    m_border.resize(561, 200);
+    m_view = new pucSwitches(&m_border);
+    m_view->setGeometry(0, 0, 557, 10);
+    m_border.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_border));
+    QVERIFY(m_view->Show(m_project, false));
+}
+
+void BenchEditor::show48Columns()
+{
+    QBENCHMARK
+    {
+        m_view->Show(m_project, false);
+    }
+    QCOMPARE(m_view->columnCount(), 48);
+}
+
+void BenchEditor::drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
+                       Qt::MouseButtons buttons)
+{
+    const QPointF pos(x, 100);
+    QMouseEvent event(type, pos, limit->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(limit, &event);
+}
+
+void BenchEditor::limitDragStep()
+{
+    m_view->Show(m_project, false);
+    pucSplitter *limit = m_view->splitter(2);
+    const int start = m_project.DataTable()->item(2).rangeMax();
+    drag(limit, QEvent::MouseButtonPress, 6, Qt::LeftButton, Qt::LeftButton);
+    int step = 5;
+    QBENCHMARK
+    {
+        // Each step moves the limit by 5 pixels, back and forth.
+        drag(limit, QEvent::MouseMove, 6 + step, Qt::NoButton, Qt::LeftButton);
+        step = -step;
+    }
+    drag(limit, QEvent::MouseButtonRelease, 6, Qt::LeftButton, Qt::NoButton);
+    const int moved = m_project.DataTable()->item(2).rangeMax() - start;
+    QVERIFY(moved == 0 || moved == 75);
+}
+
+void BenchEditor::fullRepaint()
+{
+    m_view->Show(m_project, false);
+    m_view->scrollBar()->setValue(1000);
+    // Everything the window shows, drawn afresh: the visible grids, limit controls with their
+    // turned captions, the header band and the scroll bar.
+    QImage image(m_view->size(), QImage::Format_ARGB32_Premultiplied);
+    QBENCHMARK
+    {
+        m_view->render(&image);
+    }
+}
+
+QTEST_MAIN(BenchEditor)
+#include "bench_editor.moc"

@@ -1,0 +1,186 @@
+#include "editor/inputbox.h"
+
+#include "editor/twips.h"
+#include "model/failure.h"
+#include "model/strings.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace Vorlix {
+
+namespace {
+
+// A number as plain decimal text, the form the cleaning reads.
+QString decimalText(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+// The number in a cleaned text (written with the user's decimal separator).
+double cleanedValue(const QString &cleaned)
+{
+    QString text = cleaned;
+    text.replace(DecimalSeparator(), QStringLiteral("."));
+    return QLocale::c().toDouble(text);
+}
+
+} // namespace
+
+frmInputBox::frmInputBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Vložit mez"));
+    const TwipScale scale = ScreenTwipScale();
+    auto place = [&](QWidget *w, int x, int y, int width = 0, int height = 0) {
+        if (width > 0)
+            w->setGeometry(scale.toPixelsX(x), scale.toPixelsY(y), scale.toPixelsX(width),
+                           scale.toPixelsY(height));
+        else
+            w->move(scale.toPixelsX(x), scale.toPixelsY(y));
+    };
+
+    Label1 = new QLabel(QStringLiteral("hodnota meze:"), this);
+    Text1 = new QLineEdit(this);
+    Text1->setAlignment(Qt::AlignRight);
+    lblVelicina = new QLabel(this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setDefault(true);
+    cmdStorno = new QPushButton(QStringLiteral("&Storno"), this);
+    cmdStorno->setAutoDefault(false);
+
+    place(Label1, 120, 240);
+    Label1->adjustSize();
+    place(Text1, 1260, 180, 1935, 315);
+    place(lblVelicina, 3360, 240);
+    place(cmdOK, 1260, 660, 1035, 375);
+    place(cmdStorno, 2460, 660, 1035, 375);
+    setFixedSize(scale.toPixelsX(3630), scale.toPixelsY(1170));
+
+    Text1->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
+    connect(cmdStorno, &QPushButton::clicked, this, &frmInputBox::cmdStorno_Click);
+    // Esc and the close button end the dialog unconfirmed.
+    connect(this, &QDialog::rejected, this, [this] { m_confirmed = false; });
+}
+
+bool frmInputBox::InitAndShow(double minimum, double maximum, const QString &velicina,
+                              double &value)
+{
+    guardedVoid(QStringLiteral("frmInputBox.InitAndShow"), [&](Steps &at) {
+        at(10);
+        if (parentWidget())
+            setWindowIcon(parentWidget()->window()->windowIcon());
+        at(20);
+        m_minimum = minimum;
+        m_maximum = maximum;
+        m_value = minimum;
+        m_lastValid = minimum;
+        m_confirmed = false;
+        at(30);
+        lblVelicina->setText(velicina);
+        lblVelicina->adjustSize();
+        at(40);
+        Text1->setText(LocalGetValidString(decimalText(minimum)));
+        Text1->setFocus();
+        at(50);
+        exec();
+        at(60);
+        value = m_value;
+    });
+    return m_confirmed;
+}
+
+QString frmInputBox::LocalGetValidString(const QString &text) const
+{
+    return CleanString(text, m_minimum, m_maximum, true, 3);
+}
+
+void frmInputBox::Text1_GotFocus()
+{
+    Text1->selectAll();
+    m_lastValid = m_value;
+}
+
+bool frmInputBox::Text1_KeyPress(const QKeyEvent *event) const
+{
+    // Keys that type nothing (movement, Delete), Enter and Esc (default and cancel buttons), Tab
+    // and the editing shortcuts pass; of the typed characters only digits, "." and "," and
+    // Backspace reach the box. Pasted text is cleaned on validation.
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & Qt::ControlModifier))
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    return IsCharInGroup(text.left(1), CharGroup::Digits | CharGroup::Point | CharGroup::Backspace);
+}
+
+void frmInputBox::Text1_Validate()
+{
+    guardedEvent(QStringLiteral("frmInputBox.Text1_Validate"), [&](Steps &at) {
+        at(10);
+        QString cleaned = LocalGetValidString(Text1->text());
+        at(20);
+        if (cleaned.isEmpty())
+            cleaned = LocalGetValidString(decimalText(m_lastValid));
+        at(30);
+        Text1->setText(cleaned);
+        m_value = cleanedValue(cleaned);
+    });
+}
+
+void frmInputBox::cmdOK_Click()
+{
+    guardedEvent(QStringLiteral("frmInputBox.cmdOK_Click"), [&](Steps &at) {
+        at(10);
+        Text1_Validate();
+        at(20);
+        m_confirmed = true;
+        done(QDialog::Accepted);
+    });
+}
+
+void frmInputBox::cmdStorno_Click()
+{
+    guardedEvent(QStringLiteral("frmInputBox.cmdStorno_Click"), [&](Steps &at) {
+        at(10);
+        m_confirmed = false;
+        done(QDialog::Rejected);
+    });
+}
+
+bool frmInputBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            Text1_GotFocus();
+            break;
+        case QEvent::FocusOut:
+            Text1_Validate();
+            break;
+        case QEvent::KeyPress:
+            if (!Text1_KeyPress(static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace Vorlix

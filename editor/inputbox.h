@@ -1,0 +1,51 @@
+#pragma once
+
+// frmInputBox: the small modal dialog in which the user types the value of a new limit. It takes
+// only characters that can form a decimal number, cleans and clamps what was typed into the
+// allowed range, shows it with three decimals and hands the value back.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Vorlix {
+
+class frmInputBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmInputBox(QWidget *parent = nullptr);
+
+    // Shows the dialog modally for a value within minimum..maximum with the unit `velicina`.
+    // Returns true when the user confirmed with OK; value gets the current value, always within
+    // the range.
+    bool InitAndShow(double minimum, double maximum, const QString &velicina, double &value);
+
+    QLineEdit *Text1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *lblVelicina = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdStorno = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString LocalGetValidString(const QString &text) const;
+    void Text1_GotFocus();
+    bool Text1_KeyPress(const QKeyEvent *event) const;
+    void Text1_Validate();
+    void cmdOK_Click();
+    void cmdStorno_Click();
+
+    double m_minimum = 0.0;
+    double m_maximum = 0.0;
+    double m_value = 0.0;
+    double m_lastValid = 0.0;
+    bool m_confirmed = false;
+};
+
+} // namespace Vorlix

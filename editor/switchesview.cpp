@@ -1,0 +1,583 @@
+#include "editor/switchesview.h"
+
+#include "editor/checkgrid.h"
+#include "editor/inputbox.h"
+#include "editor/splitter.h"
+#include "model/failure.h"
+#include "model/userinterface.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace Vorlix {
+
+namespace {
+
+const QColor ControlBack(224, 224, 224);
+const QColor WindowBack(255, 224, 192);
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+// One of the two edge value labels: a bordered box in the tooltip colours holding a label.
+QFrame *createEdgeBox(QWidget *parent, QLabel *&label)
+{
+    auto *box = new QFrame(parent);
+    box->setFrameShape(QFrame::Box);
+    box->setLineWidth(1);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
+    box->setPalette(pal);
+    box->setAutoFillBackground(true);
+    label = new QLabel(box);
+    label->setTextFormat(Qt::PlainText);
+    label->move(1, 1);
+    box->hide();
+    return box;
+}
+
+} // namespace
+
+pucSwitches::pucSwitches(QWidget *parent)
+    : QWidget(parent)
+    , m_scale(ScreenTwipScale())
+    , m_outer(new QWidget(this))
+    , m_inner(new QWidget(m_outer))
+    , m_head(new QFrame(m_inner))
+    , m_scrollBar(new QScrollBar(Qt::Horizontal, m_outer))
+    , m_timer(new QTimer(this))
+    , m_menu(new QMenu(this))
+{
+    m_ops.setTwipsPerPixel(m_scale.x);
+    setBackground(this, ControlBack);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    setBackground(m_outer, WindowBack);
+    m_outer->hide();
+    setBackground(m_inner, ControlBack);
+    m_head->hide();
+    m_leftBox = createEdgeBox(m_outer, m_leftLabel);
+    m_rightBox = createEdgeBox(m_outer, m_rightLabel);
+    m_scrollBar->setMinimum(0);
+    m_scrollBar->setSingleStep(1);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_scrollBar->isSliderDown())
+            ScrollBar_Scroll(value);
+        else
+            ScrollBar_Change(value);
+    });
+    connect(m_scrollBar, &QScrollBar::sliderReleased, this,
+            [this] { ScrollBar_Change(m_scrollBar->value()); });
+
+    m_timer->setInterval(EdgeLabelTimeout);
+    connect(m_timer, &QTimer::timeout, this, &pucSwitches::tmrTimer_Timer);
+
+    m_mnuSplit = m_menu->addAction(QStringLiteral("&Vložit mez sem"));
+    m_mnuSplitAt = m_menu->addAction(QStringLiteral("V&ložit mez ..."));
+    m_menu->addSeparator();
+    m_mnuMergeLeft = m_menu->addAction(QStringLiteral("Sloučit v&levo"));
+    m_mnuMergeRight = m_menu->addAction(QStringLiteral("Sloučit v&pravo"));
+    connect(m_mnuSplit, &QAction::triggered, this, [this] {
+        guardedEvent(QStringLiteral("pucSwitches.mnuSplit_Click"), [&](Steps &at) {
+            at(10);
+            Split(m_clickColumn, m_clickX);
+        });
+    });
+    connect(m_mnuSplitAt, &QAction::triggered, this, [this] {
+        guardedEvent(QStringLiteral("pucSwitches.mnuSplitAt_Click"), [&](Steps &at) {
+            at(10);
+            SplitAtValue();
+        });
+    });
+    connect(m_mnuMergeLeft, &QAction::triggered, this, [this] {
+        guardedEvent(QStringLiteral("pucSwitches.mnuMergeLeft_Click"), [&](Steps &at) {
+            at(10);
+            Merge(m_clickColumn, true);
+        });
+    });
+    connect(m_mnuMergeRight, &QAction::triggered, this, [this] {
+        guardedEvent(QStringLiteral("pucSwitches.mnuMergeRight_Click"), [&](Steps &at) {
+            at(10);
+            Merge(m_clickColumn, false);
+        });
+    });
+
+    m_askValue = [this](double minimum, double maximum, const QString &unit, double &value) {
+        frmInputBox box(window());
+        return box.InitAndShow(minimum, maximum, unit, value);
+    };
+
+    m_grids.push_back(createGrid(0));
+    m_grids.front()->hide();
+    m_splitters.push_back(createSplitter(0));
+    m_splitters.front()->hide();
+}
+
+pucSwitches::~pucSwitches() = default;
+
+void pucSwitches::setTwipScale(const TwipScale &scale)
+{
+    m_scale = scale;
+    m_ops.setTwipsPerPixel(scale.x);
+}
+
+pucCheckGrid *pucSwitches::grid(int column) const
+{
+    return column >= 0 && column < int(m_grids.size()) ? m_grids[column] : nullptr;
+}
+
+pucSplitter *pucSwitches::splitter(int limit) const
+{
+    return limit >= 1 && limit < int(m_splitters.size()) ? m_splitters[limit] : nullptr;
+}
+
+QAction *pucSwitches::menuAction(int index) const
+{
+    const QAction *const actions[] = {m_mnuSplit, m_mnuSplitAt, m_mnuMergeLeft, m_mnuMergeRight};
+    return index >= 0 && index < 4 ? const_cast<QAction *>(actions[index]) : nullptr;
+}
+
+QWidget *pucSwitches::leftEdgeLabel() const
+{
+    return m_leftBox;
+}
+QWidget *pucSwitches::rightEdgeLabel() const
+{
+    return m_rightBox;
+}
+QString pucSwitches::leftEdgeText() const
+{
+    return m_leftLabel->text();
+}
+QString pucSwitches::rightEdgeText() const
+{
+    return m_rightLabel->text();
+}
+
+int pucSwitches::viewWidth() const
+{
+    return Nearest(m_outer->width() * m_scale.x);
+}
+
+int pucSwitches::viewOffset() const
+{
+    return Nearest(m_scrollBar->value() * m_scale.x);
+}
+
+bool pucSwitches::Show(CHardware &project, bool ExitIfEmpty)
+{
+    return guarded(QStringLiteral("pucSwitches.Show"), false, [&](Steps &at) {
+        at(10);
+        if (ExitIfEmpty && (!project.DataTable() || project.DataTable()->isEmpty()))
+            return true;
+        at(20);
+        m_outer->hide();
+        at(30);
+        UnloadTable();
+        at(40);
+        const bool valid = m_ops.Bind(project);
+        at(50);
+        InitSize();
+        at(60);
+        LoadTable();
+        at(70);
+        scrollTo(0);
+        m_outer->show();
+        return valid;
+    });
+}
+
+void pucSwitches::GetData(SwitchingTable &myTable) const
+{
+    m_ops.GetData(myTable);
+}
+
+void pucSwitches::SetData(const SwitchingTable &myTable)
+{
+    m_ops.SetData(myTable);
+}
+
+bool pucSwitches::ChangeInnerWidth(int width)
+{
+    return m_ops.ChangeInnerWidth(width);
+}
+
+void pucSwitches::setInnerWidth(int width)
+{
+    guardedVoid(QStringLiteral("pucSwitches.innerWidth"), [&](Steps &at) {
+        at(10);
+        if (ChangeInnerWidth(width)) {
+            at(20);
+            RebuildColumns();
+        }
+        at(30);
+        SetSize();
+    });
+}
+
+void pucSwitches::InitSize()
+{
+    guardedVoid(QStringLiteral("pucSwitches.InitSize"), [&](Steps &at) {
+        at(10);
+        const int inner = m_scale.toPixelsX(innerWidth());
+        m_head->setGeometry(0, 0, inner, m_scale.toPixelsY(HeadHeight));
+        at(20);
+        m_outer->setGeometry(0, 0, width(), height());
+        m_inner->move(0, 0);
+        m_scrollBar->setGeometry(0, m_scrollBar->y(), width(), m_scrollBar->sizeHint().height());
+        at(30);
+        SetSize();
+    });
+}
+
+void pucSwitches::SetSize()
+{
+    guardedVoid(QStringLiteral("pucSwitches.SetSize"), [&](Steps &at) {
+        at(10);
+        const int content = m_scale.toPixelsY(HeadHeight + m_ops.outputs() * RowHeight);
+        const int inner = m_scale.toPixelsX(innerWidth());
+        m_inner->resize(inner, content);
+        m_head->resize(inner, m_head->height());
+        at(20);
+        const bool scrolls = m_inner->width() > m_outer->width();
+        const int barHeight = m_scrollBar->sizeHint().height();
+        const int total = content + (scrolls ? barHeight : 0);
+        resize(width(), total);
+        at(30);
+        m_outer->resize(m_outer->width(), total);
+        m_scrollBar->setGeometry(0, total - barHeight, m_scrollBar->width(), barHeight);
+        at(40);
+        m_scrollBar->setPageStep(m_outer->width());
+        m_scrollBar->setMaximum(ScrollMaximum(innerWidth(), viewWidth(), m_ops.metrics()));
+        m_scrollBar->setVisible(scrolls);
+        at(50);
+        reportResize();
+    });
+}
+
+pucCheckGrid *pucSwitches::createGrid(int column)
+{
+    auto *grid = new pucCheckGrid(m_inner);
+    grid->setTwipScale(m_scale);
+    connect(grid, &pucCheckGrid::OnChange, this,
+            [this, column](Fixed4 flags, quint8) { CheckGrid_OnChange(column, flags.raw()); });
+    connect(grid, &pucCheckGrid::MouseUp, this,
+            [this, column](int, int button, int, float x, float y) {
+                CheckGrid_MouseUp(column, button, x, y);
+            });
+    return grid;
+}
+
+pucSplitter *pucSwitches::createSplitter(int limit)
+{
+    auto *splitter = new pucSplitter(m_inner);
+    splitter->setTwipScale(m_scale);
+    connect(splitter, &pucSplitter::MoveRequest, this,
+            [this, limit](int &shiftX, int &) { Splitter_MoveRequest(limit, shiftX); });
+    return splitter;
+}
+
+void pucSwitches::UnloadTable()
+{
+    guardedVoid(QStringLiteral("pucSwitches.UnloadTable"), [&](Steps &at) {
+        at(10);
+        for (std::size_t k = 1; k < m_grids.size(); ++k)
+            delete m_grids[k];
+        m_grids.resize(1);
+        at(20);
+        for (std::size_t k = 1; k < m_splitters.size(); ++k)
+            delete m_splitters[k];
+        m_splitters.resize(1);
+        at(30);
+        // Grid 0 stays; it is filled again from nothing.
+        m_grids.front()->setDoRedraw(false);
+        m_grids.front()->Clear();
+    });
+}
+
+void pucSwitches::setupGrid(pucCheckGrid *grid, int column)
+{
+    grid->setDoRedraw(false);
+    grid->setTwipScale(m_scale);
+    grid->setRowHeight(RowHeight);
+    grid->AddRows(m_ops.outputs());
+    placeColumn(column);
+    grid->setStateFlags(Fixed4::fromInt(m_ops.table()->item(column + 1).bits()));
+    grid->setColUncheckedBack(m_uncheckedBack);
+    grid->setColCheckedBack(m_checkedBack);
+    grid->setColUncheckedFore(m_uncheckedFore);
+    grid->setColCheckedFore(m_checkedFore);
+    grid->setDoRedraw(true);
+    grid->show();
+}
+
+void pucSwitches::LoadTable()
+{
+    guardedVoid(QStringLiteral("pucSwitches.LoadTable"), [&](Steps &at) {
+        at(10);
+        const int n = m_ops.columnCount();
+        m_grids.reserve(n);
+        m_splitters.reserve(n);
+        for (int k = 0; k < n; ++k) {
+            at(20);
+            if (k >= 1) {
+                m_grids.push_back(createGrid(k));
+                m_splitters.push_back(createSplitter(k));
+                at(30);
+                pucSplitter *limit = m_splitters.back();
+                limit->setTwipScale(m_scale);
+                limit->setCaptionHeight(HeadHeight);
+                limit->setDrawOffset(LimitControlMargin);
+                limit->setMinCaptionLength(6);
+                placeLimit(k);
+                limit->setDoRedraw(true);
+                limit->show();
+            } else {
+                m_grids.front()->hide();
+            }
+            at(40);
+            setupGrid(m_grids[k], k);
+        }
+        at(50);
+        // Limit controls lie above the grids next to them.
+        for (std::size_t k = 1; k < m_splitters.size(); ++k)
+            m_splitters[k]->raise();
+    });
+}
+
+void pucSwitches::RebuildColumns()
+{
+    BusyScope busy;
+    UnloadTable();
+    LoadTable();
+}
+
+void pucSwitches::placeColumn(int column)
+{
+    const Span span = GridSpan(column, m_ops.columnCount(), m_ops.lowerLimit(column),
+                               m_ops.upperLimit(column), m_ops.metrics());
+    const int left = m_scale.toPixelsX(span.left);
+    m_grids[column]->setGeometry(left, m_scale.toPixelsY(HeadHeight),
+                                 m_scale.toPixelsX(span.left + span.width) - left,
+                                 m_scale.toPixelsY(m_ops.outputs() * RowHeight));
+}
+
+void pucSwitches::placeLimit(int limit)
+{
+    const Span span = LimitSpan(m_ops.limitPosition(limit), m_ops.metrics());
+    const int left = m_scale.toPixelsX(span.left);
+    pucSplitter *control = m_splitters[limit];
+    control->setGeometry(left, 0, m_scale.toPixelsX(span.left + span.width) - left,
+                         m_scale.toPixelsY(HeadHeight + m_ops.outputs() * RowHeight));
+    control->setCaption(TableOperations::SetCaption(m_ops.table()->item(limit).rangeMaxTech()));
+}
+
+void pucSwitches::Split(int column, int x)
+{
+    if (!m_ops.Split(column, x, true))
+        return;
+    RebuildColumns();
+    Q_EMIT OnRangesChange();
+}
+
+void pucSwitches::SplitAtValue()
+{
+    const TableMetrics &m = m_ops.metrics();
+    double value = m.rangeMin;
+    if (!m_askValue || !m_askValue(m.rangeMin, m.rangeMax, m_ops.unit(), value))
+        return;
+    int position = 0;
+    if (m_ops.SplitAtValue(value, position)) {
+        RebuildColumns();
+        Q_EMIT OnRangesChange();
+    }
+    // Centre the typed value, also when its column was too narrow to cut.
+    scrollTo(CentredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m));
+}
+
+void pucSwitches::Merge(int column, bool toLeft)
+{
+    if (!m_ops.Merge(column, toLeft))
+        return;
+    RebuildColumns();
+    Q_EMIT OnRangesChange();
+}
+
+void pucSwitches::scrollTo(int value)
+{
+    m_scrollBar->setValue(value);
+}
+
+void pucSwitches::CheckGrid_OnChange(int column, qint64 raw)
+{
+    guardedEvent(QStringLiteral("pucSwitches.CheckGrid_OnChange"), [&](Steps &at) {
+        at(10);
+        m_ops.StorePattern(column, Fixed4::fromRaw(raw).toInt32());
+        at(20);
+        Q_EMIT OnOutputsChange();
+    });
+}
+
+void pucSwitches::CheckGrid_MouseUp(int column, int button, float x, float y)
+{
+    guardedEvent(QStringLiteral("pucSwitches.CheckGrid_MouseUp"), [&](Steps &at) {
+        at(10);
+        m_clickColumn = column;
+        m_clickX = Nearest(x);
+        if (button != 2)
+            return;
+        at(20);
+        const MenuState state = m_ops.menuState(column);
+        m_mnuSplit->setEnabled(state.splitHere);
+        m_mnuSplitAt->setEnabled(state.splitAtValue);
+        m_mnuMergeLeft->setEnabled(state.mergeLeft);
+        m_mnuMergeRight->setEnabled(state.mergeRight);
+        at(30);
+        const QPoint local(Nearest(x / m_scale.x), Nearest(y / m_scale.y));
+        m_menu->popup(m_grids[column]->mapToGlobal(local));
+    });
+}
+
+void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
+{
+    guardedEvent(QStringLiteral("pucSwitches.Splitter_MoveRequest"), [&](Steps &at) {
+        at(10);
+        if (!m_ops.MoveLimit(limit, shiftX))
+            return;
+        at(20);
+        placeLimit(limit);
+        placeColumn(limit - 1);
+        placeColumn(limit);
+        at(30);
+        // Let the moved controls repaint before the host hears of the change.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        at(40);
+        Q_EMIT OnRangesChange();
+    });
+}
+
+void pucSwitches::ScrollBar_Scroll(int value)
+{
+    guardedEvent(QStringLiteral("pucSwitches.ScrollBar_Scroll"), [&](Steps &at) {
+        at(10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        at(20);
+        m_inner->move(-value, 0);
+        Q_EMIT OnViewOffsetChange();
+        at(30);
+        ShowViewRanges();
+    });
+}
+
+void pucSwitches::ScrollBar_Change(int value)
+{
+    guardedEvent(QStringLiteral("pucSwitches.ScrollBar_Change"), [&](Steps &at) {
+        at(10);
+        m_inner->move(-value, 0);
+        Q_EMIT OnViewOffsetChange();
+        at(20);
+        m_timer->start();
+        m_lastSettled = value;
+        at(30);
+        ShowViewRanges();
+    });
+}
+
+void pucSwitches::ShowViewRanges()
+{
+    guardedVoid(QStringLiteral("pucSwitches.ShowViewRanges"), [&](Steps &at) {
+        at(10);
+        const double innerLeft = m_inner->x() * m_scale.x;
+        const QString unit = m_ops.unit();
+        auto text = [&](double position) {
+            return QLatin1Char(' ') + TableOperations::SetCaption(m_ops.Twip2Tech(position)) +
+                   QLatin1Char(' ') + unit + QLatin1Char(' ');
+        };
+        at(20);
+        m_leftLabel->setText(text(Nearest(-innerLeft)));
+        m_leftLabel->adjustSize();
+        m_leftBox->resize(m_leftLabel->width() + 2, m_leftLabel->height() + 2);
+        m_leftBox->move(0, 0);
+        m_leftBox->show();
+        m_leftBox->raise();
+        at(30);
+        m_rightLabel->setText(text(Nearest(viewWidth() - innerLeft)));
+        m_rightLabel->adjustSize();
+        m_rightBox->resize(m_rightLabel->width() + 2, m_rightLabel->height() + 2);
+        m_rightBox->move(m_outer->width() - m_rightBox->width(), 0);
+        m_rightBox->show();
+        m_rightBox->raise();
+        at(40);
+        if (m_scrollBar->value() == m_lastSettled)
+            m_timer->start();
+    });
+}
+
+void pucSwitches::tmrTimer_Timer()
+{
+    guardedEvent(QStringLiteral("pucSwitches.tmrTimer_Timer"), [&](Steps &at) {
+        at(10);
+        m_timer->stop();
+        m_leftBox->hide();
+        m_rightBox->hide();
+    });
+}
+
+void pucSwitches::setColCheckedBack(const QColor &colour)
+{
+    m_checkedBack = colour;
+    for (pucCheckGrid *grid : m_grids)
+        grid->setColCheckedBack(colour);
+}
+
+void pucSwitches::setColCheckedFore(const QColor &colour)
+{
+    m_checkedFore = colour;
+    for (pucCheckGrid *grid : m_grids)
+        grid->setColCheckedFore(colour);
+}
+
+void pucSwitches::setColUncheckedBack(const QColor &colour)
+{
+    m_uncheckedBack = colour;
+    for (pucCheckGrid *grid : m_grids)
+        grid->setColUncheckedBack(colour);
+}
+
+void pucSwitches::setColUncheckedFore(const QColor &colour)
+{
+    m_uncheckedFore = colour;
+    for (pucCheckGrid *grid : m_grids)
+        grid->setColUncheckedFore(colour);
+}
+
+void pucSwitches::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    reportResize();
+}
+
+void pucSwitches::reportResize()
+{
+    if (size() == m_reportedSize)
+        return;
+    m_reportedSize = size();
+    Q_EMIT OnResize();
+}
+
+} // namespace Vorlix

@@ -1,0 +1,155 @@
+#include "editor/tablegeometry.h"
+
+#include "model/failure.h"
+#include "model/fixed4.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vorlix {
+
+namespace {
+
+int checkedInt(double value)
+{
+    if (!std::isfinite(value) || value > std::numeric_limits<int>::max() ||
+        value < std::numeric_limits<int>::min())
+        Raise(ErrNo::Overflow);
+    return static_cast<int>(value);
+}
+
+void requireNonZero(double divisor)
+{
+    if (divisor == 0.0 || !std::isfinite(divisor))
+        Raise(ErrNo::DivisionByZero);
+}
+
+} // namespace
+
+int Nearest(double value)
+{
+    return checkedInt(RoundHalfEven(value));
+}
+
+int TableMetrics::maxControlWidth() const
+{
+    return checkedInt(double(levels) * minColumnWidth() + double(maxColumns - 1) * limitGap());
+}
+
+int TableMetrics::Tech2Twip(double value) const
+{
+    const double span = rangeMax - rangeMin;
+    requireNonZero(span);
+    requireNonZero(twipsPerPixel);
+    const double r =
+        Nearest((value - rangeMin) * ((innerWidth / twipsPerPixel) / span) * twipsPerPixel);
+    return Nearest(std::floor(r / twipsPerPixel) * twipsPerPixel);
+}
+
+double TableMetrics::Twip2Tech(double position) const
+{
+    requireNonZero(innerWidth);
+    requireNonZero(levels - 1);
+    const int level = Nearest(position / (double(innerWidth) / (levels - 1)));
+    return level * (rangeMax - rangeMin) / (levels - 1) + rangeMin;
+}
+
+double TableMetrics::Twip2TechPrecise(double position) const
+{
+    requireNonZero(innerWidth);
+    return position * (rangeMax - rangeMin) / innerWidth + rangeMin;
+}
+
+Span GridSpan(int k, int n, int lower, int upper, const TableMetrics &m)
+{
+    Span span;
+    if (k == 0) {
+        span.left = 0;
+        span.width = n > 1 ? upper - m.gapLeft() : upper;
+    } else if (k < n - 1) {
+        span.left = lower + m.gapRight();
+        span.width = upper - lower - m.limitGap();
+    } else {
+        span.left = lower + m.gapRight();
+        span.width = upper - lower - m.gapRight();
+    }
+    // Limits out of order or closer than the gap: the grid collapses instead of turning inside out.
+    span.width = std::max(0, span.width);
+    return span;
+}
+
+Span LimitSpan(int position, const TableMetrics &m)
+{
+    return {position - m.gapLeft() - LimitControlMargin, m.limitGap() + 2 * LimitControlMargin};
+}
+
+int ClampSplitOffset(int q, int width, const TableMetrics &m)
+{
+    const int w = m.minColumnWidth();
+    if (q < w)
+        q = w + m.onePixel();
+    if (q > width - w)
+        q = width - w - m.onePixel();
+    return q;
+}
+
+int ClampLimitShift(int lower, int position, int upper, int shift, const TableMetrics &m)
+{
+    const int w = m.minColumnWidth();
+    const int p = m.onePixel();
+    if (shift > 0 && upper - position - shift <= w)
+        shift = upper - position - w - p;
+    if (shift < 0 && position + shift - lower <= w)
+        shift = -(position - lower - w - p);
+    return shift;
+}
+
+MenuState ContextMenuState(int c, int n, int columnWidth, const TableMetrics &m)
+{
+    MenuState state;
+    state.splitAtValue = n < m.maxColumns;
+    state.splitHere = state.splitAtValue && columnWidth >= 2 * m.minColumnWidth();
+    state.mergeLeft = c != 0;
+    state.mergeRight = c != n - 1;
+    return state;
+}
+
+int ScrollMaximum(int inner, int view, const TableMetrics &m)
+{
+    requireNonZero(m.twipsPerPixel);
+    return std::max(0, Nearest((inner - view) / m.twipsPerPixel));
+}
+
+int CentredScrollValue(int position, int viewPixels, int maximum, const TableMetrics &m)
+{
+    requireNonZero(m.twipsPerPixel);
+    const int value = Nearest(position / m.twipsPerPixel - viewPixels / 2.0);
+    return std::clamp(value, 0, std::max(0, maximum));
+}
+
+FrameBox TinyFrameBox(double widthPixels, double heightPixels)
+{
+    FrameBox box;
+    box.right = Nearest(widthPixels - 2 - 1);
+    box.bottom = Nearest(heightPixels - 2 - 1);
+    return box;
+}
+
+int TinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double value)
+{
+    const double span = rangeMax - rangeMin;
+    requireNonZero(span);
+    const double scale = (frame.right - frame.left - 2) / span;
+    return frame.left + 1 + checkedInt(std::floor(scale * (value - rangeMin)));
+}
+
+TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset)
+{
+    const double ratio = double(inner) / (frame.right - frame.left - 1);
+    requireNonZero(ratio);
+    return {checkedInt(std::floor(offset / ratio)) + frame.left + 1,
+            checkedInt(std::floor((double(offset) + view) / ratio)) + frame.left + 1};
+}
+
+} // namespace Vorlix

@@ -1,0 +1,110 @@
+#pragma once
+
+// Geometry of the switching-table editor: the mapping between technical values and positions on
+// the scrolled inner area, the widths and places of grids and limit controls, the clamping of
+// splits and limit drags, and the positions of the overview strip. Pure functions on integers and
+// doubles; positions are twips from the left edge of the inner area unless said otherwise.
+// A failure (a zero-width input range, a position beyond 32 bits) is raised as a Failure; the
+// callers' guards report it.
+
+namespace Vorlix {
+
+// Nearest integer, an exact half to the even neighbour; a value beyond 32 bits is an overflow.
+int Nearest(double value);
+
+// What the editor takes from the project and the screen when it is bound to a table.
+struct TableMetrics
+{
+    double twipsPerPixel = 15.0; // p: the screen's horizontal twips per pixel
+    int levels = 256;            // L: 2 ^ ADConvBits
+    int maxColumns = 48;
+    double rangeMin = 5.0;
+    double rangeMax = 20.0;
+    int innerWidth = 0; // twips
+
+    int onePixel() const { return Nearest(twipsPerPixel); }
+    // W: the narrowest a column may become.
+    int minColumnWidth() const { return Nearest(20.0 * twipsPerPixel); }
+    // The limit gap: one pixel left of a limit position, two pixels right of it.
+    int gapLeft() const { return Nearest(1.0 * twipsPerPixel); }
+    int gapRight() const { return Nearest(2.0 * twipsPerPixel); }
+    int limitGap() const { return gapLeft() + gapRight(); }
+
+    // Inner width that gives every level a minimum-width column: L * W + (max - 1) * gap.
+    int maxControlWidth() const;
+
+    // Technical value -> limit position, cut down to a whole pixel.
+    int Tech2Twip(double value) const;
+    // Position -> technical value of the nearest of the L levels.
+    double Twip2Tech(double position) const;
+    // Position -> technical value without snapping.
+    double Twip2TechPrecise(double position) const;
+};
+
+// A horizontal extent in twips.
+struct Span
+{
+    int left = 0;
+    int width = 0;
+    friend bool operator==(const Span &, const Span &) = default;
+};
+
+// The grid of column k (0-based) of n columns, whose range runs from the limit position `lower`
+// (0 for the first column) to `upper`. A grid starts two pixels right of its lower limit and ends
+// one pixel left of the next limit; the last grid reaches its upper limit. Never negative.
+Span GridSpan(int k, int n, int lower, int upper, const TableMetrics &m);
+
+// Fixed width a limit control adds on each side of the limit gap, and so the x of its first line.
+constexpr int LimitControlMargin = 75;
+
+// The limit control of the limit at `position`: the gap widened by the margin on each side.
+Span LimitSpan(int position, const TableMetrics &m);
+
+// Offset q (from the column's lower limit) at which a split cuts a column `width` wide, clamped so
+// that both halves keep one pixel more than the minimum width.
+int ClampSplitOffset(int q, int width, const TableMetrics &m);
+
+// Shift of the limit at `position` between its neighbours `lower` and `upper` as far as both
+// columns keep one pixel more than the minimum width: the right column is tested first, then the
+// left one (so a shift the first test turned negative is tested against the left column).
+int ClampLimitShift(int lower, int position, int upper, int shift, const TableMetrics &m);
+
+// Which context-menu entries a right click on column c (0-based) of n columns offers.
+struct MenuState
+{
+    bool splitHere = false;
+    bool splitAtValue = false;
+    bool mergeLeft = false;
+    bool mergeRight = false;
+    friend bool operator==(const MenuState &, const MenuState &) = default;
+};
+MenuState ContextMenuState(int c, int n, int columnWidth, const TableMetrics &m);
+
+// Scroll bar maximum (pixels) for an inner area `inner` twips wide seen through `view` twips.
+int ScrollMaximum(int inner, int view, const TableMetrics &m);
+// Scroll value that centres `position` in a window `viewPixels` wide, within 0..maximum.
+int CentredScrollValue(int position, int viewPixels, int maximum, const TableMetrics &m);
+
+// Overview strip (all in pixels).
+struct FrameBox
+{
+    int left = 2;
+    int top = 2;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const FrameBox &, const FrameBox &) = default;
+};
+// Frame box of a strip of the given size in pixels: 2-pixel margins all round.
+FrameBox TinyFrameBox(double widthPixels, double heightPixels);
+// x of the line drawn for a limit at `value`.
+int TinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double value);
+// The first and last x of the rectangle that marks the editor's window on the range.
+struct TinyWindow
+{
+    int x1 = 0;
+    int x2 = 0;
+    friend bool operator==(const TinyWindow &, const TinyWindow &) = default;
+};
+TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset);
+
+} // namespace Vorlix

@@ -1,0 +1,86 @@
+#pragma once
+
+// The editing rules of the switching table, without widgets: binding to the project's own table,
+// splitting, merging, moving a limit, storing a pattern, copying the table out and in, and the
+// conditions of the context-menu entries. Every edit changes the project's DataTable in place;
+// the view (pucSwitches) applies the results to its controls and raises the notifications.
+// Failures are reported under the view's labels ("pucSwitches.Split" ...).
+
+#include "editor/tablegeometry.h"
+#include "model/hardware.h"
+
+#include <QString>
+
+namespace Vorlix {
+
+class TableOperations
+{
+public:
+    // The screen's horizontal twips per pixel (15 at 96 dpi); takes effect at the next Bind.
+    void setTwipsPerPixel(double twipsPerPixel) { m_metrics.twipsPerPixel = twipsPerPixel; }
+
+    const TableMetrics &metrics() const { return m_metrics; }
+    int outputs() const { return m_outputs; }
+    const QString &unit() const { return m_unit; }
+    // The bound table (the project's own), or null before the first Bind.
+    const SwitchingTablePtr &table() const { return m_table; }
+    int columnCount() const { return m_table ? m_table->count() : 0; }
+
+    // Takes the quantities from the project and the catalogue, gives the project a table with at
+    // least one column, sets the inner width, binds to the project's table object and places
+    // every limit from its technical value. Returns whether the table is valid. Failures go to
+    // the caller (the view's Show).
+    bool Bind(CHardware &project);
+
+    // Limit position R(k) (1-based; R(0) = 0) and the lower and upper limit of column c (0-based).
+    int limitPosition(int k) const;
+    int lowerLimit(int column) const { return limitPosition(column); }
+    int upperLimit(int column) const { return limitPosition(column + 1); }
+    int columnWidth(int column) const { return upperLimit(column) - lowerLimit(column); }
+
+    // Cuts column `column` (0-based) at q twips. From a click, q is the x inside the column's
+    // grid; otherwise it is the offset from the column's lower limit. Returns whether a column
+    // was inserted (a column narrower than twice the minimum width is left alone).
+    bool Split(int column, int q, bool fromClick = true);
+    // Cuts whichever column holds `value`; `position` gets the value's limit position (for
+    // centring the view) even when the column was too narrow to cut.
+    bool SplitAtValue(double value, int &position);
+    // Merges column `column` (0-based) with its left or right neighbour; the merged range keeps
+    // the clicked column's pattern. Returns whether a column was removed.
+    bool Merge(int column, bool toLeft);
+    // Moves limit k by shiftX twips as far as the minimum widths allow; shiftX is reduced to what
+    // was applied (0 for a limit that does not exist). Returns whether the limit moved. Runs for
+    // every mouse move of a drag; its failures go to the caller (the view's MoveRequest handler).
+    bool MoveLimit(int k, int &shiftX);
+    // Stores the whole new pattern of column `column` (0-based); failures go to the caller.
+    void StorePattern(int column, qint32 bits);
+
+    // Appends the bound table's columns to myTable with their exact (unsnapped) values.
+    void GetData(SwitchingTable &myTable) const;
+    // Replaces the bound table's columns by copies of myTable's, placed from their values.
+    void SetData(const SwitchingTable &myTable);
+    // Rescales every limit position to a new inner width; refused (false) when a column would end
+    // up narrower than the minimum width, or the width is not positive.
+    bool ChangeInnerWidth(int width);
+
+    MenuState menuState(int column) const;
+    // True when every column, placed freshly from its value, is at least the minimum width wide
+    // and the limits strictly increase.
+    bool TableValidityTest(const SwitchingTable &table) const;
+
+    int Tech2Twip(double value) const;
+    double Twip2Tech(double position) const;
+    double Twip2TechPrecise(double position) const;
+    // The text of a limit value: three decimals with the user's decimal separator.
+    static QString SetCaption(double value);
+
+private:
+    void requireTable() const;
+
+    TableMetrics m_metrics;
+    int m_outputs = 8;
+    QString m_unit;
+    SwitchingTablePtr m_table;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,101 @@
+#include "editor/tinyview.h"
+
+#include "model/failure.h"
+
+#include <QPainter>
+
+namespace Vorlix {
+
+namespace {
+const QColor StripBack(224, 224, 224);
+const QColor FramePen(150, 150, 150);
+const QColor MarkPen(130, 130, 130);
+} // namespace
+
+pucTinyView::pucTinyView(QWidget *parent)
+    : QWidget(parent)
+    , m_scale(ScreenTwipScale())
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, StripBack);
+    setPalette(pal);
+}
+
+void pucTinyView::Update(const SwitchingTablePtr &table, double rangeMin, double rangeMax,
+                         int innerWidth, int viewWidth, int viewOffset)
+{
+    guardedVoid(QStringLiteral("pucTinyView.Update"), [&](Steps &at) {
+        at(10);
+        m_rangeMin = rangeMin;
+        m_rangeMax = rangeMax;
+        at(20);
+        m_inner = m_scale.toPixelsX(innerWidth);
+        m_view = m_scale.toPixelsX(viewWidth);
+        m_offset = m_scale.toPixelsX(viewOffset);
+        at(30);
+        m_table = table;
+        update();
+    });
+}
+
+QList<int> pucTinyView::limitLines() const
+{
+    QList<int> lines;
+    if (!m_table)
+        return lines;
+    for (int i = 1; i < m_table->count(); ++i)
+        lines.append(TinyLimitX(m_frame, m_rangeMin, m_rangeMax, m_table->item(i).rangeMaxTech()));
+    return lines;
+}
+
+TinyWindow pucTinyView::viewWindow() const
+{
+    return TinyViewWindow(m_frame, m_inner, m_view, m_offset);
+}
+
+void pucTinyView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_frameFixed) {
+        m_frame = TinyFrameBox(width(), height());
+        m_frameFixed = true;
+    }
+}
+
+void pucTinyView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    guardedEvent(QStringLiteral("pucTinyView.redraw"), [&](Steps &at) {
+        at(10);
+        redraw(painter);
+    });
+}
+
+void pucTinyView::redraw(QPainter &painter)
+{
+    const FrameBox &f = m_frame;
+    painter.setPen(QPen(FramePen, 0));
+    painter.setBrush(Qt::NoBrush);
+    // Outline from (left, top) to (right, bottom), the right and bottom edges excluded.
+    painter.drawRect(f.left, f.top, f.right - f.left - 1, f.bottom - f.top - 1);
+
+    // Every internal limit; the last column's limit is the end of the range.
+    for (const int x : limitLines())
+        painter.drawLine(x, f.top + 1, x, f.bottom - 2);
+
+    // The rising input, each pixel combined as pen OR NOT screen.
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+    painter.setPen(QPen(MarkPen, 0));
+    painter.drawLine(f.left + 1, f.bottom - 2, f.right - 2, f.top + 2);
+
+    // The editor's window, 2 pixels above and below the frame, as NOT (pen AND screen).
+    if (showsWindow()) {
+        const TinyWindow w = viewWindow();
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceOrNotDestination);
+        painter.drawRect(w.x1, f.top - 2, w.x2 - w.x1 - 1, f.bottom - f.top + 3);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+} // namespace Vorlix

@@ -1,0 +1,53 @@
+#pragma once
+
+// pucTinyView: the overview strip. Shows the whole input range at once: a frame, a line at every
+// internal limit of the switching table, a diagonal for the rising input and a rectangle for the
+// part of the range the editor shows. Fed by the main window through Update.
+
+#include "editor/tablegeometry.h"
+#include "editor/twips.h"
+#include "model/hardware.h"
+
+#include <QWidget>
+
+namespace Vorlix {
+
+class pucTinyView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit pucTinyView(QWidget *parent = nullptr);
+
+    // The project's table (kept by reference), its range in technical units, and the editor's
+    // inner width, visible width and scroll offset in twips.
+    void Update(const SwitchingTablePtr &table, double rangeMin, double rangeMax, int innerWidth,
+                int viewWidth, int viewOffset);
+
+    void setTwipScale(const TwipScale &scale) { m_scale = scale; }
+    // The frame box, fixed when the strip is first shown.
+    const FrameBox &frameBox() const { return m_frame; }
+    // The x of every limit line and the window rectangle as the next redraw places them.
+    QList<int> limitLines() const;
+    TinyWindow viewWindow() const;
+    bool showsWindow() const { return m_inner > 0; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void redraw(QPainter &painter);
+
+    TwipScale m_scale;
+    FrameBox m_frame;
+    bool m_frameFixed = false;
+    double m_rangeMin = 0.0;
+    double m_rangeMax = 0.0;
+    int m_inner = 0;
+    int m_view = 0;
+    int m_offset = 0;
+    SwitchingTablePtr m_table;
+};
+
+} // namespace Vorlix

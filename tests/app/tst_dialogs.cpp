@@ -1,0 +1,303 @@
+#include "app/frmabout.h"
+#include "app/frmproperties.h"
+#include "app/qtuserinterface.h"
+#include "model/hardware.h"
+#include "scripteduserinterface.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+// Answers the next message box that opens by clicking the button with `caption` (or Escape when
+// the caption is empty), and records the box's text.
+void answerNextBox(const QString &caption, QString *text = nullptr)
+{
+    QTimer::singleShot(0, [caption, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextBox(caption, text);
+            return;
+        }
+        if (text)
+            *text = box->text();
+        if (caption.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons) {
+            if (button->text() == caption)
+                button->click();
+        }
+    });
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void versionLine_data();
+    void versionLine();
+    void aboutWithoutSystemInformation();
+    void aboutWithSystemInformation();
+    void aboutWidensForALongLine();
+    void systemInformationLookUp();
+    void propertiesShowTheProject();
+    void propertiesOkMarksModifiedEvenUnchanged();
+    void propertiesCancelChangesNothing();
+    void propertiesEnterStartsANewLine();
+    void propertiesRefuseWhatTheFileCannotHold();
+    void charactersOutsideCodePage_data();
+    void charactersOutsideCodePage();
+    void messageBoxAnswers_data();
+    void messageBoxAnswers();
+    void waitCursorNests();
+};
+
+void TestDialogs::versionLine_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("1.01") << 1 << 1 << 0 << "verze 1.01   rev. 000";
+    QTest::newRow("2.05") << 2 << 5 << 12 << "verze 2.05   rev. 012";
+    QTest::newRow("wide") << 10 << 123 << 4567 << "verze 10.123   rev. 4567";
+}
+
+void TestDialogs::versionLine()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, revision);
+    QFETCH(QString, line);
+    QCOMPARE(VersionLine(major, minor, revision), line);
+}
+
+void TestDialogs::aboutWithoutSystemInformation()
+{
+    frmAbout about(nullptr, QString());
+    QCOMPARE(about.windowTitle(), QStringLiteral("Vorlix"));
+    QCOMPARE(about.line(2)->text(), QStringLiteral("Vorlix"));
+    QCOMPARE(about.line(3)->text(), QStringLiteral("verze 1.01   rev. 000"));
+    QVERIFY(about.line(0)->text().isEmpty());
+    QVERIFY(about.line(2)->font().bold());
+    QVERIFY(about.line(6)->font().underline());
+    QVERIFY(!about.line(4)->text().isEmpty());
+    QVERIFY(about.systemInfoButton()->isHidden());
+    // The OK button alone stands in the middle of the frame.
+    const QRect ok = about.okButton()->geometry();
+    QVERIFY(qAbs(ok.center().x() - about.infoFrame()->width() / 2) <= 1);
+    QCOMPARE(ok.bottom() + 1, about.infoFrame()->height());
+    about.okButton()->click();
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void TestDialogs::aboutWithSystemInformation()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("hardinfo"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+
+    frmAbout about(nullptr, program);
+    QVERIFY(!about.systemInfoButton()->isHidden());
+    QCOMPARE(about.systemInfoButton()->property("tag").toString(), program);
+    QCOMPARE(about.systemInfoButton()->toolTip(),
+             QStringLiteral("Spuštění aplikace \"Informace o systému\"."));
+    const QRect ok = about.okButton()->geometry();
+    const QRect info = about.systemInfoButton()->geometry();
+    QCOMPARE(info.top(), ok.top());
+    QVERIFY(ok.left() < info.left());
+    QCOMPARE(about.infoFrame()->width() - (info.right() + 1), ok.left());
+}
+
+void TestDialogs::aboutWidensForALongLine()
+{
+    frmAbout narrow(nullptr, QString());
+    const int width = narrow.width();
+    frmAbout wide(nullptr, QString());
+    wide.line(5)->setText(QString(120, QLatin1Char('W')));
+    // Laying out again follows the longest line; the buttons follow the frame.
+    wide.Resize();
+    QVERIFY(wide.width() > width);
+    QCOMPARE(wide.infoFrame()->width() - (wide.okButton()->geometry().right() + 1),
+             wide.okButton()->x()); // still centred
+}
+
+void TestDialogs::systemInformationLookUp()
+{
+    QTemporaryDir empty;
+    QVERIFY(FindSystemInfoProgram({empty.path()}).isEmpty());
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kinfocenter"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(FindSystemInfoProgram({dir.path()}).isEmpty()); // not executable
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    QCOMPARE(FindSystemInfoProgram({dir.path()}), program);
+}
+
+void TestDialogs::propertiesShowTheProject()
+{
+    CHardware project;
+    project.setDescription(QStringLiteral("Čerpadla\nhala B"));
+    project.setDateTime(QStringLiteral("8.1.2004 14:05:09"));
+    frmProperties dialog(project, nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Informace o projektu"));
+    QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
+    QCOMPARE(dialog.lblLastSaved()->text(), QStringLiteral("8.1.2004 14:05:09"));
+}
+
+void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
+{
+    CHardware project;
+    project.setDescription(QStringLiteral("beze změny"));
+    project.setUpdated(false);
+    QSignalSpy changes(&project, &CHardware::OnChange);
+    frmProperties dialog(project, nullptr);
+    dialog.okButton()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(project.Updated());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(project.Description(), QStringLiteral("beze změny"));
+}
+
+void TestDialogs::propertiesCancelChangesNothing()
+{
+    CHardware project;
+    frmProperties dialog(project, nullptr);
+    dialog.txtDescription()->setPlainText(QStringLiteral("nový text"));
+    dialog.cmdCancel_Click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(project.Description().isEmpty());
+    QVERIFY(!project.Updated());
+}
+
+void TestDialogs::propertiesEnterStartsANewLine()
+{
+    CHardware project;
+    frmProperties dialog(project, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    dialog.txtDescription()->setFocus();
+    QTRY_VERIFY(dialog.txtDescription()->hasFocus());
+    QVERIFY(!dialog.okButton()->isDefault());
+    QTest::keyClicks(dialog.txtDescription(), QStringLiteral("a"));
+    QTest::keyClick(dialog.txtDescription(), Qt::Key_Return);
+    QTest::keyClicks(dialog.txtDescription(), QStringLiteral("b"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("a\nb"));
+    dialog.okButton()->setFocus();
+    QTRY_VERIFY(dialog.okButton()->isDefault());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(project.Description(), QStringLiteral("a\nb"));
+}
+
+void TestDialogs::propertiesRefuseWhatTheFileCannotHold()
+{
+    UiFixture fixture;
+    CHardware project;
+    frmProperties dialog(project, nullptr);
+    dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C → 25 °C, €"));
+    fixture.ui.expectOk(QStringLiteral("W065: "));
+    dialog.okButton()->click();
+    QCOMPARE(fixture.ui.boxes().size(), 1);
+    QVERIFY(fixture.ui.boxes().first().text.contains(QStringLiteral("→")));
+    QVERIFY(!fixture.ui.boxes().first().text.contains(QStringLiteral("€"))); // € is in the page
+    QCOMPARE(fixture.ui.boxes().first().icon, MsgIcon::Warning);
+    QVERIFY(!project.Updated());
+    QVERIFY(project.Description().isEmpty());
+    QCOMPARE(dialog.txtDescription()->textCursor().position(), 14); // at the arrow
+
+    dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C až 25 °C, €"));
+    dialog.okButton()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(project.Description(), QStringLiteral("Teplota 20 °C až 25 °C, €"));
+}
+
+void TestDialogs::charactersOutsideCodePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("refused");
+    QTest::newRow("Czech") << QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy")
+                           << QStringList();
+    QTest::newRow("line breaks and tabs") << QStringLiteral("a\r\nb\tc") << QStringList();
+    QTest::newRow("each once, in order")
+        << QStringLiteral("ЖaЖ→") << QStringList{QStringLiteral("Ж"), QStringLiteral("→")};
+    QTest::newRow("outside the BMP") << QStringLiteral("ok 😀") << QStringList{"😀"};
+}
+
+void TestDialogs::charactersOutsideCodePage()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, refused);
+    QCOMPARE(CharactersOutsideCodePage(text), refused);
+}
+
+void TestDialogs::messageBoxAnswers_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("click"); // empty: Escape
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(MsgButtons::YesNoCancel) << "&Ano" << int(MsgAnswer::Yes);
+    QTest::newRow("no") << int(MsgButtons::YesNoCancel) << "&Ne" << int(MsgAnswer::No);
+    QTest::newRow("cancel") << int(MsgButtons::YesNoCancel) << "Storno" << int(MsgAnswer::Cancel);
+    QTest::newRow("escape cancels") << int(MsgButtons::YesNoCancel) << "" << int(MsgAnswer::Cancel);
+    QTest::newRow("escape without cancel") << int(MsgButtons::YesNo) << "" << int(MsgAnswer::No);
+    QTest::newRow("ok") << int(MsgButtons::Ok) << "OK" << int(MsgAnswer::Ok);
+    QTest::newRow("escape on ok") << int(MsgButtons::Ok) << "" << int(MsgAnswer::Ok);
+}
+
+void TestDialogs::messageBoxAnswers()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, click);
+    QFETCH(int, answer);
+    QtUserInterface ui;
+    QString shown;
+    answerNextBox(click, &shown);
+    const MsgAnswer got = ui.MsgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons(buttons),
+                                    MsgIcon::Warning);
+    QCOMPARE(int(got), answer);
+    QCOMPARE(shown, QStringLiteral("Uložit změny v projektu?"));
+}
+
+void TestDialogs::waitCursorNests()
+{
+    WaitCursor cursor;
+    cursor.pushBusy();
+    cursor.pushBusy();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    cursor.popBusy();
+    QVERIFY(QApplication::overrideCursor());
+    cursor.popBusy();
+    QVERIFY(!QApplication::overrideCursor());
+    cursor.popBusy(); // one pop too many changes nothing
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,419 @@
+#include "app/projectlifecycle.h"
+#include "app/recentfiles.h"
+#include "model/hardware.h"
+#include "model/programsettings.h"
+#include "model/userlocale.h"
+#include "scripteduserinterface.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
+
+class FakeView : public IProjectView
+{
+public:
+    bool ShowProject() override
+    {
+        ++shown;
+        return showResult;
+    }
+    void TinyViewRefresh() override { ++overviews; }
+    void SetCombos() override { ++combos; }
+
+    bool showResult = true;
+    int shown = 0;
+    int overviews = 0;
+    int combos = 0;
+};
+
+// The current project with everything the lifecycle works with; the file dialog is scripted.
+class Document
+{
+public:
+    Document()
+        : fileMenu(bar.addMenu(QStringLiteral("&Soubor")))
+        , recent(&bar)
+        , group(recent.AddGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
+                                CRecentFiles::SeparatorBefore))
+        , lifecycle(project, recent, group, view, &window)
+    {
+        SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        ProgramSettingsRecord() = ProgramSettings();
+        window.resize(577, 400);
+        QObject::connect(&project, &CHardware::OnChange, &lifecycle,
+                         &ProjectLifecycle::udcCurrentProject_OnChange);
+        lifecycle.setFileDialog([this](FileDialogMode mode, QString &fileName) {
+            dialogs.append(mode);
+            if (dialogAnswers.isEmpty())
+                return false; // cancelled
+            fileName = dialogAnswers.takeFirst();
+            return true;
+        });
+        lifecycle.mnNew();
+        fixture.log.clear();
+    }
+    ~Document() { ResetUserLocale(); }
+
+    // Edits the project as the editor would.
+    void edit()
+    {
+        project.DataTable()->last().setBits(5);
+        project.setUpdated(true);
+    }
+    QString copyOfFixture(const QString &name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::copy(Fixtures + QLatin1Char('/') + name, target);
+        return target;
+    }
+
+    UiFixture fixture;
+    QTemporaryDir dir;
+    QWidget window;
+    QMenuBar bar;
+    QMenu *fileMenu;
+    CRecentFiles recent;
+    quint16 group;
+    CHardware project;
+    FakeView view;
+    ProjectLifecycle lifecycle;
+    QList<FileDialogMode> dialogs;
+    QStringList dialogAnswers;
+};
+
+} // namespace
+
+class TestProjectLifecycle : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsAsANewProject();
+    void newProjectKeepsModuleParametersAndResetsTheRest();
+    void editingMarksTheCaption();
+    void askForSave_data();
+    void askForSave();
+    void yesWithoutFileNameAndCancelledDialogKeepsEverything();
+    void openNotAProjectLeavesTheProjectUntouched();
+    void openRepairedFileLogsE011();
+    void openIntactFile();
+    void loadAsksFirstAndCancelledDialogOpensNothing();
+    void recentFileAsksBeforeOpening();
+    void saveWithFileNameNeedsNoDialog();
+    void saveAsAlwaysAsks();
+    void failedSaveKeepsTheProjectModified();
+    void captionShortensFolderByFolder_data();
+    void captionShortensFolderByFolder();
+};
+
+void TestProjectLifecycle::startsAsANewProject()
+{
+    Document doc;
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
+    QVERIFY(!doc.project.Updated());
+    QCOMPARE(doc.project.DataTable()->count(), 1);
+    QCOMPARE(doc.project.DataTable()->item(1).rangeMaxTech(), 10.0);
+    QCOMPARE(doc.project.DataTable()->item(1).bits(), 0);
+    QCOMPARE(doc.view.shown, 1);
+    QCOMPARE(doc.view.overviews, 1);
+    QCOMPARE(doc.view.combos, 1);
+    QVERIFY(doc.fixture.ui.boxes().isEmpty());
+}
+
+void TestProjectLifecycle::newProjectKeepsModuleParametersAndResetsTheRest()
+{
+    Document doc;
+    doc.project.setHWType(2);
+    doc.project.setOutputs(8);
+    doc.project.setRangeMax(5);
+    doc.project.DataTable()->insert(1, CTableColumn(3, 2.0, 0));
+    doc.project.setDescription(QStringLiteral("komentář"));
+    doc.project.setPeriod(100);
+    doc.project.setGain(7);
+    doc.project.setZero(-3);
+    doc.project.setHyst(1.5);
+    doc.project.setDateTime(QStringLiteral("1.1.2020 10:00:00"));
+    doc.project.setFilename(QStringLiteral("/p/x.prj"));
+    const SwitchingTablePtr table = doc.project.DataTable();
+    doc.project.setUpdated(false);
+
+    QVERIFY(doc.lifecycle.NewProject());
+    QCOMPARE(doc.project.DataTable(), table); // the same list, which the editor holds too
+    QCOMPARE(table->count(), 1);
+    QCOMPARE(table->item(1).rangeMaxTech(), 5.0);
+    QCOMPARE(doc.project.HWType(), qint16(2));
+    QCOMPARE(doc.project.Outputs(), qint16(8));
+    QCOMPARE(doc.project.Description(), QString());
+    QCOMPARE(doc.project.DateTime(), QStringLiteral("dosud neuloženo"));
+    QCOMPARE(doc.project.Period(), 4);
+    QCOMPARE(doc.project.Gain(), 0);
+    QCOMPARE(doc.project.Zero(), 0);
+    QCOMPARE(doc.project.Hyst(), 0.0);
+    QCOMPARE(doc.project.Filename(), QString());
+    QVERIFY(!doc.project.Updated());
+    QCOMPARE(doc.fixture.busy.depth(), 0);
+    QVERIFY(doc.fixture.busy.pushes() > 0);
+
+    doc.view.showResult = false;
+    QVERIFY(!doc.lifecycle.NewProject());
+}
+
+void TestProjectLifecycle::editingMarksTheCaption()
+{
+    Document doc;
+    doc.edit();
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
+}
+
+void TestProjectLifecycle::askForSave_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes saves") << int(MsgAnswer::Yes) << true << true;
+    QTest::newRow("no discards") << int(MsgAnswer::No) << true << false;
+    QTest::newRow("cancel keeps") << int(MsgAnswer::Cancel) << false << false;
+}
+
+void TestProjectLifecycle::askForSave()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+    Document doc;
+    const QString file = doc.dir.filePath(QStringLiteral("linka.prj"));
+    doc.dialogAnswers = {file};
+    QVERIFY(doc.lifecycle.SaveAs());
+    doc.edit();
+    doc.fixture.ui.expect(MsgAnswer(answer), QStringLiteral("Uložit změny v projektu?"));
+
+    QCOMPARE(doc.lifecycle.mnNew(), goesOn);
+    const RecordedBox box = doc.fixture.ui.boxes().first();
+    QCOMPARE(box.buttons, MsgButtons::YesNoCancel);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QCOMPARE(box.title, QStringLiteral("Vorlix"));
+    QCOMPARE(doc.dialogs.size(), 1); // a project with a file saves without a dialog
+
+    CHardware reread;
+    QCOMPARE(reread.Load(file), CHardware::LoadIntact);
+    QCOMPARE(reread.DataTable()->item(1).bits(), saved ? 5 : 0);
+    if (goesOn) {
+        QCOMPARE(doc.project.DataTable()->item(1).bits(), 0);
+        QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
+        QVERIFY(!doc.project.Updated());
+    } else {
+        QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
+        QCOMPARE(doc.project.Filename(), file);
+        QVERIFY(doc.project.Updated());
+        QVERIFY(doc.window.windowTitle().endsWith(QStringLiteral("linka.prj*)")));
+    }
+}
+
+void TestProjectLifecycle::yesWithoutFileNameAndCancelledDialogKeepsEverything()
+{
+    Document doc;
+    doc.edit();
+    doc.fixture.ui.expect(MsgAnswer::Yes, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(!doc.lifecycle.mnNew());
+    QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Save});
+    QVERIFY(doc.project.Updated());
+    QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
+    QVERIFY(doc.fixture.log.lines().isEmpty());
+}
+
+void TestProjectLifecycle::openNotAProjectLeavesTheProjectUntouched()
+{
+    Document doc;
+    doc.edit();
+    const QString file = Fixtures + QStringLiteral("/ident-other-case.prj");
+    doc.fixture.ui.expectOk(QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen."));
+    QVERIFY(!doc.lifecycle.LoadProject(file));
+    QCOMPARE(doc.fixture.ui.boxes().first().icon, MsgIcon::Error);
+    QCOMPARE(
+        doc.fixture.log.lines(),
+        (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
+                     QStringLiteral("     E063: Neznámý typ souboru, projekt nebyl otevřen.")}));
+    QVERIFY(doc.project.Updated());
+    QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
+    QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
+    QVERIFY(ProgramSettingsRecord().openPath.isEmpty());
+    QCOMPARE(doc.fixture.busy.depth(), 0);
+}
+
+void TestProjectLifecycle::openRepairedFileLogsE011()
+{
+    Document doc;
+    const QString file = doc.copyOfFixture(QStringLiteral("hwtype-12.prj"));
+    QVERIFY(doc.lifecycle.LoadProject(file));
+    QCOMPARE(
+        doc.fixture.log.lines(),
+        (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
+                     QStringLiteral("     E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
+                     QStringLiteral("           některá data musela být doplněna či upravena."),
+                     QStringLiteral("     Projekt byl načten.")}));
+    QVERIFY(!doc.project.Updated());
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
+    QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
+    QCOMPARE(ProgramSettingsRecord().openPath, file);
+}
+
+void TestProjectLifecycle::openIntactFile()
+{
+    Document doc;
+    const QString file = Fixtures + QStringLiteral("/example.prj");
+    const int shownBefore = doc.view.shown;
+    QVERIFY(doc.lifecycle.LoadProject(file));
+    QCOMPARE(doc.fixture.log.lines().size(), 2);
+    QCOMPARE(doc.fixture.log.lines().last(), QStringLiteral("     Projekt byl načten."));
+    QCOMPARE(doc.project.DataTable()->count(), 3);
+    QCOMPARE(doc.project.Description(), QStringLiteral("Čerpadla hala B"));
+    QCOMPARE(doc.view.shown, shownBefore + 1);
+    QVERIFY(!doc.project.Updated());
+
+    // The view fails to show it: the file stays open but no success is logged.
+    doc.view.showResult = false;
+    doc.fixture.log.clear();
+    QVERIFY(!doc.lifecycle.LoadProject(file));
+    QCOMPARE(doc.fixture.log.lines().size(), 1);
+    QCOMPARE(ProgramSettingsRecord().openPath, file); // from the first, successful open
+}
+
+void TestProjectLifecycle::loadAsksFirstAndCancelledDialogOpensNothing()
+{
+    Document doc;
+    doc.edit();
+    doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(doc.lifecycle.Load());
+    QVERIFY(doc.dialogs.isEmpty());
+
+    doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(doc.lifecycle.Load()); // the open dialog is cancelled
+    QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Open});
+    QVERIFY(doc.project.Updated());
+    QVERIFY(doc.fixture.log.lines().isEmpty());
+
+    doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    doc.dialogAnswers = {Fixtures + QStringLiteral("/example.prj")};
+    QVERIFY(doc.lifecycle.Load());
+    QCOMPARE(doc.project.DataTable()->count(), 3);
+}
+
+void TestProjectLifecycle::recentFileAsksBeforeOpening()
+{
+    Document doc;
+    doc.edit();
+    const QString file = Fixtures + QStringLiteral("/example.prj");
+    doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(doc.lifecycle.LoadRecent(file));
+    QCOMPARE(doc.project.DataTable()->count(), 1);
+    doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(doc.lifecycle.LoadRecent(file));
+    QCOMPARE(doc.project.DataTable()->count(), 3);
+    QVERIFY(doc.dialogs.isEmpty());
+}
+
+void TestProjectLifecycle::saveWithFileNameNeedsNoDialog()
+{
+    Document doc;
+    const QString file = doc.dir.filePath(QStringLiteral("a.prj"));
+    doc.project.setFilename(file);
+    doc.edit();
+    QVERIFY(doc.lifecycle.Save());
+    QVERIFY(doc.dialogs.isEmpty());
+    QCOMPARE(doc.fixture.log.lines(),
+             (QStringList{QStringLiteral("Ukládám Projekt (") + file + QStringLiteral("):"),
+                          QStringLiteral("     Projekt byl uložen.")}));
+    QVERIFY(!doc.project.Updated());
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
+    QCOMPARE(ProgramSettingsRecord().savePath, file);
+    QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
+    QVERIFY(doc.project.DateTime() != QStringLiteral("dosud neuloženo"));
+}
+
+void TestProjectLifecycle::saveAsAlwaysAsks()
+{
+    Document doc;
+    doc.project.setFilename(doc.dir.filePath(QStringLiteral("a.prj")));
+    QVERIFY(!doc.lifecycle.SaveAs()); // cancelled
+    QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Save});
+    const QString other = doc.dir.filePath(QStringLiteral("b.prj"));
+    doc.dialogAnswers = {other};
+    QVERIFY(doc.lifecycle.SaveAs());
+    QCOMPARE(doc.dialogs.size(), 2);
+    QCOMPARE(doc.project.Filename(), other);
+    QVERIFY(QFile::exists(other));
+}
+
+void TestProjectLifecycle::failedSaveKeepsTheProjectModified()
+{
+    Document doc;
+    doc.edit();
+    const QString file = doc.dir.filePath(QStringLiteral("no-such-folder/a.prj"));
+    doc.dialogAnswers = {file};
+    doc.fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Save>"));
+    doc.fixture.ui.expectOk(QStringLiteral("E064: Projekt se nepodařilo uložit."));
+    QVERIFY(!doc.lifecycle.Save());
+    QCOMPARE(doc.fixture.ui.boxes().size(), 2);
+    QCOMPARE(doc.fixture.ui.boxes().last().icon, MsgIcon::Error);
+    QCOMPARE(doc.fixture.log.lines(),
+             (QStringList{QStringLiteral("Ukládám Projekt (") + file + QStringLiteral("):"),
+                          QStringLiteral("     E064: Projekt se nepodařilo uložit.")}));
+    QVERIFY(doc.project.Updated());
+    QCOMPARE(doc.project.Filename(), QString());
+    QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
+    QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
+    QVERIFY(ProgramSettingsRecord().savePath.isEmpty());
+    QCOMPARE(doc.fixture.busy.depth(), 0);
+
+    // Closing afterwards still asks.
+    doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(!doc.lifecycle.AskForSave());
+}
+
+void TestProjectLifecycle::captionShortensFolderByFolder_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("room"); // the window's width less 3000 twips (200 pixels)
+    QTest::addColumn<QString>("caption");
+    const QString linux = QStringLiteral("/home/jana/Projekty/Linka 3/cerpadla.prj");
+    const QString windows = QStringLiteral("C:\\Projekty\\Linka 3\\cerpadla.prj");
+    QTest::newRow("fits") << linux << 1000 << "Vorlix (" + linux + "*)";
+    QTest::newRow("drops the first folder")
+        << linux << 0 << "Vorlix (.../jana/Projekty/Linka 3/cerpadla.prj*)";
+    QTest::newRow("drops two folders")
+        << linux << 0 << "Vorlix (.../Projekty/Linka 3/cerpadla.prj*)";
+    QTest::newRow("only the name") << linux << 0 << "Vorlix (.../cerpadla.prj*)";
+    QTest::newRow("backslashes") << windows << 0 << "Vorlix (...\\Linka 3\\cerpadla.prj*)";
+    QTest::newRow("name alone is never cut")
+        << QStringLiteral("velmi_dlouhy_nazev_projektu_bez_slozek.prj") << 0
+        << "Vorlix (velmi_dlouhy_nazev_projektu_bez_slozek.prj*)";
+}
+
+void TestProjectLifecycle::captionShortensFolderByFolder()
+{
+    QFETCH(QString, file);
+    QFETCH(int, room);
+    QFETCH(QString, caption);
+    QWidget window;
+    // room > 0: that many pixels; 0: just wide enough for the expected caption.
+    const int needed = window.fontMetrics().horizontalAdvance(caption);
+    const int reserve = 200;
+    window.resize((room > 0 ? room : needed) + reserve, 100);
+    UpdateCaption(&window, file, true, QStringLiteral("Vorlix"), QStringLiteral("nový.prj"));
+    QCOMPARE(window.windowTitle(), caption);
+}
+
+QTEST_MAIN(TestProjectLifecycle)
+#include "tst_projectlifecycle.moc"

@@ -1,0 +1,170 @@
+#include "editor/inputbox.h"
+#include "model/strings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Vorlix;
+
+namespace {
+
+// Opens the dialog and, once it is up, lets `user` act on it.
+bool run(frmInputBox &box, double minimum, double maximum, double &value,
+         const std::function<void()> &user)
+{
+    QTimer::singleShot(0, &box, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        user();
+        // A user that forgot to close the dialog fails the test instead of hanging it.
+        if (box.isVisible()) {
+            box.reject();
+            QFAIL("the dialog stayed open");
+        }
+    });
+    return box.InitAndShow(minimum, maximum, QStringLiteral("V"), value);
+}
+
+} // namespace
+
+class TestInputBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { SetDecimalSeparator(QStringLiteral(",")); }
+    void opensWithTheMinimumSelected();
+    void typedValueIsClampedToTheMaximum();
+    void pointIsTakenAsTheDecimalSeparator();
+    void lettersAndSignsAreIgnored();
+    void emptyBoxGivesTheLastValidValue();
+    void leavingTheBoxCleansIt();
+    void cancelling_data();
+    void cancelling();
+};
+
+void TestInputBox::opensWithTheMinimumSelected()
+{
+    frmInputBox box;
+    double value = -1;
+    QString shown, selected, unit;
+    const bool ok = run(box, 0.0, 10.0, value, [&] {
+        shown = box.Text1->text();
+        selected = box.Text1->selectedText();
+        unit = box.lblVelicina->text();
+        QTest::keyClick(box.Text1, Qt::Key_Return);
+    });
+    QCOMPARE(shown, QStringLiteral("0,000"));
+    QCOMPARE(selected, QStringLiteral("0,000"));
+    QCOMPARE(unit, QStringLiteral("V"));
+    QVERIFY(ok);
+    QCOMPARE(value, 0.0);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Vložit mez"));
+    QCOMPARE(box.Label1->text(), QStringLiteral("hodnota meze:"));
+}
+
+void TestInputBox::typedValueIsClampedToTheMaximum()
+{
+    frmInputBox box;
+    double value = -1;
+    const bool ok = run(box, 0.0, 10.0, value, [&] {
+        QTest::keyClicks(box.Text1, QStringLiteral("25"));
+        QTest::keyClick(box.Text1, Qt::Key_Return);
+    });
+    QVERIFY(ok);
+    QCOMPARE(value, 10.0);
+    QCOMPARE(box.Text1->text(), QStringLiteral("10,000"));
+}
+
+void TestInputBox::pointIsTakenAsTheDecimalSeparator()
+{
+    frmInputBox box;
+    double value = -1;
+    const bool ok = run(box, 0.0, 10.0, value, [&] {
+        QTest::keyClicks(box.Text1, QStringLiteral("3.3"));
+        QTest::mouseClick(box.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ok);
+    QCOMPARE(value, 3.3);
+    QCOMPARE(box.Text1->text(), QStringLiteral("3,300"));
+}
+
+void TestInputBox::lettersAndSignsAreIgnored()
+{
+    frmInputBox box;
+    double value = -1;
+    QString typed;
+    const bool ok = run(box, 0.0, 10.0, value, [&] {
+        QTest::keyClicks(box.Text1, QStringLiteral("-a4x+,5 e"));
+        typed = box.Text1->text();
+        QTest::keyClick(box.Text1, Qt::Key_Backspace);
+        QTest::keyClick(box.Text1, Qt::Key_Return);
+    });
+    QCOMPARE(typed, QStringLiteral("4,5"));
+    QVERIFY(ok);
+    QCOMPARE(value, 4.0);
+}
+
+void TestInputBox::emptyBoxGivesTheLastValidValue()
+{
+    frmInputBox box;
+    double value = -1;
+    const bool ok = run(box, 2.0, 10.0, value, [&] {
+        box.Text1->clear();
+        QTest::keyClick(box.Text1, Qt::Key_Return);
+    });
+    QVERIFY(ok);
+    QCOMPARE(value, 2.0);
+    QCOMPARE(box.Text1->text(), QStringLiteral("2,000"));
+}
+
+void TestInputBox::leavingTheBoxCleansIt()
+{
+    frmInputBox box;
+    double value = -1;
+    QString afterLeaving;
+    const bool ok = run(box, 0.0, 10.0, value, [&] {
+        QTest::keyClicks(box.Text1, QStringLiteral("7,25"));
+        box.cmdStorno->setFocus(Qt::TabFocusReason);
+        afterLeaving = box.Text1->text();
+        // Back in the box, the value it held becomes the last valid one.
+        box.Text1->setFocus(Qt::TabFocusReason);
+        box.Text1->clear();
+        QTest::mouseClick(box.cmdOK, Qt::LeftButton);
+    });
+    QCOMPARE(afterLeaving, QStringLiteral("7,250"));
+    QVERIFY(ok);
+    QCOMPARE(value, 7.25);
+}
+
+void TestInputBox::cancelling_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("Storno") << 1;
+    QTest::newRow("close button") << 2;
+}
+
+void TestInputBox::cancelling()
+{
+    QFETCH(int, way);
+    frmInputBox box;
+    double value = -1;
+    const bool ok = run(box, 0.0, 10.0, value, [&] {
+        QTest::keyClicks(box.Text1, QStringLiteral("5"));
+        if (way == 0)
+            QTest::keyClick(box.Text1, Qt::Key_Escape);
+        else if (way == 1)
+            QTest::mouseClick(box.cmdStorno, Qt::LeftButton);
+        else
+            box.close();
+    });
+    QVERIFY(!ok);
+}
+
+QTEST_MAIN(TestInputBox)
+#include "tst_inputbox.moc"

@@ -1,0 +1,530 @@
+// Mouse input goes through the window system, as a user's would (right clicks included).
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "editor/checkgrid.h"
+#include "editor/splitter.h"
+#include "editor/switchesview.h"
+#include "model/strings.h"
+#include "scripteduserinterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Vorlix;
+using Vorlix::Testing::UiFixture;
+
+namespace {
+
+constexpr int P = 15;
+constexpr int W = 300;
+using Columns = QList<QPair<int, double>>;
+
+Columns evenColumns(int count)
+{
+    Columns columns;
+    for (int i = 1; i <= count; ++i)
+        columns.append({i, i * 10.0 / count});
+    return columns;
+}
+
+// The editor as the main window hosts it: 557 pixels wide in a grey box, bound to a 0 to 10 V
+// project.
+struct Editor
+{
+    explicit Editor(const Columns &columns, int outputs = 8, bool withTable = true)
+    {
+        hw.setOutputs(qint16(outputs));
+        if (withTable) {
+            hw.InitDataTable();
+            for (const auto &[bits, limit] : columns)
+                hw.AddToTable(Fixed4::fromInt(bits), limit, 0);
+        }
+        border.resize(561, 300);
+        view = new pucSwitches(&border);
+        view->setTwipScale({15.0, 15.0});
+        view->setGeometry(0, 0, 557, 10);
+        border.show();
+        if (!QTest::qWaitForWindowExposed(&border))
+            qWarning("window not exposed");
+    }
+    bool show() { return view->Show(hw, false); }
+    const SwitchingTable &table() const { return *hw.DataTable(); }
+    // A point in a cell of a grid, in the grid's own pixels.
+    static QPoint cell(int x, int row = 1) { return QPoint(x, row * 14 + 7); }
+    void closeMenu()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    CHardware hw;
+    QWidget border;
+    pucSwitches *view = nullptr;
+};
+
+} // namespace
+
+class TestSwitchesView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { SetDecimalSeparator(QStringLiteral(",")); }
+    void cleanup()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    void showBuildsOneGridAndLimitPerColumn();
+    void heightFollowsTheOutputs_data();
+    void heightFollowsTheOutputs();
+    void showAgainRebuildsFromNothing();
+    void showGivesAnEmptyProjectOneColumn();
+    void showWithExitIfEmpty();
+    void invalidTableIsShownAndReported();
+    void zeroRangeIsReported();
+
+    void clickTogglesTheProjectsPattern();
+    void contextMenu_data();
+    void contextMenu();
+    void leftAndMiddleClicksOpenNoMenu();
+    void splitHereThroughTheMenu();
+    void mergeThroughTheMenu_data();
+    void mergeThroughTheMenu();
+    void splitAtValueCentresTheView();
+    void splitAtValueCancelled();
+
+    void dragMovesThreeControlsAndRebuildsNothing();
+    void dragStopsAtMinimumPlusOnePixel();
+
+    void scrollingShowsTheEdgeValues();
+    void thumbDragKeepsTheEdgeValues();
+    void innerWidthRescales();
+    void colours();
+};
+
+void TestSwitchesView::showBuildsOneGridAndLimitPerColumn()
+{
+    Editor e({{0b1, 0.3}, {0b110, 0.7}, {0xF0, 10.0}});
+    QVERIFY(e.show());
+    QCOMPARE(e.view->columnCount(), 3);
+    QCOMPARE(e.view->innerWidth(), 78915);
+    QCOMPARE(e.view->viewWidth(), 557 * P);
+    QCOMPARE(e.view->innerArea()->width(), 5261);
+    // Grids: 40 pixels below the top, 2 pixels right of their lower limit, 1 left of the next.
+    const int r1 = 0.3 * 78915 / 10 / P; // cut down to a pixel
+    const int r2 = 0.7 * 78915 / 10 / P;
+    QCOMPARE(e.table().item(1).rangeMax(), r1 * P);
+    QCOMPARE(e.view->grid(0)->geometry(), QRect(0, 40, r1 - 1, 8 * 14));
+    QCOMPARE(e.view->grid(1)->geometry(), QRect(r1 + 2, 40, r2 - r1 - 3, 8 * 14));
+    QCOMPARE(e.view->grid(2)->geometry(), QRect(r2 + 2, 40, 5261 - r2 - 2, 8 * 14));
+    QCOMPARE(e.view->grid(1)->StateFlags().toInt64(), 0b110);
+    QCOMPARE(e.view->grid(2)->Rows(), qint16(8));
+    // Limit controls: 5 pixels either side of the 3-pixel gap, the full height.
+    QCOMPARE(e.view->splitter(1)->geometry(), QRect(r1 - 6, 0, 13, 152));
+    QCOMPARE(e.view->splitter(2)->Caption(), QStringLiteral("0,700"));
+    QCOMPARE(e.view->splitter(1)->CaptionHeight(), 600);
+    QVERIFY(!e.view->splitter(3));
+    QVERIFY(e.view->splitter(2)->isVisible());
+    QCOMPARE(e.view->innerArea()->findChildren<pucCheckGrid *>().size(), 3);
+    // Element 0 of the limit controls exists but is never shown.
+    const auto limits = e.view->innerArea()->findChildren<pucSplitter *>();
+    QCOMPARE(limits.size(), 3);
+    QCOMPARE(std::count_if(limits.begin(), limits.end(), [](auto *s) { return s->isVisible(); }),
+             2);
+    QVERIFY(e.view->scrollBar()->isVisible());
+    QCOMPARE(e.view->scrollBar()->maximum(), 5261 - 557);
+    QCOMPARE(e.view->scrollBar()->pageStep(), 557);
+}
+
+void TestSwitchesView::heightFollowsTheOutputs_data()
+{
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<int>("content");
+    QTest::newRow("8 outputs: 2280 twips") << 8 << 2280 / P;
+    QTest::newRow("6 outputs") << 6 << 1860 / P;
+    QTest::newRow("4 outputs: 1440 twips") << 4 << 1440 / P;
+}
+
+void TestSwitchesView::heightFollowsTheOutputs()
+{
+    QFETCH(int, outputs);
+    QFETCH(int, content);
+    Editor e({{0, 10.0}}, outputs);
+    QSignalSpy resized(e.view, &pucSwitches::OnResize);
+    e.show();
+    const int bar = e.view->scrollBar()->height();
+    QVERIFY(bar > 0);
+    QCOMPARE(e.view->height(), content + bar);
+    QCOMPARE(e.view->scrollBar()->y(), content);
+    QCOMPARE(resized.count(), 1);
+}
+
+void TestSwitchesView::showAgainRebuildsFromNothing()
+{
+    Editor e(evenColumns(5), 6);
+    e.show();
+    pucCheckGrid *first = e.view->grid(0);
+    e.hw.setOutputs(4);
+    e.hw.DataTable()->remove(2);
+    e.show();
+    QCOMPARE(e.view->grid(0), first);
+    QCOMPARE(e.view->grid(0)->Rows(), qint16(4));
+    QCOMPARE(e.view->innerArea()->findChildren<pucCheckGrid *>().size(), 4);
+    QCOMPARE(e.view->innerArea()->findChildren<pucSplitter *>().size(), 4);
+}
+
+void TestSwitchesView::showGivesAnEmptyProjectOneColumn()
+{
+    Editor e({}, 6, false);
+    QVERIFY(e.show());
+    QCOMPARE(e.table().count(), 1);
+    QCOMPARE(e.view->grid(0)->geometry(), QRect(0, 40, 5261, 6 * 14));
+    QCOMPARE(e.view->grid(0)->StateFlags().toInt64(), 0);
+}
+
+void TestSwitchesView::showWithExitIfEmpty()
+{
+    Editor e({}, 6, false);
+    QVERIFY(e.view->Show(e.hw, true));
+    QVERIFY(!e.hw.DataTable());
+    QCOMPARE(e.view->columnCount(), 0);
+}
+
+void TestSwitchesView::invalidTableIsShownAndReported()
+{
+    Editor e({{1, 5.0}, {2, 2.5}, {4, 10.0}});
+    QVERIFY(!e.show());
+    QCOMPARE(e.view->columnCount(), 3);
+    QCOMPARE(e.view->grid(1)->width(), 0);
+    QVERIFY(e.view->viewArea()->isVisible());
+}
+
+void TestSwitchesView::zeroRangeIsReported()
+{
+    UiFixture fx;
+    Editor e({{0, 5.0}});
+    e.hw.setRangeMin(5.0);
+    e.hw.setRangeMax(5.0);
+    fx.ui.expectOk(QStringLiteral("Chyba v proceduře: <pucSwitches.Tech2Twip>"));
+    fx.ui.expectOk(QStringLiteral("Chyba v proceduře: <pucSwitches.Show> řádek 40."));
+    QVERIFY(!e.show());
+    QCOMPARE(fx.ui.pendingAnswers(), 0);
+}
+
+void TestSwitchesView::clickTogglesTheProjectsPattern()
+{
+    Editor e({{0b1, 1.0}, {0b10, 10.0}});
+    e.show();
+    QSignalSpy outputs(e.view, &pucSwitches::OnOutputsChange);
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, e.cell(10, 3));
+    QCOMPARE(outputs.count(), 1);
+    QCOMPARE(ranges.count(), 0);
+    QCOMPARE(e.table().item(2).bits(), 0b1010);
+    QCOMPARE(e.table().item(1).bits(), 0b1);
+}
+
+void TestSwitchesView::contextMenu_data()
+{
+    QTest::addColumn<Columns>("columns");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<bool>>("enabled");
+    const Columns three{{1, 2.5}, {2, 5.0}, {4, 10.0}};
+    QTest::newRow("first column") << three << 0 << QList<bool>{true, true, false, true};
+    QTest::newRow("middle column") << three << 1 << QList<bool>{true, true, true, true};
+    QTest::newRow("last column") << three << 2 << QList<bool>{true, true, true, false};
+    QTest::newRow("one column") << Columns{{0, 10.0}} << 0 << QList<bool>{true, true, false, false};
+    QTest::newRow("narrower than 40 px") << Columns{{1, 2.5}, {2, 2.5 + 15 / 255.0}, {4, 10.0}} << 1
+                                         << QList<bool>{false, true, true, true};
+    QTest::newRow("48 columns") << evenColumns(48) << 3 << QList<bool>{false, false, true, true};
+}
+
+void TestSwitchesView::contextMenu()
+{
+    QFETCH(Columns, columns);
+    QFETCH(int, column);
+    QFETCH(QList<bool>, enabled);
+    Editor e(columns);
+    QVERIFY(e.show());
+    QSignalSpy outputs(e.view, &pucSwitches::OnOutputsChange);
+    pucCheckGrid *grid = e.view->grid(column);
+    // The grid must be in sight for a real click.
+    e.view->scrollBar()->setValue(grid->x() - 10);
+    QTest::mouseClick(grid, Qt::RightButton, {}, e.cell(5, 2));
+    QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
+    QList<bool> got;
+    for (int i = 0; i < 4; ++i)
+        got.append(e.view->menuAction(i)->isEnabled());
+    QCOMPARE(got, enabled);
+    QCOMPARE(e.view->menuAction(0)->text(), QStringLiteral("&Vložit mez sem"));
+    QCOMPARE(e.view->menuAction(1)->text(), QStringLiteral("V&ložit mez ..."));
+    QCOMPARE(e.view->menuAction(2)->text(), QStringLiteral("Sloučit v&levo"));
+    QCOMPARE(e.view->menuAction(3)->text(), QStringLiteral("Sloučit v&pravo"));
+    QCOMPARE(outputs.count(), 0); // a right click never toggles
+    QCOMPARE(grid->StateFlags().toInt64(), e.table().item(column + 1).bits());
+}
+
+void TestSwitchesView::leftAndMiddleClicksOpenNoMenu()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    QSignalSpy outputs(e.view, &pucSwitches::OnOutputsChange);
+    QTest::mouseClick(e.view->grid(0), Qt::MiddleButton, {}, e.cell(50));
+    QCOMPARE(outputs.count(), 0);
+    QTest::mouseClick(e.view->grid(0), Qt::LeftButton, {}, e.cell(50));
+    QCOMPARE(outputs.count(), 1);
+    QTest::qWait(50);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!e.view->contextMenu()->isVisible());
+}
+
+void TestSwitchesView::splitHereThroughTheMenu()
+{
+    Editor e({{0b101, 5.0}, {0b10, 10.0}});
+    e.show();
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    UiFixture fx;
+    QTest::mouseClick(e.view->grid(0), Qt::RightButton, {}, e.cell(100));
+    QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
+    // Choose the first entry with the keyboard.
+    QTest::keyClick(e.view->contextMenu(), Qt::Key_Down);
+    QTest::keyClick(e.view->contextMenu(), Qt::Key_Return);
+    QTRY_COMPARE(ranges.count(), 1);
+    QCOMPARE(e.table().count(), 3);
+    QCOMPARE(e.table().item(1).rangeMax(), 100 * P);
+    QCOMPARE(e.table().item(1).bits(), 0b101);
+    QCOMPARE(e.view->columnCount(), 3);
+    QCOMPARE(e.view->grid(0)->width(), 99);
+    QCOMPARE(e.view->splitter(1)->Caption(),
+             TableOperations::SetCaption(e.table().item(1).rangeMaxTech()));
+    QCOMPARE(fx.busy.pushes(), 1); // rebuilt under the busy pointer
+    QCOMPARE(fx.busy.depth(), 0);
+}
+
+void TestSwitchesView::mergeThroughTheMenu_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QList<int>>("bits");
+    QTest::newRow("left") << 2 << QList<int>{2, 4};
+    QTest::newRow("right") << 3 << QList<int>{1, 2};
+}
+
+void TestSwitchesView::mergeThroughTheMenu()
+{
+    QFETCH(int, entry);
+    QFETCH(QList<int>, bits);
+    Editor e({{1, 0.5}, {2, 1.0}, {4, 10.0}});
+    e.show();
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QTest::mouseClick(e.view->grid(1), Qt::RightButton, {}, e.cell(5));
+    QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
+    e.view->menuAction(entry)->trigger();
+    e.closeMenu();
+    QCOMPARE(ranges.count(), 1);
+    QCOMPARE(e.table().count(), 2);
+    QList<int> got{e.table().item(1).bits(), e.table().item(2).bits()};
+    QCOMPARE(got, bits);
+    QCOMPARE(e.view->columnCount(), 2);
+    QCOMPARE(e.view->innerArea()->findChildren<pucCheckGrid *>().size(), 2);
+    QCOMPARE(e.view->grid(1)->StateFlags().toInt64(), bits.at(1));
+}
+
+void TestSwitchesView::splitAtValueCentresTheView()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QString askedUnit;
+    QPair<double, double> asked;
+    e.view->setValueAsker([&](double minimum, double maximum, const QString &unit, double &v) {
+        askedUnit = unit;
+        asked = {minimum, maximum};
+        v = 7.0;
+        return true;
+    });
+    QTest::mouseClick(e.view->grid(0), Qt::RightButton, {}, e.cell(5));
+    QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
+    e.view->menuAction(1)->trigger();
+    e.closeMenu();
+    QCOMPARE(askedUnit, QStringLiteral("V"));
+    QCOMPARE(asked, (QPair<double, double>(0.0, 10.0)));
+    QCOMPARE(ranges.count(), 1);
+    // Cut in the column that holds the value, whichever was clicked.
+    QCOMPARE(e.table().count(), 3);
+    const int position = e.view->operations().Tech2Twip(7.0);
+    QCOMPARE(e.table().item(2).rangeMax(), position);
+    QCOMPARE(e.table().item(2).bits(), 2);
+    QCOMPARE(e.view->scrollBar()->value(), qRound(position / double(P) - 557 / 2.0));
+    QVERIFY(offset.count() >= 1);
+    QCOMPARE(e.view->innerArea()->x(), -e.view->scrollBar()->value());
+
+    // Near the top the view scrolls as far as it can.
+    e.view->setValueAsker([](double, double, const QString &, double &v) {
+        v = 10.0;
+        return true;
+    });
+    e.view->SplitAtValue();
+    QCOMPARE(e.view->scrollBar()->value(), e.view->scrollBar()->maximum());
+}
+
+void TestSwitchesView::splitAtValueCancelled()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    e.view->setValueAsker([](double, double, const QString &, double &v) {
+        v = 3.0;
+        return false;
+    });
+    e.view->SplitAtValue();
+    QCOMPARE(ranges.count(), 0);
+    QCOMPARE(e.table().count(), 2);
+    QCOMPARE(e.view->scrollBar()->value(), 0);
+}
+
+void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
+{
+    Editor e({{1, 0.5}, {2, 1.0}, {4, 10.0}});
+    e.show();
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    pucSplitter *limit = e.view->splitter(1);
+    pucCheckGrid *left = e.view->grid(0);
+    pucCheckGrid *right = e.view->grid(1);
+    const int r1 = e.table().item(1).rangeMax() / P;
+    const QRect leftBefore = left->geometry();
+    const QRect rightBefore = right->geometry();
+
+    QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
+    QTest::mouseMove(limit, QPoint(16, 100));
+    // The control followed the mouse: the pointer is at the grab point again.
+    QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(6, 100));
+
+    QCOMPARE(e.table().item(1).rangeMax(), (r1 + 10) * P);
+    QCOMPARE(limit->x(), r1 + 10 - 6);
+    QCOMPARE(left->geometry(), leftBefore.adjusted(0, 0, 10, 0));
+    QCOMPARE(right->geometry(), rightBefore.adjusted(10, 0, 0, 0));
+    QCOMPARE(e.view->grid(0), left);
+    QCOMPARE(e.view->grid(1), right);
+    QCOMPARE(e.view->splitter(1), limit);
+    QCOMPARE(ranges.count(), 1);
+    // The value (and the caption) is the nearest level; the position follows the mouse.
+    const double value = e.table().item(1).rangeMaxTech();
+    QCOMPARE(value, qRound(value * 25.5) / 25.5);
+    QCOMPARE(limit->Caption(), TableOperations::SetCaption(value));
+}
+
+void TestSwitchesView::dragStopsAtMinimumPlusOnePixel()
+{
+    Editor e({{1, 0.3}, {2, 0.6}, {4, 10.0}});
+    e.show();
+    const int r2 = e.table().item(2).rangeMax();
+    pucSplitter *limit = e.view->splitter(1);
+    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
+    QTest::mouseMove(limit, QPoint(200, 100));
+    QCOMPARE(e.table().item(1).rangeMax(), r2 - W - P);
+    QCOMPARE(e.view->grid(1)->width(), 21 - 3);
+    // Further right the pointer runs ahead of the control; nothing more moves.
+    QTest::mouseMove(limit, QPoint(100, 100));
+    QCOMPARE(e.table().item(1).rangeMax(), r2 - W - P);
+    QCOMPARE(ranges.count(), 1);
+    QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(100, 100));
+    // The other way, down to W + 1 pixel above the bottom.
+    QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
+    QTest::mouseMove(limit, QPoint(-280, 100));
+    QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(-280, 100));
+    QCOMPARE(e.table().item(1).rangeMax(), W + P);
+    QCOMPARE(e.view->grid(0)->width(), 20);
+}
+
+void TestSwitchesView::scrollingShowsTheEdgeValues()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QVERIFY(!e.view->leftEdgeLabel()->isVisible());
+    e.view->scrollBar()->setValue(100);
+    QCOMPARE(offset.count(), 1);
+    QCOMPARE(e.view->viewOffset(), 1500);
+    QCOMPARE(e.view->innerArea()->x(), -100);
+    QVERIFY(e.view->leftEdgeLabel()->isVisible());
+    QVERIFY(e.view->rightEdgeLabel()->isVisible());
+    QCOMPARE(e.view->leftEdgeText(),
+             QStringLiteral(" ") +
+                 TableOperations::SetCaption(e.view->operations().Twip2Tech(1500)) +
+                 QStringLiteral(" V "));
+    QCOMPARE(e.view->rightEdgeLabel()->geometry().right(), 556);
+    QCOMPARE(e.view->leftEdgeLabel()->pos(), QPoint(0, 0));
+
+    e.view->scrollBar()->setValue(0);
+    QCOMPARE(e.view->leftEdgeText(), QStringLiteral(" 0,000 V "));
+    QCOMPARE(e.view->rightEdgeText(),
+             QStringLiteral(" ") +
+                 TableOperations::SetCaption(e.view->operations().Twip2Tech(557 * P)) +
+                 QStringLiteral(" V "));
+    // Gone when the timer fires, 2 s after the view settled.
+    QTRY_VERIFY_WITH_TIMEOUT(!e.view->leftEdgeLabel()->isVisible(), 10000);
+    QVERIFY(!e.view->rightEdgeLabel()->isVisible());
+}
+
+void TestSwitchesView::thumbDragKeepsTheEdgeValues()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QScrollBar *bar = e.view->scrollBar();
+    const auto *timer = e.view->findChild<QTimer *>();
+    QVERIFY(timer);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(300);
+    QCOMPARE(offset.count(), 1);
+    QCOMPARE(e.view->innerArea()->x(), -300);
+    QVERIFY(e.view->leftEdgeLabel()->isVisible());
+    QVERIFY(!timer->isActive()); // the labels stay while the thumb moves
+    bar->setSliderDown(false);   // released: the value has settled
+    QCOMPARE(offset.count(), 2);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 2000);
+}
+
+void TestSwitchesView::innerWidthRescales()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    pucCheckGrid *first = e.view->grid(0);
+    e.view->setInnerWidth(78915 * 2);
+    QCOMPARE(e.view->innerWidth(), 157830);
+    QCOMPARE(e.table().item(1).rangeMax(), 78900);
+    QCOMPARE(e.view->innerArea()->width(), 10522);
+    QCOMPARE(e.view->scrollBar()->maximum(), 10522 - 557);
+    QCOMPARE(e.view->grid(0)->width(), 78900 / P - 1);
+    QVERIFY(e.view->grid(0) == first); // element 0 stays, the others are new
+    SwitchingTable copy;
+    e.view->GetData(copy);
+    QCOMPARE(copy.item(1).rangeMaxTech(), 78900 * 10.0 / 157830);
+}
+
+void TestSwitchesView::colours()
+{
+    Editor e({{1, 5.0}, {2, 10.0}});
+    e.show();
+    QCOMPARE(e.view->colCheckedBack(), QColor(0, 192, 0));
+    QCOMPARE(e.view->colUncheckedBack(), QColor(192, 0, 0));
+    e.view->setColCheckedBack(Qt::blue);
+    e.view->setColUncheckedFore(Qt::yellow);
+    QCOMPARE(e.view->grid(1)->colCheckedBack(), QColor(Qt::blue));
+    QCOMPARE(e.view->grid(0)->colUncheckedFore(), QColor(Qt::yellow));
+    e.show();
+    QCOMPARE(e.view->grid(1)->colCheckedBack(), QColor(Qt::blue));
+}
+
+QTEST_MAIN(TestSwitchesView)
+#include "tst_switchesview.moc"

@@ -1,0 +1,259 @@
+#include "editor/tablegeometry.h"
+#include "model/failure.h"
+
+#include <QTest>
+
+using namespace Vorlix;
+
+namespace {
+
+// The editor bound to a 0 to 10 V project with 8-bit levels on a 96-dpi screen.
+TableMetrics volts10()
+{
+    TableMetrics m;
+    m.twipsPerPixel = 15.0;
+    m.levels = 256;
+    m.maxColumns = 48;
+    m.rangeMin = 0.0;
+    m.rangeMax = 10.0;
+    m.innerWidth = m.maxControlWidth();
+    return m;
+}
+
+} // namespace
+
+class TestTableGeometry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void constants();
+    void tech2Twip_data();
+    void tech2Twip();
+    void twip2Tech_data();
+    void twip2Tech();
+    void twip2TechPrecise();
+    void zeroRangeIsADivisionByZero();
+    void gridSpans_data();
+    void gridSpans();
+    void limitSpanCoversTheGap();
+    void splitOffset_data();
+    void splitOffset();
+    void limitShift_data();
+    void limitShift();
+    void menuState_data();
+    void menuState();
+    void scrolling();
+    void tinyFrameAndLimit();
+    void tinyWindow_data();
+    void tinyWindow();
+};
+
+void TestTableGeometry::constants()
+{
+    const TableMetrics m = volts10();
+    QCOMPARE(m.minColumnWidth(), 300);
+    QCOMPARE(m.gapLeft(), 15);
+    QCOMPARE(m.gapRight(), 30);
+    QCOMPARE(m.maxControlWidth(), 78915);
+}
+
+void TestTableGeometry::tech2Twip_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("position");
+    QTest::newRow("bottom") << 0.0 << 0;
+    QTest::newRow("middle: nearest 39458 cut to a pixel") << 5.0 << 39450;
+    QTest::newRow("top lands at the inner width") << 10.0 << 78915;
+    QTest::newRow("one level") << 10.0 / 255 << 300;
+    QTest::newRow("2.5 V") << 2.5 << 19725;
+}
+
+void TestTableGeometry::tech2Twip()
+{
+    QFETCH(double, value);
+    QFETCH(int, position);
+    const int got = volts10().Tech2Twip(value);
+    QCOMPARE(got, position);
+    QCOMPARE(got % 15, 0);
+}
+
+void TestTableGeometry::twip2Tech_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("level");
+    QTest::newRow("5 V back is level 127") << 39450.0 << 127;
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("top") << 78915.0 << 255;
+    QTest::newRow("just below a half level") << 154.0 << 0;
+    QTest::newRow("just above a half level") << 155.0 << 1;
+}
+
+void TestTableGeometry::twip2Tech()
+{
+    QFETCH(double, position);
+    QFETCH(int, level);
+    QCOMPARE(volts10().Twip2Tech(position), level * 10.0 / 255);
+}
+
+void TestTableGeometry::twip2TechPrecise()
+{
+    QCOMPARE(volts10().Twip2TechPrecise(39450), 39450 * 10.0 / 78915);
+    QCOMPARE(volts10().Twip2TechPrecise(78915), 10.0);
+}
+
+void TestTableGeometry::zeroRangeIsADivisionByZero()
+{
+    TableMetrics m = volts10();
+    m.rangeMax = m.rangeMin;
+    QVERIFY_THROWS_EXCEPTION(Failure, m.Tech2Twip(1.0));
+    m = volts10();
+    m.innerWidth = 0;
+    QVERIFY_THROWS_EXCEPTION(Failure, m.Twip2Tech(1.0));
+}
+
+void TestTableGeometry::gridSpans_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<Span>("span");
+    QTest::newRow("single column reaches its limit") << 0 << 1 << 0 << 78915 << Span{0, 78915};
+    QTest::newRow("first ends a pixel before the limit") << 0 << 3 << 0 << 3000 << Span{0, 2985};
+    QTest::newRow("middle") << 1 << 3 << 3000 << 6000 << Span{3030, 2955};
+    QTest::newRow("last reaches its limit") << 2 << 3 << 6000 << 78915 << Span{6030, 72885};
+    QTest::newRow("limits out of order collapse") << 1 << 3 << 6000 << 3000 << Span{6030, 0};
+}
+
+void TestTableGeometry::gridSpans()
+{
+    QFETCH(int, k);
+    QFETCH(int, n);
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    QFETCH(Span, span);
+    QCOMPARE(GridSpan(k, n, lower, upper, volts10()), span);
+}
+
+void TestTableGeometry::limitSpanCoversTheGap()
+{
+    // Lines at 75, 90 and 105 twips inside the control: the pixel left of the limit, the limit,
+    // the pixel right of it; the neighbouring grids end and start just outside.
+    const Span s = LimitSpan(3000, volts10());
+    QCOMPARE(s, (Span{2910, 195}));
+    QCOMPARE(s.left + LimitControlMargin, 3000 - 15);
+    QCOMPARE(GridSpan(0, 3, 0, 3000, volts10()).width, 3000 - 15);
+    QCOMPARE(GridSpan(1, 3, 3000, 6000, volts10()).left, 3000 + 30);
+}
+
+void TestTableGeometry::splitOffset_data()
+{
+    QTest::addColumn<int>("q");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("near the lower limit: W + 1 px") << 90 << 3000 << 315;
+    QTest::newRow("exactly W stays") << 300 << 3000 << 300;
+    QTest::newRow("inside") << 1500 << 3000 << 1500;
+    QTest::newRow("near the upper limit: W + 1 px below") << 2925 << 3000 << 2685;
+    QTest::newRow("beyond the column") << 5000 << 3000 << 2685;
+}
+
+void TestTableGeometry::splitOffset()
+{
+    QFETCH(int, q);
+    QFETCH(int, width);
+    QFETCH(int, expected);
+    QCOMPARE(ClampSplitOffset(q, width, volts10()), expected);
+}
+
+void TestTableGeometry::limitShift_data()
+{
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("free move right") << 0 << 3000 << 9000 << 150 << 150;
+    QTest::newRow("free move left") << 0 << 3000 << 9000 << -150 << -150;
+    QTest::newRow("right column keeps W + 1 px") << 0 << 3000 << 9000 << 8000 << 5685;
+    QTest::newRow("left column keeps W + 1 px") << 0 << 3000 << 9000 << -8000 << -2685;
+    QTest::newRow("exactly W + 1 px more is refused") << 0 << 3000 << 3315 << 15 << 0;
+    QTest::newRow("first test turns the shift negative") << 0 << 3000 << 3300 << 15 << -15;
+    QTest::newRow("then the left column turns it back") << 2700 << 3000 << 3300 << 15 << 15;
+}
+
+void TestTableGeometry::limitShift()
+{
+    QFETCH(int, lower);
+    QFETCH(int, position);
+    QFETCH(int, upper);
+    QFETCH(int, shift);
+    QFETCH(int, expected);
+    QCOMPARE(ClampLimitShift(lower, position, upper, shift, volts10()), expected);
+}
+
+void TestTableGeometry::menuState_data()
+{
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<MenuState>("state");
+    QTest::newRow("one column") << 0 << 1 << 78915 << MenuState{true, true, false, false};
+    QTest::newRow("first of three") << 0 << 3 << 3000 << MenuState{true, true, false, true};
+    QTest::newRow("last of three") << 2 << 3 << 3000 << MenuState{true, true, true, false};
+    QTest::newRow("middle") << 1 << 3 << 3000 << MenuState{true, true, true, true};
+    QTest::newRow("narrower than 40 px") << 1 << 3 << 585 << MenuState{false, true, true, true};
+    QTest::newRow("exactly 40 px") << 1 << 3 << 600 << MenuState{true, true, true, true};
+    QTest::newRow("48 columns, however wide")
+        << 5 << 48 << 50000 << MenuState{false, false, true, true};
+}
+
+void TestTableGeometry::menuState()
+{
+    QFETCH(int, c);
+    QFETCH(int, n);
+    QFETCH(int, width);
+    QFETCH(MenuState, state);
+    QCOMPARE(ContextMenuState(c, n, width, volts10()), state);
+}
+
+void TestTableGeometry::scrolling()
+{
+    const TableMetrics m = volts10();
+    // The editor in the main window: 557 pixels of 5261.
+    QCOMPARE(ScrollMaximum(78915, 557 * 15, m), 5261 - 557);
+    QCOMPARE(ScrollMaximum(3000, 8355, m), 0);
+    QCOMPARE(CentredScrollValue(39450, 557, 4704, m), 2630 - 278); // 278.5 rounds to even
+    QCOMPARE(CentredScrollValue(300, 557, 4704, m), 0);
+    QCOMPARE(CentredScrollValue(78915, 557, 4704, m), 4704);
+}
+
+void TestTableGeometry::tinyFrameAndLimit()
+{
+    // The strip in the main window: 2475 x 420 twips, 165 x 28 pixels.
+    const FrameBox frame = TinyFrameBox(165, 28);
+    QCOMPARE(frame, (FrameBox{2, 2, 162, 25}));
+    QCOMPARE(TinyLimitX(frame, 0.0, 10.0, 5.0), 82);
+    QCOMPARE(TinyLimitX(frame, 0.0, 10.0, 0.0), 3);
+    QVERIFY_THROWS_EXCEPTION(Failure, TinyLimitX(frame, 3.0, 3.0, 3.0));
+}
+
+void TestTableGeometry::tinyWindow_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<TinyWindow>("window");
+    // Inner 5261 px, 557 px seen, over a span of 159 px.
+    QTest::newRow("left end starts at left + 1") << 0 << TinyWindow{3, 19};
+    QTest::newRow("right end reaches the frame") << 5261 - 557 << TinyWindow{145, 162};
+}
+
+void TestTableGeometry::tinyWindow()
+{
+    QFETCH(int, offset);
+    QFETCH(TinyWindow, window);
+    QCOMPARE(TinyViewWindow(FrameBox{2, 2, 162, 25}, 5261, 557, offset), window);
+}
+
+QTEST_APPLESS_MAIN(TestTableGeometry)
+#include "tst_tablegeometry.moc"
