@@ -4,9 +4,6 @@
 #include "model/profilefile.h"
 #include "model/programsettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <limits>
 
 namespace Vorlix {
@@ -50,11 +47,6 @@ void WritePortPreferences(ProfileDocument &document, const ProgramSettings &sett
               QString::number(settings.compareAfterWrite));
     for (int i = 0; i < PortCount; ++i)
         IniKeySet(document, Ports, PortName(i), DeviceForPortName(PortName(i), settings));
-}
-
-QString BackupFolderFor(const QString &settingsFile)
-{
-    return QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("backups"));
 }
 
 } // namespace Vorlix

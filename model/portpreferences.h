@@ -2,7 +2,7 @@
 
 // What the window and vorlix-cli both take from settings.ini to reach a module: the port index
 // (Preferences/ComPort), compare after write (Preferences/CompareAfterSave) and the device behind
-// each port name (section Ports, COM1 to COM4), and the folder for module backups beside it.
+// each port name (section Ports, COM1 to COM4).
 
 #include <QString>
 
@@ -18,9 +18,5 @@ void ReadPortPreferences(const ProfileDocument &document, ProgramSettings &setti
 // Writes the same keys back: ComPort, CompareAfterSave, then every port name with the device it
 // opens (so that users find where to change it).
 void WritePortPreferences(ProfileDocument &document, const ProgramSettings &settings);
-
-// The folder that keeps a module's contents before a write overwrites them: "backups" beside
-// settings.ini.
-QString BackupFolderFor(const QString &settingsFile);
 
 } // namespace Vorlix

@@ -3,6 +3,7 @@
 #include "model/portpreferences.h"
 #include "model/profiledocument.h"
 #include "model/programsettings.h"
+#include "model/settingslocation.h"
 
 #include <QTest>
 
