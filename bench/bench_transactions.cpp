@@ -1,0 +1,87 @@
+// ReadDevice and WriteDevice against vorlix-modsim paced at 1200 bit/s 8E1, as time divided by
+// the wire time of the characters exchanged (126 for a read: "/C" and 124 bytes; 102 for a
+// write: "/I", 98 bytes and "/i"). The simulator's own answer latency is measured against the
+// unpaced simulator (a read's time less the wire time of its two command bytes).
+//
+//     bench_transactions [rounds]
+
+#include "device/transactions.h"
+#include "modsim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
+
+double medianMs(int rounds, const std::function<bool()> &transaction)
+{
+    QList<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!transaction()) {
+            std::fprintf(stderr, "transaction failed\n");
+            return -1.0;
+        }
+        times.append(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+std::unique_ptr<CHardware> fullProject()
+{
+    auto project = std::make_unique<CHardware>();
+    project->setOutputs(8);
+    project->InitDataTable();
+    for (int k = 1; k <= 48; ++k)
+        project->DataTable()->add(CTableColumn(k % 2 ? 0x55 : 0xAA, k == 48 ? 10.0 : k * 0.2, 0));
+    return project;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    auto project = fullProject();
+
+    double latencyMs = 0.0;
+    {
+        ModSim sim;
+        if (!sim.start())
+            return 1;
+        sim.useAsPort();
+        const double unpaced = medianMs(rounds, [] { return ReadDevice(); });
+        latencyMs = unpaced - 2 * CharacterMs;
+        std::printf("unpaced ReadDevice      %8.1f ms  (simulator latency ~%.1f ms)\n", unpaced,
+                    latencyMs);
+    }
+
+    ModSim sim;
+    if (!sim.start({QStringLiteral("--pace")}))
+        return 1;
+    sim.useAsPort();
+    const double readWire = 126 * CharacterMs;
+    const double writeWire = 102 * CharacterMs;
+    const double read = medianMs(rounds, [] { return ReadDevice(); });
+    const double write = medianMs(rounds, [&] { return WriteDevice(*project).acknowledged; });
+    if (read < 0 || write < 0)
+        return 1;
+    std::printf("paced ReadDevice        %8.1f ms  wire %7.1f ms  ratio %.4f  (target %.4f)\n",
+                read, readWire, read / readWire, 1.02 + latencyMs / readWire);
+    std::printf("paced WriteDevice       %8.1f ms  wire %7.1f ms  ratio %.4f  (target %.4f)\n",
+                write, writeWire, write / writeWire, 1.02 + latencyMs / writeWire);
+    std::printf("median of %d rounds each\n", rounds);
+    return 0;
+}

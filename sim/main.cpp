@@ -1,0 +1,36 @@
+// vorlix-modsim: a switching module on a pseudo-terminal, for tests, benchmarks and trying the
+// program without hardware.
+
+#include "sim/modulesimulator.h"
+#include "sim/ptyserver.h"
+#include "sim/simoptions.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    using namespace Vorlix;
+
+    SimConfig config;
+    QString error;
+    bool wantsHelp = false;
+    QString help;
+    if (!ParseSimArguments(QCoreApplication::arguments(), config, error, &wantsHelp, &help)) {
+        std::fprintf(stderr, "vorlix-modsim: %s\n", qUtf8Printable(error));
+        return 2;
+    }
+    if (wantsHelp) {
+        std::printf("%s", qUtf8Printable(help));
+        return 0;
+    }
+    ModuleSimulator simulator;
+    ConfigureSimulator(simulator, config);
+    if (!config.projectPath.isEmpty() && !LoadSimProject(simulator, config.projectPath, error)) {
+        std::fprintf(stderr, "vorlix-modsim: %s\n", qUtf8Printable(error));
+        return 2;
+    }
+    return RunPtyServer(simulator, config);
+}

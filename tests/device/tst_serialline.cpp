@@ -1,0 +1,269 @@
+// The serial link with the system's ports, on a pseudo-terminal this test holds the other end
+// of: the read time-out rules, byte transparency, the surplus after a read, the character time a
+// write takes, and ports that cannot be opened. Timing is asserted with wide margins only.
+
+#include "device/comm.h"
+#include "scripteduserinterface.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+// The other end of a line: the master side of a pseudo-terminal.
+class PtyPair
+{
+public:
+    PtyPair()
+    {
+        if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
+            return;
+        termios raw = {};
+        ::tcgetattr(m_slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(m_slave, TCSANOW, &raw);
+        m_path = QString::fromLocal8Bit(::ttyname(m_slave));
+    }
+    ~PtyPair()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        closeSlave();
+    }
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool send(const QByteArray &bytes) const
+    {
+        return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+    // What arrives within the time given.
+    QByteArray receive(int expected, int timeoutMs = 2000) const
+    {
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < expected && clock.elapsed() < timeoutMs) {
+            pollfd watch = {m_master, POLLIN, 0};
+            if (::poll(&watch, 1, 50) > 0 && (watch.revents & POLLIN)) {
+                char buffer[256];
+                const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, n);
+            }
+        }
+        return got;
+    }
+    void closeMaster()
+    {
+        ::close(m_master);
+        m_master = -1;
+    }
+    // The test's own slave descriptor keeps the line up between opens.
+    void closeSlave()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        m_slave = -1;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+// Runs fn after delayMs on a thread of its own, joined on destruction.
+class Later
+{
+public:
+    Later(int delayMs, std::function<void()> fn)
+        : m_thread([delayMs, fn = std::move(fn)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            fn();
+        })
+    {}
+    ~Later() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestSerialLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void silentReadReturnsNothingAfterItsTotal();
+    void gapAfterFirstByteEndsRead();
+    void readReturnsWhenAllBytesAreIn();
+    void bytesPassUnchanged();
+    void surplusIsDiscarded();
+    void writeTakesTheCharacterTime();
+    void portHeldByAnotherProgram();
+    void missingDevice();
+    void lineClosedDuringRead();
+};
+
+void TestSerialLine::silentReadReturnsNothingAfterItsTotal()
+{
+    UiFixture ui;
+    PtyPair line;
+    const qint32 handle = Com_Init(line.path());
+    QVERIFY(handle > 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Com_Read(handle, 3, 1), 0); // 15 x 3 + 10 = 55 ms
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 50 && elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY(Com_Close(handle));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestSerialLine::gapAfterFirstByteEndsRead()
+{
+    UiFixture ui;
+    PtyPair line;
+    const qint32 handle = Com_Init(line.path());
+    QVERIFY(handle > 0);
+    QElapsedTimer clock;
+    clock.start();
+    qint32 got = 0;
+    {
+        Later first(0, [&] { line.send(QByteArray::fromHex("0102030405")); });
+        Later second(600, [&] { line.send(QByteArray::fromHex("0607080910")); });
+        got = Com_Read(handle, 124, 1); // would wait up to 1870 ms without the gap rule
+    }
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(got, 5);
+    QVERIFY2(elapsed >= 105, qPrintable(QString::number(elapsed)));
+    QCOMPARE(ReceiveBuffer().bytes(1, 5), QByteArray::fromHex("0102030405"));
+    QVERIFY(Com_Close(handle));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestSerialLine::readReturnsWhenAllBytesAreIn()
+{
+    UiFixture ui;
+    PtyPair line;
+    const qint32 handle = Com_Init(line.path());
+    QByteArray image(124, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+    QVERIFY(line.send(image));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Com_Read(handle, 124, 1), 124);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ReceiveBuffer().bytes(), image);
+    QVERIFY(Com_Close(handle));
+}
+
+void TestSerialLine::bytesPassUnchanged()
+{
+    UiFixture ui;
+    PtyPair line;
+    const QByteArray awkward = QByteArray::fromHex("0011131aff0d0a037f0a0d00");
+    const qint32 handle = Com_Init(line.path());
+    QVERIFY(line.send(awkward));
+    QCOMPARE(Com_Read(handle, qint32(awkward.size()), 1), qint32(awkward.size()));
+    QCOMPARE(ReceiveBuffer().bytes(1, int(awkward.size())), awkward);
+    SendBuffer().setBytes(1, awkward);
+    QVERIFY(Com_Write(handle, qint32(awkward.size())));
+    QCOMPARE(line.receive(int(awkward.size())), awkward);
+    QVERIFY(Com_Close(handle));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestSerialLine::surplusIsDiscarded()
+{
+    UiFixture ui;
+    PtyPair line;
+    const qint32 handle = Com_Init(line.path());
+    QVERIFY(line.send(QByteArray::fromHex("2f6d80ffffffff")));
+    QCOMPARE(Com_Read(handle, 3, 1), 3);
+    QCOMPARE(Com_Read(handle, 3, 1), 0);
+    QVERIFY(Com_Close(handle));
+}
+
+void TestSerialLine::writeTakesTheCharacterTime()
+{
+    // A pseudo-terminal drains at once; the link still takes 11 bits a byte at 1200 bit/s.
+    UiFixture ui;
+    PtyPair line;
+    const qint32 handle = Com_Init(line.path());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(Com_Write(handle, 16)); // 16 x 9.17 ms = 147 ms
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 140 && elapsed < 1500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(line.receive(16).size(), 16);
+    QVERIFY(Com_Close(handle));
+}
+
+void TestSerialLine::portHeldByAnotherProgram()
+{
+    UiFixture ui;
+    PtyPair line;
+    QSerialPort other;
+    other.setPortName(line.path());
+    QVERIFY(other.open(QIODevice::ReadWrite));
+    ui.ui.expectOk();
+    QCOMPARE(Com_Init(line.path()), NoPort);
+    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
+                                        QStringLiteral(":není dostupný! Chyba:16")});
+    QCOMPARE(ui.ui.boxes().first().title, AppTitle);
+}
+
+void TestSerialLine::missingDevice()
+{
+    UiFixture ui;
+    ui.ui.expectOk();
+    QCOMPARE(Com_Init(QStringLiteral("/nonexistent/vorlix-tty")), NoPort);
+    QCOMPARE(ui.ui.texts(),
+             QStringList{QStringLiteral("E037: Port /nonexistent/vorlix-tty:není dostupný! "
+                                        "Chyba:2")});
+}
+
+void TestSerialLine::lineClosedDuringRead()
+{
+    UiFixture ui;
+    PtyPair line;
+    const qint32 handle = Com_Init(line.path());
+    QVERIFY(handle > 0);
+    line.closeSlave();
+    QVERIFY(line.send(QByteArray::fromHex("2f63")));
+    ui.ui.expectOk(QStringLiteral("E044: Problém při čtení! Chyba: "));
+    // The receive queue of a dead line cannot be discarded either.
+    ui.ui.expectOk(QStringLiteral("E045: Nelze vyprázdnit buffery komunikačního portu! Chyba: "));
+    qint32 got = 0;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Later cut(100, [&] { line.closeMaster(); });
+        got = Com_Read(handle, 124, 1);
+    }
+    QCOMPARE(got, -1);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ui.ui.pendingAnswers(), 0);
+    QVERIFY(Com_Close(handle));
+}
+
+QTEST_GUILESS_MAIN(TestSerialLine)
+#include "tst_serialline.moc"

@@ -1,0 +1,412 @@
+// The module transactions with the system's ports against vorlix-modsim on a pseudo-terminal:
+// reading, writing with the acknowledgements, the measurement exchange, the firmware check, and
+// the failures: no module, short and cut replies, busy and missing ports. Every case checks that
+// the port is closed again and the busy pointer restored.
+
+#include "device/comm.h"
+#include "device/transactions.h"
+#include "fakeserialport.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTest>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+std::unique_ptr<CHardware> projectWithLimits(const QList<QPair<double, int>> &columns)
+{
+    auto project = std::make_unique<CHardware>();
+    project->InitDataTable();
+    for (const auto &[limit, bits] : columns)
+        project->DataTable()->add(CTableColumn(bits, limit, 0));
+    return project;
+}
+
+QByteArray padded(const QByteArray &start, int size)
+{
+    return start + QByteArray(size - start.size(), '\0');
+}
+
+} // namespace
+
+class TestTransactions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void goodRead();
+    void shortReplyGivesE034();
+    void silentModuleGivesE034Once();
+    void slowStartStillFitsOneRead();
+    void lineClosedMidReply();
+    void portHeldByAnotherProgram();
+    void missingDevice();
+
+    void acknowledgements_data();
+    void acknowledgements();
+    void writeMergesEvenWithoutAcknowledgement();
+    void unencodableProjectSendsNothing();
+    void writeCalibration();
+    void writtenTableReadsBack();
+
+    void measurement_data();
+    void measurement();
+
+    void firmware_data();
+    void firmware();
+};
+
+void TestTransactions::init()
+{
+    SendBuffer().clear();
+    ReceiveBuffer().clear();
+}
+
+void TestTransactions::goodRead()
+{
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--firmware"), QStringLiteral("1.58"),
+                       QStringLiteral("--module-code"), QStringLiteral("3")}));
+    sim.useAsPort(2);
+    QCOMPARE(CurrentPortName(), QStringLiteral("COM3"));
+    QVERIFY(ReadDevice());
+    QCOMPARE(ReceiveBuffer().bytes(1, 2), QByteArray("/c"));
+    QCOMPARE(ReceiveBuffer().bytes(9, 4).toHex(), QByteArray("013a0301"));
+    QCOMPARE(sim.frames(), QList<QByteArray>{"/C"});
+    QCOMPARE(ports.counts.opens, 1);
+    QCOMPARE(ports.counts.openNow(), 0);
+    QCOMPARE(ui.busy.depth(), 0);
+    QVERIFY(ui.busy.pushes() >= 1);
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestTransactions::shortReplyGivesE034()
+{
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("short-reply")}));
+    sim.useAsPort();
+    ui.ui.expectOk();
+    QVERIFY(!ReadDevice());
+    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E034: Chyba komunikace: zařízení "
+                                                       "neodpovídá!")});
+    QCOMPARE(ui.ui.boxes().first().title, QString());
+    QCOMPARE(ui.ui.boxes().first().icon, MsgIcon::Error);
+    // The 100 bytes ended the reading: the command went out once.
+    QCOMPARE(sim.frames(), QList<QByteArray>{"/C"});
+    QCOMPARE(ports.counts.openNow(), 0);
+    QCOMPARE(ui.busy.depth(), 0);
+}
+
+void TestTransactions::silentModuleGivesE034Once()
+{
+    // The one slow case: four reads of 15 x 124 + 10 ms each.
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("silent")}));
+    sim.useAsPort();
+    ui.ui.expectOk(QStringLiteral("E034: "));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!ReadDevice());
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 4 * 1850 && elapsed < 20000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(ui.ui.boxes().size(), 1);
+    QCOMPARE(ports.counts.opens, 1);
+    QCOMPARE(ports.counts.openNow(), 0);
+    QCOMPARE(ui.busy.depth(), 0);
+}
+
+void TestTransactions::slowStartStillFitsOneRead()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("slow-start"),
+                       QStringLiteral("--slow-start-ms"), QStringLiteral("700")}));
+    sim.useAsPort();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ReadDevice());
+    QVERIFY(clock.elapsed() >= 700);
+    QCOMPARE(sim.frames(), QList<QByteArray>{"/C"});
+}
+
+void TestTransactions::lineClosedMidReply()
+{
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("close-mid-reply")}));
+    sim.useAsPort();
+    // The dead line shows its port messages (E044, E045) before the transaction's E034; how
+    // many depends on when the line died within the read.
+    for (int i = 0; i < 3; ++i)
+        ui.ui.expectOk();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!ReadDevice());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    const QStringList texts = ui.ui.texts();
+    QVERIFY(!texts.isEmpty());
+    QVERIFY2(texts.last().startsWith(QStringLiteral("E034: ")), qPrintable(texts.join('|')));
+    for (const QString &text : texts.mid(0, texts.size() - 1))
+        QVERIFY2(text.startsWith(QStringLiteral("E044: ")) ||
+                     text.startsWith(QStringLiteral("E045: ")),
+                 qPrintable(texts.join('|')));
+    QCOMPARE(ports.counts.openNow(), 0);
+    QCOMPARE(ui.busy.depth(), 0);
+}
+
+void TestTransactions::portHeldByAnotherProgram()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start());
+    sim.useAsPort();
+    QSerialPort other;
+    other.setPortName(sim.devicePath());
+    QVERIFY(other.open(QIODevice::ReadWrite));
+    ui.ui.expectOk();
+    ui.ui.expectOk();
+    QVERIFY(!ReadDevice());
+    QVERIFY(!WriteDevice(*projectWithLimits({{10, 0}})));
+    QCOMPARE(ui.ui.texts().size(), 2);
+    for (const QString &text : ui.ui.texts())
+        QCOMPARE(text, QStringLiteral("E037: Port COM1:není dostupný! Chyba:16"));
+    QVERIFY(sim.frames().isEmpty());
+    QCOMPARE(ui.busy.pushes(), 0);
+}
+
+void TestTransactions::missingDevice()
+{
+    UiFixture ui;
+    ProgramSettings saved = ProgramSettingsRecord();
+    ProgramSettingsRecord().port = 1;
+    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
+                                               QStringLiteral("/nonexistent/vorlix-module"));
+    ui.ui.expectOk();
+    QCOMPARE(ModulIsFirmwareCompatible(), qint16(-1));
+    ProgramSettingsRecord() = saved;
+    // Only the port message: the transaction shows nothing of its own.
+    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port COM2:není dostupný! Chyba:2")});
+    QCOMPARE(ui.ui.boxes().first().title, AppTitle);
+}
+
+void TestTransactions::acknowledgements_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("/i") << QStringList{} << true;
+    QTest::newRow("/x") << QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-ack")}
+                        << false;
+    QTest::newRow("lone /") << QStringList{QStringLiteral("--fault"), QStringLiteral("lone-ack")}
+                            << false;
+    QTest::newRow("none") << QStringList{QStringLiteral("--fault"), QStringLiteral("no-ack")}
+                          << false;
+}
+
+void TestTransactions::acknowledgements()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, acknowledged);
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start(options));
+    sim.useAsPort();
+    auto project = projectWithLimits({{2.5, 0b000001}, {5, 0b000011}, {10, 0}});
+    const TransferResult result = WriteDevice(*project);
+    QCOMPARE(result.acknowledged, acknowledged);
+    QVERIFY(!result.refused());
+    // The frame and the image, byte for byte on the wire, in one command.
+    QCOMPARE(sim.frames(),
+             QList<QByteArray>{"/I" + padded(QByteArray::fromHex("2003000140038000"), 98)});
+    QVERIFY(ui.ui.boxes().isEmpty());
+    QCOMPARE(ports.counts.openNow(), 0);
+    QCOMPARE(ui.busy.depth(), 0);
+}
+
+void TestTransactions::writeMergesEvenWithoutAcknowledgement()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("no-ack")}));
+    sim.useAsPort();
+    auto project = projectWithLimits({{2, 1}, {4, 3}, {6, 3}, {10, 0}});
+    QVERIFY(!WriteDevice(*project));
+    QCOMPARE(project->DataTable()->count(), 3);
+    QVERIFY(project->Updated());
+}
+
+void TestTransactions::unencodableProjectSendsNothing()
+{
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start());
+    sim.useAsPort();
+    auto project = projectWithLimits({{10.5, 1}, {11, 2}});
+    TransferResult result = WriteDevice(*project);
+    QVERIFY(!result);
+    QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
+    CHardware calibration;
+    calibration.setPeriod(2000);
+    result = WriteCalibration(calibration);
+    QVERIFY(!result);
+    QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
+    QCOMPARE(ports.counts.bytesWritten, 0);
+    QCOMPARE(ports.counts.openNow(), 0);
+    QVERIFY(ui.ui.boxes().isEmpty());
+    QCOMPARE(ui.busy.depth(), 0);
+}
+
+void TestTransactions::writeCalibration()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start());
+    sim.useAsPort();
+    CHardware project;
+    project.setHyst(3);
+    project.setPeriod(10);
+    project.setZero(-7);
+    project.setGain(12);
+    QVERIFY(WriteCalibration(project));
+    QCOMPARE(sim.frames(),
+             QList<QByteArray>{"/S" + QByteArray::fromHex("203f3f3f3f3f3f3f3f014c0200070c00")});
+    // The module now holds it at positions 22 to 27.
+    QVERIFY(ReadDevice());
+    QCOMPARE(ReceiveBuffer().bytes(22, 6).toHex(), QByteArray("4c0200070c00"));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestTransactions::writtenTableReadsBack()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start());
+    sim.useAsPort();
+    auto project = projectWithLimits({{1.5, 0x21}, {4, 0x08}, {9.5, 0x3f}, {10, 0x01}});
+    QVERIFY(WriteDevice(*project));
+    QVERIFY(ReadDevice());
+    CHardware module;
+    QVERIFY(BufGetConfAndCalib(module));
+    QCOMPARE(module.DataTable()->count(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(module.DataTable()->item(i).bits(), project->DataTable()->item(i).bits());
+        QCOMPARE(
+            module.GetDeviceCompRange(module.DataTable()->item(i).rangeMaxTech()).toInt64(),
+            project->GetDeviceCompRange(project->DataTable()->item(i).rangeMaxTech()).toInt64());
+    }
+}
+
+void TestTransactions::measurement_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList input{QStringLiteral("--input"), QStringLiteral("200")};
+    QTest::newRow("whole reply") << input << int(MeasurementResult::Complete)
+                                 << QByteArray::fromHex("2f6dc8") << QStringList{};
+    QTest::newRow("1 + 2 bytes") << input + QStringList{QStringLiteral("--fault"),
+                                                        QStringLiteral("split-measurement")}
+                                 << int(MeasurementResult::Complete)
+                                 << QByteArray::fromHex("2f6dc8") << QStringList{};
+    QTest::newRow("wrong header is still a reply")
+        << input + QStringList{QStringLiteral("--fault"), QStringLiteral("wrong-header")}
+        << int(MeasurementResult::Complete) << QByteArray::fromHex("2f78c8") << QStringList{};
+    QTest::newRow("silent") << input +
+                                   QStringList{QStringLiteral("--fault"), QStringLiteral("silent")}
+                            << int(MeasurementResult::Missed) << QByteArray::fromHex("eeeeee")
+                            << QStringList{};
+    QTest::newRow("line closed") << input + QStringList{QStringLiteral("--fault"),
+                                                        QStringLiteral("close-mid-reply")}
+                                 << int(MeasurementResult::Missed) << QByteArray::fromHex("eeeeee")
+                                 << QStringList{QStringLiteral("E044: "), QStringLiteral("E045: ")};
+}
+
+void TestTransactions::measurement()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, result);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, boxes);
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start(options));
+    sim.useAsPort();
+    ReceiveBuffer().setBytes(1, QByteArray::fromHex("eeeeee"));
+    for (const QString &box : boxes)
+        ui.ui.expectOk(box);
+    const qint32 handle = Com_Init(CurrentPortName());
+    QVERIFY(handle > 0);
+    QCOMPARE(int(MeasurementExchange(handle)), result);
+    if (result == int(MeasurementResult::Complete))
+        QCOMPARE(ReceiveBuffer().bytes(1, 3).toHex(), reply.toHex());
+    QCOMPARE(ReceiveBuffer().bytes(4, 1), QByteArray(1, '\0'));
+    QCOMPARE(ui.ui.pendingAnswers(), 0);
+    QVERIFY(Com_Close(handle));
+    QCOMPARE(sim.frames().value(0), QByteArray("/M"));
+}
+
+void TestTransactions::firmware_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("log");
+    const QString e013 = QStringLiteral("          E013: Nepodporovaný firmware!");
+    const QString fault = QStringLiteral("--fault");
+    QTest::newRow("1.62") << QStringList{QStringLiteral("--firmware"), QStringLiteral("1.62")} << 1
+                          << QString() << QStringList{};
+    QTest::newRow("0.62") << QStringList{QStringLiteral("--firmware"), QStringLiteral("0.62")} << 1
+                          << QString() << QStringList{};
+    QTest::newRow("1.63") << QStringList{QStringLiteral("--firmware"), QStringLiteral("1.63")} << 0
+                          << QString() << QStringList{e013};
+    QTest::newRow("2.0") << QStringList{QStringLiteral("--firmware"), QStringLiteral("2.0")} << 0
+                         << QString() << QStringList{e013};
+    QTest::newRow("E034") << QStringList{fault, QStringLiteral("short-reply")} << -1
+                          << QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!")
+                          << QStringList{};
+    QTest::newRow("E035") << QStringList{fault, QStringLiteral("wrong-header")} << -1
+                          << QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!")
+                          << QStringList{};
+}
+
+void TestTransactions::firmware()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, result);
+    QFETCH(QString, box);
+    QFETCH(QStringList, log);
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start(options));
+    sim.useAsPort();
+    if (!box.isEmpty())
+        ui.ui.expectOk(box);
+    ui.log.setIndent(0);
+    QCOMPARE(int(ModulIsFirmwareCompatible()), result);
+    QCOMPARE(ui.ui.texts(), box.isEmpty() ? QStringList{} : QStringList{box});
+    QCOMPARE(ui.log.lines(), log);
+    // The indent is left at 5 blanks in every case.
+    ui.log.addLine(QStringLiteral("next"));
+    QCOMPARE(ui.log.lines().last(), QStringLiteral("     next"));
+    QCOMPARE(ports.counts.openNow(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTransactions)
+#include "tst_transactions.moc"

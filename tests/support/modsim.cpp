@@ -1,0 +1,110 @@
+#include "modsim.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+
+namespace Vorlix::Testing {
+
+namespace {
+
+constexpr int StartTimeoutMs = 10000;
+constexpr int StopTimeoutMs = 5000;
+
+} // namespace
+
+ModSim::~ModSim()
+{
+    stop();
+    if (m_savedSettings)
+        ProgramSettingsRecord() = *m_savedSettings;
+}
+
+QString ModSim::program()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VORLIX_MODSIM_PATH");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+#ifdef VORLIX_MODSIM_PATH
+    return QStringLiteral(VORLIX_MODSIM_PATH);
+#else
+    return QString();
+#endif
+}
+
+QString ModSim::frameLogPath() const
+{
+    return m_dir.filePath(QStringLiteral("frames.log"));
+}
+
+bool ModSim::start(const QStringList &options)
+{
+    stop();
+    m_device.clear();
+    const QString simulator = program();
+    if (simulator.isEmpty()) {
+        qWarning("ModSim: VORLIX_MODSIM_PATH is not set");
+        return false;
+    }
+    QFile::remove(frameLogPath());
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(simulator,
+                    options + QStringList{QStringLiteral("--frame-log"), frameLogPath()});
+    if (!m_process.waitForStarted(StartTimeoutMs)) {
+        qWarning("ModSim: cannot start %s: %s", qUtf8Printable(simulator),
+                 qUtf8Printable(m_process.errorString()));
+        return false;
+    }
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!m_process.canReadLine() && !deadline.hasExpired()) {
+        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+    }
+    if (!m_process.canReadLine()) {
+        qWarning("ModSim: no device path from the simulator: %s", qUtf8Printable(errorOutput()));
+        stop();
+        return false;
+    }
+    m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    return !m_device.isEmpty();
+}
+
+void ModSim::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(StopTimeoutMs)) {
+        m_process.kill();
+        m_process.waitForFinished(StopTimeoutMs);
+    }
+}
+
+void ModSim::useAsPort(int portIndex)
+{
+    ProgramSettings &settings = ProgramSettingsRecord();
+    if (!m_savedSettings)
+        m_savedSettings = settings;
+    settings.port = static_cast<quint8>(portIndex);
+    settings.portDevices.insert(PortName(portIndex), m_device);
+}
+
+QList<QByteArray> ModSim::frames() const
+{
+    QFile log(frameLogPath());
+    QList<QByteArray> result;
+    if (!log.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            result.append(QByteArray::fromHex(line.trimmed()));
+    }
+    return result;
+}
+
+QString ModSim::errorOutput()
+{
+    return QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+} // namespace Vorlix::Testing

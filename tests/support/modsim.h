@@ -1,0 +1,65 @@
+#pragma once
+
+// Runs vorlix-modsim for a test: starts it with options, reads the pseudo-terminal it serves,
+// points a COM port of the program settings record at it, reads its frame log, and stops it
+// again (also from the destructor, which restores the program settings record too).
+//
+//     ModSim sim;
+//     QVERIFY(sim.start({"--firmware", "1.63"}));
+//     sim.useAsPort();               // COM1 -> the simulator, port index 0
+//     QVERIFY(ReadDevice());
+//     QCOMPARE(sim.frames().last(), QByteArray("/C"));
+
+#include "model/programsettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace Vorlix::Testing {
+
+class ModSim
+{
+public:
+    ModSim() = default;
+    ~ModSim();
+    ModSim(const ModSim &) = delete;
+    ModSim &operator=(const ModSim &) = delete;
+
+    // The simulator program: VORLIX_MODSIM_PATH from the environment, else the one built here.
+    static QString program();
+
+    // Starts the simulator with these options (a frame log is added); true once it has printed
+    // its device path. On failure the reason goes to the test log.
+    bool start(const QStringList &options = {});
+    // Terminates the simulator (no effect when it is not running).
+    void stop();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+    // The pseudo-terminal the simulator serves, e.g. /dev/pts/3.
+    const QString &devicePath() const { return m_device; }
+
+    // Maps "COM<portIndex + 1>" of the program settings record to the simulator and selects that
+    // port. The record is restored when the object goes.
+    void useAsPort(int portIndex = 0);
+
+    // The commands the simulator received so far, as bytes (frame and image), in order.
+    QList<QByteArray> frames() const;
+    QString frameLogPath() const;
+
+    // What the simulator wrote on standard error (for failure messages).
+    QString errorOutput();
+
+private:
+    QProcess m_process;
+    QTemporaryDir m_dir;
+    QString m_device;
+    std::optional<ProgramSettings> m_savedSettings;
+};
+
+} // namespace Vorlix::Testing
