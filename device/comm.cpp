@@ -64,9 +64,8 @@ ReceiveBufferBytes &ReceiveBuffer()
     return buffer;
 }
 
-LineSettings ModuleLineSettings()
+LineSettings WithModuleControls(LineSettings settings)
 {
-    LineSettings settings = ParseModeText(ModuleLineMode).value_or(LineSettings());
     settings.checkParity = false;
     settings.flowControl = SerialFlowControl::None;
     settings.dtr = false;
@@ -74,6 +73,11 @@ LineSettings ModuleLineSettings()
     settings.binary = true;
     settings.abortOnError = false;
     return settings;
+}
+
+LineSettings ModuleLineSettings()
+{
+    return WithModuleControls(ParseModeText(ModuleLineMode).value_or(LineSettings()));
 }
 
 QueueSizes ModuleQueueSizes()
@@ -120,17 +124,17 @@ qint32 Com_Init(const QString &portName)
             return refuse(QStringLiteral("E039: Nelze nastavit TimeOut pro COMX! Chyba: Y"),
                           Title::Default);
         at(70);
-        std::optional<LineSettings> settings = ParseModeText(ModuleLineMode);
-        if (!settings) {
+        const std::optional<LineSettings> parsed = ParseModeText(ModuleLineMode);
+        if (!parsed) {
             portMessage(QStringLiteral("E040: Nelze vytvořit DCB pro COMX! Chyba: "), EINVAL,
                         Title::Vorlix);
             Com_Close(handle);
             return NoPort;
         }
         at(80);
-        settings = ModuleLineSettings();
+        const LineSettings settings = WithModuleControls(*parsed);
         at(90);
-        if (!opened->applyLineSettings(*settings))
+        if (!opened->applyLineSettings(settings))
             return refuse(QStringLiteral("E041: Nelze nastavit DCB pro COMX! Chyba: "),
                           Title::Vorlix);
         at(100);

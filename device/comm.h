@@ -83,6 +83,8 @@ constexpr qint32 NoPort = -1;
 // sizes and the time-outs.
 inline const QString ModuleLineMode = QStringLiteral("1200,e,8,1");
 LineSettings ModuleLineSettings();
+// The control settings of the module link put over line settings from a mode text.
+LineSettings WithModuleControls(LineSettings settings);
 QueueSizes ModuleQueueSizes();
 PortTimeouts ModuleTimeouts();
 
