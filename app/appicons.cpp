@@ -21,25 +21,35 @@ void InitAppResources()
     Q_UNUSED(done);
 }
 
-QPixmap RenderSvg(const QString &resourcePath, const QSize &size)
+namespace {
+
+QPixmap render(QSvgRenderer &renderer, const QSize &size)
 {
-    InitAppResources();
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resourcePath);
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 
-QIcon AppIcon(const QString &name)
+} // namespace
+
+QPixmap RenderSvg(const QString &resourcePath, const QSize &size)
 {
-    const QString path = QStringLiteral(":/vorlix/%1.svg").arg(name);
+    InitAppResources();
+    QSvgRenderer renderer(resourcePath);
+    return render(renderer, size);
+}
+
+QIcon AppIcon(const QString &name, std::initializer_list<int> sizes)
+{
+    InitAppResources();
+    QSvgRenderer renderer(QStringLiteral(":/vorlix/%1.svg").arg(name));
     QIcon icon;
-    for (int side : {16, 24, 32, 48})
-        icon.addPixmap(RenderSvg(path, QSize(side, side)));
+    for (int side : sizes)
+        icon.addPixmap(render(renderer, QSize(side, side)));
     return icon;
 }
 

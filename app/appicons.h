@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <initializer_list>
+
 namespace Vorlix {
 
 // Makes the compiled-in resource available (it lives in a static library).
@@ -15,7 +17,7 @@ void InitAppResources();
 // The drawing `resourcePath` rendered at `size` (device-independent pixels).
 QPixmap RenderSvg(const QString &resourcePath, const QSize &size);
 
-// An icon from ":/vorlix/<name>.svg", rendered for the usual small sizes.
-QIcon AppIcon(const QString &name);
+// An icon from ":/vorlix/<name>.svg", rendered at the given sizes (square, pixels).
+QIcon AppIcon(const QString &name, std::initializer_list<int> sizes = {16, 32});
 
 } // namespace Vorlix

@@ -17,10 +17,23 @@ namespace {
 
 const QString Module = QStringLiteral("frmOptions.");
 
-// The port frame is wider than the port names alone need: the device each name maps to stands
-// beside it. Everything right of it moves along by the extra width.
+// The frames are wider than the port names and the check box alone would need: the device each
+// port name maps to stands beside it, and the check box's text must fit. The buttons stay
+// right-aligned under the second frame.
+constexpr int PortFrameLeft = 120;
 constexpr int PortFrameWidth = 3255;
-constexpr int Shift = PortFrameWidth - 1695;
+constexpr int FrameGap = 165;
+constexpr int OtherFrameLeft = PortFrameLeft + PortFrameWidth + FrameGap;
+constexpr int OtherFrameWidth = 3015;
+constexpr int FrameTop = 180;
+constexpr int FrameHeight = 1575;
+constexpr int ButtonWidth = 1035;
+constexpr int ButtonHeight = 375;
+constexpr int ButtonTop = 1920;
+constexpr int CancelLeft = OtherFrameLeft + OtherFrameWidth - ButtonWidth;
+constexpr int OkLeft = CancelLeft - 1200;
+constexpr int ClientWidth = OtherFrameLeft + OtherFrameWidth + 135;
+constexpr int ClientHeight = 2430;
 constexpr int OptionTops[frmOptions::PortCount] = {360, 645, 915, 1200};
 
 } // namespace
@@ -29,10 +42,10 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     : QDialog(mainWindow)
     , m_settings(settings)
 {
-    SetUpFixedDialog(this, mainWindow, 4590 + Shift, 2430);
+    SetUpFixedDialog(this, mainWindow, ClientWidth, ClientHeight);
 
     auto *portFrame = new QGroupBox(QStringLiteral("Komunikační port"), this);
-    PlaceTwips(portFrame, 120, 180, PortFrameWidth, 1575);
+    PlaceTwips(portFrame, PortFrameLeft, FrameTop, PortFrameWidth, FrameHeight);
     for (int i = 0; i < PortCount; ++i) {
         m_optCom[i] = new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), portFrame);
         m_optCom[i]->setToolTip(QStringLiteral("Nastaví komunikační port na COM%1.").arg(i + 1));
@@ -43,16 +56,16 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     }
 
     auto *otherFrame = new QGroupBox(QStringLiteral("Ostatní"), this);
-    PlaceTwips(otherFrame, 1980 + Shift, 180, 2475, 1575);
+    PlaceTwips(otherFrame, OtherFrameLeft, FrameTop, OtherFrameWidth, FrameHeight);
     m_chkCompare = new QCheckBox(QStringLiteral("po zápisu provést porovnání"), otherFrame);
     m_chkCompare->setToolTip(QStringLiteral("Po zápisu provede porovnání dat z modul a projektu."));
-    PlaceTwips(m_chkCompare, 180, 240, 2475 - 240, 255);
+    PlaceTwips(m_chkCompare, 180, 240, OtherFrameWidth - 240, 255);
 
     auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    PlaceTwips(cmdOK, 2220 + Shift, 1920, 1035, 375);
+    PlaceTwips(cmdOK, OkLeft, ButtonTop, ButtonWidth, ButtonHeight);
     cmdOK->setDefault(true);
     auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    PlaceTwips(cmdCancel, 3420 + Shift, 1920, 1035, 375);
+    PlaceTwips(cmdCancel, CancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace Vorlix {
 
 namespace {
@@ -60,7 +62,10 @@ frmProperties::frmProperties(CHardware &project, QWidget *mainWindow)
     m_lblLastSaved = new QLabel(this);
     m_lblLastSaved->setToolTip(LastSavedTip);
     m_lblLastSaved->setForegroundRole(QPalette::PlaceholderText);
-    PlaceTwips(m_lblLastSaved, 1800, 1740, 3990 - 1800 - 120, 240);
+    // Right of its caption, however wide the caption's font makes it.
+    const int lastSavedLeft =
+        std::max(1800, PixelsToTwipsX(label2->x() + label2->sizeHint().width() + 6));
+    PlaceTwips(m_lblLastSaved, lastSavedLeft, 1740, 3990 - lastSavedLeft - 120, 240);
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);

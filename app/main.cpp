@@ -1,0 +1,10 @@
+// vorlix: the configuration tool for the switching modules. It takes no arguments.
+
+#include "app/application.h"
+#include "app/startup.h"
+
+int main(int argc, char *argv[])
+{
+    Vorlix::VorlixApplication app(argc, argv);
+    return Vorlix::RunVorlix(app);
+}

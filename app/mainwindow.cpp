@@ -1,0 +1,544 @@
+#include "app/mainwindow.h"
+
+#include "app/appicons.h"
+#include "app/frmabout.h"
+#include "app/frmoptions.h"
+#include "app/frmproperties.h"
+#include "app/loglistbox.h"
+#include "app/recentfiles.h"
+#include "app/settingsio.h"
+#include "app/settingslocation.h"
+#include "app/singleinstance.h"
+#include "app/twips.h"
+#include "editor/switchesview.h"
+#include "editor/tinyview.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/profilefile.h"
+#include "model/programsettings.h"
+#include "model/strings.h"
+#include "model/userinterface.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Module = QStringLiteral("frmMain.");
+
+// The window's client width, twips.
+constexpr int ClientWidth = 8655;
+// Room below the log list, twips.
+constexpr int BottomMargin = 120;
+constexpr int MeasureTimerInterval = 500; // ms
+
+const QColor PanelGrey(224, 224, 224);
+
+struct ToolbarButton
+{
+    QString key;
+    QString icon;
+    QString toolTip;
+};
+
+// Left to right. The key Upload writes into the module and Download reads it: the keys name the
+// direction seen from the module, the tool-tips from the user.
+const QList<ToolbarButton> &toolbarButtons()
+{
+    static const QList<ToolbarButton> buttons = {
+        {QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("Nový projekt")},
+        {QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("Otevřít projekt")},
+        {QStringLiteral("Save"), QStringLiteral("save"), QStringLiteral("Uložit projekt")},
+        {QStringLiteral("Upload"), QStringLiteral("upload"), QStringLiteral("Zapsat do modulu")},
+        {QStringLiteral("Download"), QStringLiteral("download"), QStringLiteral("Načíst z modulu")},
+        {QStringLiteral("Preferences"), QStringLiteral("preferences"), QStringLiteral("Nastavení")},
+        {QStringLiteral("Compare"), QStringLiteral("compare"),
+         QStringLiteral("Porovnání s daty z modulu")},
+        {QStringLiteral("Verify"), QStringLiteral("verify"),
+         QStringLiteral("Ověřit kompatibilitu")},
+        {QStringLiteral("Device Info"), QStringLiteral("deviceinfo"),
+         QStringLiteral("Informace o připojeném modulu")},
+    };
+    return buttons;
+}
+
+// A grey box as the old picture boxes were: flat colour, optionally a sunken edge.
+QFrame *greyBox(QWidget *parent, bool bordered)
+{
+    auto *box = new QFrame(parent);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, PanelGrey);
+    box->setPalette(palette);
+    if (bordered) {
+        box->setFrameShape(QFrame::Panel);
+        box->setFrameShadow(QFrame::Sunken);
+        box->setLineWidth(2);
+    }
+    return box;
+}
+
+void setGreyText(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+const QStringList frmMain::ToolbarKeys = [] {
+    QStringList keys;
+    for (const ToolbarButton &button : toolbarButtons())
+        keys.append(button.key);
+    return keys;
+}();
+
+frmMain::frmMain(const QString &settingsFile, QWidget *parent)
+    : QMainWindow(parent)
+    , m_settingsFile(settingsFile.isEmpty() ? DefaultSettingsFilePath() : settingsFile)
+{
+    setWindowIcon(AppIcon(QStringLiteral("vorlix"), {16, 32, 48}));
+    setWindowTitle(AppTitle);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    setFont(font);
+    createControls();
+    createMenu();
+    m_previousLog = SetMessageLog(&m_lstLog->log());
+}
+
+frmMain::~frmMain()
+{
+    if (&Log() == &m_lstLog->log())
+        SetMessageLog(m_previousLog);
+    if (ProgramSettingsRecord().recentFiles == m_recentFiles)
+        ProgramSettingsRecord().recentFiles = nullptr;
+}
+
+QLabel *frmMain::addLabel(QWidget *parent, const QString &text, int left, int top, int width)
+{
+    auto *label = new QLabel(text, parent);
+    MoveTwips(label, left, top);
+    if (width > 0)
+        label->setFixedWidth(TwipsToPixelsX(width));
+    else
+        label->adjustSize();
+    return label;
+}
+
+void frmMain::createControls()
+{
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+    m_client->setFixedWidth(TwipsToPixelsX(ClientWidth));
+
+    createToolbar();
+
+    // Module parameters: the three lists of the module type, range and outputs.
+    auto *paramFrame = new QGroupBox(QStringLiteral("Parametry modulu"), m_client);
+    PlaceTwips(paramFrame, 120, 480, 2475, 1635);
+    const struct
+    {
+        QString label;
+        QString toolTip;
+        QComboBox **combo;
+    } lists[] = {
+        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), &m_cboHWType},
+        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), &m_cboRange},
+        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), &m_cboOutputs},
+    };
+    int top = 300;
+    for (const auto &list : lists) {
+        addLabel(paramFrame, list.label, 120, top + 45);
+        auto *combo = new QComboBox(paramFrame);
+        combo->setToolTip(list.toolTip);
+        PlaceTwips(combo, 840, top, 1515, 315);
+        *list.combo = combo;
+        top += 420;
+    }
+
+    // What the connected module reported; "-" until a module has been read.
+    auto *infoFrame = new QGroupBox(QStringLiteral("Informace o modulu"), m_client);
+    PlaceTwips(infoFrame, 2700, 480, 2835, 1635);
+    const struct
+    {
+        QString label;
+        QLabel **value;
+    } infos[] = {
+        {QStringLiteral("verze firmware:"), &m_lblVersion},
+        {QStringLiteral("HW konfigurace:"), &m_lblHWType},
+        {QStringLiteral("rozsah:"), &m_lblRange},
+        {QStringLiteral("počet výstupů:"), &m_lblOutputs},
+        {QStringLiteral("rozlišení AD převodníku:"), &m_lblADCbits},
+    };
+    top = 300;
+    for (const auto &info : infos) {
+        addLabel(infoFrame, info.label, 120, top);
+        QLabel *value = addLabel(infoFrame, QStringLiteral("-"), 1800, top, 2835 - 1800 - 120);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        setGreyText(value);
+        *info.value = value;
+        top += 255;
+    }
+
+    // Live measurement.
+    m_fraMeasure = new QGroupBox(QStringLiteral("Online měření"), m_client);
+    PlaceTwips(m_fraMeasure, 5640, 480, 2895, 1095);
+    m_cmdMeasure = new QToolButton(m_fraMeasure);
+    m_cmdMeasure->setText(QStringLiteral("&Zapnout"));
+    m_cmdMeasure->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_cmdMeasure->setIconSize(QSize(TwipsToPixelsX(480), TwipsToPixelsY(480)));
+    PlaceTwips(m_cmdMeasure, 120, 240, 1095, 735);
+    setMeasurePicture(5);
+    connect(m_cmdMeasure, &QToolButton::clicked, this, &frmMain::cmdMeasure_Click);
+    addLabel(m_fraMeasure, QStringLiteral("vstup:"), 1380, 330);
+    m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 330, 735);
+    m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 615, 735);
+    m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 615);
+    m_lblDirect->hide();
+
+    // The editor's border box, and the overview strip as a tab on its upper edge.
+    m_overviewFrame = greyBox(m_client, true);
+    PlaceTwips(m_overviewFrame, 5880, 1920, 2655, 615);
+    m_picture1 = greyBox(m_client, false);
+    PlaceTwips(m_picture1, 5910, 1980, 2610, 510);
+    m_picture1->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    m_pucTinyView = new pucTinyView(m_picture1);
+    PlaceTwips(m_pucTinyView, 60, 30, 2475, 420);
+    m_pucTinyView->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+
+    addLabel(m_client, QStringLiteral("tabulka spínání:"), 180, 2220);
+    m_pctBorder = greyBox(m_client, true);
+    PlaceTwips(m_pctBorder, 120, 2460, 8415, 2715);
+    m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_pucSwitches = new pucSwitches(m_pctBorder);
+    m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    connect(m_pucSwitches, &pucSwitches::OnOutputsChange, this,
+            &frmMain::pucSwitches_OnOutputsChange);
+    connect(m_pucSwitches, &pucSwitches::OnRangesChange, this,
+            &frmMain::pucSwitches_OnRangesChange);
+    connect(m_pucSwitches, &pucSwitches::OnViewOffsetChange, this,
+            &frmMain::pucSwitches_OnViewOffsetChange);
+    connect(m_pucSwitches, &pucSwitches::OnResize, this, &frmMain::pucSwitches_OnResize);
+
+    m_lstLog = new LogListBox(m_client);
+    PlaceTwips(m_lstLog, 120, 5400, 7215, 840);
+    m_lstLog->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
+
+    m_cmdUpload = new QPushButton(QStringLiteral("&Načíst"), m_client);
+    PlaceTwips(m_cmdUpload, 7500, 5400, 1035, 375);
+    m_cmdUpload->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
+    connect(m_cmdUpload, &QPushButton::clicked, this, &frmMain::cmdUpload_Click);
+    m_cmdDownload = new QPushButton(QStringLiteral("&Zapsat"), m_client);
+    PlaceTwips(m_cmdDownload, 7500, 5820, 1035, 375);
+    m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
+    connect(m_cmdDownload, &QPushButton::clicked, this, &frmMain::cmdDownload_Click);
+
+    m_timer = new QTimer(this);
+}
+
+void frmMain::createToolbar()
+{
+    m_toolbar = new QToolBar(m_client);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    PlaceTwips(m_toolbar, 0, 0, ClientWidth, 405);
+    const QList<ToolbarButton> &buttons = toolbarButtons();
+    for (int i = 0; i < buttons.size(); ++i) {
+        const ToolbarButton &button = buttons.at(i);
+        // Groups: the project, the module, the settings, the checks.
+        if (i == 3 || i == 5 || i == 6)
+            m_toolbar->addSeparator();
+        QAction *action = m_toolbar->addAction(AppIcon(button.icon, {16}), button.toolTip);
+        action->setToolTip(button.toolTip);
+        action->setObjectName(button.key);
+        connect(action, &QAction::triggered, this,
+                [this, key = button.key] { Toolbar1_ButtonClick(key); });
+    }
+}
+
+QAction *frmMain::toolbarButton(const QString &key) const
+{
+    const QList<QAction *> actions = m_toolbar->actions();
+    for (QAction *action : actions) {
+        if (action->objectName() == key)
+            return action;
+    }
+    return nullptr;
+}
+
+void frmMain::createMenu()
+{
+    QMenuBar *bar = menuBar();
+    m_fileMenu = bar->addMenu(QStringLiteral("&Soubor"));
+    m_fileMenu->addAction(QStringLiteral("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
+                          [this] { m_lifecycle->mnNew(); });
+    m_fileMenu->addAction(QStringLiteral("&Otevřít..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                          [this] { m_lifecycle->Load(); });
+    m_fileMenu->addAction(QStringLiteral("&Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                          [this] { m_lifecycle->Save(); });
+    m_fileMenu->addAction(QStringLiteral("Uložit &jako..."), this,
+                          [this] { m_lifecycle->SaveAs(); });
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("&Informace o projektu..."), this,
+                          &frmMain::showProperties);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("&Konec"), this, &QWidget::close);
+
+    QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
+    moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
+    QMenu *settingsMenu = bar->addMenu(QStringLiteral("&Nastavení"));
+    settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
+    QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
+    helpMenu->addAction(QStringLiteral("&O programu"), this, &frmMain::showAbout);
+}
+
+void frmMain::setMeasurePicture(int index)
+{
+    // Rendered when first shown: most runs never start a measurement.
+    const int slot = index >= 1 && index <= 4 ? index : 5;
+    QIcon &picture = m_measurePictures[slot - 1];
+    if (picture.isNull()) {
+        const QString name =
+            slot <= 4 ? QStringLiteral("measure%1").arg(slot) : QStringLiteral("measure_off");
+        picture = AppIcon(name, {m_cmdMeasure->iconSize().width()});
+    }
+    m_cmdMeasure->setIcon(picture);
+}
+
+bool frmMain::Form_Load()
+{
+    bool started = false;
+    guardedEvent(Module + QStringLiteral("Form_Load"), [&](Steps &at) {
+        at(10);
+        m_instance = std::make_unique<SingleInstance>(InstanceLockPath(m_settingsFile));
+        if (!m_instance->isFirst()) {
+            Ui().MsgBox(QStringLiteral("E061: Aplikace je již spuštěna."), MsgButtons::Ok,
+                        MsgIcon::Warning, AppTitle);
+            return;
+        }
+        at(20);
+        setWindowTitle(AppTitle);
+        at(30);
+        m_project = new CHardware(this);
+        m_recentFiles = new CRecentFiles(menuBar(), this);
+        connect(m_recentFiles, &CRecentFiles::RecentFileClick, this,
+                &frmMain::udcRecentFiles_RecentFileClick);
+        at(40);
+        m_timer->setInterval(MeasureTimerInterval);
+        m_timer->stop();
+        at(50);
+        InitCombos();
+        at(60);
+        SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
+        at(70);
+        // The settings file path was settled when the window was made: the lock beside it
+        // has just been taken.
+        at(80);
+        AdjustTableSize();
+        at(90);
+        ProgramSettingsRecord().recentFiles = m_recentFiles;
+        m_recentGroup = m_recentFiles->AddGroup(QStringLiteral("Recent project files"), m_fileMenu,
+                                                false, 6, CRecentFiles::SeparatorBefore);
+        m_lifecycle = new ProjectLifecycle(*m_project, *m_recentFiles, m_recentGroup, *this, this);
+        connect(m_project, &CHardware::OnChange, m_lifecycle,
+                &ProjectLifecycle::udcCurrentProject_OnChange);
+        at(100);
+        LoadSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
+        at(110);
+        HookParameterFrame();
+        at(120);
+        m_project->setHWType(4);
+        m_project->setOutputs(6);
+        m_project->setRangeMin(0);
+        m_project->setRangeMax(10);
+        m_project->setUpdated(false);
+        at(130);
+        m_lifecycle->mnNew();
+        m_loaded = true;
+        started = true;
+    });
+    return started;
+}
+
+bool frmMain::Form_Unload()
+{
+    bool mayClose = true;
+    guardedEvent(Module + QStringLiteral("Form_Unload"), [&](Steps &at) {
+        at(10);
+        if (!m_lifecycle->AskForSave()) {
+            mayClose = false;
+            return;
+        }
+        at(20);
+        SetMeasureState(false);
+        at(30);
+        while (ExchangeBusy())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        at(40);
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (window != this && window->isVisible())
+                window->close();
+        }
+        at(50);
+        SaveSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
+        at(60);
+        UnhookParameterFrame();
+        m_recentFiles->Unhook();
+    });
+    return mayClose;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_loaded || m_closing) {
+        event->accept();
+        return;
+    }
+    if (Form_Unload()) {
+        m_closing = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void frmMain::AdjustTableSize()
+{
+    guardedVoid(Module + QStringLiteral("AdjustTableSize"), [&](Steps &at) {
+        at(10);
+        const int gap = 20; // pixels
+        const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
+        at(20);
+        m_pucSwitches->move(border, border);
+        m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
+        at(30);
+        m_pctBorder->setFixedHeight(m_pucSwitches->height() + 2 * border);
+        at(40);
+        const int logTop = m_pctBorder->geometry().bottom() + 1 + gap;
+        m_lstLog->move(m_lstLog->x(), logTop);
+        m_cmdUpload->move(m_cmdUpload->x(), logTop);
+        m_cmdDownload->move(m_cmdDownload->x(), m_cmdUpload->geometry().bottom() + 1 + 5);
+        at(50);
+        const int clientHeight = m_lstLog->geometry().bottom() + 1 + TwipsToPixelsY(BottomMargin);
+        m_client->setFixedHeight(clientHeight);
+        setFixedSize(m_client->width(), menuBar()->sizeHint().height() + clientHeight);
+    });
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString &key)
+{
+    guardedEvent(Module + QStringLiteral("Toolbar1_ButtonClick"), [&](Steps &at) {
+        at(10);
+        if (key == QLatin1String("New"))
+            m_lifecycle->mnNew();
+        else if (key == QLatin1String("Open"))
+            m_lifecycle->Load();
+        else if (key == QLatin1String("Save"))
+            m_lifecycle->Save();
+        else if (key == QLatin1String("Upload"))
+            cmdDownload_Click();
+        else if (key == QLatin1String("Download"))
+            cmdUpload_Click();
+        else if (key == QLatin1String("Preferences"))
+            showOptions();
+        else if (key == QLatin1String("Compare"))
+            Compare();
+        else if (key == QLatin1String("Verify"))
+            Verify();
+        else if (key == QLatin1String("Device Info"))
+            DeviceInfo();
+    });
+}
+
+bool frmMain::ShowProject()
+{
+    return m_pucSwitches->Show(*m_project, false);
+}
+
+void frmMain::TinyViewRefresh()
+{
+    guardedVoid(Module + QStringLiteral("TinyViewRefresh"), [&](Steps &at) {
+        at(10);
+        m_pucTinyView->Update(m_project->DataTable(), m_project->rangeMin(), m_project->rangeMax(),
+                              m_pucSwitches->innerWidth(), m_pucSwitches->viewWidth(),
+                              m_pucSwitches->viewOffset());
+    });
+}
+
+void frmMain::udcRecentFiles_RecentFileClick(quint16, const QString &fileName)
+{
+    guardedEvent(Module + QStringLiteral("udcRecentFiles_RecentFileClick"), [&](Steps &at) {
+        at(10);
+        m_lifecycle->LoadRecent(fileName);
+    });
+}
+
+void frmMain::pucSwitches_OnOutputsChange()
+{
+    guardedEvent(Module + QStringLiteral("pucSwitches_OnOutputsChange"), [&](Steps &at) {
+        at(10);
+        m_project->setUpdated(true);
+    });
+}
+
+void frmMain::pucSwitches_OnRangesChange()
+{
+    guardedEvent(Module + QStringLiteral("pucSwitches_OnRangesChange"), [&](Steps &at) {
+        at(10);
+        m_project->setUpdated(true);
+        at(20);
+        TinyViewRefresh();
+    });
+}
+
+void frmMain::pucSwitches_OnViewOffsetChange()
+{
+    guardedEvent(Module + QStringLiteral("pucSwitches_OnViewOffsetChange"), [&](Steps &at) {
+        at(10);
+        if (m_project)
+            TinyViewRefresh();
+    });
+}
+
+void frmMain::pucSwitches_OnResize()
+{
+    guardedEvent(Module + QStringLiteral("pucSwitches_OnResize"), [&](Steps &at) {
+        at(10);
+        AdjustTableSize();
+    });
+}
+
+void frmMain::showOptions()
+{
+    frmOptions dialog(ProgramSettingsRecord(), this);
+    dialog.exec();
+}
+
+void frmMain::showProperties()
+{
+    frmProperties dialog(*m_project, this);
+    dialog.exec();
+}
+
+void frmMain::showAbout()
+{
+    frmAbout dialog(this);
+    dialog.exec();
+}
+
+} // namespace Vorlix

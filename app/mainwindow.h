@@ -1,0 +1,170 @@
+#pragma once
+
+// frmMain: the main window and the whole application as the user sees it. It owns the current
+// project (udcCurrentProject) and the recent-files list, starts and ends the application, lays
+// out its controls in twips, and routes the toolbar and the menu to the operations that do the
+// work. It is glue: the document handling lives in ProjectLifecycle, the settings in settingsio,
+// the log algorithm in MessageLog, the recent files in CRecentFiles.
+
+#include "app/projectlifecycle.h"
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace Vorlix {
+
+class CHardware;
+class CRecentFiles;
+class IMessageLog;
+class LogListBox;
+class SingleInstance;
+class pucSwitches;
+class pucTinyView;
+
+class frmMain : public QMainWindow, private IProjectView
+{
+    Q_OBJECT
+
+public:
+    // The toolbar keys, left to right.
+    static const QStringList ToolbarKeys;
+
+    // settingsFile: settings.ini to use; empty for the program's own (beside the executable).
+    explicit frmMain(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up. False when this instance must end at once (another one is running, E061).
+    bool Form_Load();
+    // Closing. False when the user cancelled; the window then stays open.
+    bool Form_Unload();
+
+    CHardware &udcCurrentProject() { return *m_project; }
+    CRecentFiles &udcRecentFiles() { return *m_recentFiles; }
+    quint16 recentFilesGroup() const { return m_recentGroup; }
+    ProjectLifecycle &lifecycle() { return *m_lifecycle; }
+    const QString &settingsFilePath() const { return m_settingsFile; }
+
+    // Controls the other Parts fill.
+    LogListBox *lstLog() const { return m_lstLog; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    QAction *toolbarButton(const QString &key) const;
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QComboBox *cboHWType() const { return m_cboHWType; }
+    QComboBox *cboRange() const { return m_cboRange; }
+    QComboBox *cboOutputs() const { return m_cboOutputs; }
+    QLabel *lblVersion() const { return m_lblVersion; }
+    QLabel *lblHWType() const { return m_lblHWType; }
+    QLabel *lblRange() const { return m_lblRange; }
+    QLabel *lblOutputs() const { return m_lblOutputs; }
+    QLabel *lblADCbits() const { return m_lblADCbits; }
+    QToolButton *cmdMeasure() const { return m_cmdMeasure; }
+    QLabel *lblMeasureU() const { return m_lblMeasureU; }
+    QLabel *lblMeasureAD() const { return m_lblMeasureAD; }
+    QPushButton *cmdUpload() const { return m_cmdUpload; }
+    QPushButton *cmdDownload() const { return m_cmdDownload; }
+    QFrame *pctBorder() const { return m_pctBorder; }
+    pucSwitches *switches() const { return m_pucSwitches; }
+    pucTinyView *tinyView() const { return m_pucTinyView; }
+    QTimer *Timer() const { return m_timer; }
+
+    // The measurement button's pictures: 1 to 4 the animation, 5 stopped.
+    void setMeasurePicture(int index);
+
+    // Fits the editor's border box, the log, the two buttons and the window's height to the
+    // editor.
+    void AdjustTableSize();
+
+public Q_SLOTS:
+    void Toolbar1_ButtonClick(const QString &key);
+
+    // Module commands and their companions. They do nothing yet: the module commands fill them.
+    void cmdDownload_Click();   // write the project into the module
+    void cmdUpload_Click();     // read the module into the project
+    void cmdMeasure_Click();    // live measurement on / off
+    void Compare();             // comparison of module and project
+    void Verify();              // does the project fit the connected module
+    void DeviceInfo();          // identity of the connected module
+    void mnCalibration_Click(); // the calibration dialog
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // IProjectView
+    bool ShowProject() override;
+    void TinyViewRefresh() override;
+    void SetCombos() override;
+
+    // Module parameter lists and live measurement: the module commands fill these in.
+    void InitCombos();
+    void SetMeasureState(bool on);
+    bool ExchangeBusy() const;
+    void HookParameterFrame();
+    void UnhookParameterFrame();
+
+    void createControls();
+    void createToolbar();
+    void createMenu();
+    QLabel *addLabel(QWidget *parent, const QString &text, int left, int top, int width = 0);
+
+    void udcRecentFiles_RecentFileClick(quint16 groupId, const QString &fileName);
+    void pucSwitches_OnOutputsChange();
+    void pucSwitches_OnRangesChange();
+    void pucSwitches_OnViewOffsetChange();
+    void pucSwitches_OnResize();
+    void showOptions();
+    void showProperties();
+    void showAbout();
+
+    QString m_settingsFile;
+    std::unique_ptr<SingleInstance> m_instance;
+    CHardware *m_project = nullptr;
+    CRecentFiles *m_recentFiles = nullptr;
+    quint16 m_recentGroup = 0;
+    ProjectLifecycle *m_lifecycle = nullptr;
+    IMessageLog *m_previousLog = nullptr;
+    bool m_loaded = false;
+    bool m_closing = false;
+
+    QWidget *m_client = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QComboBox *m_cboHWType = nullptr;
+    QComboBox *m_cboRange = nullptr;
+    QComboBox *m_cboOutputs = nullptr;
+    QLabel *m_lblVersion = nullptr;
+    QLabel *m_lblHWType = nullptr;
+    QLabel *m_lblRange = nullptr;
+    QLabel *m_lblOutputs = nullptr;
+    QLabel *m_lblADCbits = nullptr;
+    QGroupBox *m_fraMeasure = nullptr;
+    QToolButton *m_cmdMeasure = nullptr;
+    QLabel *m_lblMeasureU = nullptr;
+    QLabel *m_lblMeasureAD = nullptr;
+    QLabel *m_lblDirect = nullptr;
+    QFrame *m_overviewFrame = nullptr;
+    QFrame *m_picture1 = nullptr;
+    pucTinyView *m_pucTinyView = nullptr;
+    QFrame *m_pctBorder = nullptr;
+    pucSwitches *m_pucSwitches = nullptr;
+    LogListBox *m_lstLog = nullptr;
+    QPushButton *m_cmdUpload = nullptr;
+    QPushButton *m_cmdDownload = nullptr;
+    QTimer *m_timer = nullptr;
+    QIcon m_measurePictures[5];
+};
+
+} // namespace Vorlix

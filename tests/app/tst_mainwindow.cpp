@@ -1,0 +1,298 @@
+#include "app/loglistbox.h"
+#include "app/mainwindow.h"
+#include "app/recentfiles.h"
+#include "app/twips.h"
+#include "editor/switchesview.h"
+#include "model/hardware.h"
+#include "model/profilefile.h"
+#include "model/programsettings.h"
+#include "scripteduserinterface.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
+
+// A started main window on a settings file of its own.
+class StartedWindow
+{
+public:
+    StartedWindow()
+        : settings(dir.filePath(QStringLiteral("settings.ini")))
+        , window(settings)
+    {
+        ProgramSettingsRecord() = ProgramSettings();
+        started = window.Form_Load();
+    }
+
+    UiFixture fixture;
+    QTemporaryDir dir;
+    QString settings;
+    frmMain window;
+    bool started = false;
+};
+
+QStringList menuTexts(const QMenu *menu)
+{
+    QStringList texts;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions)
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsWithANewProject();
+    void toolbarButtons();
+    void menusAndShortcuts();
+    void moduleInformationShowsDashes();
+    void layoutFollowsTheEditor();
+    void heightFollowsTheOutputs();
+    void logGoesToTheList();
+    void secondInstanceIsRefused();
+    void closingAsksAndCancelKeepsTheWindow();
+    void closingWritesTheSettings();
+    void recentFileFromTheMenuOpensIt();
+    void toolbarNewAsksForUnsavedChanges();
+};
+
+void TestMainWindow::startsWithANewProject()
+{
+    StartedWindow w;
+    QVERIFY(w.started);
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
+    const CHardware &project = w.window.udcCurrentProject();
+    QCOMPARE(project.HWType(), qint16(4));
+    QCOMPARE(project.Outputs(), qint16(6));
+    QCOMPARE(project.rangeMin(), 0.0);
+    QCOMPARE(project.rangeMax(), 10.0);
+    QVERIFY(!project.Updated());
+    QCOMPARE(project.DataTable()->count(), 1);
+    QCOMPARE(project.DataTable()->item(1).bits(), 0);
+    QCOMPARE(w.window.switches()->columnCount(), 1);
+    QCOMPARE(w.window.Timer()->interval(), 500);
+    QVERIFY(!w.window.Timer()->isActive());
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QCOMPARE(ProgramSettingsRecord().recentFiles, &w.window.udcRecentFiles());
+    QCOMPARE(w.window.recentFilesGroup(), quint16(1));
+}
+
+void TestMainWindow::toolbarButtons()
+{
+    StartedWindow w;
+    const QStringList keys = {"New",         "Open",    "Save",   "Upload",     "Download",
+                              "Preferences", "Compare", "Verify", "Device Info"};
+    QCOMPARE(frmMain::ToolbarKeys, keys);
+    const QStringList tips = {"Nový projekt",
+                              "Otevřít projekt",
+                              "Uložit projekt",
+                              "Zapsat do modulu",
+                              "Načíst z modulu",
+                              "Nastavení",
+                              "Porovnání s daty z modulu",
+                              "Ověřit kompatibilitu",
+                              "Informace o připojeném modulu"};
+    QStringList shownKeys;
+    const QList<QAction *> actions = w.window.toolbar()->actions();
+    for (const QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        shownKeys.append(action->objectName());
+        QCOMPARE(action->toolTip(), tips.at(shownKeys.size() - 1));
+        QVERIFY(!action->icon().isNull());
+    }
+    QCOMPARE(shownKeys, keys);
+    QCOMPARE(w.window.toolbar()->geometry(), TwipsRect(0, 0, 8655, 405));
+    QVERIFY(!w.window.windowIcon().isNull());
+}
+
+void TestMainWindow::menusAndShortcuts()
+{
+    StartedWindow w;
+    const QList<QAction *> menus = w.window.menuBar()->actions();
+    QStringList titles;
+    for (const QAction *menu : menus)
+        titles.append(menu->text());
+    QCOMPARE(titles, (QStringList{"&Soubor", "&Modul", "&Nastavení", "&Nápověda"}));
+    QCOMPARE(menuTexts(w.window.fileMenu()),
+             (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
+                          "&Informace o projektu...", "-", "&Konec"}));
+    const QList<QAction *> file = w.window.fileMenu()->actions();
+    QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    QCOMPARE(file.at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(file.at(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(file.at(3)->shortcut().isEmpty());
+    QCOMPARE(menuTexts(menus.at(1)->menu()), QStringList{"&Kalibrace..."});
+    QCOMPARE(menuTexts(menus.at(2)->menu()), QStringList{"&Nastavení programu..."});
+    QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&O programu"});
+}
+
+void TestMainWindow::moduleInformationShowsDashes()
+{
+    StartedWindow w;
+    const QLabel *values[] = {w.window.lblVersion(),  w.window.lblHWType(),  w.window.lblRange(),
+                              w.window.lblOutputs(),  w.window.lblADCbits(), w.window.lblMeasureU(),
+                              w.window.lblMeasureAD()};
+    for (const QLabel *value : values)
+        QCOMPARE(value->text(), QStringLiteral("-"));
+    const QPalette palette = w.window.lblVersion()->palette();
+    QCOMPARE(palette.color(QPalette::WindowText),
+             palette.color(QPalette::Disabled, QPalette::WindowText));
+    QCOMPARE(w.window.cmdUpload()->text(), QStringLiteral("&Načíst"));
+    QCOMPARE(w.window.cmdUpload()->toolTip(), QStringLiteral("Načte do projektu data z modulu"));
+    QCOMPARE(w.window.cmdDownload()->text(), QStringLiteral("&Zapsat"));
+    QCOMPARE(w.window.cmdDownload()->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
+    QCOMPARE(w.window.cboHWType()->toolTip(), QStringLiteral("typ modulu"));
+    QCOMPARE(w.window.lstLog()->toolTip(),
+             QStringLiteral("Výpis informativních a chybových hlášení"));
+}
+
+void TestMainWindow::layoutFollowsTheEditor()
+{
+    StartedWindow w;
+    const QRect border = w.window.pctBorder()->geometry();
+    const QRect editor = w.window.switches()->geometry();
+    const QRect log = w.window.lstLog()->geometry();
+    QCOMPARE(border.left(), TwipsToPixelsX(120));
+    QCOMPARE(border.top(), TwipsToPixelsY(2460));
+    QCOMPARE(border.width(), TwipsToPixelsX(8415));
+    QCOMPARE(editor.width(), border.width() - 4);
+    QCOMPARE(border.height(), editor.height() + 4);
+    QCOMPARE(log.top(), border.bottom() + 1 + 20);
+    QCOMPARE(w.window.cmdUpload()->y(), log.top());
+    QCOMPARE(w.window.cmdDownload()->y(), w.window.cmdUpload()->geometry().bottom() + 1 + 5);
+    QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + TwipsToPixelsY(120));
+    QCOMPARE(w.window.width(), TwipsToPixelsX(8655));
+    QCOMPARE(w.window.minimumSize(), w.window.maximumSize()); // fixed size
+}
+
+void TestMainWindow::heightFollowsTheOutputs()
+{
+    StartedWindow w;
+    const int sixHeight = w.window.height();
+    CHardware &project = w.window.udcCurrentProject();
+    project.setOutputs(8);
+    QVERIFY(w.window.switches()->Show(project, false));
+    QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
+    project.setOutputs(4);
+    QVERIFY(w.window.switches()->Show(project, false));
+    QCOMPARE(w.window.height(), sixHeight - 2 * TwipsToPixelsY(210));
+}
+
+void TestMainWindow::logGoesToTheList()
+{
+    StartedWindow w;
+    // The fixture's log was installed first; the window's list takes over while it lives.
+    const int step = Log().addLine(QStringLiteral("Čtení dat z modulu ... "), 5);
+    Log().appendTo(step, QStringLiteral("hotovo"));
+    QCOMPARE(w.window.lstLog()->lines(),
+             QStringList{QStringLiteral("     Čtení dat z modulu ... hotovo")});
+    QVERIFY(w.fixture.log.lines().isEmpty());
+}
+
+void TestMainWindow::secondInstanceIsRefused()
+{
+    StartedWindow first;
+    first.fixture.ui.expectOk(QStringLiteral("E061: Aplikace je již spuštěna."));
+    {
+        frmMain second(first.settings);
+        QVERIFY(!second.Form_Load());
+    }
+    QCOMPARE(first.fixture.ui.boxes().size(), 1);
+    const RecordedBox box = first.fixture.ui.boxes().first();
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.title, QStringLiteral("Vorlix"));
+    QVERIFY(!QFile::exists(first.settings)); // the second one ended without closing steps
+    QCOMPARE(first.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
+}
+
+void TestMainWindow::closingAsksAndCancelKeepsTheWindow()
+{
+    StartedWindow w;
+    w.window.show();
+    w.window.udcCurrentProject().setUpdated(true);
+    w.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(!w.window.close());
+    QVERIFY(w.window.isVisible());
+    QVERIFY(!QFile::exists(w.settings));
+
+    w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(w.window.close());
+    QVERIFY(QFile::exists(w.settings));
+}
+
+void TestMainWindow::closingWritesTheSettings()
+{
+    StartedWindow w;
+    ProgramSettingsRecord().port = 2;
+    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM3"),
+                                               QStringLiteral("/dev/pts/9"));
+    w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
+    QVERIFY(w.window.close());
+    QCOMPARE(IniKeyGet(w.settings, "Preferences", "ComPort", "?"), QStringLiteral("2"));
+    QCOMPARE(IniKeyGet(w.settings, "Ports", "COM3", "?"), QStringLiteral("/dev/pts/9"));
+    QCOMPARE(IniKeyGet(w.settings, "RecentFiles", "File01", "?"),
+             Fixtures + QStringLiteral("/example.prj"));
+    QCOMPARE(IniKeyGet(w.settings, "RecentFiles", "File02", "?"), QStringLiteral("-"));
+    QCOMPARE(IniKeyGet(w.settings, "Paths", "OpenPath", "?"),
+             Fixtures + QStringLiteral("/example.prj"));
+}
+
+void TestMainWindow::recentFileFromTheMenuOpensIt()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    const QString project = Fixtures + QStringLiteral("/example.prj");
+    IniKeySet(settings, "RecentFiles", "File01", project);
+    IniKeySet(settings, "RecentFiles", "File02", "-");
+    UiFixture fixture;
+    ProgramSettingsRecord() = ProgramSettings();
+    frmMain window(settings);
+    QVERIFY(window.Form_Load());
+    const QList<QAction *> file = window.fileMenu()->actions();
+    QCOMPARE(file.size(), 10);
+    QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
+    file.at(7)->trigger();
+    QCOMPARE(window.udcCurrentProject().DataTable()->count(), 3);
+    QCOMPARE(window.switches()->columnCount(), 3);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
+}
+
+void TestMainWindow::toolbarNewAsksForUnsavedChanges()
+{
+    StartedWindow w;
+    w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
+    w.window.udcCurrentProject().setUpdated(true);
+    w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    w.window.toolbarButton(QStringLiteral("New"))->trigger();
+    QCOMPARE(w.window.udcCurrentProject().DataTable()->count(), 1);
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
+    w.window.Toolbar1_ButtonClick(QStringLiteral("no such key")); // does nothing
+    QCOMPARE(w.fixture.ui.boxes().size(), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
