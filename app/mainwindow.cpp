@@ -108,6 +108,10 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     : QMainWindow(parent)
     , m_settingsFile(settingsFile.isEmpty() ? DefaultSettingsFilePath() : settingsFile)
 {
+    // A fixed single border: no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon(QStringLiteral("vorlix"), {16, 32, 48}));
     setWindowTitle(AppTitle);
     QFont font(QStringLiteral("MS Sans Serif"));
