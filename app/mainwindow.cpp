@@ -7,7 +7,6 @@
 #include "app/loglistbox.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
-#include "app/settingslocation.h"
 #include "app/singleinstance.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
@@ -16,6 +15,7 @@
 #include "model/hardware.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
+#include "model/settingslocation.h"
 #include "model/strings.h"
 #include "model/userinterface.h"
 

@@ -5,6 +5,7 @@
 #include "model/failure.h"
 #include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/projectfiletexts.h"
 #include "model/strings.h"
 #include "model/userinterface.h"
 
@@ -206,17 +207,15 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         at(40);
         if (code == -1) {
             result = false;
-            const QString message =
-                QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen.");
+            const QString &message = ProjectFileText::E063;
             Log().addLine(message, 5);
             Ui().MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
             return;
         }
         at(50);
         if (code == 0) {
-            Log().addLine(QStringLiteral("E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
-                          5);
-            Log().addLine(QStringLiteral("      některá data musela být doplněna či upravena."), 5);
+            Log().addLine(ProjectFileText::E011, 5);
+            Log().addLine(ProjectFileText::E011Continued, 5);
         }
         at(60);
         result = m_view.ShowProject() && result;
@@ -286,7 +285,7 @@ bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
             ProgramSettingsRecord().savePath = fileName;
         } else {
             // The project stays modified, so that closing still asks about it.
-            const QString message = QStringLiteral("E064: Projekt se nepodařilo uložit.");
+            const QString &message = ProjectFileText::E064;
             Log().addLine(message, 5);
             Ui().MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         }

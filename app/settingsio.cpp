@@ -3,6 +3,7 @@
 #include "app/recentfiles.h"
 #include "app/twips.h"
 #include "model/failure.h"
+#include "model/portpreferences.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
 
@@ -21,8 +22,6 @@ namespace {
 const QString Paths = QStringLiteral("Paths");
 const QString WindowsPos = QStringLiteral("WindowsPos");
 const QString RecentFiles = QStringLiteral("RecentFiles");
-const QString Preferences = QStringLiteral("Preferences");
-const QString Ports = QStringLiteral("Ports");
 
 // What a missing or empty key reads as.
 const QString Missing = QStringLiteral("-100");
@@ -32,8 +31,6 @@ constexpr qint64 MissingNumber = -100;
 constexpr qint64 CompareMinHeight = 3675;
 constexpr qint64 CompareMinWidth = 8010;
 constexpr qint64 CompareDefaultSize = 5325;
-
-constexpr int PortCount = 4;
 
 QString recentKey(int n)
 {
@@ -126,20 +123,7 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
         if (!files.isEmpty() && settings.recentFiles)
             settings.recentFiles->SetFileList(recentGroup, files);
         at(60);
-        const qint64 port =
-            readWhole(document, Preferences, QStringLiteral("ComPort"), QStringLiteral("0"), 0);
-        settings.port = port < 0 ? 0 : port > 3 ? 1 : static_cast<quint8>(port);
-        at(70);
-        const qint64 compare = readWhole(document, Preferences, QStringLiteral("CompareAfterSave"),
-                                         QStringLiteral("0"), 0);
-        settings.compareAfterWrite = compare == 1 ? 1 : 0;
-        at(80);
-        settings.portDevices.clear();
-        for (int i = 0; i < PortCount; ++i) {
-            const QString device = IniKeyGet(document, Ports, PortName(i), QString()).trimmed();
-            if (!device.isEmpty())
-                settings.portDevices.insert(PortName(i), device);
-        }
+        ReadPortPreferences(document, settings);
     });
 }
 
@@ -177,14 +161,8 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
         IniKeySet(document, RecentFiles, recentKey(static_cast<int>(files.size()) + 1),
                   QStringLiteral("-"));
         at(50);
-        IniKeySet(document, Preferences, QStringLiteral("ComPort"), QString::number(settings.port));
-        IniKeySet(document, Preferences, QStringLiteral("CompareAfterSave"),
-                  QString::number(settings.compareAfterWrite));
+        WritePortPreferences(document, settings);
         at(60);
-        // Every port name is written, with the device it opens, so users find where to change it.
-        for (int i = 0; i < PortCount; ++i)
-            IniKeySet(document, Ports, PortName(i), DeviceForPortName(PortName(i), settings));
-        at(70);
         return document.write(settingsFile);
     });
 }

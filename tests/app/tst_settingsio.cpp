@@ -1,7 +1,7 @@
 #include "app/frmoptions.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
-#include "app/settingslocation.h"
+#include "model/settingslocation.h"
 #include "app/twips.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"

@@ -1,4 +1,4 @@
-#include "app/settingslocation.h"
+#include "model/settingslocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +24,11 @@ QString DefaultSettingsFilePath()
 {
     return QDir(SettingsDirectoryFor(QCoreApplication::applicationDirPath()))
         .filePath(SettingsFileName);
+}
+
+QString BackupFolderFor(const QString &settingsFile)
+{
+    return QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("backups"));
 }
 
 } // namespace Vorlix

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where settings.ini lives: in the program's directory (the directory of the executable), or,
-// where that cannot be written, in the user's configuration folder.
+// where that cannot be written, in the user's configuration folder. The window and vorlix-cli
+// find it the same way (both name the application "Vorlix" for the fallback folder).
 
 #include <QString>
 
@@ -14,5 +15,9 @@ QString SettingsDirectoryFor(const QString &programDirectory);
 
 // settings.ini of the running program.
 QString DefaultSettingsFilePath();
+
+// The folder that keeps a module's contents before a write overwrites them: "backups" beside
+// settings.ini.
+QString BackupFolderFor(const QString &settingsFile);
 
 } // namespace Vorlix

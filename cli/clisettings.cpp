@@ -1,0 +1,44 @@
+#include "cli/clisettings.h"
+
+#include "model/portpreferences.h"
+#include "model/profiledocument.h"
+#include "model/programsettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace Vorlix {
+
+QString CliSettingsFile(const QString &option)
+{
+    if (!option.isEmpty())
+        return option;
+    const QString fromEnvironment = qEnvironmentVariable(qPrintable(SettingsEnvironmentVariable));
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings.ini"));
+}
+
+void LoadCliSettings(const QString &settingsFile, ProgramSettings &settings)
+{
+    ProfileDocument document;
+    document.read(settingsFile);
+    ReadPortPreferences(document, settings);
+}
+
+void ApplyPortOption(const QString &port, ProgramSettings &settings)
+{
+    if (port.isEmpty())
+        return;
+    static const QRegularExpression comName(QStringLiteral("^COM([1-4])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = comName.match(port);
+    if (match.hasMatch()) {
+        settings.port = static_cast<quint8>(match.captured(1).toInt() - 1);
+        return;
+    }
+    settings.portDevices.insert(PortName(settings.port), port);
+}
+
+} // namespace Vorlix

@@ -1,0 +1,52 @@
+#include "model/portpreferences.h"
+
+#include "model/profiledocument.h"
+#include "model/profilefile.h"
+#include "model/programsettings.h"
+
+#include <limits>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Preferences = QStringLiteral("Preferences");
+const QString Ports = QStringLiteral("Ports");
+const QString ComPortKey = QStringLiteral("ComPort");
+const QString CompareAfterSaveKey = QStringLiteral("CompareAfterSave");
+constexpr int PortCount = 4;
+
+// A whole number of the key; `fallback` when it is missing or no number.
+qint64 readWhole(const ProfileDocument &document, const QString &key, qint64 fallback)
+{
+    const QString text = IniKeyGet(document, Preferences, key, QString::number(fallback));
+    return IniTextToWhole(text, std::numeric_limits<qint32>::min(),
+                          std::numeric_limits<qint32>::max())
+        .value_or(fallback);
+}
+
+} // namespace
+
+void ReadPortPreferences(const ProfileDocument &document, ProgramSettings &settings)
+{
+    const qint64 port = readWhole(document, ComPortKey, 0);
+    settings.port = port < 0 ? 0 : port > 3 ? 1 : static_cast<quint8>(port);
+    settings.compareAfterWrite = readWhole(document, CompareAfterSaveKey, 0) == 1 ? 1 : 0;
+    settings.portDevices.clear();
+    for (int i = 0; i < PortCount; ++i) {
+        const QString device = IniKeyGet(document, Ports, PortName(i), QString()).trimmed();
+        if (!device.isEmpty())
+            settings.portDevices.insert(PortName(i), device);
+    }
+}
+
+void WritePortPreferences(ProfileDocument &document, const ProgramSettings &settings)
+{
+    IniKeySet(document, Preferences, ComPortKey, QString::number(settings.port));
+    IniKeySet(document, Preferences, CompareAfterSaveKey,
+              QString::number(settings.compareAfterWrite));
+    for (int i = 0; i < PortCount; ++i)
+        IniKeySet(document, Ports, PortName(i), DeviceForPortName(PortName(i), settings));
+}
+
+} // namespace Vorlix

@@ -1,0 +1,20 @@
+#pragma once
+
+// The messages about opening and saving project files, shown by the window's project handling
+// and by vorlix-cli.
+
+#include <QString>
+
+namespace Vorlix::ProjectFileText {
+
+// The file is not a project file (CHardware::Load answered -1).
+inline const QString E063 = QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen.");
+// The project was loaded with repairs (CHardware::Load answered 0): two log lines.
+inline const QString E011 =
+    QStringLiteral("E011: Soubor projektu byl zřejmě poškozen nebo změněn,");
+inline const QString E011Continued =
+    QStringLiteral("      některá data musela být doplněna či upravena.");
+// The project file could not be written.
+inline const QString E064 = QStringLiteral("E064: Projekt se nepodařilo uložit.");
+
+} // namespace Vorlix::ProjectFileText
