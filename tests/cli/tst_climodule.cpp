@@ -32,7 +32,7 @@ QByteArray exampleConfImage()
 // period 4 ms = 1, zero and gain 0.
 QByteArray exampleCalibImage()
 {
-    return QByteArray::fromHex("203f3f3f3f3f3f3f3f0103010000000000");
+    return QByteArray::fromHex("203f3f3f3f3f3f3f3f01030100000000");
 }
 
 } // namespace
@@ -90,7 +90,9 @@ private slots:
         QFETCH(QString, settings);
         QFETCH(QStringList, options);
         QVERIFY(m_sim.start());
-        writeSettings(settings.arg(m_sim.devicePath(), m_dir->filePath(QStringLiteral("none"))));
+        settings.replace(QStringLiteral("%1"), m_sim.devicePath());
+        settings.replace(QStringLiteral("%2"), m_dir->filePath(QStringLiteral("none")));
+        writeSettings(settings);
         const CliResult result =
             RunCli(options + QStringList{QStringLiteral("info")}, m_environment);
         QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
@@ -222,8 +224,8 @@ private slots:
         QCOMPARE(frames.at(2), QByteArray("/C"));
     }
 
-    // A module that reads back otherwise: the report follows the log, the status is 1. The
-    // hysteresis 0.12 V travels as 3 counts and comes back as 0.12 less a little.
+    // A module that reads back otherwise: the report follows the log, the status is 1. A write
+    // sends the table only, so the module keeps its hysteresis of 0.
     void writeFindsDifferences()
     {
         QVERIFY(m_sim.start());
@@ -237,7 +239,7 @@ private slots:
         QCOMPARE(lines.at(verification + 1), QString());
         QCOMPARE(lines.at(verification + 2), QStringLiteral("projekt:  ") + example());
         QVERIFY(lines.contains(
-            QStringLiteral("      hystereze    0.12 V           |             0.12 V    ")));
+            QStringLiteral("      hystereze    0.12 V           |             0.00 V    ")));
         QCOMPARE(
             lines.last(),
             QStringLiteral("Nastavení modulu neodpovídá nastavením v právě otevřeném projektu."));
@@ -375,8 +377,8 @@ private:
         file.write(text.toUtf8());
     }
     QString example() const { return Fixtures + QStringLiteral("/example.prj"); }
-    // example.prj with the calibration a fresh module holds (hysteresis 0), so that writing its
-    // table leaves module and project equal.
+    // example.prj with the calibration a fresh module holds (hysteresis 0) and limits on whole
+    // device values, so that writing its table leaves module and project equal.
     QString zeroHystProject()
     {
         QFile source(example());
@@ -384,6 +386,8 @@ private:
             return QString();
         QByteArray bytes = source.readAll();
         bytes.replace("Hyst=0.12", "Hyst=0");
+        // 64 counts exactly, so that the limit reads back as it was written.
+        bytes.replace("Range01=2.5", "Range01=2.50980392156863");
         const QString path = m_dir->filePath(QStringLiteral("zero-hyst.prj"));
         QFile target(path);
         if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
