@@ -142,6 +142,11 @@ ImageStatus EncodeCalibImage(const CHardware &project, QByteArray &image)
                    [&](Steps &at) { return encodeCalib(project, image, at); });
 }
 
+std::optional<quint8> DeviceByte(const CHardware &record, double value)
+{
+    return deviceByte(record, value);
+}
+
 ImageStatus BufSetConf(CHardware &project)
 {
     return guarded(QStringLiteral("CHardware.BufSetConf"), ImageStatus::Failed, [&](Steps &at) {

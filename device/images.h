@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 namespace Vorlix {
 
 constexpr int ConfImageSize = 98;
@@ -50,5 +52,9 @@ bool BufGetConfAndCalib(CHardware &module);
 // True when the switching-table part of the module image (positions 28 to 124 of the receive
 // buffer) is usable: at most 48 pairs with strictly rising limits.
 bool EEPROMCheck();
+
+// A value in technical units as the byte of device units a limit travels in (nearest, halves to
+// even); none when it does not fit a byte. The compatibility check judges limits by it.
+std::optional<quint8> DeviceByte(const CHardware &record, double value);
 
 } // namespace Vorlix

@@ -1,0 +1,93 @@
+// A Write with compare after write against the module simulator paced at 1200 bit/s, as a ratio
+// to its time on the wire: "C" (2 + 124 characters), "I" with the image (2 + 98) and "/i" (2),
+// "C" again (2 + 124): 354 characters of 11 bits, 354 x 9.167 ms = 3245 ms.
+//   build/bench/bench_writecompare [runs]        (default 5 runs)
+// Also measures the simulator's own latency: one "M" exchange (5 characters) against its wire time.
+
+#include "device/comm.h"
+#include "device/modulecommands.h"
+#include "device/transactions.h"
+#include "fakemodulehost.h"
+#include "model/strings.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
+constexpr int WriteCharacters = (2 + 124) + (2 + 98 + 2) + (2 + 124);
+constexpr int MeasurementCharacters = 2 + 3;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    SetDecimalSeparator(QStringLiteral(","));
+
+    ModSim sim;
+    if (!sim.start({QStringLiteral("--pace")})) {
+        std::fprintf(stderr, "cannot start the simulator (VORLIX_MODSIM_PATH)\n");
+        return 1;
+    }
+    sim.useAsPort(0);
+    UiFixture ui;
+    FakeModuleHost host;
+    host.compareAfterWrite = true;
+    host.project->InitDataTable();
+    for (int i = 1; i <= 12; ++i)
+        host.project->DataTable()->add(CTableColumn(i % 2 ? 0x15 : 0x2A, 20.0 * i / 255.0, 0));
+    host.project->DataTable()->add(CTableColumn(0x3F, 10.0, 0));
+
+    // Latency of the simulator: "M" exchanges on one open port.
+    QList<double> measurement;
+    const qint32 port = Com_Init(CurrentPortName());
+    for (int i = 0; i < 10 && port >= 0; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        MeasurementExchange(port);
+        measurement << clock.nsecsElapsed() / 1e6;
+    }
+    if (port >= 0)
+        Com_Close(port);
+
+    const double wireMs = WriteCharacters * CharacterMs;
+    QList<double> writes;
+    for (int run = 0; run < runs; ++run) {
+        ui.ui.expect(MsgAnswer::Ok);
+        QElapsedTimer clock;
+        clock.start();
+        const WriteOutcome outcome = cmdDownload_Click(host);
+        writes << clock.nsecsElapsed() / 1e6;
+        if (outcome != WriteOutcome::Verified) {
+            std::fprintf(stderr, "run %d: the write did not verify (%d)\n%s\n", run + 1,
+                         int(outcome), qPrintable(ui.ui.texts().join(QLatin1Char('\n'))));
+            return 1;
+        }
+    }
+    const double measurementWire = MeasurementCharacters * CharacterMs;
+    std::printf("simulator latency: \"M\" exchange median %.1f ms against %.1f ms on the wire "
+                "(%.1f ms over)\n",
+                median(measurement), measurementWire, median(measurement) - measurementWire);
+    std::printf("write + compare: %d runs, median %.0f ms, best %.0f ms, wire %.0f ms\n", runs,
+                median(writes), *std::min_element(writes.begin(), writes.end()), wireMs);
+    std::printf("ratio to wire time: median %.3f, best %.3f\n", median(writes) / wireMs,
+                *std::min_element(writes.begin(), writes.end()) / wireMs);
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "device/calibrationcommand.h"
+
+#include "device/flowsupport.h"
+#include "device/measurement.h"
+#include "device/modulehost.h"
+#include "device/transactions.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/userinterface.h"
+
+namespace Vorlix {
+
+CalibrationValues CalibrationValues::of(const CHardware &project)
+{
+    return {project.Period(), project.Zero(), project.Gain(), project.Hyst()};
+}
+
+void ApplyCalibration(CHardware &project, const CalibrationValues &values)
+{
+    guardedVoid(QStringLiteral("frmCalibration.Apply"), [&](Steps &at) {
+        at(10);
+        project.setGain(values.gain);
+        project.setHyst(values.hyst);
+        project.setPeriod(values.period);
+        project.setZero(values.zero);
+        at(20);
+        project.setUpdated(true);
+    });
+}
+
+CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values)
+{
+    return guarded(QStringLiteral("frmCalibration.cmdDownload_Click"),
+                   CalibrationWriteOutcome::NotWritten, [&](Steps &at) {
+                       at(10);
+                       if (host.Measurement().commandRunning())
+                           return CalibrationWriteOutcome::Ignored;
+                       if (Ui().MsgBox(QStringLiteral("Zapsat kalibrační data do modulu?"),
+                                       MsgButtons::OkCancel, MsgIcon::Question,
+                                       AppTitle) != MsgAnswer::Ok)
+                           return CalibrationWriteOutcome::Cancelled;
+                       at(20);
+                       MeasurementStepAside aside(host.Measurement());
+                       Log().addLine(QStringLiteral("Zápis kalibračních dat do modulu spínače:"),
+                                     HeadingIndent);
+                       int step = Log().addLine(FlowText::CheckingModule, StepIndent);
+                       auto outcome = CalibrationWriteOutcome::NotWritten;
+                       at(30);
+                       if (ModulIsFirmwareCompatible() != 1) {
+                           Log().appendTo(step, FlowText::Failed);
+                       } else {
+                           Log().appendTo(step, FlowText::Done);
+                           at(40);
+                           CHardware &project = host.CurrentProject();
+                           ApplyCalibration(project, values);
+                           step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "));
+                           at(50);
+                           const TransferResult written = WriteCalibration(project);
+                           if (written) {
+                               Log().appendTo(step, FlowText::Done);
+                               outcome = CalibrationWriteOutcome::Written;
+                           } else {
+                               Log().appendTo(step, FlowText::Failed);
+                               // Values a byte cannot hold never reach the port.
+                               Ui().MsgBox(written.refused() ? FlowText::E060 : FlowText::E031,
+                                           MsgButtons::Ok, MsgIcon::Error, AppTitle);
+                           }
+                       }
+                       at(60);
+                       Log().addLine(QString(), HeadingIndent);
+                       return outcome;
+                   });
+}
+
+} // namespace Vorlix

@@ -1,0 +1,42 @@
+#pragma once
+
+// Writing the calibration values into the module (the calibration dialog's "&Zapsat", and the
+// command-line tool's calibrate): question, firmware check, the values into the project, the
+// calibration image, with their log lines.
+
+#include <QtGlobal>
+
+namespace Vorlix {
+
+class CHardware;
+class IModuleHost;
+
+// The four values the calibration dialog edits. Within what the module takes: period 4 to 1023,
+// zero and gain -100 to 100, hysteresis 0 to 3 (the dialog's fields keep them there).
+struct CalibrationValues
+{
+    qint32 period = 4;
+    qint32 zero = 0;
+    qint32 gain = 0;
+    double hyst = 0.0;
+
+    static CalibrationValues of(const CHardware &project);
+};
+
+// The dialog's Apply: the values into the project (gain, hysteresis, period, zero), which is then
+// marked modified, also when nothing changed.
+void ApplyCalibration(CHardware &project, const CalibrationValues &values);
+
+enum class CalibrationWriteOutcome {
+    Ignored,    // another module command is running
+    Cancelled,  // the question was not answered with OK: nothing done
+    NotWritten, // the module check failed (project unchanged), or the write failed (E031 shown;
+                // the project already holds the values)
+    Written     // the dialog closes
+};
+
+// Asks "Zapsat kalibrační data do modulu?", steps aside for live measurement, checks the
+// module's firmware, applies the values to the current project and writes its calibration image.
+CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values);
+
+} // namespace Vorlix

@@ -1,0 +1,53 @@
+#include "device/comparison.h"
+
+#include "device/comparisonreport.h"
+#include "device/flowsupport.h"
+#include "device/images.h"
+#include "device/measurement.h"
+#include "device/modulehost.h"
+#include "device/transactions.h"
+#include "model/clock.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+
+namespace Vorlix {
+
+qint16 Compare(IModuleHost &host)
+{
+    if (host.Measurement().commandRunning())
+        return Comparison::NotCompared;
+    return CompareWithinCommand(host);
+}
+
+qint16 CompareWithinCommand(IModuleHost &host)
+{
+    return guarded(
+        QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) -> qint16 {
+            at(10);
+            MeasurementStepAside aside(host.Measurement());
+            ComparisonReport &report = host.CompareReport();
+            at(20);
+            report.LogClear();
+            qint16 answer = Comparison::NotCompared;
+            at(30);
+            if (ReadDevice()) {
+                at(40);
+                if (!HoldsModuleImage()) {
+                    ShowError(FlowText::E035);
+                } else {
+                    at(50);
+                    CHardware module;
+                    BufGetConfAndCalib(module);
+                    at(60);
+                    const bool agree =
+                        WriteComparison(report, host.CurrentProject(), module, CurrentDateTime());
+                    answer = agree ? Comparison::Agree : Comparison::Differ;
+                }
+            }
+            at(70);
+            report.RefreshLogText();
+            return answer;
+        });
+}
+
+} // namespace Vorlix

@@ -1,0 +1,270 @@
+#include "device/comparisonreport.h"
+
+#include "model/bitwork.h"
+#include "model/catalogue.h"
+#include "model/displaytext.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/userlocale.h"
+
+namespace Vorlix {
+
+namespace {
+
+// Every text below is part of the report as users copy it: blanks and widths are fixed.
+const QString TableHeader =
+    QStringLiteral("               PROJEKT            |       MODUL (rozdíly)       ");
+const QString TableRule =
+    QStringLiteral("    ==============================|============================== ");
+const QString CalibrationHeader =
+    QStringLiteral("             PROJEKT            |             MODUL             ");
+const QString CalibrationRule =
+    QStringLiteral("  ---------=====================|============================== ");
+
+// "#0.000": limits of the switching table.
+QString limitText(double value)
+{
+    return FixedText(value, 3);
+}
+
+// "#0.00": the hysteresis.
+QString hystText(double value)
+{
+    return FixedText(value, 2);
+}
+
+QString patternText(qint32 bits, int width)
+{
+    return Dec2Bin(bits, static_cast<quint8>(width)).rightJustified(8, QLatin1Char(' '));
+}
+
+QString unitField(const QString &unit)
+{
+    return (QLatin1Char('[') + unit + QLatin1Char(']')).leftJustified(5, QLatin1Char(' '), true);
+}
+
+QString rightField4(const QString &text)
+{
+    return text.rightJustified(4, QLatin1Char(' '), true);
+}
+QString leftField5(const QString &text)
+{
+    return text.leftJustified(5, QLatin1Char(' '), true);
+}
+
+QString unitOf(const CHardware &record)
+{
+    return HWList()(record.HWType()).Unit;
+}
+
+QString rangeText(const CHardware &record)
+{
+    return NumberText(record.rangeMin()) + QStringLiteral(" - ") + NumberText(record.rangeMax()) +
+           QLatin1Char(' ') + unitOf(record);
+}
+
+double lowerLimit(const CHardware &record, int column)
+{
+    return column == 1 ? record.rangeMin() : record.DataTable()->item(column - 1).rangeMaxTech();
+}
+
+class ReportWriter
+{
+public:
+    ReportWriter(ComparisonReport &report, const CHardware &project, const CHardware &module)
+        : m_report(report)
+        , m_project(project)
+        , m_module(module)
+    {}
+
+    bool write(const QDateTime &started)
+    {
+        const QString file = m_project.Filename();
+        add(QStringLiteral("projekt:  ") +
+            (file.isEmpty() ? QStringLiteral("nový projekt") : file));
+        add(QStringLiteral("porovnávání zahájeno:  ") + UserDateTimeText(started));
+
+        if (m_module.HWType() != m_project.HWType()) {
+            difference(QStringLiteral("typ zařízení:"), HWList()(m_module.HWType()).Name,
+                       HWList()(m_project.HWType()).Name);
+        }
+        if (m_module.Outputs() != m_project.Outputs()) {
+            difference(QStringLiteral("počet výstupů:"), QString::number(m_module.Outputs()),
+                       QString::number(m_project.Outputs()));
+        }
+        if (m_module.rangeMin() != m_project.rangeMin() ||
+            m_module.rangeMax() != m_project.rangeMax() || unitOf(m_module) != unitOf(m_project)) {
+            difference(QStringLiteral("rozsah:"), rangeText(m_module), rangeText(m_project));
+        }
+        compareTables();
+        compareCalibration();
+
+        add(QString());
+        add(QStringLiteral("Shrnutí:"));
+        add(m_agree
+                ? QStringLiteral("Nastavení modulu odpovídá nastavením v právě otevřeném projektu.")
+                : QStringLiteral(
+                      "Nastavení modulu neodpovídá nastavením v právě otevřeném projektu."));
+        return m_agree;
+    }
+
+private:
+    void add(const QString &message, int indent = 0) { m_report.LogAddMessage(message, indent); }
+
+    void blockHeading(const QString &heading, int emptyLinesAfter)
+    {
+        add(QString());
+        add(heading);
+        for (int i = 0; i < emptyLinesAfter; ++i)
+            add(QString());
+    }
+
+    void difference(const QString &heading, const QString &moduleText, const QString &projectText)
+    {
+        m_agree = false;
+        blockHeading(heading, 1);
+        add(QStringLiteral("  modul: ") + moduleText, 6);
+        add(QStringLiteral("projekt: ") + projectText, 6);
+        add(QString());
+    }
+
+    void compareTables()
+    {
+        const SwitchingTable &projectTable = *m_project.DataTable();
+        const SwitchingTable &moduleTable = *m_module.DataTable();
+        if (projectTable.count() != moduleTable.count()) {
+            difference(QStringLiteral("počet definovaných výstupních konfigurací:"),
+                       QString::number(moduleTable.count()), QString::number(projectTable.count()));
+            return;
+        }
+        const int width = qMax(m_module.Outputs(), m_project.Outputs());
+        QStringList lines;
+        for (int i = 1; i <= projectTable.count(); ++i) {
+            const CTableColumn &p = projectTable.item(i);
+            const CTableColumn &m = moduleTable.item(i);
+            const QString pL = limitText(lowerLimit(m_project, i));
+            const QString pU = limitText(p.rangeMaxTech());
+            const QString mL = limitText(lowerLimit(m_module, i));
+            const QString mU = limitText(m.rangeMaxTech());
+            const QString pB = patternText(p.bits(), width);
+            const QString mB = patternText(m.bits(), width);
+            const bool limitsDiffer = pL != mL || pU != mU;
+            if (!limitsDiffer && pB == mB)
+                continue;
+            QString line = QString::number(i) + QStringLiteral(".    (") +
+                           rangePair(pL, pU, p.rangeMaxTech()) + QStringLiteral(")    ") + pB +
+                           QStringLiteral(" |  ");
+            if (limitsDiffer)
+                line += QLatin1Char('(') + rangePair(mL, mU, m.rangeMaxTech()) +
+                        QStringLiteral(")    ");
+            else
+                line += QString(19, QLatin1Char(' '));
+            if (pB != mB)
+                line += mB;
+            lines.append(line);
+        }
+        if (lines.isEmpty())
+            return;
+        m_agree = false;
+        blockHeading(QStringLiteral("konfigurace spínače:"), 2);
+        add(TableHeader, 2);
+        add(QString(34, QLatin1Char(' ')) + QLatin1Char('|'), 2);
+        add(QStringLiteral("           napětí ") + unitField(unitOf(m_project)) +
+                QStringLiteral("   výstupy |       napětí ") + unitField(unitOf(m_module)) +
+                QStringLiteral("   výstupy  "),
+            2);
+        add(TableRule, 2);
+        for (const QString &line : std::as_const(lines))
+            add(line, 2);
+        add(QString(), 2);
+    }
+
+    // "2.510 ÷ 5.020", with one more blank before an upper limit below 10.
+    static QString rangePair(const QString &lower, const QString &upper, double upperValue)
+    {
+        return lower + QStringLiteral(" ÷") +
+               (upperValue < 10.0 ? QStringLiteral(" ") : QString()) + upper;
+    }
+
+    void compareCalibration()
+    {
+        const bool periodDiffers = m_module.Period() != m_project.Period();
+        const bool zeroDiffers = m_module.Zero() != m_project.Zero();
+        const bool gainDiffers = m_module.Gain() != m_project.Gain();
+        const bool hystDiffers = m_module.Hyst() != m_project.Hyst();
+        if (!periodDiffers && !zeroDiffers && !gainDiffers && !hystDiffers)
+            return;
+        m_agree = false;
+        blockHeading(QStringLiteral("kalibrace:"), 2);
+        add(CalibrationHeader, 4);
+        add(CalibrationRule, 4);
+        const QString middle = QStringLiteral("             |             ");
+        if (periodDiffers) {
+            add(QStringLiteral("    perioda    ") +
+                    rightField4(QString::number(m_project.Period())) +
+                    QStringLiteral(" msec        |             ") +
+                    rightField4(QString::number(m_module.Period())) + QStringLiteral(" msec"),
+                4);
+        }
+        if (zeroDiffers) {
+            add(QStringLiteral("       nula    ") + rightField4(QString::number(m_project.Zero())) +
+                    middle + rightField4(QString::number(m_module.Zero())),
+                4);
+        }
+        if (gainDiffers) {
+            add(QStringLiteral("   zesílení    ") + rightField4(QString::number(m_project.Gain())) +
+                    middle + rightField4(QString::number(m_module.Gain())),
+                4);
+        }
+        if (hystDiffers) {
+            add(QStringLiteral("  hystereze    ") + rightField4(hystText(m_project.Hyst())) +
+                    QLatin1Char(' ') + leftField5(unitOf(m_project)) +
+                    QStringLiteral("       |             ") +
+                    rightField4(hystText(m_module.Hyst())) + QLatin1Char(' ') +
+                    leftField5(unitOf(m_module)),
+                4);
+        }
+        add(QString());
+    }
+
+    ComparisonReport &m_report;
+    const CHardware &m_project;
+    const CHardware &m_module;
+    bool m_agree = true;
+};
+
+} // namespace
+
+void ComparisonReport::LogClear()
+{
+    guardedVoid(QStringLiteral("frmCompareLog.LogClear"), [&](Steps &at) {
+        at(10);
+        m_text.clear();
+        at(20);
+        Q_EMIT textShown(m_text);
+    });
+}
+
+void ComparisonReport::LogAddMessage(const QString &message, int indent)
+{
+    guardedVoid(QStringLiteral("frmCompareLog.LogAddMessage"), [&](Steps &at) {
+        at(10);
+        m_text += QString(qMax(indent, 0), QLatin1Char(' ')) + message + QStringLiteral("\r\n");
+    });
+}
+
+void ComparisonReport::RefreshLogText()
+{
+    guardedVoid(QStringLiteral("frmCompareLog.RefreshLogText"), [&](Steps &at) {
+        at(10);
+        Q_EMIT textShown(m_text);
+    });
+}
+
+bool WriteComparison(ComparisonReport &report, const CHardware &project, const CHardware &module,
+                     const QDateTime &started)
+{
+    return ReportWriter(report, project, module).write(started);
+}
+
+} // namespace Vorlix

@@ -1,0 +1,43 @@
+#pragma once
+
+// The comparison report: the text the comparison window shows and copies to the clipboard, and
+// the writer that fills it from a module record and the project. The text lives as long as the
+// application (also while the window is closed); the window shows it when it is refreshed.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+namespace Vorlix {
+
+class CHardware;
+
+class ComparisonReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Empties the text and shows the empty text.
+    void LogClear();
+    // Appends indent blanks, the message and CR LF; does not show it yet.
+    void LogAddMessage(const QString &message, int indent);
+    // Shows the text as it stands.
+    void RefreshLogText();
+
+    const QString &text() const { return m_text; }
+
+Q_SIGNALS:
+    void textShown(const QString &text);
+
+private:
+    QString m_text;
+};
+
+// Writes the report of the differences between the module and the project, with `started` as the
+// time the comparison began. Returns true when they agree.
+bool WriteComparison(ComparisonReport &report, const CHardware &project, const CHardware &module,
+                     const QDateTime &started);
+
+} // namespace Vorlix

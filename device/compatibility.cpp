@@ -1,0 +1,155 @@
+#include "device/compatibility.h"
+
+#include "device/comm.h"
+#include "device/flowsupport.h"
+#include "device/images.h"
+#include "device/measurement.h"
+#include "device/modulehost.h"
+#include "device/transactions.h"
+#include "model/catalogue.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/userinterface.h"
+
+#include <optional>
+
+namespace Vorlix {
+
+namespace {
+
+constexpr qint16 NothingDone = -2;
+
+// Every column's upper limit must reach the module as a byte above 0 and above the limit before
+// it; the last one (rangeMax, 255) included.
+bool tableIsConsistent(const CHardware &project)
+{
+    const SwitchingTable &table = *project.DataTable();
+    if (table.count() > MaxImageRanges)
+        return false;
+    int previous = -1;
+    for (int column = 1; column <= table.count(); ++column) {
+        const std::optional<quint8> limit = DeviceByte(project, table.item(column).rangeMaxTech());
+        if (!limit || *limit == 0 || *limit <= previous)
+            return false;
+        previous = *limit;
+    }
+    return true;
+}
+
+QString unitOf(const CHardware &record)
+{
+    return HWList()(record.HWType()).Unit;
+}
+
+} // namespace
+
+namespace {
+
+// The check itself; ProjIsDeviceCompatible sets the log indent back to 5 on every way out.
+qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, Steps &at)
+{
+    at(10);
+    if (!ReadDevice())
+        return Compatibility::NotVerified;
+    at(20);
+    if (!HoldsModuleImage()) {
+        ShowError(FlowText::E035);
+        return Compatibility::NotVerified;
+    }
+    at(30);
+    CHardware module;
+    BufGetInfo(module);
+    if (moduleContents)
+        BufGetConfAndCalib(*moduleContents);
+    Log().setIndent(FindingIndent);
+    at(40);
+    if (module.Version() > 1 || module.Subversion() > 62) {
+        Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
+        return Compatibility::Incompatible;
+    }
+    if (module.ADConvBits() != project.ADConvBits()) {
+        Log().addLine(QStringLiteral(
+            "E014: Připojeno nekompatibilní zařízení (odlišné rozlišení AD převodníku)!"));
+        return Compatibility::Incompatible;
+    }
+    at(50);
+    if (module.Outputs() < project.Outputs()) {
+        Log().addLine(QStringLiteral(
+            "W015: Připojené zařízení má nižší počet výstupů, konfigurace spínače bude upravena!"));
+    } else if (module.Outputs() > project.Outputs()) {
+        Log().addLine(QStringLiteral("W016: Připojeno zařízení, má vyšší počet výstupů!"));
+    }
+    at(60);
+    if (module.rangeMin() != project.rangeMin() || module.rangeMax() != project.rangeMax() ||
+        unitOf(module) != unitOf(project)) {
+        Log().addLine(QStringLiteral("E017: Připojeno nekompatibilní zařízení, odlišný rozsah!"));
+        return Compatibility::Incompatible;
+    }
+    at(70);
+    if (!HasSwitchingTable(project) || !tableIsConsistent(project)) {
+        Log().addLine(QStringLiteral("E018: Nekonzistence v konfiguraci spínače!"));
+        return Compatibility::Inconsistent;
+    }
+    return Compatibility::Compatible;
+}
+
+} // namespace
+
+qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContents)
+{
+    return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
+                   [&](Steps &at) {
+                       const qint16 result = checkAgainstModule(project, moduleContents, at);
+                       at(80);
+                       Log().setIndent(StepIndent);
+                       return result;
+                   });
+}
+
+qint16 Verify(IModuleHost &host)
+{
+    return guarded(QStringLiteral("frmMain.Verify"), NothingDone, [&](Steps &at) -> qint16 {
+        at(10);
+        if (host.Measurement().commandRunning())
+            return NothingDone;
+        MeasurementStepAside aside(host.Measurement());
+        at(20);
+        const CHardware &project = host.CurrentProject();
+        if (!HasSwitchingTable(project)) {
+            ShowError(FlowText::E030);
+            aside.keepOff();
+            return NothingDone;
+        }
+        at(30);
+        Log().addLine(QStringLiteral("Ověření kompatibility projektu:"), HeadingIndent);
+        const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
+        at(40);
+        const qint16 result = ProjIsDeviceCompatible(project);
+        at(50);
+        Log().appendTo(step,
+                       result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);
+        switch (result) {
+        case Compatibility::Compatible:
+            Log().addLine(QStringLiteral("Projekt lze zapsat do připojeného modulu."));
+            break;
+        case Compatibility::Incompatible: {
+            const QString e023 =
+                QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
+            ShowError(e023);
+            Log().addLine(e023);
+            break;
+        }
+        case Compatibility::NotVerified:
+            Log().addLine(QStringLiteral("E024: Chyba komunikace, ověření nelze provést."));
+            break;
+        case Compatibility::Inconsistent:
+            Log().addLine(FlowText::E060, StepIndent);
+            break;
+        }
+        at(60);
+        Log().addLine(QString(), HeadingIndent);
+        return result;
+    });
+}
+
+} // namespace Vorlix

@@ -1,0 +1,37 @@
+#pragma once
+
+// Small pieces the module commands share: the messages more than one command shows, and the test
+// whether the receive buffer holds a module image.
+
+#include <QString>
+
+namespace Vorlix {
+
+namespace FlowText {
+inline const QString E030 = QStringLiteral("E030: Není otevřen žádný projekt!");
+inline const QString E031 = QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá");
+inline const QString E035 = QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!");
+inline const QString E060 = QStringLiteral("E060: Projekt nelze zapsat!");
+inline const QString CheckingModule = QStringLiteral("Ověřuji typ připojeného modulu ... ");
+inline const QString Done = QStringLiteral("hotovo");
+inline const QString Failed = QStringLiteral("chyba");
+inline const QString DoneCapital = QStringLiteral("Hotovo");
+inline const QString FailedCapital = QStringLiteral("Chyba");
+} // namespace FlowText
+
+// Indents of the message log: headings, step lines, findings below a step line.
+constexpr int HeadingIndent = 0;
+constexpr int StepIndent = 5;
+constexpr int FindingIndent = 10;
+
+// An error box: error icon, OK, the application title.
+void ShowError(const QString &text);
+
+// The receive buffer begins with "/c": the reply to "C" is a module image.
+bool HoldsModuleImage();
+
+class CHardware;
+// The project has a switching table with at least one column (a Write or Verify needs one).
+bool HasSwitchingTable(const CHardware &project);
+
+} // namespace Vorlix

@@ -1,0 +1,127 @@
+#pragma once
+
+// Live measurement: while it is on, one port stays open and every 500 ms tick asks the module for
+// its input ("M") and shows it in technical and in device units. The object also owns the
+// application-wide flag exchange busy (a tick is talking to the module) and the bookkeeping of the
+// rule every module command follows: switch measurement off, wait while exchange busy, work with
+// its own port, switch measurement on again (MeasurementStepAside below).
+//
+// The main window owns one instance, connects the signals to its frame "Online měření" and the
+// button to cmdMeasure_Click; the command-line tool owns one that it never switches on.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace Vorlix {
+
+class CHardware;
+
+class LiveMeasurement : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TickMs = 500;
+    // Ticks in a row without a valid reply before measurement gives up (E033).
+    static constexpr int MaxMissedReplies = 16;
+    // Pictures of the button: 1 to 4 the animation frames, 5 stopped.
+    static constexpr int AnimationFrames = 4;
+    static constexpr int StoppedPicture = 5;
+
+    // The project whose range, resolution and unit turn counts into technical units (the main
+    // window's current project; it may be replaced, so it is asked for on every reply).
+    using ProjectSource = std::function<const CHardware *()>;
+
+    explicit LiveMeasurement(ProjectSource project = {}, QObject *parent = nullptr);
+    ~LiveMeasurement() override;
+
+    bool isOn() const { return m_on; }
+    qint32 portHandle() const { return m_port; }
+    bool exchangeBusy() const { return m_exchangeBusy; }
+    int missedReplies() const { return m_missed; }
+    int frameIndex() const { return m_frameIndex; }
+
+    // What the frame shows now (the signals below announce every change).
+    const QString &caption() const { return m_caption; }
+    int pictureIndex() const { return m_picture; }
+    const QString &technicalText() const { return m_technical; } // "5,02 V", or "-"
+    const QString &countText() const { return m_counts; }        // "(128)", or "-"
+
+    // The measurement timer: 500 ms, stopped while measurement is off.
+    QTimer &timer() { return m_timer; }
+
+    // True while a module command has stepped aside for measurement and not yet finished. Module
+    // commands started meanwhile (from a nested event loop) do nothing, and measurement cannot be
+    // switched on, so that the port is never open twice and the current project not replaced
+    // under a running command.
+    bool commandRunning() const { return m_commands > 0; }
+
+    // The measurement button: switches measurement on (opens the port of the program settings)
+    // or off.
+    void cmdMeasure_Click();
+    // Switches measurement on or off unless it already is.
+    void SetMeasureState(bool wanted);
+    // One tick; the timer calls it, tests may too.
+    void Timer_Timer();
+
+    // Processes pending events while exchange busy is true (lets a running tick finish).
+    void WaitWhileExchangeBusy();
+
+Q_SIGNALS:
+    void measuringChanged(bool on);
+    void captionChanged(const QString &caption);
+    void pictureChanged(int index);
+    void valuesChanged(const QString &technical, const QString &counts);
+    void commandRunningChanged(bool running);
+
+private:
+    friend class MeasurementStepAside;
+
+    void switchOff();
+    void switchOn();
+    void showValues(const QString &technical, const QString &counts);
+    void setCaption(const QString &caption);
+    void setPicture(int index);
+    void takeReply();
+    void enterCommand();
+    void leaveCommand();
+
+    ProjectSource m_project;
+    QTimer m_timer;
+    bool m_on = false;
+    qint32 m_port = -1;
+    bool m_exchangeBusy = false;
+    int m_missed = 0;
+    int m_frameIndex = 0;
+    int m_commands = 0;
+    QString m_caption = QStringLiteral("&Zapnout");
+    int m_picture = StoppedPicture;
+    QString m_technical = QStringLiteral("-");
+    QString m_counts = QStringLiteral("-");
+};
+
+// Steps 1, 2 and 4 of the rule every module command follows, for the lifetime of the object:
+// switches measurement off (noting whether it ran) and waits while exchange busy; the destructor
+// switches it on again if it ran. Nested use (a comparison inside a write) is harmless: the inner
+// one finds measurement off and leaves it so.
+class MeasurementStepAside
+{
+public:
+    explicit MeasurementStepAside(LiveMeasurement &measurement);
+    ~MeasurementStepAside();
+    MeasurementStepAside(const MeasurementStepAside &) = delete;
+    MeasurementStepAside &operator=(const MeasurementStepAside &) = delete;
+
+    bool wasMeasuring() const { return m_wasMeasuring; }
+    // Measurement stays off when the command ends (Verify refusing a project without a table).
+    void keepOff() { m_wasMeasuring = false; }
+
+private:
+    LiveMeasurement &m_measurement;
+    bool m_wasMeasuring;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,19 @@
+#pragma once
+
+// The copy of a module's contents that a Write keeps before it overwrites them: a project file
+// that opens like any other, so a user can write the old configuration back.
+
+#include <QString>
+
+namespace Vorlix {
+
+class CHardware;
+
+// Saves the module record as folder/modul-YYYY-MM-DD-HH-MM-SS.prj (the clock's time; "-2", "-3",
+// ... are added rather than overwrite an earlier copy), creating the folder when missing, and
+// logs one line 10 blanks in that names the file, or says that it could not be written. Returns
+// the file, or an empty text when nothing was written. Never raises: a copy that fails must not
+// stop the write.
+QString BackupModuleContents(CHardware &module, const QString &folder);
+
+} // namespace Vorlix

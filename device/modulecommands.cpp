@@ -1,0 +1,234 @@
+#include "device/modulecommands.h"
+
+#include "device/comparison.h"
+#include "device/compatibility.h"
+#include "device/flowsupport.h"
+#include "device/images.h"
+#include "device/measurement.h"
+#include "device/modulebackup.h"
+#include "device/modulehost.h"
+#include "device/transactions.h"
+#include "model/catalogue.h"
+#include "model/displaytext.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+#include "model/userinterface.h"
+
+namespace Vorlix {
+
+namespace {
+
+// Sends the configuration image once the check has passed and reports the write and, when the
+// program settings ask for it, the comparison after it.
+WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
+{
+    at(100);
+    int step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
+    const TransferResult written = WriteDevice(project);
+    at(110);
+    if (!written) {
+        Log().appendTo(step, FlowText::Failed);
+        // A project the image refuses never reached the port: nothing was sent.
+        ShowError(written.refused() ? FlowText::E060 : FlowText::E031);
+        return written.refused() ? WriteOutcome::Inconsistent : WriteOutcome::NotAcknowledged;
+    }
+    at(120);
+    // Encoding may have merged equal neighbouring columns.
+    host.ShowProject();
+    host.ProcessEvents();
+    project.setUpdated(true);
+    host.TinyViewRefresh();
+    Log().appendTo(step, FlowText::Done);
+    if (!host.CompareAfterWrite())
+        return WriteOutcome::Written;
+    at(130);
+    step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
+    switch (CompareWithinCommand(host)) {
+    case Comparison::Agree:
+        Log().appendTo(step, QStringLiteral("v pořádku"));
+        return WriteOutcome::Verified;
+    case Comparison::Differ:
+        Log().appendTo(step, QStringLiteral("data nesouhlasí"));
+        host.ShowComparisonWindow();
+        return WriteOutcome::Differs;
+    default:
+        Log().appendTo(step, FlowText::Failed);
+        Log().addLine(QStringLiteral("E005: Verifikaci se nepodařilo provést."), StepIndent);
+        return WriteOutcome::VerifyFailed;
+    }
+}
+
+WriteOutcome writeProject(IModuleHost &host, Steps &at)
+{
+    at(10);
+    if (host.Measurement().commandRunning())
+        return WriteOutcome::Ignored;
+    CHardware &project = host.CurrentProject();
+    if (!HasSwitchingTable(project)) {
+        ShowError(FlowText::E030);
+        return WriteOutcome::NoProject;
+    }
+    at(20);
+    if (Ui().MsgBox(QStringLiteral("Zapsat do modulu?"), MsgButtons::OkCancel, MsgIcon::Question) !=
+        MsgAnswer::Ok)
+        return WriteOutcome::Cancelled;
+    at(30);
+    MeasurementStepAside aside(host.Measurement());
+    Log().addLine(QStringLiteral("Zápis dat do modulu spínače:"), HeadingIndent);
+    const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
+    at(40);
+    // What the module holds now, decoded from the check's own read: the copy kept below.
+    CHardware previousContents;
+    const qint16 compatible = ProjIsDeviceCompatible(project, &previousContents);
+    at(50);
+    WriteOutcome outcome;
+    if (compatible == Compatibility::Compatible) {
+        Log().appendTo(step, FlowText::Done);
+        at(60);
+        const QString folder = host.BackupFolder();
+        if (!folder.isEmpty())
+            BackupModuleContents(previousContents, folder);
+        outcome = writeChecked(host, project, at);
+    } else {
+        Log().appendTo(step, FlowText::Failed);
+        at(70);
+        switch (compatible) {
+        case Compatibility::Incompatible:
+            ShowError(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
+            outcome = WriteOutcome::Incompatible;
+            break;
+        case Compatibility::Inconsistent:
+            ShowError(FlowText::E060);
+            outcome = WriteOutcome::Inconsistent;
+            break;
+        default:
+            outcome = WriteOutcome::NotVerified; // the read has shown its message
+            break;
+        }
+    }
+    at(80);
+    Log().addLine(QString(), HeadingIndent);
+    return outcome;
+}
+
+// Puts the module image of the receive buffer into a new current project.
+void takeModuleAsProject(IModuleHost &host)
+{
+    auto module = std::make_unique<CHardware>();
+    BufGetConfAndCalib(*module);
+    // Saving goes to the same file; description and save time are those of a new record.
+    module->setFilename(host.CurrentProject().Filename());
+    host.ReplaceProject(std::move(module));
+    CHardware &project = host.CurrentProject();
+    host.ShowProject();
+    host.SetDeviceInfoFrame(project);
+    project.setUpdated(true);
+    host.TinyViewRefresh();
+    host.SetCombos();
+}
+
+ReadOutcome readProject(IModuleHost &host, Steps &at)
+{
+    at(10);
+    if (host.Measurement().commandRunning())
+        return ReadOutcome::Ignored;
+    if (!host.AskForSave())
+        return ReadOutcome::Cancelled;
+    at(20);
+    MeasurementStepAside aside(host.Measurement());
+    Log().addLine(QStringLiteral("Načítání z modulu spínače:"), HeadingIndent);
+    const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
+    ReadOutcome outcome = ReadOutcome::Failed;
+    at(30);
+    if (ReadDevice()) {
+        at(40);
+        if (HoldsModuleImage()) {
+            Log().appendTo(step, FlowText::DoneCapital);
+            at(50);
+            takeModuleAsProject(host);
+            outcome = ReadOutcome::Read;
+        } else {
+            ShowError(FlowText::E035);
+            Log().appendTo(step, FlowText::FailedCapital);
+        }
+    } else {
+        Log().appendTo(step, FlowText::FailedCapital);
+    }
+    at(60);
+    Log().addLine(QString(), HeadingIndent);
+    return outcome;
+}
+
+bool showDeviceInfo(IModuleHost &host, Steps &at)
+{
+    at(10);
+    if (host.Measurement().commandRunning())
+        return false;
+    MeasurementStepAside aside(host.Measurement());
+    at(20);
+    Log().addLine(QStringLiteral("Načítání informací o připojeném modulu:"), HeadingIndent);
+    const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
+    bool shown = false;
+    at(30);
+    if (ReadDevice()) {
+        at(40);
+        if (HoldsModuleImage()) {
+            Log().appendTo(step, FlowText::DoneCapital);
+            CHardware module;
+            BufGetInfo(module);
+            at(50);
+            host.SetDeviceInfoFrame(module);
+            shown = true;
+        } else {
+            ShowError(FlowText::E035);
+            Log().appendTo(step, FlowText::FailedCapital);
+        }
+    } else {
+        Log().appendTo(step, FlowText::FailedCapital);
+    }
+    at(60);
+    Log().addLine(QString(), HeadingIndent);
+    return shown;
+}
+
+} // namespace
+
+WriteOutcome cmdDownload_Click(IModuleHost &host)
+{
+    return guarded(QStringLiteral("frmMain.cmdDownload_Click"), WriteOutcome::NotAcknowledged,
+                   [&](Steps &at) { return writeProject(host, at); });
+}
+
+ReadOutcome cmdUpload_Click(IModuleHost &host)
+{
+    return guarded(QStringLiteral("frmMain.cmdUpload_Click"), ReadOutcome::Failed,
+                   [&](Steps &at) { return readProject(host, at); });
+}
+
+bool DeviceInfo(IModuleHost &host)
+{
+    return guarded(QStringLiteral("frmMain.DeviceInfo"), false,
+                   [&](Steps &at) { return showDeviceInfo(host, at); });
+}
+
+DeviceInfoTexts DeviceInfoTexts::none()
+{
+    const QString dash = QStringLiteral("-");
+    return {dash, dash, dash, dash, dash};
+}
+
+DeviceInfoTexts DeviceInfoFrameTexts(const CHardware &module)
+{
+    const HWDef &type = HWList()(module.HWType());
+    DeviceInfoTexts texts;
+    texts.version =
+        QString::number(module.Version()) + QLatin1Char('.') + QString::number(module.Subversion());
+    texts.hwType = type.Name;
+    texts.range = NumberText(module.rangeMin()) + QStringLiteral(" - ") +
+                  NumberText(module.rangeMax()) + QLatin1Char(' ') + type.Unit;
+    texts.outputs = QString::number(module.Outputs());
+    texts.adcBits = QString::number(module.ADConvBits()) + QStringLiteral(" bitů");
+    return texts;
+}
+
+} // namespace Vorlix

@@ -1,0 +1,16 @@
+#pragma once
+
+// Numbers as the user reads them.
+
+#include <QString>
+
+namespace Vorlix {
+
+// The shortest decimal text of a number (at most 15 significant digits) with the user's decimal
+// separator: 0, 10, 2,5.
+QString NumberText(double value);
+
+// A fixed number of decimals with the user's decimal separator: FixedText(5.0196, 2) is 5,02.
+QString FixedText(double value, int decimals);
+
+} // namespace Vorlix

@@ -1,0 +1,205 @@
+#include "device/comparisonreport.h"
+#include "model/hardware.h"
+#include "model/strings.h"
+#include "model/userlocale.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Vorlix;
+
+namespace {
+
+struct Column
+{
+    double limit;
+    int bits;
+};
+
+void fill(CHardware &record, const QList<Column> &columns)
+{
+    record.InitDataTable();
+    for (const Column &c : columns)
+        record.DataTable()->add(CTableColumn(c.bits, c.limit, 0));
+}
+
+const double L64 = 64 * 10.0 / 255;   // 2.510
+const double L128 = 128 * 10.0 / 255; // 5.020
+
+QString joined(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")) + "\r\n";
+}
+
+const QString Started = QStringLiteral("projekt:  nový projekt");
+const QString AgreeSummary =
+    QStringLiteral("Nastavení modulu odpovídá nastavením v právě otevřeném projektu.");
+const QString DisagreeSummary =
+    QStringLiteral("Nastavení modulu neodpovídá nastavením v právě otevřeném projektu.");
+
+} // namespace
+
+class TestComparisonReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void exampleReport();
+    void equalRecordsAgree();
+    void limitsEqualToThreeDecimalsAgree();
+    void differentColumnCounts();
+    void hysteresisAndWidePatterns();
+    void typeOutputsAndRangeBlocks();
+    void textSurvivesUntilCleared();
+
+private:
+    CHardware project;
+    CHardware module;
+    ComparisonReport report;
+    const QDateTime when{QDate(2004, 1, 8), QTime(9, 44, 13)};
+};
+
+void TestComparisonReport::init()
+{
+    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    SetDecimalSeparator(QStringLiteral("."));
+    report.LogClear();
+    for (CHardware *r : {&project, &module}) {
+        r->setHWType(4);
+        r->setOutputs(6);
+        r->setRangeMin(0);
+        r->setRangeMax(10);
+        r->setPeriod(4);
+        r->setGain(0);
+        r->setZero(0);
+        r->setHyst(0);
+        r->setFilename(QString());
+        fill(*r, {{10.0, 0}});
+    }
+}
+
+void TestComparisonReport::cleanup()
+{
+    ResetUserLocale();
+}
+
+void TestComparisonReport::exampleReport()
+{
+    fill(project, {{L64, 1}, {L128, 0b000011}, {10.0, 0}});
+    fill(module, {{L64, 1}, {6.0, 0b000111}, {10.0, 0}});
+    project.setPeriod(20);
+    module.setPeriod(8);
+
+    QVERIFY(!WriteComparison(report, project, module, when));
+
+    const QStringList expected = {
+        Started,
+        QStringLiteral("porovnávání zahájeno:  8.1.2004 9:44:13"),
+        QString(),
+        QStringLiteral("konfigurace spínače:"),
+        QString(),
+        QString(),
+        QStringLiteral("                 PROJEKT            |       MODUL (rozdíly)       "),
+        QStringLiteral("                                    |"),
+        QStringLiteral("             napětí [V]     výstupy |       napětí [V]     výstupy  "),
+        QStringLiteral("      ==============================|============================== "),
+        QStringLiteral("  2.    (2.510 ÷ 5.020)      000011 |  (2.510 ÷ 6.000)      000111"),
+        QStringLiteral("  3.    (5.020 ÷10.000)      000000 |  (6.000 ÷10.000)    "),
+        QStringLiteral("  "),
+        QString(),
+        QStringLiteral("kalibrace:"),
+        QString(),
+        QString(),
+        QStringLiteral("                 PROJEKT            |             MODUL             "),
+        QStringLiteral("      ---------=====================|============================== "),
+        QStringLiteral("        perioda      20 msec        |                8 msec"),
+        QString(),
+        QString(),
+        QStringLiteral("Shrnutí:"),
+        DisagreeSummary,
+    };
+    QCOMPARE(report.text(), joined(expected));
+    // Every bar stands in column 37.
+    for (const QString &line : expected) {
+        if (line.contains(QLatin1Char('|')))
+            QCOMPARE(line.indexOf(QLatin1Char('|')), 36);
+    }
+}
+
+void TestComparisonReport::equalRecordsAgree()
+{
+    project.setFilename(QStringLiteral("/home/technik/hala.prj"));
+    QVERIFY(WriteComparison(report, project, module, when));
+    QCOMPARE(report.text(), joined({QStringLiteral("projekt:  /home/technik/hala.prj"),
+                                    QStringLiteral("porovnávání zahájeno:  8.1.2004 9:44:13"),
+                                    QString(), QStringLiteral("Shrnutí:"), AgreeSummary}));
+}
+
+void TestComparisonReport::limitsEqualToThreeDecimalsAgree()
+{
+    fill(project, {{2.5098, 1}, {10.0, 2}});
+    fill(module, {{2.5100, 1}, {10.0, 2}});
+    QVERIFY(WriteComparison(report, project, module, when));
+}
+
+void TestComparisonReport::differentColumnCounts()
+{
+    fill(project, {{5.0, 1}, {10.0, 2}});
+    QVERIFY(!WriteComparison(report, project, module, when));
+    QVERIFY(report.text().contains(
+        QStringLiteral("\r\n\r\npočet definovaných výstupních konfigurací:\r\n\r\n"
+                       "        modul: 1\r\n      projekt: 2\r\n\r\n")));
+    QVERIFY(!report.text().contains(QStringLiteral("konfigurace spínače:")));
+}
+
+void TestComparisonReport::hysteresisAndWidePatterns()
+{
+    project.setHyst(3.0);
+    module.setHyst(2.98);
+    module.setOutputs(8);
+    fill(project, {{10.0, 0b000101}});
+    fill(module, {{10.0, 0b10000101}});
+    QVERIFY(!WriteComparison(report, project, module, when));
+    const QString text = report.text();
+    // Equal limits leave 19 blanks where the module's limits would stand.
+    QVERIFY(text.contains(QStringLiteral("  1.    (0.000 ÷10.000)    00000101 |  ") +
+                          QString(19, QLatin1Char(' ')) + QStringLiteral("10000101\r\n")));
+    const QString hystLine = QStringLiteral("      hystereze    3.00 V    ") +
+                             QStringLiteral("       |             2.98 V    \r\n");
+    QVERIFY(text.contains(hystLine));
+    QCOMPARE(hystLine.indexOf(QLatin1Char('|')), 36);
+}
+
+void TestComparisonReport::typeOutputsAndRangeBlocks()
+{
+    module.setHWType(5);
+    module.setOutputs(8);
+    module.setRangeMax(5);
+    fill(module, {{5.0, 0}});
+    SetDecimalSeparator(QStringLiteral(","));
+    QVERIFY(!WriteComparison(report, project, module, when));
+    const QString text = report.text();
+    QVERIFY(text.contains(QStringLiteral(
+        "\r\ntyp zařízení:\r\n\r\n        modul: PX-28C\r\n      projekt: PX-26C\r\n\r\n")));
+    QVERIFY(text.contains(
+        QStringLiteral("\r\npočet výstupů:\r\n\r\n        modul: 8\r\n      projekt: 6\r\n\r\n")));
+    QVERIFY(text.contains(QStringLiteral(
+        "\r\nrozsah:\r\n\r\n        modul: 0 - 5 V\r\n      projekt: 0 - 10 V\r\n\r\n")));
+}
+
+void TestComparisonReport::textSurvivesUntilCleared()
+{
+    QSignalSpy shown(&report, &ComparisonReport::textShown);
+    report.LogAddMessage(QStringLiteral("x"), 3);
+    QCOMPARE(shown.count(), 0); // appending does not refresh
+    report.RefreshLogText();
+    QCOMPARE(shown.last().first().toString(), QStringLiteral("   x\r\n"));
+    report.LogClear();
+    QCOMPARE(shown.last().first().toString(), QString());
+    QVERIFY(report.text().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestComparisonReport)
+#include "tst_comparisonreport.moc"

@@ -1,0 +1,335 @@
+// Live measurement: the toggle, the tick with its texts and pictures, the missed-reply count and
+// E033, and the rule the module commands follow. Over a fake port, and once against the
+// simulator with the real 500 ms timer.
+
+#include "device/measurement.h"
+#include "fakeserialport.h"
+#include "model/hardware.h"
+#include "model/programsettings.h"
+#include "model/strings.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QString E033 = QStringLiteral("E033: Měření bylo přerušeno, zařízení neodpovídá!");
+
+// Answers every box with OK and runs a measurement tick while the box is open, as a timer would.
+class TickingUserInterface : public IUserInterface
+{
+public:
+    explicit TickingUserInterface(LiveMeasurement &measurement)
+        : m_measurement(measurement)
+    {}
+    MsgAnswer MsgBox(const QString &text, MsgButtons, MsgIcon, const QString &) override
+    {
+        texts << text;
+        const int missed = m_measurement.missedReplies();
+        m_measurement.Timer_Timer();
+        nestedTickChangedNothing = m_measurement.missedReplies() == missed;
+        return MsgAnswer::Ok;
+    }
+    QStringList texts;
+    bool nestedTickChangedNothing = false;
+
+private:
+    LiveMeasurement &m_measurement;
+};
+
+} // namespace
+
+class TestMeasurement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsStopped();
+    void switchOnAndOff();
+    void replyShowsValue_data();
+    void replyShowsValue();
+    void replyWithoutHeaderCountsAsMissed();
+    void failedReadCountsAsMissed();
+    void failedCommandStopsMeasurement();
+    void portThatCannotBeOpened();
+    void stopsAfterSixteenMissedTicks();
+    void stepAsideSwitchesOffAndOnAgain();
+    void cannotBeSwitchedOnWhileACommandRuns();
+    void silentModuleStopsMeasurementWithE033();
+
+private:
+    FakeLine &useFakePort()
+    {
+        fake = std::make_unique<FakePortFixture>();
+        return fake->line;
+    }
+
+    std::unique_ptr<UiFixture> uiFixture;
+    std::unique_ptr<FakePortFixture> fake;
+    std::unique_ptr<CHardware> project;
+    std::unique_ptr<LiveMeasurement> measurement;
+    ProgramSettings savedSettings;
+};
+
+void TestMeasurement::init()
+{
+    savedSettings = ProgramSettingsRecord();
+    SetDecimalSeparator(QStringLiteral(","));
+    uiFixture = std::make_unique<UiFixture>();
+    project = std::make_unique<CHardware>();
+    measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
+}
+
+void TestMeasurement::cleanup()
+{
+    measurement.reset(); // closes its port while the port's backend is still there
+    project.reset();
+    fake.reset();
+    if (uiFixture)
+        QCOMPARE(uiFixture->ui.pendingAnswers(), 0);
+    uiFixture.reset();
+    ProgramSettingsRecord() = savedSettings;
+}
+
+void TestMeasurement::startsStopped()
+{
+    QVERIFY(!measurement->isOn());
+    QCOMPARE(measurement->portHandle(), -1);
+    QVERIFY(!measurement->exchangeBusy());
+    QCOMPARE(measurement->caption(), QStringLiteral("&Zapnout"));
+    QCOMPARE(measurement->pictureIndex(), 5);
+    QCOMPARE(measurement->technicalText(), QStringLiteral("-"));
+    QCOMPARE(measurement->countText(), QStringLiteral("-"));
+    QCOMPARE(measurement->timer().interval(), 500);
+    QVERIFY(!measurement->timer().isActive());
+}
+
+void TestMeasurement::switchOnAndOff()
+{
+    FakeLine &fakeLine = useFakePort();
+    QSignalSpy captions(measurement.get(), &LiveMeasurement::captionChanged);
+    QSignalSpy pictures(measurement.get(), &LiveMeasurement::pictureChanged);
+    QSignalSpy values(measurement.get(), &LiveMeasurement::valuesChanged);
+
+    measurement->cmdMeasure_Click();
+    QVERIFY(measurement->isOn());
+    QVERIFY(measurement->portHandle() > 0);
+    QVERIFY(measurement->timer().isActive());
+    QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Vypnout"));
+    QCOMPARE(pictures.takeFirst().at(0).toInt(), 4);
+    QCOMPARE(fakeLine.opens, 1);
+
+    measurement->SetMeasureState(true); // already on: nothing
+    QCOMPARE(fakeLine.opens, 1);
+
+    measurement->SetMeasureState(false);
+    QVERIFY(!measurement->isOn());
+    QCOMPARE(measurement->portHandle(), -1);
+    QVERIFY(!measurement->timer().isActive());
+    QCOMPARE(fakeLine.closes, 1);
+    QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Zapnout"));
+    QCOMPARE(pictures.takeFirst().at(0).toInt(), 5);
+    QCOMPARE(values.takeFirst(), QVariantList({QStringLiteral("-"), QStringLiteral("-")}));
+}
+
+void TestMeasurement::replyShowsValue_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QList<QByteArray>>("arrivals");
+    QTest::newRow("comma") << QStringLiteral(",") << QList<QByteArray>{QByteArray("/m\x80")};
+    QTest::newRow("point") << QStringLiteral(".") << QList<QByteArray>{QByteArray("/m\x80")};
+    QTest::newRow("in two parts") << QStringLiteral(",")
+                                  << QList<QByteArray>{QByteArray("/"), QByteArray("m\x80")};
+}
+
+void TestMeasurement::replyShowsValue()
+{
+    QFETCH(QString, separator);
+    QFETCH(QList<QByteArray>, arrivals);
+    SetDecimalSeparator(separator);
+    FakeLine &fakeLine = useFakePort();
+    measurement->cmdMeasure_Click();
+    for (const QByteArray &a : arrivals)
+        fakeLine.arrivals.append(a);
+    QSignalSpy values(measurement.get(), &LiveMeasurement::valuesChanged);
+
+    measurement->Timer_Timer();
+    QCOMPARE(measurement->technicalText(),
+             QStringLiteral("5") + separator + QStringLiteral("02 V"));
+    QCOMPARE(measurement->countText(), QStringLiteral("(128)"));
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(measurement->pictureIndex(), 1);
+    QCOMPARE(measurement->missedReplies(), 0);
+    QVERIFY(!measurement->exchangeBusy());
+    QCOMPARE(fakeLine.writes.last(), QByteArray("/M"));
+
+    // The animation runs 1, 2, 3, 4, 1 with every complete reply.
+    for (int expected : {2, 3, 4, 1}) {
+        fakeLine.arrivals.append(QByteArray("/m\x00", 3));
+        measurement->Timer_Timer();
+        QCOMPARE(measurement->pictureIndex(), expected);
+    }
+    QCOMPARE(measurement->countText(), QStringLiteral("(0)"));
+    QCOMPARE(measurement->technicalText(),
+             QStringLiteral("0") + separator + QStringLiteral("00 V"));
+}
+
+void TestMeasurement::replyWithoutHeaderCountsAsMissed()
+{
+    FakeLine &fakeLine = useFakePort();
+    measurement->cmdMeasure_Click();
+    fakeLine.arrivals.append(QByteArray("/m\x80"));
+    measurement->Timer_Timer();
+    fakeLine.arrivals.append(QByteArray("/x\x10"));
+    measurement->Timer_Timer();
+    QCOMPARE(measurement->missedReplies(), 1);
+    QCOMPARE(measurement->pictureIndex(), 2); // the picture moves on, the values stay
+    QCOMPARE(measurement->countText(), QStringLiteral("(128)"));
+}
+
+void TestMeasurement::failedReadCountsAsMissed()
+{
+    UiFixture &ui = *uiFixture;
+    FakeLine &fakeLine = useFakePort();
+    measurement->cmdMeasure_Click();
+    fakeLine.arrivals.append(std::nullopt);
+    ui.ui.expectOk(QStringLiteral("E044"));
+    measurement->Timer_Timer();
+    QCOMPARE(measurement->missedReplies(), 1);
+    QVERIFY(measurement->isOn());
+    QCOMPARE(ui.ui.pendingAnswers(), 0);
+}
+
+void TestMeasurement::failedCommandStopsMeasurement()
+{
+    UiFixture &ui = *uiFixture;
+    FakeLine &fakeLine = useFakePort();
+    measurement->cmdMeasure_Click();
+    fakeLine.fail(FakeLine::Op::Write, 5);
+    ui.ui.expectOk(QStringLiteral("E042"));
+    measurement->Timer_Timer();
+    QVERIFY(!measurement->isOn());
+    QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
+    QVERIFY(!measurement->exchangeBusy());
+    QCOMPARE(ui.ui.pendingAnswers(), 0);
+}
+
+void TestMeasurement::portThatCannotBeOpened()
+{
+    UiFixture &ui = *uiFixture;
+    FakeLine &fakeLine = useFakePort();
+    fakeLine.fail(FakeLine::Op::Open, 2);
+    ui.ui.expectOk(QStringLiteral("E037"));
+    QSignalSpy captions(measurement.get(), &LiveMeasurement::captionChanged);
+    measurement->cmdMeasure_Click();
+    QVERIFY(!measurement->isOn());
+    QVERIFY(!measurement->timer().isActive());
+    QCOMPARE(captions.size(), 0);
+    QCOMPARE(measurement->caption(), QStringLiteral("&Zapnout"));
+    QCOMPARE(ui.ui.pendingAnswers(), 0);
+}
+
+void TestMeasurement::stopsAfterSixteenMissedTicks()
+{
+    FakeLine &fakeLine = useFakePort();
+    measurement->cmdMeasure_Click();
+    fakeLine.arrivals.append(QByteArray("/m\x80"));
+    measurement->Timer_Timer();
+    for (int tick = 1; tick <= 15; ++tick)
+        measurement->Timer_Timer();
+    QCOMPARE(measurement->missedReplies(), 15);
+    QVERIFY(measurement->isOn());
+
+    // The box of the 16th miss: a tick arriving meanwhile does nothing.
+    TickingUserInterface boxes(*measurement);
+    IUserInterface *previous = SetUserInterface(&boxes);
+    measurement->Timer_Timer();
+    SetUserInterface(previous);
+    QCOMPARE(boxes.texts, QStringList({E033}));
+    QVERIFY(boxes.nestedTickChangedNothing);
+    QVERIFY(!measurement->isOn());
+    QCOMPARE(measurement->missedReplies(), 0);
+    QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(measurement->pictureIndex(), 5);
+    QCOMPARE(measurement->technicalText(), QStringLiteral("-"));
+    QCOMPARE(measurement->countText(), QStringLiteral("-"));
+}
+
+void TestMeasurement::stepAsideSwitchesOffAndOnAgain()
+{
+    FakeLine &fakeLine = useFakePort();
+    measurement->cmdMeasure_Click();
+    {
+        MeasurementStepAside aside(*measurement);
+        QVERIFY(aside.wasMeasuring());
+        QVERIFY(!measurement->isOn());
+        QVERIFY(measurement->commandRunning());
+        {
+            MeasurementStepAside nested(*measurement);
+            QVERIFY(!nested.wasMeasuring());
+        }
+        QVERIFY(!measurement->isOn());
+    }
+    QVERIFY(measurement->isOn());
+    QVERIFY(!measurement->commandRunning());
+    QCOMPARE(fakeLine.opens, 2);
+
+    {
+        MeasurementStepAside aside(*measurement);
+        aside.keepOff();
+    }
+    QVERIFY(!measurement->isOn());
+}
+
+void TestMeasurement::cannotBeSwitchedOnWhileACommandRuns()
+{
+    FakeLine &fakeLine = useFakePort();
+    MeasurementStepAside aside(*measurement);
+    measurement->cmdMeasure_Click();
+    QVERIFY(!measurement->isOn());
+    QCOMPARE(fakeLine.opens, 0);
+}
+
+// The one slow test: the real timer against a module that stops answering (16 ticks of 500 ms).
+void TestMeasurement::silentModuleStopsMeasurementWithE033()
+{
+    UiFixture &ui = *uiFixture;
+    ModSim sim;
+    QVERIFY(sim.start({"--input", "200"}));
+    sim.useAsPort(0);
+    measurement->cmdMeasure_Click();
+    QVERIFY(measurement->isOn());
+    QTRY_COMPARE_WITH_TIMEOUT(measurement->countText(), QStringLiteral("(200)"), 5000);
+    QCOMPARE(measurement->technicalText(), QStringLiteral("7,84 V"));
+    measurement->SetMeasureState(false);
+
+    QVERIFY(sim.start({"--fault", "silent"}));
+    sim.useAsPort(0);
+    ui.ui.expectOk(E033);
+    QElapsedTimer clock;
+    clock.start();
+    measurement->cmdMeasure_Click();
+    QVERIFY(measurement->isOn());
+    QTRY_VERIFY_WITH_TIMEOUT(!measurement->isOn(), 40000);
+    QVERIFY2(clock.elapsed() >= 7000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ui.ui.texts(), QStringList({E033}));
+    QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(measurement->pictureIndex(), 5);
+    QCOMPARE(measurement->countText(), QStringLiteral("-"));
+    const QList<QByteArray> frames = sim.frames();
+    QCOMPARE(frames.size(), 16);
+    QVERIFY(std::all_of(frames.begin(), frames.end(),
+                        [](const QByteArray &f) { return f == QByteArray("/M"); }));
+}
+
+QTEST_GUILESS_MAIN(TestMeasurement)
+#include "tst_measurement.moc"

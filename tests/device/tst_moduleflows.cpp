@@ -1,0 +1,649 @@
+// The module commands end to end against the module simulator on a pseudo-terminal: Write, Read,
+// the module identity, Verify, Compare and the calibration write, with their log lines, boxes
+// and what reached the module.
+
+#include "device/calibrationcommand.h"
+#include "device/comparison.h"
+#include "device/compatibility.h"
+#include "device/modulecommands.h"
+#include "fakemodulehost.h"
+#include "model/clock.h"
+#include "model/strings.h"
+#include "model/userlocale.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+struct Column
+{
+    double limit;
+    int bits;
+};
+
+// The technical value of a device count over 0 to 10 V.
+double L(int counts)
+{
+    return counts * 10.0 / 255.0;
+}
+
+void setTable(CHardware &project, const QList<Column> &columns)
+{
+    project.InitDataTable();
+    for (const Column &c : columns)
+        project.DataTable()->add(CTableColumn(c.bits, c.limit, 0));
+}
+
+QList<Column> tableOf(const CHardware &record)
+{
+    QList<Column> columns;
+    for (int i = 1; i <= record.DataTable()->count(); ++i) {
+        const CTableColumn &c = record.DataTable()->item(i);
+        columns.append({c.rangeMaxTech(), c.bits()});
+    }
+    return columns;
+}
+
+bool sameTable(const QList<Column> &a, const QList<Column> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (qAbs(a[i].limit - b[i].limit) > 1e-9 || a[i].bits != b[i].bits)
+            return false;
+    }
+    return true;
+}
+
+QByteArray frame(const char *letter)
+{
+    return QByteArray("/") + letter;
+}
+
+// The command letters the simulator received, in order ("CIC").
+QByteArray letters(const QList<QByteArray> &frames)
+{
+    QByteArray result;
+    for (const QByteArray &f : frames)
+        result += f.size() >= 2 ? f.at(1) : '?';
+    return result;
+}
+
+const QString WriteHeading = QStringLiteral("Zápis dat do modulu spínače:");
+const QString CheckDone = QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo");
+const QString CheckFailed = QStringLiteral("     Ověřuji typ připojeného modulu ... chyba");
+const QString WriteDone = QStringLiteral("     Zapisuji do spínače ... hotovo");
+
+} // namespace
+
+class TestModuleFlows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void writeThenReadGivesTheSameTable();
+    void writeMergesEqualNeighbours();
+    void writeToUnsupportedFirmwareSendsNothing();
+    void unencodableTableSendsNothing_data();
+    void unencodableTableSendsNothing();
+    void writeCancelledOrWithoutTable();
+    void writeNotAcknowledged();
+    void compareAfterWrite_data();
+    void compareAfterWrite();
+    void verificationThatCannotReadTheModule();
+    void backupKeepsTheModulesOldContents();
+    void backupThatCannotBeWrittenDoesNotStopTheWrite();
+    void readCancelledChangesNothing();
+    void readOfAReplyThatIsNoModuleImage();
+    void deviceInfoShowsFirmware();
+    void deviceInfoTexts();
+    void verifyLogs_data();
+    void verifyLogs();
+    void verifyWithoutTableKeepsMeasurementOff();
+    void compareWithoutModule();
+    void calibrationWrite();
+    void calibrationOfUnsupportedFirmwareChangesNothing();
+    void hysteresisReadsBackRounded();
+    void commandsStepAsideForMeasurement();
+    void commandsStartedDuringACommandDoNothing();
+
+private:
+    bool startSim(const QStringList &options = {});
+
+    std::unique_ptr<ModSim> sim;
+    std::unique_ptr<FakeModuleHost> host;
+    std::unique_ptr<UiFixture> fixture;
+};
+
+void TestModuleFlows::init()
+{
+    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    SetDecimalSeparator(QStringLiteral(","));
+    SetClock([] { return QDateTime(QDate(2004, 1, 8), QTime(9, 44, 13)); });
+    fixture = std::make_unique<UiFixture>();
+    host = std::make_unique<FakeModuleHost>();
+    sim = std::make_unique<ModSim>();
+}
+
+void TestModuleFlows::cleanup()
+{
+    host.reset(); // closes a measurement port before the simulator goes
+    sim.reset();
+    if (fixture)
+        QCOMPARE(fixture->ui.pendingAnswers(), 0);
+    fixture.reset();
+    SetClock({});
+}
+
+bool TestModuleFlows::startSim(const QStringList &options)
+{
+    if (!sim->start(options))
+        return false;
+    sim->useAsPort(0);
+    return true;
+}
+
+void TestModuleFlows::writeThenReadGivesTheSameTable()
+{
+    QVERIFY(startSim());
+    const QList<Column> columns = {{L(64), 0x01}, {L(128), 0x03}, {L(200), 0x30}, {10.0, 0x00}};
+    setTable(*host->project, columns);
+    host->project->setFilename(QStringLiteral("/projekty/linka.prj"));
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(fixture->log.lines(), QStringList({WriteHeading, CheckDone, WriteDone, QString()}));
+    QCOMPARE(letters(sim->frames()), QByteArray("CI"));
+    QCOMPARE(fixture->ui.boxes().at(0).icon, MsgIcon::Question);
+    QCOMPARE(fixture->ui.boxes().at(0).buttons, MsgButtons::OkCancel);
+
+    fixture->log.clear();
+    host->calls.clear();
+    host->project->setUpdated(false);
+    CHardware *before = host->project.get();
+    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Read);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                          QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
+    QVERIFY(host->project.get() != before);
+    QVERIFY(sameTable(tableOf(*host->project), columns));
+    QCOMPARE(host->project->Filename(), QStringLiteral("/projekty/linka.prj"));
+    QCOMPARE(host->project->DateTime(), QStringLiteral("dosud neuloženo"));
+    QVERIFY(host->project->Updated());
+    QCOMPARE(host->calls, QStringList({"AskForSave", "ReplaceProject", "ShowProject",
+                                       "SetDeviceInfoFrame", "TinyViewRefresh", "SetCombos"}));
+    QCOMPARE(host->deviceInfo.hwType, QStringLiteral("PX-26C"));
+    QCOMPARE(letters(sim->frames()), QByteArray("CIC"));
+}
+
+void TestModuleFlows::writeMergesEqualNeighbours()
+{
+    QVERIFY(startSim());
+    setTable(*host->project, {{L(64), 0x01}, {L(128), 0x01}, {10.0, 0x03}});
+    fixture->ui.expect(MsgAnswer::Ok);
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QVERIFY(sameTable(tableOf(*host->project), {{L(128), 0x01}, {10.0, 0x03}}));
+    QVERIFY(host->project->Updated());
+    QCOMPARE(host->calls, QStringList({"ShowProject", "TinyViewRefresh"}));
+    const QByteArray written = sim->frames().last();
+    QCOMPARE(written.left(2), frame("I"));
+    // Blank, two ranges: from 0 with 0x01, from 128 with 0x03.
+    QCOMPARE(written.mid(2, 7), QByteArray::fromHex("20020001800300"));
+}
+
+void TestModuleFlows::writeToUnsupportedFirmwareSendsNothing()
+{
+    QVERIFY(startSim({"--firmware", "1.63"}));
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
+    fixture->ui.expectOk(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Incompatible);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({WriteHeading, CheckFailed,
+                          QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
+    QCOMPARE(fixture->ui.boxes().at(1).icon, MsgIcon::Error);
+    QCOMPARE(letters(sim->frames()), QByteArray("C"));
+    QVERIFY(!host->project->Updated());
+}
+
+void TestModuleFlows::unencodableTableSendsNothing_data()
+{
+    QTest::addColumn<QList<Column>>("columns");
+    QTest::newRow("limit above the range") << QList<Column>{{5.0, 1}, {12.0, 0}};
+    QTest::newRow("limit below the range") << QList<Column>{{-1.0, 1}, {10.0, 0}};
+    QTest::newRow("limits round together") << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}};
+    QTest::newRow("first limit at device 0") << QList<Column>{{0.01, 1}, {10.0, 0}};
+    QList<Column> tooMany;
+    for (int i = 1; i <= 49; ++i)
+        tooMany.append({L(5 * i), i % 2});
+    QTest::newRow("49 columns") << tooMany;
+}
+
+void TestModuleFlows::unencodableTableSendsNothing()
+{
+    QFETCH(QList<Column>, columns);
+    QVERIFY(startSim());
+    setTable(*host->project, columns);
+    fixture->ui.expect(MsgAnswer::Ok);
+    fixture->ui.expectOk(QStringLiteral("E060: Projekt nelze zapsat!"));
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Inconsistent);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({WriteHeading, CheckFailed,
+                          QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
+                          QString()}));
+    QCOMPARE(letters(sim->frames()), QByteArray("C"));
+    QVERIFY(sameTable(tableOf(*host->project), columns));
+}
+
+void TestModuleFlows::writeCancelledOrWithoutTable()
+{
+    QVERIFY(startSim());
+    fixture->ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat do modulu?"));
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Cancelled);
+
+    host->project->setDataTable(nullptr);
+    fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::NoProject);
+
+    QVERIFY(fixture->log.lines().isEmpty());
+    QVERIFY(sim->frames().isEmpty());
+}
+
+void TestModuleFlows::writeNotAcknowledged()
+{
+    QVERIFY(startSim({"--fault", "no-ack"}));
+    fixture->ui.expect(MsgAnswer::Ok);
+    fixture->ui.expectOk(QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá"));
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::NotAcknowledged);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({WriteHeading, CheckDone,
+                          QStringLiteral("     Zapisuji do spínače ... chyba"), QString()}));
+    QVERIFY(host->calls.isEmpty());
+}
+
+void TestModuleFlows::compareAfterWrite_data()
+{
+    QTest::addColumn<bool>("compare");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("verification");
+    QTest::addColumn<WriteOutcome>("outcome");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("off") << false << 4 << QString() << WriteOutcome::Written
+                         << QStringList{"ShowProject", "TinyViewRefresh"};
+    QTest::newRow("on, equal") << true << 4 << QStringLiteral("v pořádku") << WriteOutcome::Verified
+                               << QStringList{"ShowProject", "TinyViewRefresh"};
+    // A Write sends no calibration: the module keeps its period of 4 ms.
+    QTest::newRow("on, different")
+        << true << 20 << QStringLiteral("data nesouhlasí") << WriteOutcome::Differs
+        << QStringList{"ShowProject", "TinyViewRefresh", "ShowComparisonWindow"};
+}
+
+void TestModuleFlows::compareAfterWrite()
+{
+    QFETCH(bool, compare);
+    QFETCH(int, period);
+    QFETCH(QString, verification);
+    QFETCH(WriteOutcome, outcome);
+    QFETCH(QStringList, calls);
+    QVERIFY(startSim());
+    setTable(*host->project, {{L(100), 0x05}, {10.0, 0x02}});
+    host->project->setPeriod(period);
+    host->compareAfterWrite = compare;
+    fixture->ui.expect(MsgAnswer::Ok);
+
+    QCOMPARE(cmdDownload_Click(*host), outcome);
+    QStringList expected = {WriteHeading, CheckDone, WriteDone};
+    if (compare)
+        expected << QStringLiteral("     Verifikace zapsaných dat ... ") + verification;
+    expected << QString();
+    QCOMPARE(fixture->log.lines(), expected);
+    QCOMPARE(host->calls, calls);
+    QCOMPARE(letters(sim->frames()), QByteArray(compare ? "CIC" : "CI"));
+    QCOMPARE(host->report.text().contains(QStringLiteral("perioda")), period != 4);
+}
+
+void TestModuleFlows::verificationThatCannotReadTheModule()
+{
+    QVERIFY(startSim());
+    host->compareAfterWrite = true;
+    host->onShowProject = [&] { sim->stop(); }; // the module goes away after the write
+    fixture->ui.expect(MsgAnswer::Ok);
+    fixture->ui.expectOk(QStringLiteral("E037"));
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::VerifyFailed);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({WriteHeading, CheckDone, WriteDone,
+                          QStringLiteral("     Verifikace zapsaných dat ... chyba"),
+                          QStringLiteral("     E005: Verifikaci se nepodařilo provést."),
+                          QString()}));
+    QVERIFY(!host->calls.contains(QStringLiteral("ShowComparisonWindow")));
+}
+
+void TestModuleFlows::backupKeepsTheModulesOldContents()
+{
+    QTemporaryDir dir;
+    QVERIFY(startSim());
+    host->backupFolder = dir.filePath(QStringLiteral("backups"));
+    // The module's contents before the write under test: a table and calibration values.
+    const QList<Column> old = {{L(30), 0x02}, {L(90), 0x06}, {10.0, 0x01}};
+    setTable(*host->project, old);
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
+    QCOMPARE(WriteCalibrationCommand(*host, {12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
+    fixture->ui.expect(MsgAnswer::Ok);
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    fixture->log.clear();
+
+    setTable(*host->project, {{L(200), 0x3F}, {10.0, 0x00}});
+    fixture->ui.expect(MsgAnswer::Ok);
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+
+    // The first write kept the empty module under the clock's time, this one adds "-2".
+    const QDir backups(host->backupFolder);
+    QVERIFY(backups.exists(QStringLiteral("modul-2004-01-08-09-44-13.prj")));
+    const QString file = backups.filePath(QStringLiteral("modul-2004-01-08-09-44-13-2.prj"));
+    QCOMPARE(fixture->log.lines(),
+             QStringList({WriteHeading, CheckDone,
+                          QStringLiteral("          Původní obsah modulu uložen do souboru ") +
+                              QDir::toNativeSeparators(file),
+                          WriteDone, QString()}));
+
+    CHardware backup;
+    QCOMPARE(backup.Load(file), CHardware::LoadIntact);
+    QCOMPARE(backup.HWType(), qint16(4));
+    QCOMPARE(backup.Outputs(), qint16(6));
+    QVERIFY(sameTable(tableOf(backup), old));
+    QCOMPARE(backup.Period(), 12);
+    QCOMPARE(backup.Zero(), -3);
+    QCOMPARE(backup.Gain(), 5);
+    QCOMPARE(backup.Hyst(), 0.51); // 13 counts
+    QVERIFY(backup.Description().startsWith(QStringLiteral("Obsah modulu před zápisem")));
+}
+
+void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(startSim());
+    // A file where the folder should be.
+    host->backupFolder = dir.filePath(QStringLiteral("backups"));
+    QFile blocker(host->backupFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fixture->ui.expect(MsgAnswer::Ok);
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    const QStringList lines = fixture->log.lines();
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(2).startsWith(
+                 QStringLiteral("          Původní obsah modulu nelze uložit do souboru ")),
+             qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3), WriteDone);
+    QCOMPARE(letters(sim->frames()), QByteArray("CI"));
+}
+
+void TestModuleFlows::readCancelledChangesNothing()
+{
+    QVERIFY(startSim());
+    host->measurement.cmdMeasure_Click();
+    QVERIFY(host->measurement.isOn());
+    host->askForSaveAnswer = false;
+    CHardware *before = host->project.get();
+
+    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Cancelled);
+    QCOMPARE(host->project.get(), before);
+    QCOMPARE(host->calls, QStringList({"AskForSave"}));
+    QVERIFY(fixture->log.lines().isEmpty());
+    QVERIFY(host->measurement.isOn());
+    QVERIFY(host->measurement.timer().isActive());
+    QVERIFY(!letters(sim->frames()).contains('C'));
+}
+
+void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
+{
+    QVERIFY(startSim({"--fault", "wrong-header"}));
+    CHardware *before = host->project.get();
+    fixture->ui.expectOk(QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!"));
+
+    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Failed);
+    QCOMPARE(host->project.get(), before);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                          QStringLiteral("     Načítání dat ... Chyba"), QString()}));
+}
+
+void TestModuleFlows::deviceInfoShowsFirmware()
+{
+    QVERIFY(startSim({"--firmware", "1.5", "--module-code", "3"}));
+    QVERIFY(DeviceInfo(*host));
+    QCOMPARE(fixture->log.lines(),
+             QStringList({QStringLiteral("Načítání informací o připojeném modulu:"),
+                          QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
+    QCOMPARE(host->deviceInfo.version, QStringLiteral("1.5"));
+    QCOMPARE(host->deviceInfo.hwType, QStringLiteral("PX-28C"));
+    QCOMPARE(host->deviceInfo.outputs, QStringLiteral("8"));
+}
+
+void TestModuleFlows::deviceInfoTexts()
+{
+    CHardware module;
+    module.setHWType(4);
+    module.setOutputs(6);
+    module.setFirmware(1, 62);
+    module.setRangeMin(0);
+    module.setRangeMax(2.5);
+    const DeviceInfoTexts texts = DeviceInfoFrameTexts(module);
+    QCOMPARE(texts.version, QStringLiteral("1.62"));
+    QCOMPARE(texts.hwType, QStringLiteral("PX-26C"));
+    QCOMPARE(texts.range, QStringLiteral("0 - 2,5 V"));
+    QCOMPARE(texts.outputs, QStringLiteral("6"));
+    QCOMPARE(texts.adcBits, QStringLiteral("8 bitů"));
+    QCOMPARE(DeviceInfoTexts::none().version, QStringLiteral("-"));
+}
+
+void TestModuleFlows::verifyLogs_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<Column>>("columns");
+    QTest::addColumn<qint16>("result");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("lines");
+    const QString heading = QStringLiteral("Ověření kompatibility projektu:");
+    const QString failed = QStringLiteral("     Ověřuji typ připojeného modulu ... chyba");
+    const QList<Column> plain = {{10.0, 0}};
+
+    QTest::newRow("more outputs")
+        << QStringList{"--module-code", "3"} << plain << qint16(1) << QStringList()
+        << QStringList{heading, CheckDone,
+                       QStringLiteral("          W016: Připojeno zařízení, má vyšší počet "
+                                      "výstupů!"),
+                       QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
+    QTest::newRow("fewer outputs")
+        << QStringList{"--module-code", "1"} << plain << qint16(1) << QStringList()
+        << QStringList{heading, CheckDone,
+                       QStringLiteral("          W015: Připojené zařízení má nižší počet výstupů, "
+                                      "konfigurace spínače bude upravena!"),
+                       QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
+    const QString e023 = QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
+    QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << plain << qint16(0)
+                                  << QStringList{e023}
+                                  << QStringList{
+                                         heading, failed,
+                                         QStringLiteral("          E013: Nepodporovaný firmware!"),
+                                         QStringLiteral("     ") + e023, QString()};
+    QTest::newRow("other range")
+        << QStringList{"--range-code", "2"} << plain << qint16(1) << QStringList()
+        << QStringList{heading, CheckDone,
+                       QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
+    QTest::newRow("inconsistent")
+        << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}} << qint16(2)
+        << QStringList()
+        << QStringList{heading, failed,
+                       QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
+                       QStringLiteral("     E060: Projekt nelze zapsat!"), QString()};
+    QTest::newRow("no module")
+        << QStringList{"--fault", "short-reply"} << plain << qint16(-1)
+        << QStringList{QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!")}
+        << QStringList{heading, failed,
+                       QStringLiteral("     E024: Chyba komunikace, ověření nelze provést."),
+                       QString()};
+}
+
+void TestModuleFlows::verifyLogs()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QList<Column>, columns);
+    QFETCH(qint16, result);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, lines);
+    QVERIFY(startSim(options));
+    setTable(*host->project, columns);
+    for (const QString &box : boxes)
+        fixture->ui.expectOk(box);
+
+    QCOMPARE(Verify(*host), result);
+    QCOMPARE(fixture->log.lines(), lines);
+    QCOMPARE(fixture->ui.texts(), boxes);
+    QCOMPARE(letters(sim->frames()), QByteArray("C"));
+}
+
+void TestModuleFlows::verifyWithoutTableKeepsMeasurementOff()
+{
+    QVERIFY(startSim());
+    host->measurement.cmdMeasure_Click();
+    QVERIFY(host->measurement.isOn());
+    host->project->setDataTable(nullptr);
+    fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
+
+    QCOMPARE(Verify(*host), qint16(-2));
+    QVERIFY(!host->measurement.isOn());
+    QVERIFY(fixture->log.lines().isEmpty());
+}
+
+void TestModuleFlows::compareWithoutModule()
+{
+    QVERIFY(startSim({"--fault", "short-reply"}));
+    host->report.LogAddMessage(QStringLiteral("an old report"), 0);
+    fixture->ui.expectOk(QStringLiteral("E034"));
+
+    QCOMPARE(Compare(*host), Comparison::NotCompared);
+    QCOMPARE(host->report.text(), QString());
+}
+
+void TestModuleFlows::calibrationWrite()
+{
+    QVERIFY(startSim());
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
+    const CalibrationValues values{10, -7, 12, 3.0};
+
+    QCOMPARE(WriteCalibrationCommand(*host, values), CalibrationWriteOutcome::Written);
+    QCOMPARE(fixture->ui.boxes().at(0).title, AppTitle);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckDone,
+                          QStringLiteral("     Zapisuji kalibrační data ... hotovo"), QString()}));
+    QCOMPARE(host->project->Period(), 10);
+    QCOMPARE(host->project->Zero(), -7);
+    QCOMPARE(host->project->Gain(), 12);
+    QCOMPARE(host->project->Hyst(), 3.0);
+    QVERIFY(host->project->Updated());
+    const QList<QByteArray> frames = sim->frames();
+    QCOMPARE(letters(frames), QByteArray("CS"));
+    // Blank, eight "?", 1, hysteresis 76, period 2, zero 0/7, gain 12/0.
+    QCOMPARE(frames.last().mid(2), QByteArray::fromHex("203f3f3f3f3f3f3f3f014c0200070c00"));
+
+    // Cancelled: nothing at all.
+    fixture->log.clear();
+    fixture->ui.expect(MsgAnswer::Cancel);
+    QCOMPARE(WriteCalibrationCommand(*host, values), CalibrationWriteOutcome::Cancelled);
+    QVERIFY(fixture->log.lines().isEmpty());
+    QCOMPARE(sim->frames().size(), 2);
+}
+
+void TestModuleFlows::calibrationOfUnsupportedFirmwareChangesNothing()
+{
+    QVERIFY(startSim({"--firmware", "1.63"}));
+    fixture->ui.expect(MsgAnswer::Ok);
+
+    QCOMPARE(WriteCalibrationCommand(*host, {20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
+    QCOMPARE(fixture->log.lines(),
+             QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckFailed,
+                          QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
+    QCOMPARE(host->project->Period(), 4);
+    QVERIFY(!host->project->Updated());
+    QCOMPARE(letters(sim->frames()), QByteArray("C"));
+}
+
+void TestModuleFlows::hysteresisReadsBackRounded()
+{
+    QVERIFY(startSim());
+    fixture->ui.expect(MsgAnswer::Ok);
+    QCOMPARE(WriteCalibrationCommand(*host, {4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
+
+    QCOMPARE(Compare(*host), Comparison::Differ);
+    const QStringList report = host->report.text().split(QStringLiteral("\r\n"));
+    QVERIFY2(report.contains(QStringLiteral("      hystereze    3,00 V           |"
+                                            "             2,98 V    ")),
+             qPrintable(host->report.text()));
+    QVERIFY(!host->report.text().contains(QStringLiteral("perioda")));
+
+    // Read back into the project, the hysteresis is 2.98.
+    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Read);
+    QCOMPARE(host->project->Hyst(), 2.98);
+}
+
+void TestModuleFlows::commandsStepAsideForMeasurement()
+{
+    QVERIFY(startSim());
+    LiveMeasurement &measurement = host->measurement;
+    measurement.cmdMeasure_Click();
+    QVERIFY(measurement.isOn());
+    const qint32 port = measurement.portHandle();
+    measurement.Timer_Timer();
+    QCOMPARE(measurement.technicalText(), QStringLiteral("5,02 V"));
+
+    QVERIFY(DeviceInfo(*host));
+    QVERIFY(measurement.isOn());
+    QVERIFY(measurement.timer().isActive());
+    QVERIFY(measurement.portHandle() != port); // closed for the command, opened again
+    QVERIFY(!measurement.commandRunning());
+    measurement.Timer_Timer();
+    QCOMPARE(measurement.pictureIndex(), 2); // the animation goes on
+    QCOMPARE(letters(sim->frames()), QByteArray("MCM"));
+}
+
+void TestModuleFlows::commandsStartedDuringACommandDoNothing()
+{
+    QVERIFY(startSim());
+    setTable(*host->project, {{L(100), 0x05}, {10.0, 0x02}});
+    CHardware *writing = host->project.get();
+    QList<int> nested;
+    host->onShowProject = [&] {
+        nested << int(cmdUpload_Click(*host)) << int(cmdDownload_Click(*host))
+               << int(DeviceInfo(*host)) << Verify(*host) << Compare(*host)
+               << int(WriteCalibrationCommand(*host, {}));
+        host->measurement.cmdMeasure_Click();
+    };
+    fixture->ui.expect(MsgAnswer::Ok);
+
+    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(nested, QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2, -1,
+                                 int(CalibrationWriteOutcome::Ignored)}));
+    QCOMPARE(host->project.get(), writing);
+    QVERIFY(!host->measurement.isOn());
+    QCOMPARE(letters(sim->frames()), QByteArray("CI"));
+    QCOMPARE(fixture->log.lines().size(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestModuleFlows)
+#include "tst_moduleflows.moc"
