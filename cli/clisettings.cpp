@@ -3,9 +3,8 @@
 #include "model/portpreferences.h"
 #include "model/profiledocument.h"
 #include "model/programsettings.h"
+#include "model/settingslocation.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QRegularExpression>
 
 namespace Vorlix {
@@ -17,7 +16,7 @@ QString CliSettingsFile(const QString &option)
     const QString fromEnvironment = qEnvironmentVariable(qPrintable(SettingsEnvironmentVariable));
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings.ini"));
+    return DefaultSettingsFilePath();
 }
 
 void LoadCliSettings(const QString &settingsFile, ProgramSettings &settings)

@@ -12,8 +12,9 @@ struct ProgramSettings;
 // Environment variable naming the settings.ini to read (for tests and odd installations).
 inline const QString SettingsEnvironmentVariable = QStringLiteral("VORLIX_SETTINGS");
 
-// settings.ini to read: the --settings option, else VORLIX_SETTINGS, else settings.ini beside the
-// executable, as the window keeps it.
+// settings.ini to read: the --settings option, else VORLIX_SETTINGS, else the one the window uses
+// when it is installed beside vorlix-cli (beside the executable, or the user's configuration
+// folder where that cannot be written).
 QString CliSettingsFile(const QString &option);
 
 // Fills the record's port, compare after write and port map from the file (a missing file gives

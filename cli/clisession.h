@@ -1,0 +1,65 @@
+#pragma once
+
+// One run of vorlix-cli: puts the terminal in place of the window's message boxes and log, reads
+// settings.ini, runs the command on the module commands the window runs, and turns their outcome
+// into the exit status.
+
+#include "cli/cliarguments.h"
+#include "cli/clihost.h"
+#include "cli/terminallog.h"
+#include "cli/terminalui.h"
+
+#include <QString>
+
+namespace Vorlix {
+
+class CliSession
+{
+public:
+    // Where the output goes; empty members mean standard output, standard error and the terminal.
+    struct Streams
+    {
+        TerminalLogLines::LineWriter out;
+        TerminalUserInterface::TextWriter err;
+        TerminalUserInterface::AnswerReader answers;
+    };
+
+    explicit CliSession(const CliRequest &request, Streams streams = {});
+    ~CliSession();
+    CliSession(const CliSession &) = delete;
+    CliSession &operator=(const CliSession &) = delete;
+
+    // Runs the request's command; the exit status.
+    int run();
+
+    const QString &settingsFile() const { return m_settingsFile; }
+
+private:
+    int show();
+    int info();
+    int read();
+    int verify();
+    int write();
+    int compare();
+    int calibrate();
+    int measure();
+
+    // Loads the request's project file into the current project; false after E063.
+    bool loadProject();
+    // Prints a line below everything the log printed so far.
+    void print(const QString &line);
+    void printReport();
+    void warn(const QString &text);
+
+    CliRequest m_request;
+    QString m_settingsFile;
+    TerminalLogLines::LineWriter m_out;
+    TerminalUserInterface::TextWriter m_err;
+    TerminalMessageLog m_log;
+    TerminalUserInterface m_ui;
+    CliModuleHost m_host;
+    IUserInterface *m_previousUi;
+    IMessageLog *m_previousLog;
+};
+
+} // namespace Vorlix
