@@ -24,8 +24,8 @@ constexpr int ButtonHeight = 375;
 constexpr int CloseWidth = 1035;
 constexpr int CopyWidth = 1935;
 
-} // namespace
-
+// "Lucida Console", 9 points; where it is missing, the system's fixed-pitch font: the report's
+// columns line up only in one.
 QFont ReportFont()
 {
     QFont font(QStringLiteral("Lucida Console"));
@@ -34,6 +34,8 @@ QFont ReportFont()
     font.setPointSize(9);
     return font;
 }
+
+} // namespace
 
 frmCompareLog::frmCompareLog(ComparisonReport &report, ProgramSettings &settings,
                              QWidget *mainWindow)

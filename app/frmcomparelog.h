@@ -53,7 +53,4 @@ private:
     bool m_unloaded = false;
 };
 
-// The font of the report: "Lucida Console", 9 points, or the system's fixed-pitch font.
-QFont ReportFont();
-
 } // namespace Vorlix
