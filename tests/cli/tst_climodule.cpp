@@ -341,6 +341,39 @@ private slots:
         QCOMPARE(m_sim.frames(), (QList<QByteArray>{"/C", "/S" + exampleCalibImage()}));
     }
 
+    // A module that cannot be checked is a communication failure; one with a firmware the program
+    // does not support refuses.
+    void calibrateUncheckedModule_data()
+    {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("finding");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no module image") << QStringList{"--fault", "wrong-header"} << 2 << QString()
+                                         << "E035: Nepodařilo se ověřit typ připojeného modulu!\n";
+        QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << 1
+                                      << "          E013: Nepodporovaný firmware!" << QString();
+    }
+    void calibrateUncheckedModule()
+    {
+        QFETCH(QStringList, simOptions);
+        QFETCH(int, status);
+        QFETCH(QString, finding);
+        QFETCH(QString, message);
+        QVERIFY(m_sim.start(simOptions));
+        const CliResult result =
+            run({QStringLiteral("--yes"), QStringLiteral("calibrate"), example()});
+        QCOMPARE(result.exitCode, status);
+        QCOMPARE(result.err, QStringLiteral("Zapsat kalibrační data do modulu? ano\n") + message);
+        QStringList expected{"Zápis kalibračních dat do modulu spínače:",
+                             "     Ověřuji typ připojeného modulu ... chyba"};
+        if (!finding.isEmpty())
+            expected.append(finding);
+        expected.append(QString());
+        QCOMPARE(result.outLines(), expected);
+        QCOMPARE(m_sim.frames(), QList<QByteArray>{"/C"});
+    }
+
     void calibrateDeclined()
     {
         QVERIFY(m_sim.start());
