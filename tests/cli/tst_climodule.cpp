@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -308,6 +309,20 @@ private slots:
                                                    "   2. 2.510 ÷ 5.020 V       000011\n"
                                                    "   3. 5.020 ÷ 10.000 V      100000\n")),
                  qPrintable(shown.out));
+    }
+
+    // A file that cannot be written is a file failure, after the module was read.
+    void readIntoMissingFolder()
+    {
+        QVERIFY(m_sim.start());
+        const QString out = m_dir->filePath(QStringLiteral("no/such/folder/out.prj"));
+        const CliResult result = run({QStringLiteral("read"), out});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.endsWith(QStringLiteral("E064: Projekt se nepodařilo uložit.\n")),
+                 qPrintable(result.err));
+        QCOMPARE(result.outLines(),
+                 (QStringList{"Načítání z modulu spínače:", "     Načítání dat ... Hotovo", ""}));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // An existing file is replaced only when the user says so.
