@@ -5,6 +5,7 @@
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
 #include "app/loglistbox.h"
+#include "app/modulecommandshost.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/singleinstance.h"
@@ -108,6 +109,10 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     : QMainWindow(parent)
     , m_settingsFile(settingsFile.isEmpty() ? DefaultSettingsFilePath() : settingsFile)
 {
+    // A fixed single border: no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon(QStringLiteral("vorlix"), {16, 32, 48}));
     setWindowTitle(AppTitle);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -115,6 +120,8 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     font.setPointSizeF(8.25);
     setFont(font);
     createControls();
+    m_modules = std::make_unique<ModuleCommandsHost>(*this);
+    m_timer = &m_modules->Measurement().timer();
     createMenu();
     m_previousLog = SetMessageLog(&m_lstLog->log());
 }
@@ -159,14 +166,14 @@ void frmMain::createControls()
         {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), &m_cboRange},
         {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), &m_cboOutputs},
     };
-    int top = 300;
+    int top = 360;
     for (const auto &list : lists) {
         addLabel(paramFrame, list.label, 120, top + 45);
         auto *combo = new QComboBox(paramFrame);
         combo->setToolTip(list.toolTip);
-        PlaceTwips(combo, 840, top, 1515, 315);
+        PlaceTwips(combo, 960, top, 1395, 315);
         *list.combo = combo;
-        top += 420;
+        top += 405;
     }
 
     // What the connected module reported; "-" until a module has been read.
@@ -183,14 +190,14 @@ void frmMain::createControls()
         {QStringLiteral("počet výstupů:"), &m_lblOutputs},
         {QStringLiteral("rozlišení AD převodníku:"), &m_lblADCbits},
     };
-    top = 300;
+    top = 345;
     for (const auto &info : infos) {
         addLabel(infoFrame, info.label, 120, top);
         QLabel *value = addLabel(infoFrame, QStringLiteral("-"), 1800, top, 2835 - 1800 - 120);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         setGreyText(value);
         *info.value = value;
-        top += 255;
+        top += 248;
     }
 
     // Live measurement.
@@ -200,13 +207,13 @@ void frmMain::createControls()
     m_cmdMeasure->setText(QStringLiteral("&Zapnout"));
     m_cmdMeasure->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_cmdMeasure->setIconSize(QSize(TwipsToPixelsX(480), TwipsToPixelsY(480)));
-    PlaceTwips(m_cmdMeasure, 120, 240, 1095, 735);
+    PlaceTwips(m_cmdMeasure, 120, 300, 1095, 705);
     setMeasurePicture(5);
     connect(m_cmdMeasure, &QToolButton::clicked, this, &frmMain::cmdMeasure_Click);
-    addLabel(m_fraMeasure, QStringLiteral("vstup:"), 1380, 330);
-    m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 330, 735);
-    m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 615, 735);
-    m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 615);
+    addLabel(m_fraMeasure, QStringLiteral("vstup:"), 1380, 390);
+    m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 390, 735);
+    m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 675, 735);
+    m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 675);
     m_lblDirect->hide();
 
     // The editor's border box, and the overview strip as a tab on its upper edge.
@@ -245,8 +252,6 @@ void frmMain::createControls()
     PlaceTwips(m_cmdDownload, 7500, 5820, 1035, 375);
     m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_cmdDownload, &QPushButton::clicked, this, &frmMain::cmdDownload_Click);
-
-    m_timer = new QTimer(this);
 }
 
 void frmMain::createToolbar()

@@ -1,51 +1,29 @@
 #include "app/twips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "editor/twips.h"
+
 #include <QWidget>
 
 #include <cmath>
 
 namespace Vorlix {
 
-namespace {
-
-constexpr double TwipsPerInch = 1440.0;
-constexpr double DefaultTwipsPerPixel = 15.0;
-
-double twipsPerPixel(double dpi)
-{
-    return dpi > 0.0 ? TwipsPerInch / dpi : DefaultTwipsPerPixel;
-}
-
-QScreen *screen()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-               ? QGuiApplication::primaryScreen()
-               : nullptr;
-}
-
-} // namespace
-
 double TwipsPerPixelX()
 {
-    const QScreen *s = screen();
-    return s ? twipsPerPixel(s->logicalDotsPerInchX()) : DefaultTwipsPerPixel;
+    return ScreenTwipScale().x;
 }
-
 double TwipsPerPixelY()
 {
-    const QScreen *s = screen();
-    return s ? twipsPerPixel(s->logicalDotsPerInchY()) : DefaultTwipsPerPixel;
+    return ScreenTwipScale().y;
 }
 
 int TwipsToPixelsX(double twips)
 {
-    return static_cast<int>(std::lround(twips / TwipsPerPixelX()));
+    return ScreenTwipScale().toPixelsX(twips);
 }
 int TwipsToPixelsY(double twips)
 {
-    return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
+    return ScreenTwipScale().toPixelsY(twips);
 }
 int PixelsToTwipsX(int pixels)
 {

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace Vorlix {
 
-// The primary screen's twips per pixel, horizontally and vertically (15 without a screen).
+// The primary screen's twips per pixel, horizontally and vertically (15 without a screen); the
+// editor's screen scale (editor/twips.h) is the one source.
 double TwipsPerPixelX();
 double TwipsPerPixelY();
 

@@ -186,6 +186,8 @@ void TestMainWindow::layoutFollowsTheEditor()
     QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + TwipsToPixelsY(120));
     QCOMPARE(w.window.width(), TwipsToPixelsX(8655));
     QCOMPARE(w.window.minimumSize(), w.window.maximumSize()); // fixed size
+    QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
 void TestMainWindow::heightFollowsTheOutputs()
