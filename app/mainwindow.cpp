@@ -5,6 +5,7 @@
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
 #include "app/loglistbox.h"
+#include "app/modulecommandshost.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/singleinstance.h"
@@ -119,6 +120,8 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     font.setPointSizeF(8.25);
     setFont(font);
     createControls();
+    m_modules = std::make_unique<ModuleCommandsHost>(*this);
+    m_timer = &m_modules->Measurement().timer();
     createMenu();
     m_previousLog = SetMessageLog(&m_lstLog->log());
 }
@@ -249,8 +252,6 @@ void frmMain::createControls()
     PlaceTwips(m_cmdDownload, 7500, 5820, 1035, 375);
     m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_cmdDownload, &QPushButton::clicked, this, &frmMain::cmdDownload_Click);
-
-    m_timer = new QTimer(this);
 }
 
 void frmMain::createToolbar()

@@ -30,6 +30,7 @@ class CHardware;
 class CRecentFiles;
 class IMessageLog;
 class LogListBox;
+class ModuleCommandsHost;
 class SingleInstance;
 class pucSwitches;
 class pucTinyView;
@@ -81,6 +82,8 @@ public:
     pucSwitches *switches() const { return m_pucSwitches; }
     pucTinyView *tinyView() const { return m_pucTinyView; }
     QTimer *Timer() const { return m_timer; }
+    // The module commands' side of the window: live measurement, comparison, parameter lists.
+    ModuleCommandsHost &modules() const { return *m_modules; }
 
     // The measurement button's pictures: 1 to 4 the animation, 5 stopped.
     void setMeasurePicture(int index);
@@ -105,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class ModuleCommandsHost;
+
     // IProjectView
     bool ShowProject() override;
     void TinyViewRefresh() override;
@@ -166,7 +171,8 @@ private:
     LogListBox *m_lstLog = nullptr;
     QPushButton *m_cmdUpload = nullptr;
     QPushButton *m_cmdDownload = nullptr;
-    QTimer *m_timer = nullptr;
+    QTimer *m_timer = nullptr; // the live measurement's
+    std::unique_ptr<ModuleCommandsHost> m_modules;
     QIcon m_measurePictures[5];
 };
 

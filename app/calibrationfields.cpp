@@ -1,0 +1,72 @@
+#include "app/calibrationfields.h"
+
+#include "device/calibrationcommand.h"
+#include "model/displaytext.h"
+#include "model/strings.h"
+
+namespace Vorlix {
+
+namespace {
+
+const CalibrationFieldRule PeriodRule{4, 1023, false, 0, CharGroup::Digits | CharGroup::Backspace};
+const CalibrationFieldRule ZeroGainRule{-100, 100, false, 0,
+                                        CharGroup::Digits | CharGroup::Backspace | CharGroup::Sign};
+const CalibrationFieldRule HystRule{0, 3, true, 2,
+                                    CharGroup::Digits | CharGroup::Backspace | CharGroup::Point};
+
+QString Cleaned(const CalibrationFieldRule &rule, const QString &text)
+{
+    return CleanString(text, rule.minimum, rule.maximum, rule.decimalsAllowed, rule.decimals);
+}
+
+} // namespace
+
+const CalibrationFieldRule &RuleOf(CalibrationField field)
+{
+    switch (field) {
+    case CalibrationField::Period:
+        return PeriodRule;
+    case CalibrationField::Hyst:
+        return HystRule;
+    case CalibrationField::Zero:
+    case CalibrationField::Gain:
+        break;
+    }
+    return ZeroGainRule;
+}
+
+bool IsCharAllowed(CalibrationField field, const QString &character)
+{
+    return IsCharInGroup(character, RuleOf(field).allowedCharacters);
+}
+
+QString ValidatedFieldText(CalibrationField field, const QString &typed, const QString &remembered)
+{
+    const CalibrationFieldRule &rule = RuleOf(field);
+    const QString cleaned = Cleaned(rule, typed);
+    return cleaned.isEmpty() ? Cleaned(rule, remembered) : cleaned;
+}
+
+QString InitialFieldText(CalibrationField field, const CalibrationValues &values)
+{
+    switch (field) {
+    case CalibrationField::Period:
+        return QString::number(values.period);
+    case CalibrationField::Zero:
+        return QString::number(values.zero);
+    case CalibrationField::Gain:
+        return QString::number(values.gain);
+    case CalibrationField::Hyst:
+        break;
+    }
+    return NumberText(values.hyst);
+}
+
+double FieldValue(const QString &validatedText)
+{
+    QString text = validatedText;
+    text.replace(DecimalSeparator(), QStringLiteral("."));
+    return text.toDouble();
+}
+
+} // namespace Vorlix

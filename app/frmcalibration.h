@@ -1,0 +1,78 @@
+#pragma once
+
+// frmCalibration: the calibration dialog. It edits the project's measuring period, zero
+// correction, gain and switching hysteresis, stores them in the project ("&OK") and writes them
+// into the module ("&Zapsat", through the calibration write of device/calibrationcommand.h).
+
+#include "app/calibrationfields.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Vorlix {
+
+class IModuleHost;
+struct CalibrationValues;
+
+class frmCalibration : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int FieldCount = 4;
+
+    // Reads the current project's values; the host also runs the write.
+    frmCalibration(IModuleHost &host, QWidget *mainWindow);
+
+    QLineEdit *field(CalibrationField which) const { return m_fields[index(which)].edit; }
+    QLabel *lblUnit() const { return m_lblUnit; }
+    QPushButton *cmdDownload() const { return m_cmdDownload; }
+    QPushButton *btnUpdate() const { return m_btnUpdate; }
+    QPushButton *cmdCancel() const { return m_cmdCancel; }
+
+    // The values as last accepted by the fields.
+    CalibrationValues values() const;
+
+    void btnUpdate_Click();
+    void cmdCancel_Click();
+    void cmdDownload_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Field
+    {
+        CalibrationField which;
+        QString name; // txtPeriod ...: the labels of its event handlers
+        QLineEdit *edit = nullptr;
+        QString current;    // the text as last accepted
+        QString remembered; // the text when the field last got the focus
+    };
+
+    static int index(CalibrationField which) { return static_cast<int>(which); }
+
+    void Form_Load();
+    void InitControls();
+    void Center();
+    void Apply();
+
+    void gotFocus(Field &field);
+    bool keyPress(Field &field, const QString &typed); // true: the character is dropped
+    void validate(Field &field);
+    // Validates the field being edited: a button pressed by its access key takes no focus.
+    void validateFocusedField();
+
+    IModuleHost &m_host;
+    Field m_fields[FieldCount];
+    QLabel *m_lblUnit = nullptr;
+    QPushButton *m_cmdDownload = nullptr;
+    QPushButton *m_btnUpdate = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,168 @@
+#include "app/frmcomparelog.h"
+
+#include "app/twips.h"
+#include "device/comparisonreport.h"
+#include "model/failure.h"
+#include "model/programsettings.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Module = QStringLiteral("frmCompareLog.");
+
+constexpr int Margin = 120;
+constexpr int ButtonHeight = 375;
+constexpr int CloseWidth = 1035;
+constexpr int CopyWidth = 1935;
+
+} // namespace
+
+QFont ReportFont()
+{
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(9);
+    return font;
+}
+
+frmCompareLog::frmCompareLog(ComparisonReport &report, ProgramSettings &settings,
+                             QWidget *mainWindow)
+    : QDialog(mainWindow)
+    , m_report(report)
+    , m_settings(settings)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Výsledky porovnání"));
+    setMinimumSize(TwipsToPixelsX(MinWidth), TwipsToPixelsY(MinHeight));
+
+    m_txtCompareLog = new QPlainTextEdit(this);
+    m_txtCompareLog->setReadOnly(true);
+    m_txtCompareLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtCompareLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtCompareLog->setFont(ReportFont());
+    m_txtCompareLog->setToolTip(QStringLiteral("Výpis výsledků porovnání"));
+
+    m_cmdSaveCmpLog = new QPushButton(QStringLiteral("&Kopírovat do schránky"), this);
+    m_cmdSaveCmpLog->setToolTip(QStringLiteral("Zkopíruje text do schránky"));
+    m_cmdSaveCmpLog->setAutoDefault(false);
+    m_cmdClose = new QPushButton(QStringLiteral("&OK"), this);
+    m_cmdClose->setDefault(true);
+    connect(m_cmdSaveCmpLog, &QPushButton::clicked, this, &frmCompareLog::cmdSaveCmpLog_Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &frmCompareLog::cmdClose_Click);
+    connect(&m_report, &ComparisonReport::textShown, this, &frmCompareLog::showText);
+
+    Form_Load();
+}
+
+void frmCompareLog::Form_Load()
+{
+    guardedVoid(Module + QStringLiteral("Form_Load"), [&](Steps &at) {
+        at(10);
+        if (parentWidget())
+            setWindowIcon(parentWidget()->window()->windowIcon());
+        at(20);
+        m_report.RefreshLogText();
+        at(30);
+        resize(TwipsToPixelsX(m_settings.compareWindowWidth),
+               TwipsToPixelsY(m_settings.compareWindowHeight));
+        move(TwipsToPixelsX(m_settings.compareWindowLeft),
+             TwipsToPixelsY(m_settings.compareWindowTop));
+        at(40);
+        Form_Resize();
+    });
+}
+
+void frmCompareLog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmCompareLog::Form_Resize()
+{
+    guardedEvent(Module + QStringLiteral("Form_Resize"), [&](Steps &at) {
+        at(10);
+        // The window keeps at least its minimum size; lay out for what it has.
+        const int width = PixelsToTwipsX(std::max(this->width(), minimumWidth()));
+        const int height = PixelsToTwipsY(std::max(this->height(), minimumHeight()));
+        at(20);
+        // A caption wider than the button's own width (another font) widens it.
+        const int copyWidth =
+            std::max(CopyWidth, PixelsToTwipsX(m_cmdSaveCmpLog->sizeHint().width()));
+        const int buttonTop = height - Margin - ButtonHeight;
+        const int closeLeft = width - Margin - CloseWidth;
+        PlaceTwips(m_cmdClose, closeLeft, buttonTop, CloseWidth, ButtonHeight);
+        PlaceTwips(m_cmdSaveCmpLog, closeLeft - Margin - copyWidth, buttonTop, copyWidth,
+                   ButtonHeight);
+        at(30);
+        PlaceTwips(m_txtCompareLog, Margin, Margin, width - 2 * Margin,
+                   height - 3 * Margin - ButtonHeight);
+    });
+}
+
+void frmCompareLog::showText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    m_txtCompareLog->setPlainText(shown);
+}
+
+void frmCompareLog::cmdClose_Click()
+{
+    guardedEvent(Module + QStringLiteral("cmdClose_Click"), [&](Steps &at) {
+        at(10);
+        close();
+    });
+}
+
+void frmCompareLog::cmdSaveCmpLog_Click()
+{
+    guardedEvent(Module + QStringLiteral("cmdSaveCmpLog_Click"), [&](Steps &at) {
+        at(10);
+        QGuiApplication::clipboard()->setText(m_report.text());
+    });
+}
+
+void frmCompareLog::done(int result)
+{
+    // Enter and Esc end a dialog: here they close the window as OK does.
+    QDialog::done(result);
+    close();
+}
+
+void frmCompareLog::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+void frmCompareLog::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    guardedEvent(Module + QStringLiteral("Form_Unload"), [&](Steps &at) {
+        at(10);
+        m_settings.compareWindowHeight = PixelsToTwipsY(height());
+        m_settings.compareWindowWidth = PixelsToTwipsX(width());
+        m_settings.compareWindowLeft = PixelsToTwipsX(x());
+        m_settings.compareWindowTop = PixelsToTwipsY(y());
+        m_unloaded = true;
+    });
+}
+
+} // namespace Vorlix

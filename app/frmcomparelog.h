@@ -1,0 +1,59 @@
+#pragma once
+
+// frmCompareLog: the comparison window. It shows the application-wide comparison report
+// (ComparisonReport, filled by Compare) in a fixed-pitch font, copies it to the clipboard, and
+// keeps its placement in the program settings record. It does not block the main window; it is
+// made when first shown and goes when the user closes it, while the report text stays.
+
+#include <QDialog>
+#include <QRect>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace Vorlix {
+
+class ComparisonReport;
+struct ProgramSettings;
+
+class frmCompareLog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The smallest client size, twips.
+    static constexpr int MinWidth = 8010;
+    static constexpr int MinHeight = 3675;
+
+    frmCompareLog(ComparisonReport &report, ProgramSettings &settings, QWidget *mainWindow);
+
+    QPlainTextEdit *txtCompareLog() const { return m_txtCompareLog; }
+    QPushButton *cmdSaveCmpLog() const { return m_cmdSaveCmpLog; }
+    QPushButton *cmdClose() const { return m_cmdClose; }
+
+    void cmdClose_Click();
+    void cmdSaveCmpLog_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload();
+    void showText(const QString &text);
+
+    ComparisonReport &m_report;
+    ProgramSettings &m_settings;
+    QPlainTextEdit *m_txtCompareLog = nullptr;
+    QPushButton *m_cmdSaveCmpLog = nullptr;
+    QPushButton *m_cmdClose = nullptr;
+    bool m_unloaded = false;
+};
+
+// The font of the report: "Lucida Console", 9 points, or the system's fixed-pitch font.
+QFont ReportFont();
+
+} // namespace Vorlix

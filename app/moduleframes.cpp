@@ -1,0 +1,47 @@
+#include "app/moduleframes.h"
+
+#include "device/measurement.h"
+#include "device/modulecommands.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace Vorlix {
+
+MeasurementFrame::MeasurementFrame(LiveMeasurement &measurement, QAbstractButton *cmdMeasure,
+                                   std::function<void(int)> showPicture, QLabel *lblMeasureU,
+                                   QLabel *lblMeasureAD, QObject *parent)
+    : QObject(parent)
+{
+    showPicture(measurement.pictureIndex());
+    lblMeasureU->setText(measurement.technicalText());
+    lblMeasureAD->setText(measurement.countText());
+
+    connect(&measurement, &LiveMeasurement::captionChanged, cmdMeasure, &QAbstractButton::setText);
+    connect(&measurement, &LiveMeasurement::pictureChanged, cmdMeasure, std::move(showPicture));
+    connect(&measurement, &LiveMeasurement::valuesChanged, lblMeasureU,
+            [lblMeasureU, lblMeasureAD](const QString &technical, const QString &counts) {
+                lblMeasureU->setText(technical);
+                lblMeasureAD->setText(counts);
+            });
+}
+
+void ShowDeviceInfo(const DeviceInfoLabels &labels, const DeviceInfoTexts &texts)
+{
+    const struct
+    {
+        QLabel *label;
+        const QString &text;
+    } rows[] = {{labels.version, texts.version},
+                {labels.hwType, texts.hwType},
+                {labels.range, texts.range},
+                {labels.outputs, texts.outputs},
+                {labels.adcBits, texts.adcBits}};
+    for (const auto &row : rows) {
+        row.label->setText(row.text);
+        if (row.label->parentWidget())
+            row.label->setPalette(row.label->parentWidget()->palette());
+    }
+}
+
+} // namespace Vorlix

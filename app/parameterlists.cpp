@@ -1,0 +1,389 @@
+#include "app/parameterlists.h"
+
+#include "model/catalogue.h"
+#include "model/displaytext.h"
+#include "model/failure.h"
+#include "model/hardware.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QPalette>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Module = QStringLiteral("frmMain.");
+
+// The two colours of the 16-colour palette the marks use.
+QColor PaletteColour(int index)
+{
+    return index == 8 ? QColor(128, 128, 128) : QColor(Qt::black);
+}
+
+int RowCount(const HWDefList &list)
+{
+    return list.upperBound();
+}
+
+// Sets the selection without the click handler seeing a change when it is already there (as a
+// list does when its position is set to the one it has).
+void Select(QComboBox *list, int position)
+{
+    if (position < -1 || position >= list->count())
+        position = -1;
+    list->setCurrentIndex(position);
+}
+
+// Keeps the lists-ready flag false for a scope and true again afterwards, also on a failure.
+class ListsBusy
+{
+public:
+    explicit ListsBusy(bool &ready)
+        : m_ready(ready)
+    {
+        m_ready = false;
+    }
+    ~ListsBusy() { m_ready = true; }
+    ListsBusy(const ListsBusy &) = delete;
+    ListsBusy &operator=(const ListsBusy &) = delete;
+
+private:
+    bool &m_ready;
+};
+
+} // namespace
+
+HWTypeMarks CompatibleHWMarks(int rangePosition, int outputsPosition)
+{
+    const int types = RowCount(HWList());
+    HWTypeMarks result;
+    result.marks = QList<int>(types, MarkIncompatible);
+    // Walk downwards so that the lowest compatible position is the one kept.
+    for (int g = types; g >= 1; --g) {
+        if (IsHWCompatible(g, rangePosition + 1, outputsPosition + 1)) {
+            result.marks[g - 1] = MarkCompatible;
+            result.firstCompatible = g - 1;
+        }
+    }
+    return result;
+}
+
+int TypeListSelection(int wantedPosition, const HWTypeMarks &marks)
+{
+    if (wantedPosition >= 0)
+        return wantedPosition;
+    return marks.firstCompatible >= 0 ? marks.firstCompatible : 0;
+}
+
+ListPositions PositionsForHWType(int typePosition, const ListPositions &current)
+{
+    ListPositions result = current;
+    if (current.range < 0 || typePosition < 0 || typePosition >= RowCount(HWList()))
+        return result;
+    const HWDef &type = HWList()(typePosition + 1);
+    const HWDefList &ranges = RangeTable();
+    for (int i = 1; i <= ranges.upperBound(); ++i) {
+        if (ranges(i).rangeMin == type.rangeMin && ranges(i).rangeMax == type.rangeMax) {
+            result.range = i - 1;
+            break;
+        }
+    }
+    if (current.outputs < 0)
+        return result;
+    const int outputs = OutputsTableIndex(type.Outputs);
+    if (outputs > 0)
+        result.outputs = outputs - 1;
+    return result;
+}
+
+ParameterChoice ChoiceFromLists(const CHardware &project, int rangePosition, int outputsPosition)
+{
+    ParameterChoice choice;
+    if (rangePosition < 0 || rangePosition >= RowCount(RangeTable()) || outputsPosition < 0 ||
+        outputsPosition >= RowCount(OutputsTable()))
+        return choice;
+    const HWDef &range = RangeTable()(rangePosition + 1);
+    choice.outputs = OutputsTable()(outputsPosition + 1).Outputs;
+    choice.rangeMin = range.rangeMin;
+    choice.rangeMax = range.rangeMax;
+    const bool outputsChanged = project.Outputs() != choice.outputs;
+    const bool rangeChanged =
+        project.rangeMin() != choice.rangeMin || project.rangeMax() != choice.rangeMax;
+    if (rangeChanged)
+        choice.change = ProjectChange::Range;
+    else if (outputsChanged)
+        choice.change = ProjectChange::OutputsOnly;
+    return choice;
+}
+
+QString RangeEntryText(const HWDef &range)
+{
+    return NumberText(range.rangeMin) + QStringLiteral(" - ") + NumberText(range.rangeMax) +
+           QLatin1Char(' ') + range.Unit;
+}
+
+QString OutputsEntryText(const HWDef &outputs)
+{
+    return QString::number(outputs.Outputs);
+}
+
+ParameterLists::ParameterLists(QComboBox *cboHWType, QComboBox *cboRange, QComboBox *cboOutputs,
+                               IParameterListsHost &host, QObject *parent)
+    : QObject(parent)
+    , m_cboHWType(cboHWType)
+    , m_cboRange(cboRange)
+    , m_cboOutputs(cboOutputs)
+    , m_host(host)
+{
+    for (QComboBox *list : {m_cboHWType, m_cboRange, m_cboOutputs})
+        list->setEditable(false);
+    connect(m_cboHWType, &QComboBox::currentIndexChanged, this, &ParameterLists::cboHWType_Click);
+    connect(m_cboRange, &QComboBox::currentIndexChanged, this, &ParameterLists::cboRange_Click);
+    connect(m_cboOutputs, &QComboBox::currentIndexChanged, this, &ParameterLists::cboOutputs_Click);
+}
+
+void ParameterLists::InitCombos()
+{
+    guardedVoid(Module + QStringLiteral("InitCombos"), [&](Steps &at) {
+        at(10);
+        DefineHWList();
+        {
+            const ListsBusy busy(m_listsReady);
+            at(20);
+            SetHWListCombo();
+            at(30);
+            SetRangesCombo();
+            at(40);
+            SetOutputsCombo();
+        }
+        at(50);
+        MarkCompatibleHW(-1);
+    });
+}
+
+void ParameterLists::SetHWListCombo()
+{
+    guardedVoid(Module + QStringLiteral("SetHWListCombo"), [&](Steps &at) {
+        at(10);
+        const HWDefList &types = HWList();
+        for (int i = 1; i <= types.upperBound(); ++i)
+            m_cboHWType->addItem(types(i).Name);
+        at(20);
+        Select(m_cboHWType, 0);
+    });
+}
+
+void ParameterLists::SetRangesCombo()
+{
+    guardedVoid(Module + QStringLiteral("SetRangesCombo"), [&](Steps &at) {
+        at(10);
+        const HWDefList &ranges = RangeTable();
+        for (int i = 1; i <= ranges.upperBound(); ++i)
+            m_cboRange->addItem(RangeEntryText(ranges(i)));
+        at(20);
+        Select(m_cboRange, 0);
+    });
+}
+
+void ParameterLists::SetOutputsCombo()
+{
+    guardedVoid(Module + QStringLiteral("SetOutputsCombo"), [&](Steps &at) {
+        at(10);
+        const HWDefList &outputs = OutputsTable();
+        for (int i = 1; i <= outputs.upperBound(); ++i)
+            m_cboOutputs->addItem(OutputsEntryText(outputs(i)));
+        at(20);
+        Select(m_cboOutputs, 0);
+    });
+}
+
+int ParameterLists::GetRangeTableIndex(double minimum, double maximum, const QString &unit)
+{
+    return guarded(Module + QStringLiteral("GetRangeTableIndex"), 0, [&](Steps &at) {
+        at(10);
+        return RangeTableIndex(minimum, maximum, unit);
+    });
+}
+
+int ParameterLists::GetOutputsTableIndex(qint16 outputs)
+{
+    return guarded(Module + QStringLiteral("GetOutputsTableIndex"), 0, [&](Steps &at) {
+        at(10);
+        return OutputsTableIndex(outputs);
+    });
+}
+
+void ParameterLists::SetCombos()
+{
+    guardedVoid(Module + QStringLiteral("SetCombos"), [&](Steps &at) {
+        at(10);
+        CHardware &project = m_host.CurrentProject();
+        const int type = project.HWType();
+        {
+            const ListsBusy busy(m_listsReady);
+            at(20);
+            Select(m_cboOutputs, GetOutputsTableIndex(project.Outputs()) - 1);
+            at(30);
+            // A type outside the catalogue has no unit: no range entry can match it.
+            const QString unit =
+                type >= 1 && type <= HWList().upperBound() ? HWList()(type).Unit : QString();
+            Select(m_cboRange,
+                   GetRangeTableIndex(project.rangeMin(), project.rangeMax(), unit) - 1);
+            at(40);
+            Select(m_cboHWType, type - 1);
+        }
+        at(50);
+        MarkCompatibleHW(type - 1);
+    });
+}
+
+void ParameterLists::onHWTypeClick()
+{
+    guardedVoid(Module + QStringLiteral("onHWTypeClick"), [&](Steps &at) {
+        at(10);
+        const ListsBusy busy(m_listsReady);
+        at(20);
+        const ListPositions positions =
+            PositionsForHWType(m_cboHWType->currentIndex(),
+                               {m_cboRange->currentIndex(), m_cboOutputs->currentIndex()});
+        at(30);
+        Select(m_cboRange, positions.range);
+        at(40);
+        Select(m_cboOutputs, positions.outputs);
+        at(50);
+        MarkCompatibleHW(m_cboHWType->currentIndex());
+    });
+}
+
+void ParameterLists::MarkCompatibleHW(int position)
+{
+    guardedVoid(Module + QStringLiteral("MarkCompatibleHW"), [&](Steps &at) {
+        at(10);
+        const ListsBusy busy(m_listsReady);
+        if (m_cboOutputs->count() == 0 || m_cboRange->count() == 0 || m_cboHWType->count() == 0)
+            return;
+        at(20);
+        const HWTypeMarks marks =
+            CompatibleHWMarks(m_cboRange->currentIndex(), m_cboOutputs->currentIndex());
+        const QFont base = m_cboHWType->font();
+        at(30);
+        for (int g = static_cast<int>(marks.marks.size()); g >= 1; --g) {
+            const int mark = marks.marks[g - 1];
+            const int row = g - 1;
+            m_cboHWType->setItemText(row, HWList()(g).Name);
+            QFont font = base;
+            font.setBold((mark & MarkBold) != 0);
+            font.setItalic((mark & MarkItalic) != 0);
+            m_cboHWType->setItemData(row, mark, Qt::UserRole);
+            m_cboHWType->setItemData(row, font, Qt::FontRole);
+            m_cboHWType->setItemData(row, QBrush(PaletteColour(mark & ~(MarkBold | MarkItalic))),
+                                     Qt::ForegroundRole);
+        }
+        at(40);
+        paintClosedTypeList(marks.firstCompatible >= 0);
+        at(50);
+        Select(m_cboHWType, TypeListSelection(position, marks));
+    });
+}
+
+void ParameterLists::paintClosedTypeList(bool anyCompatible)
+{
+    QFont font = m_cboHWType->font();
+    font.setBold(anyCompatible);
+    font.setItalic(!anyCompatible);
+    m_cboHWType->setFont(font);
+    QPalette palette = m_cboHWType->palette();
+    const QColor colour = PaletteColour(anyCompatible ? 0 : 8);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+    }
+    m_cboHWType->setPalette(palette);
+}
+
+void ParameterLists::TestConsistency()
+{
+    guardedVoid(Module + QStringLiteral("TestConsistency"), [&](Steps &at) {
+        at(10);
+        CHardware &project = m_host.CurrentProject();
+        const ParameterChoice choice =
+            ChoiceFromLists(project, m_cboRange->currentIndex(), m_cboOutputs->currentIndex());
+        if (choice.change == ProjectChange::None)
+            return;
+        at(20);
+        project.setOutputs(choice.outputs);
+        project.setRangeMin(choice.rangeMin);
+        project.setRangeMax(choice.rangeMax);
+        project.setUpdated(true);
+        at(30);
+        if (choice.change == ProjectChange::Range) {
+            if (project.DataTable())
+                project.DataTable()->clear();
+            m_host.NewProject();
+        } else {
+            m_host.ShowProject();
+        }
+    });
+}
+
+void ParameterLists::cboHWType_Click()
+{
+    guardedEvent(Module + QStringLiteral("cboHWType_Click"), [&](Steps &at) {
+        at(10);
+        const bool byUser = m_listsReady;
+        if (byUser) {
+            onHWTypeClick();
+            at(20);
+            TestConsistency();
+        }
+        at(30);
+        const int position = m_cboHWType->currentIndex();
+        if (position < 0)
+            return; // no type to take over: the project keeps its own
+        CHardware &project = m_host.CurrentProject();
+        const qint16 type = static_cast<qint16>(position + 1);
+        // The type is part of the project file: a choice of the user's is a change to save.
+        if (byUser && project.HWType() != type) {
+            project.setHWType(type);
+            project.setUpdated(true);
+        } else {
+            project.setHWType(type);
+        }
+    });
+}
+
+void ParameterLists::cboRange_Click()
+{
+    guardedEvent(Module + QStringLiteral("cboRange_Click"), [&](Steps &at) {
+        at(10);
+        if (m_listsReady) {
+            MarkCompatibleHW(-1);
+            at(20);
+            TestConsistency();
+        }
+        at(30);
+        m_host.CurrentProject().setUpdated(true);
+    });
+}
+
+void ParameterLists::cboOutputs_Click()
+{
+    guardedEvent(Module + QStringLiteral("cboOutputs_Click"), [&](Steps &at) {
+        at(10);
+        if (!m_listsReady)
+            return;
+        MarkCompatibleHW(-1);
+        at(20);
+        TestConsistency();
+    });
+}
+
+int ParameterLists::typeMark(int position) const
+{
+    return m_cboHWType->itemData(position, Qt::UserRole).toInt();
+}
+
+} // namespace Vorlix

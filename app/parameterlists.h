@@ -1,0 +1,131 @@
+#pragma once
+
+// The frame "Parametry modulu": the lists of the module type (cboHWType), the input range
+// (cboRange) and the number of outputs (cboOutputs). The decisions (which types fit the chosen
+// range and outputs, which list entries follow from a type, what a changed choice does to the
+// project) are plain functions; ParameterLists carries them between the three lists and the
+// project.
+//
+// Positions count from 0 in the lists and -1 means nothing selected; the catalogue tables count
+// from 1 (position = index - 1).
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+
+namespace Vorlix {
+
+class CHardware;
+struct HWDef;
+
+// Marks of the module-type entries: bit 0x20 bold, bit 0x10 italic, the rest the palette colour
+// (0 black, 8 grey).
+constexpr int MarkBold = 0x20;
+constexpr int MarkItalic = 0x10;
+constexpr int MarkCompatible = 32;   // bold, black
+constexpr int MarkIncompatible = 24; // italic, grey
+
+// Which catalogue types fit the chosen range and outputs.
+struct HWTypeMarks
+{
+    QList<int> marks;         // per type-list position
+    int firstCompatible = -1; // the lowest compatible position, -1 when none fits
+};
+
+// With no range or no outputs chosen (-1) there is nothing to fit: every type is incompatible.
+HWTypeMarks CompatibleHWMarks(int rangePosition, int outputsPosition);
+
+// The type-list position MarkCompatibleHW selects: the wanted one when given (0 or more), else
+// the first compatible type, else position 0.
+int TypeListSelection(int wantedPosition, const HWTypeMarks &marks);
+
+// The range and outputs positions that picking a type brings: the first entries with the type's
+// range (unit not compared) and outputs. A list with nothing selected stays so, and so does the
+// outputs list when the range list has no selection; a value without an entry keeps the list's
+// position.
+struct ListPositions
+{
+    int range = -1;
+    int outputs = -1;
+};
+ListPositions PositionsForHWType(int typePosition, const ListPositions &current);
+
+// What the lists' choice of range and outputs does to the project.
+enum class ProjectChange {
+    None,        // nothing differs, or a list has no selection: the project stays as it is
+    OutputsOnly, // the table stays, the editor shows the new number of output rows
+    Range        // a new project over the new range
+};
+struct ParameterChoice
+{
+    ProjectChange change = ProjectChange::None;
+    qint16 outputs = 0;
+    double rangeMin = 0.0;
+    double rangeMax = 0.0;
+};
+ParameterChoice ChoiceFromLists(const CHardware &project, int rangePosition, int outputsPosition);
+
+// Entry texts: "0 - 10 V" (numbers with the user's decimal separator) and "6".
+QString RangeEntryText(const HWDef &range);
+QString OutputsEntryText(const HWDef &outputs);
+
+// What the lists need from the window.
+class IParameterListsHost
+{
+public:
+    virtual ~IParameterListsHost() = default;
+    virtual CHardware &CurrentProject() = 0;
+    // Starts a new project over the project's range (NewProject): one column, default values.
+    virtual void NewProject() = 0;
+    // Shows the project's table again in the switching-table editor.
+    virtual void ShowProject() = 0;
+};
+
+class ParameterLists : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The lists are the window's; the object connects their selection changes.
+    ParameterLists(QComboBox *cboHWType, QComboBox *cboRange, QComboBox *cboOutputs,
+                   IParameterListsHost &host, QObject *parent = nullptr);
+
+    QComboBox *cboHWType() const { return m_cboHWType; }
+    QComboBox *cboRange() const { return m_cboRange; }
+    QComboBox *cboOutputs() const { return m_cboOutputs; }
+
+    // False while the program itself changes the lists: the click handlers then only copy the
+    // type into the project (and a range change marks it modified).
+    bool listsReady() const { return m_listsReady; }
+
+    void InitCombos();
+    void SetHWListCombo();
+    void SetRangesCombo();
+    void SetOutputsCombo();
+    static int GetRangeTableIndex(double minimum, double maximum, const QString &unit);
+    static int GetOutputsTableIndex(qint16 outputs);
+    void SetCombos();
+    void onHWTypeClick();
+    void MarkCompatibleHW(int position);
+    void TestConsistency();
+
+    void cboHWType_Click();
+    void cboRange_Click();
+    void cboOutputs_Click();
+
+    // The mark of a type-list entry (item data), for drawing and the tests.
+    int typeMark(int position) const;
+
+private:
+    void paintClosedTypeList(bool anyCompatible);
+
+    QComboBox *m_cboHWType;
+    QComboBox *m_cboRange;
+    QComboBox *m_cboOutputs;
+    IParameterListsHost &m_host;
+    bool m_listsReady = true;
+};
+
+} // namespace Vorlix

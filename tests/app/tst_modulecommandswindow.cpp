@@ -1,0 +1,270 @@
+// The module commands through the main window against the module simulator: Read fills the
+// table, the module information and the lists; the toolbar's comparison opens its window; Write
+// keeps a copy of the module; live measurement shows the input and steps aside for commands.
+//
+// With VORLIX_SCREENSHOT_DIR set, the window after a Read, the comparison window showing
+// differences and the calibration dialog are saved there as PNG files.
+
+#include "app/frmcalibration.h"
+#include "app/frmcomparelog.h"
+#include "app/loglistbox.h"
+#include "app/mainwindow.h"
+#include "app/modulecommandshost.h"
+#include "editor/switchesview.h"
+#include "model/hardware.h"
+#include "model/programsettings.h"
+#include "model/strings.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
+
+// A started main window on a settings file of its own, the simulator on COM1.
+class WindowOnSimulator
+{
+public:
+    explicit WindowOnSimulator(const QStringList &simOptions)
+        : settings(dir.filePath(QStringLiteral("settings.ini")))
+    {
+        ProgramSettingsRecord() = ProgramSettings();
+        simStarted = sim.start(simOptions);
+        window = std::make_unique<frmMain>(settings);
+        started = window->Form_Load();
+        // The settings file names no port devices: point COM1 at the simulator again.
+        sim.useAsPort();
+        window->show();
+    }
+    ~WindowOnSimulator()
+    {
+        window->modules().Measurement().SetMeasureState(false);
+        window.reset();
+    }
+
+    QStringList log() const { return window->lstLog()->lines(); }
+    void toolbar(const QString &key) { window->toolbarButton(key)->trigger(); }
+
+    UiFixture fixture;
+    QTemporaryDir dir;
+    QString settings;
+    ModSim sim;
+    bool simStarted = false;
+    std::unique_ptr<frmMain> window;
+    bool started = false;
+};
+
+void SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VORLIX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    widget->grab().save(QDir(folder).filePath(name));
+}
+
+QStringList DeviceInfoTexts(const frmMain &window)
+{
+    return {window.lblVersion()->text(), window.lblHWType()->text(), window.lblRange()->text(),
+            window.lblOutputs()->text(), window.lblADCbits()->text()};
+}
+
+} // namespace
+
+class TestModuleCommandsWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readFillsTableInformationAndLists();
+    void compareShowsItsWindowWhateverTheAnswer();
+    void writeKeepsACopyOfTheModule();
+    void measurementShowsTheInputAndStepsAside();
+    void calibrationFromTheMenu();
+};
+
+void TestModuleCommandsWindow::readFillsTableInformationAndLists()
+{
+    WindowOnSimulator w({QStringLiteral("--project"), Fixtures + QStringLiteral("/example.prj"),
+                         QStringLiteral("--module-code"), QStringLiteral("4")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    QVERIFY(w.started);
+    w.window->cmdUpload()->click();
+
+    QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                                   QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
+    const CHardware &project = w.window->udcCurrentProject();
+    QCOMPARE(project.DataTable()->count(), 3);
+    QCOMPARE(w.window->switches()->columnCount(), 3);
+    QCOMPARE(project.DataTable()->item(2).bits(), 3);
+    QVERIFY(project.Updated());
+    QVERIFY(w.window->windowTitle().contains(QLatin1Char('*')) || w.window->isWindowModified());
+    // Module code 4 is catalogue entry 2, with 8 outputs.
+    QCOMPARE(project.HWType(), qint16(2));
+    QCOMPARE(w.window->cboHWType()->currentIndex(), 1);
+    QCOMPARE(w.window->cboOutputs()->currentText(), QStringLiteral("8"));
+    QCOMPARE(DeviceInfoTexts(*w.window),
+             QStringList({"1.62", "MV-28B", "0 - 10 V", "8", "8 bitů"}));
+    QCOMPARE(w.window->lblVersion()->palette().color(QPalette::WindowText),
+             w.window->palette().color(QPalette::WindowText));
+    SaveScreenshot(w.window.get(), QStringLiteral("mainwindow-after-read.png"));
+    if (qEnvironmentVariableIsSet("VORLIX_SCREENSHOT_DIR")) {
+        w.window->cboHWType()->showPopup();
+        SaveScreenshot(w.window->cboHWType()->view()->window(),
+                       QStringLiteral("module-type-list.png"));
+        w.window->cboHWType()->hidePopup();
+    }
+
+    // Right afterwards the module and the project agree, type included.
+    w.toolbar(QStringLiteral("Compare"));
+    frmCompareLog *report = w.window->modules().compareWindow();
+    QVERIFY(report);
+    QVERIFY(!report->txtCompareLog()->toPlainText().contains(QStringLiteral("typ zařízení")));
+    QVERIFY(report->txtCompareLog()->toPlainText().endsWith(
+        QStringLiteral("Nastavení modulu odpovídá nastavením v právě otevřeném projektu.")));
+}
+
+void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
+{
+    WindowOnSimulator w({QStringLiteral("--project"), Fixtures + QStringLiteral("/example.prj")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    // The module holds the project; the window's copy differs in column 2 and the period.
+    QVERIFY(w.window->lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj")));
+    CHardware &project = w.window->udcCurrentProject();
+    project.DataTable()->item(2).setBits(7);
+    project.DataTable()->item(2).setRangeMaxTech(6.0);
+    project.setPeriod(20);
+    w.window->switches()->Show(project, false);
+    w.toolbar(QStringLiteral("Compare"));
+    frmCompareLog *report = w.window->modules().compareWindow();
+    QVERIFY(report);
+    QVERIFY(report->isVisible());
+    QVERIFY(!report->isModal());
+    const QString text = report->txtCompareLog()->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("konfigurace spínače:")));
+    QVERIFY(text.contains(
+        QStringLiteral(" 2.    (2.500 ÷ 6.000)      000111 |  (2.510 ÷ 5.020)      000011")));
+    QVERIFY(text.contains(QStringLiteral("    perioda      20 msec        |")));
+    QVERIFY(text.endsWith(
+        QStringLiteral("Nastavení modulu neodpovídá nastavením v právě otevřeném projektu.")));
+    report->resize(report->width() + 120, report->height() + 60);
+    SaveScreenshot(report, QStringLiteral("comparison-differences.png"));
+
+    // Without a module the window still opens, with the empty report.
+    w.sim.stop();
+    w.fixture.ui.expectOk(QStringLiteral("E03")); // the port is gone with the simulator
+    w.toolbar(QStringLiteral("Compare"));
+    QCOMPARE(w.window->modules().compareWindow(), report);
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->txtCompareLog()->toPlainText(), QString());
+}
+
+void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
+{
+    WindowOnSimulator w({QStringLiteral("--project"), Fixtures + QStringLiteral("/example.prj")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    ProgramSettingsRecord().compareAfterWrite = 0;
+    w.fixture.ui.expectOk(QStringLiteral("Zapsat do modulu?"));
+    w.toolbar(QStringLiteral("Upload")); // the key Upload writes
+    const QStringList log = w.log();
+    QCOMPARE(log.value(0), QStringLiteral("Zápis dat do modulu spínače:"));
+    QCOMPARE(log.value(1), QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo"));
+    QVERIFY2(log.value(2).startsWith(QStringLiteral("          ")), qPrintable(log.value(2)));
+    QCOMPARE(log.value(3), QStringLiteral("     Zapisuji do spínače ... hotovo"));
+    QCOMPARE(log.value(4), QString());
+    // The copy lies in backups/ beside settings.ini and holds the module's old table.
+    const QStringList copies = QDir(w.dir.filePath(QStringLiteral("backups")))
+                                   .entryList({QStringLiteral("*.prj")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    CHardware old;
+    QVERIFY(old.Load(w.dir.filePath(QStringLiteral("backups/")) + copies.first()) >= 0);
+    QCOMPARE(old.DataTable()->count(), 3);
+    QCOMPARE(w.sim.frames().last().left(2), QByteArray("/I"));
+
+    // The key Download reads (after the question about the written, modified project).
+    w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    w.toolbar(QStringLiteral("Download"));
+    QCOMPARE(w.log().value(5), QStringLiteral("Načítání z modulu spínače:"));
+    QCOMPARE(w.window->udcCurrentProject().DataTable()->count(), 1);
+    QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
+}
+
+void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
+{
+    WindowOnSimulator w({QStringLiteral("--input"), QStringLiteral("128")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    QToolButton *button = w.window->cmdMeasure();
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("Vypnout"));
+    QVERIFY(w.window->Timer()->isActive());
+    const QString volts = QStringLiteral("5") + DecimalSeparator() + QStringLiteral("02 V");
+    QTRY_COMPARE_WITH_TIMEOUT(w.window->lblMeasureU()->text(), volts, 5000);
+    QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("(128)"));
+
+    // A command switches measurement off, works, and switches it on again.
+    QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged);
+    w.toolbar(QStringLiteral("Device Info"));
+    QCOMPARE(measuring.size(), 2);
+    QCOMPARE(measuring.at(0).at(0).toBool(), false);
+    QCOMPARE(measuring.at(1).at(0).toBool(), true);
+    QCOMPARE(w.log().value(1), QStringLiteral("     Načítání dat ... Hotovo"));
+    QCOMPARE(w.window->lblVersion()->text(), QStringLiteral("1.62"));
+    QVERIFY(w.window->cmdUpload()->isEnabled());
+    QVERIFY(w.window->Timer()->isActive());
+
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("Zapnout"));
+    QCOMPARE(w.window->lblMeasureU()->text(), QStringLiteral("-"));
+    QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("-"));
+    QVERIFY(!w.window->Timer()->isActive());
+}
+
+void TestModuleCommandsWindow::calibrationFromTheMenu()
+{
+    WindowOnSimulator w({});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    w.window->udcCurrentProject().setPeriod(40);
+    QAction *entry = nullptr;
+    const QList<QAction *> menus = w.window->menuBar()->actions();
+    for (QAction *menu : menus) {
+        if (menu->text() == QLatin1String("&Modul"))
+            entry = menu->menu()->actions().value(0);
+    }
+    QVERIFY(entry);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmCalibration *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        QCOMPARE(dialog->field(CalibrationField::Period)->text(), QStringLiteral("40"));
+        SaveScreenshot(dialog, QStringLiteral("calibration-dialog.png"));
+        dialog->cmdCancel()->click();
+    });
+    entry->trigger();
+    QVERIFY(seen);
+    QVERIFY(!w.window->udcCurrentProject().Updated());
+}
+
+QTEST_MAIN(TestModuleCommandsWindow)
+#include "tst_modulecommandswindow.moc"
