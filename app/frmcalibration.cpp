@@ -194,8 +194,14 @@ void frmCalibration::cmdCancel_Click()
 void frmCalibration::cmdDownload_Click()
 {
     validateFocusedField();
+    // The log lets events through while the module is written: the buttons wait meanwhile.
+    for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
+        button->setEnabled(false);
     // The write is guarded under this handler's label itself.
-    if (WriteCalibrationCommand(m_host, values()) == CalibrationWriteOutcome::Written)
+    const CalibrationWriteOutcome outcome = WriteCalibrationCommand(m_host, values());
+    for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
+        button->setEnabled(true);
+    if (outcome == CalibrationWriteOutcome::Written)
         accept();
 }
 

@@ -11,6 +11,7 @@
 #include "model/programsettings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -161,6 +162,9 @@ void ModuleCommandsHost::enableModuleCommands(bool enabled)
 {
     m_window.cmdUpload()->setEnabled(enabled);
     m_window.cmdDownload()->setEnabled(enabled);
+    // A choice in the lists changes the project the command is working on.
+    for (QComboBox *list : {m_window.cboHWType(), m_window.cboRange(), m_window.cboOutputs()})
+        list->setEnabled(enabled);
     for (const QString &key : ModuleKeys) {
         if (QAction *action = m_window.toolbarButton(key))
             action->setEnabled(enabled);

@@ -60,7 +60,7 @@ public:
     void ShowCalibration();
 
 private:
-    // Module buttons wait while a module command runs.
+    // The module buttons and the parameter lists wait while a module command runs.
     void enableModuleCommands(bool enabled);
 
     frmMain &m_window;

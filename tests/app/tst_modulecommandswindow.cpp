@@ -100,6 +100,7 @@ private Q_SLOTS:
     void compareShowsItsWindowWhateverTheAnswer();
     void writeKeepsACopyOfTheModule();
     void measurementShowsTheInputAndStepsAside();
+    void verifyFromTheToolbar();
     void calibrationFromTheMenu();
 };
 
@@ -220,10 +221,22 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     const QString volts = QStringLiteral("5") + DecimalSeparator() + QStringLiteral("02 V");
     QTRY_COMPARE_WITH_TIMEOUT(w.window->lblMeasureU()->text(), volts, 5000);
     QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("(128)"));
+    SaveScreenshot(w.window->cmdMeasure()->parentWidget(), QStringLiteral("measurement-on.png"));
 
     // A command switches measurement off, works, and switches it on again.
     QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged);
+    // While it works, the module buttons and the lists wait.
+    bool disabledMeanwhile = false;
+    QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged,
+                     w.window.get(), [&](bool on) {
+                         if (!on)
+                             disabledMeanwhile = !w.window->cmdUpload()->isEnabled() &&
+                                                 !w.window->cboOutputs()->isEnabled() &&
+                                                 !w.window->toolbarButton("Verify")->isEnabled();
+                     });
     w.toolbar(QStringLiteral("Device Info"));
+    QVERIFY(disabledMeanwhile);
+    QVERIFY(w.window->cboOutputs()->isEnabled());
     QCOMPARE(measuring.size(), 2);
     QCOMPARE(measuring.at(0).at(0).toBool(), false);
     QCOMPARE(measuring.at(1).at(0).toBool(), true);
@@ -237,6 +250,28 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QCOMPARE(w.window->lblMeasureU()->text(), QStringLiteral("-"));
     QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("-"));
     QVERIFY(!w.window->Timer()->isActive());
+
+    // Closing the window while measuring switches measurement off first.
+    button->click();
+    QVERIFY(w.window->modules().Measurement().isOn());
+    QVERIFY(w.window->close());
+    QVERIFY(!w.window->modules().Measurement().isOn());
+    QCOMPARE(w.window->modules().Measurement().portHandle(), -1);
+    QVERIFY(!w.window->Timer()->isActive());
+}
+
+void TestModuleCommandsWindow::verifyFromTheToolbar()
+{
+    WindowOnSimulator w({QStringLiteral("--module-code"), QStringLiteral("3")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    w.toolbar(QStringLiteral("Verify"));
+    QCOMPARE(
+        w.log(),
+        QStringList({QStringLiteral("Ověření kompatibility projektu:"),
+                     QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo"),
+                     QStringLiteral("          W016: Připojeno zařízení, má vyšší počet "
+                                    "výstupů!"),
+                     QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()}));
 }
 
 void TestModuleCommandsWindow::calibrationFromTheMenu()
