@@ -11,28 +11,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace Vorlix {
 
 namespace {
 
 const QString Module = QStringLiteral("frmOptions.");
 
-// The frames are wider than the port names and the check box alone would need: the device each
-// port name maps to stands beside it, and the check box's text must fit. The buttons stay
-// right-aligned under the second frame.
+// The port frame is wider than the port names alone would need: the device each name maps to
+// stands beside it. The second frame grows with its check box's text in the dialog's font; the
+// buttons stay right-aligned under it.
 constexpr int PortFrameLeft = 120;
 constexpr int PortFrameWidth = 3255;
 constexpr int FrameGap = 165;
 constexpr int OtherFrameLeft = PortFrameLeft + PortFrameWidth + FrameGap;
-constexpr int OtherFrameWidth = 3015;
+constexpr int OtherFrameMinWidth = 2475;
+constexpr int CheckLeft = 180;
 constexpr int FrameTop = 180;
 constexpr int FrameHeight = 1575;
 constexpr int ButtonWidth = 1035;
 constexpr int ButtonHeight = 375;
 constexpr int ButtonTop = 1920;
-constexpr int CancelLeft = OtherFrameLeft + OtherFrameWidth - ButtonWidth;
-constexpr int OkLeft = CancelLeft - 1200;
-constexpr int ClientWidth = OtherFrameLeft + OtherFrameWidth + 135;
 constexpr int ClientHeight = 2430;
 constexpr int OptionTops[frmOptions::PortCount] = {360, 645, 915, 1200};
 
@@ -42,8 +42,6 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     : QDialog(mainWindow)
     , m_settings(settings)
 {
-    SetUpFixedDialog(this, mainWindow, ClientWidth, ClientHeight);
-
     auto *portFrame = new QGroupBox(QStringLiteral("Komunikační port"), this);
     PlaceTwips(portFrame, PortFrameLeft, FrameTop, PortFrameWidth, FrameHeight);
     for (int i = 0; i < PortCount; ++i) {
@@ -56,18 +54,23 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     }
 
     auto *otherFrame = new QGroupBox(QStringLiteral("Ostatní"), this);
-    PlaceTwips(otherFrame, OtherFrameLeft, FrameTop, OtherFrameWidth, FrameHeight);
     m_chkCompare = new QCheckBox(QStringLiteral("po zápisu provést porovnání"), otherFrame);
     m_chkCompare->setToolTip(QStringLiteral("Po zápisu provede porovnání dat z modul a projektu."));
-    PlaceTwips(m_chkCompare, 180, 240, OtherFrameWidth - 240, 255);
+    const int checkWidth = PixelsToTwipsX(m_chkCompare->sizeHint().width());
+    const int otherFrameWidth = std::max(OtherFrameMinWidth, CheckLeft + checkWidth + 180);
+    PlaceTwips(otherFrame, OtherFrameLeft, FrameTop, otherFrameWidth, FrameHeight);
+    PlaceTwips(m_chkCompare, CheckLeft, 240, checkWidth, 255);
 
+    const int cancelLeft = OtherFrameLeft + otherFrameWidth - ButtonWidth;
     auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    PlaceTwips(cmdOK, OkLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    PlaceTwips(cmdOK, cancelLeft - 1200, ButtonTop, ButtonWidth, ButtonHeight);
     cmdOK->setDefault(true);
     auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    PlaceTwips(cmdCancel, CancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    PlaceTwips(cmdCancel, cancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+
+    SetUpFixedDialog(this, mainWindow, OtherFrameLeft + otherFrameWidth + 135, ClientHeight);
 
     Form_Load();
 }

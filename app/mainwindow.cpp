@@ -331,6 +331,7 @@ bool frmMain::Form_Load()
         at(10);
         m_instance = std::make_unique<SingleInstance>(InstanceLockPath(m_settingsFile));
         if (!m_instance->isFirst()) {
+            m_secondInstance = true;
             Ui().MsgBox(QStringLiteral("E061: Aplikace je již spuštěna."), MsgButtons::Ok,
                         MsgIcon::Warning, AppTitle);
             return;

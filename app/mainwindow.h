@@ -47,8 +47,10 @@ public:
     explicit frmMain(const QString &settingsFile = QString(), QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Start-up. False when this instance must end at once (another one is running, E061).
+    // Start-up. False when this instance must end at once: another one is running (E061), or
+    // start-up failed (the failure has been reported).
     bool Form_Load();
+    bool isSecondInstance() const { return m_secondInstance; }
     // Closing. False when the user cancelled; the window then stays open.
     bool Form_Unload();
 
@@ -142,6 +144,7 @@ private:
     ProjectLifecycle *m_lifecycle = nullptr;
     IMessageLog *m_previousLog = nullptr;
     bool m_loaded = false;
+    bool m_secondInstance = false;
     bool m_closing = false;
 
     QWidget *m_client = nullptr;

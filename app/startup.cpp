@@ -14,7 +14,7 @@ int RunVorlix(VorlixApplication &app)
     // From here on a termination signal closes the window the normal way.
     app.closeOnTerminationSignals(&window);
     if (!window.Form_Load())
-        return 0;
+        return window.isSecondInstance() ? 0 : 1;
     window.show();
     return app.exec();
 }

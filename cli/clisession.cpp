@@ -83,6 +83,7 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
     case CalibrationWriteOutcome::Cancelled:
     case CalibrationWriteOutcome::NotWritten:
         return CliExit::Refused;
+    case CalibrationWriteOutcome::NotVerified:
     case CalibrationWriteOutcome::Ignored:
         return CliExit::Failure;
     }

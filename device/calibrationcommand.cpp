@@ -46,8 +46,11 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                        int step = Log().addLine(FlowText::CheckingModule, StepIndent);
                        auto outcome = CalibrationWriteOutcome::NotWritten;
                        at(30);
-                       if (ModulIsFirmwareCompatible() != 1) {
+                       const qint16 firmware = ModulIsFirmwareCompatible();
+                       if (firmware != 1) {
                            Log().appendTo(step, FlowText::Failed);
+                           if (firmware == -1)
+                               outcome = CalibrationWriteOutcome::NotVerified;
                        } else {
                            Log().appendTo(step, FlowText::Done);
                            at(40);

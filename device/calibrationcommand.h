@@ -28,11 +28,12 @@ struct CalibrationValues
 void ApplyCalibration(CHardware &project, const CalibrationValues &values);
 
 enum class CalibrationWriteOutcome {
-    Ignored,    // another module command is running
-    Cancelled,  // the question was not answered with OK: nothing done
-    NotWritten, // the module check failed (project unchanged), or the write failed (E031 shown;
-                // the project already holds the values)
-    Written     // the dialog closes
+    Ignored,     // another module command is running
+    Cancelled,   // the question was not answered with OK: nothing done
+    NotVerified, // the module could not be read (E034, E035 or a port message; project unchanged)
+    NotWritten,  // unsupported firmware (project unchanged), or the write failed (E031 shown;
+                 // the project already holds the values)
+    Written      // the dialog closes
 };
 
 // Asks "Zapsat kalibrační data do modulu?", steps aside for live measurement, checks the

@@ -82,6 +82,7 @@ void TestMainWindow::startsWithANewProject()
 {
     StartedWindow w;
     QVERIFY(w.started);
+    QVERIFY(!w.window.isSecondInstance());
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     const CHardware &project = w.window.udcCurrentProject();
     QCOMPARE(project.HWType(), qint16(4));
@@ -221,6 +222,7 @@ void TestMainWindow::secondInstanceIsRefused()
     {
         frmMain second(first.settings);
         QVERIFY(!second.Form_Load());
+        QVERIFY(second.isSecondInstance());
     }
     QCOMPARE(first.fixture.ui.boxes().size(), 1);
     const RecordedBox box = first.fixture.ui.boxes().first();

@@ -1,10 +1,10 @@
 #include "app/frmoptions.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
-#include "model/settingslocation.h"
 #include "app/twips.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
+#include "model/settingslocation.h"
 #include "scripteduserinterface.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -310,6 +311,20 @@ private slots:
                  qPrintable(shown.out));
     }
 
+    // A file that cannot be written is a file failure, after the module was read.
+    void readIntoMissingFolder()
+    {
+        QVERIFY(m_sim.start());
+        const QString out = m_dir->filePath(QStringLiteral("no/such/folder/out.prj"));
+        const CliResult result = run({QStringLiteral("read"), out});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.endsWith(QStringLiteral("E064: Projekt se nepodařilo uložit.\n")),
+                 qPrintable(result.err));
+        QCOMPARE(result.outLines(),
+                 (QStringList{"Načítání z modulu spínače:", "     Načítání dat ... Hotovo", ""}));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
     // An existing file is replaced only when the user says so.
     void readOverExistingFile()
     {
@@ -339,6 +354,39 @@ private slots:
                                                  "     Ověřuji typ připojeného modulu ... hotovo",
                                                  "     Zapisuji kalibrační data ... hotovo", ""}));
         QCOMPARE(m_sim.frames(), (QList<QByteArray>{"/C", "/S" + exampleCalibImage()}));
+    }
+
+    // A module that cannot be checked is a communication failure; one with a firmware the program
+    // does not support refuses.
+    void calibrateUncheckedModule_data()
+    {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("finding");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no module image") << QStringList{"--fault", "wrong-header"} << 2 << QString()
+                                         << "E035: Nepodařilo se ověřit typ připojeného modulu!\n";
+        QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << 1
+                                      << "          E013: Nepodporovaný firmware!" << QString();
+    }
+    void calibrateUncheckedModule()
+    {
+        QFETCH(QStringList, simOptions);
+        QFETCH(int, status);
+        QFETCH(QString, finding);
+        QFETCH(QString, message);
+        QVERIFY(m_sim.start(simOptions));
+        const CliResult result =
+            run({QStringLiteral("--yes"), QStringLiteral("calibrate"), example()});
+        QCOMPARE(result.exitCode, status);
+        QCOMPARE(result.err, QStringLiteral("Zapsat kalibrační data do modulu? ano\n") + message);
+        QStringList expected{"Zápis kalibračních dat do modulu spínače:",
+                             "     Ověřuji typ připojeného modulu ... chyba"};
+        if (!finding.isEmpty())
+            expected.append(finding);
+        expected.append(QString());
+        QCOMPARE(result.outLines(), expected);
+        QCOMPARE(m_sim.frames(), QList<QByteArray>{"/C"});
     }
 
     void calibrateDeclined()
