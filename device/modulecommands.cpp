@@ -127,6 +127,18 @@ void takeModuleAsProject(IModuleHost &host)
     host.SetCombos();
 }
 
+// Reads the module image for a Read or the module identity and completes the step line with
+// "Hotovo" or "Chyba"; E035 when the reply is not a module image. True when the image is there.
+bool readModuleImage(int step)
+{
+    const bool read = ReadDevice();
+    const bool image = read && HoldsModuleImage();
+    if (read && !image)
+        ShowError(FlowText::E035);
+    Log().appendTo(step, image ? FlowText::DoneCapital : FlowText::FailedCapital);
+    return image;
+}
+
 ReadOutcome readProject(IModuleHost &host, Steps &at)
 {
     at(10);
@@ -140,21 +152,12 @@ ReadOutcome readProject(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     ReadOutcome outcome = ReadOutcome::Failed;
     at(30);
-    if (ReadDevice()) {
+    if (readModuleImage(step)) {
         at(40);
-        if (HoldsModuleImage()) {
-            Log().appendTo(step, FlowText::DoneCapital);
-            at(50);
-            takeModuleAsProject(host);
-            outcome = ReadOutcome::Read;
-        } else {
-            ShowError(FlowText::E035);
-            Log().appendTo(step, FlowText::FailedCapital);
-        }
-    } else {
-        Log().appendTo(step, FlowText::FailedCapital);
+        takeModuleAsProject(host);
+        outcome = ReadOutcome::Read;
     }
-    at(60);
+    at(50);
     Log().addLine(QString(), HeadingIndent);
     return outcome;
 }
@@ -170,23 +173,14 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     bool shown = false;
     at(30);
-    if (ReadDevice()) {
+    if (readModuleImage(step)) {
+        CHardware module;
+        BufGetInfo(module);
         at(40);
-        if (HoldsModuleImage()) {
-            Log().appendTo(step, FlowText::DoneCapital);
-            CHardware module;
-            BufGetInfo(module);
-            at(50);
-            host.SetDeviceInfoFrame(module);
-            shown = true;
-        } else {
-            ShowError(FlowText::E035);
-            Log().appendTo(step, FlowText::FailedCapital);
-        }
-    } else {
-        Log().appendTo(step, FlowText::FailedCapital);
+        host.SetDeviceInfoFrame(module);
+        shown = true;
     }
-    at(60);
+    at(50);
     Log().addLine(QString(), HeadingIndent);
     return shown;
 }

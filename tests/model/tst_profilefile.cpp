@@ -3,33 +3,16 @@
 #include "model/strings.h"
 #include "model/userlocale.h"
 #include "scripteduserinterface.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Vorlix;
-using Vorlix::Testing::UiFixture;
+using namespace Vorlix::Testing;
 
 namespace {
-
-QByteArray readBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QString fixture(const char *name)
-{
-    return QStringLiteral(VORLIX_FIXTURES_DIR "/") + name;
-}
 
 } // namespace
 
@@ -127,7 +110,7 @@ void TestProfileFile::keyGet()
     QFETCH(QString, key);
     QFETCH(QString, defaultValue);
     QFETCH(QString, value);
-    QCOMPARE(IniKeyGet(fixture("profile-mixed.ini"), section, key, defaultValue), value);
+    QCOMPARE(IniKeyGet(fixtureFile("profile-mixed.ini"), section, key, defaultValue), value);
 }
 
 void TestProfileFile::missingFileGivesDefault()
@@ -154,7 +137,7 @@ void TestProfileFile::longValueIsCut()
 
 void TestProfileFile::linesEndingInLfAlone()
 {
-    const QString name = fixture("profile-lf.ini");
+    const QString name = fixtureFile("profile-lf.ini");
     QCOMPARE(IniKeyGet(name, QStringLiteral("paths"), QStringLiteral("openpath"), QString()),
              QStringLiteral("/home/jan/prj/čerpadla.prj"));
     QCOMPARE(IniKeyGet(name, QStringLiteral("Preferences"), QStringLiteral("ComPort"), QString()),
@@ -337,7 +320,7 @@ void TestProfileFile::delimiter()
 
 void TestProfileFile::documentRoundTripKeepsBytes()
 {
-    const QByteArray bytes = readBytes(fixture("profile-mixed.ini"));
+    const QByteArray bytes = readBytes(fixtureFile("profile-mixed.ini"));
     QVERIFY(!bytes.isEmpty());
     ProfileDocument document = ProfileDocument::fromBytes(bytes);
     QCOMPARE(document.toBytes(), bytes);

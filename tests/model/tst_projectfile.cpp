@@ -3,6 +3,7 @@
 #include "model/strings.h"
 #include "model/userlocale.h"
 #include "scripteduserinterface.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,27 +14,9 @@
 #include <unistd.h>
 
 using namespace Vorlix;
-using Vorlix::Testing::UiFixture;
+using namespace Vorlix::Testing;
 
 namespace {
-
-QString fixtureFile(const QString &name)
-{
-    return QStringLiteral(VORLIX_FIXTURES_DIR "/") + name;
-}
-
-QByteArray readBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QDateTime SavedAt(QDate(2004, 1, 8), QTime(14, 5, 9));
 
