@@ -11,11 +11,6 @@ void ShowError(const QString &text)
     Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error);
 }
 
-bool HoldsModuleImage()
-{
-    return ReceiveBuffer()[1] == 0x2F && ReceiveBuffer()[2] == 0x63;
-}
-
 bool HasSwitchingTable(const CHardware &project)
 {
     return project.DataTable() && !project.DataTable()->isEmpty();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small pieces the module commands share: the messages more than one command shows, and the test
-// whether the receive buffer holds a module image.
+// Small pieces the module commands and transactions share: the messages more than one of them
+// shows, and the error box.
 
 #include <QString>
 
@@ -26,9 +26,6 @@ constexpr int FindingIndent = 10;
 
 // An error box: error icon, OK, the application title.
 void ShowError(const QString &text);
-
-// The receive buffer begins with "/c": the reply to "C" is a module image.
-bool HoldsModuleImage();
 
 class CHardware;
 // The project has a switching table with at least one column (a Write or Verify needs one).

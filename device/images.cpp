@@ -123,12 +123,12 @@ ImageStatus intoSendBuffer(ImageStatus status, const QByteArray &image)
     return status;
 }
 
-bool hasModuleHeader()
+} // namespace
+
+bool HoldsModuleImage()
 {
     return ReceiveBuffer()[1] == 0x2F && ReceiveBuffer()[2] == 0x63;
 }
-
-} // namespace
 
 ImageStatus EncodeConfImage(CHardware &project, QByteArray &image)
 {
@@ -170,7 +170,7 @@ bool BufGetInfo(CHardware &module)
     return guarded(QStringLiteral("CHardware.BufGetInfo"), false, [&](Steps &at) {
         at(10);
         const ReceiveBufferBytes &in = ReceiveBuffer();
-        if (!hasModuleHeader())
+        if (!HoldsModuleImage())
             return false;
         at(20);
         module.setFirmware(in[9], in[10]);

@@ -53,6 +53,9 @@ bool BufGetConfAndCalib(CHardware &module);
 // buffer) is usable: at most 48 pairs with strictly rising limits.
 bool EEPROMCheck();
 
+// The receive buffer begins with "/c": the reply to "C" is a module image.
+bool HoldsModuleImage();
+
 // A value in technical units as the byte of device units a limit travels in (nearest, halves to
 // even); none when it does not fit a byte. The compatibility check judges limits by it.
 std::optional<quint8> DeviceByte(const CHardware &record, double value);

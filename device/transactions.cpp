@@ -1,6 +1,7 @@
 #include "device/transactions.h"
 
 #include "device/comm.h"
+#include "device/flowsupport.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 #include "model/userinterface.h"
@@ -17,9 +18,8 @@ constexpr int MeasurementReads = 6;
 constexpr int MeasurementReplySize = 3;
 
 constexpr quint8 Slash = 0x2F;
-constexpr quint8 ModuleImageLetter = 0x63; // "c"
-constexpr quint8 ConfAckLetter = 0x69;     // "i"
-constexpr quint8 CalibAckLetter = 0x73;    // "s"
+constexpr quint8 ConfAckLetter = 0x69;  // "i"
+constexpr quint8 CalibAckLetter = 0x73; // "s"
 
 // The port of one transaction: opened on construction, closed exactly once, also when a failure
 // leaves the transaction.
@@ -53,11 +53,6 @@ public:
 private:
     qint32 m_handle;
 };
-
-void showError(const QString &text)
-{
-    Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error, QString());
-}
 
 // Waits for the two-byte acknowledgement "/" + letter: up to 20 reads of 40 ms; the first read
 // that brings anything decides. A read that fails means the line is gone: waiting on would only
@@ -149,7 +144,7 @@ bool ReadDevice(const QString &portName)
                 at(50);
                 result = remaining == 0;
                 if (!result)
-                    showError(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"));
+                    ShowError(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"));
             }
         }
         at(60);
@@ -189,32 +184,32 @@ MeasurementResult MeasurementExchange(qint32 handle)
 
 qint16 ModulIsFirmwareCompatible(const QString &portName)
 {
-    return guarded(
-        QStringLiteral("frmMain.ModulIsFirmwareCompatible"), qint16(-1), [&](Steps &at) -> qint16 {
-            qint16 result = -1;
-            at(10);
-            if (ReadDevice(portName)) {
-                at(20);
-                if (ReceiveBuffer()[1] != Slash || ReceiveBuffer()[2] != ModuleImageLetter) {
-                    showError(QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!"));
-                } else {
-                    at(30);
-                    CHardware module;
-                    BufGetInfo(module);
-                    Log().setIndent(10);
-                    at(40);
-                    if (module.Version() <= 1 && module.Subversion() <= 62) {
-                        result = 1;
-                    } else {
-                        Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
-                        result = 0;
-                    }
-                }
-            }
-            at(50);
-            Log().setIndent(5);
-            return result;
-        });
+    return guarded(QStringLiteral("frmMain.ModulIsFirmwareCompatible"), qint16(-1),
+                   [&](Steps &at) -> qint16 {
+                       qint16 result = -1;
+                       at(10);
+                       if (ReadDevice(portName)) {
+                           at(20);
+                           if (!HoldsModuleImage()) {
+                               ShowError(FlowText::E035);
+                           } else {
+                               at(30);
+                               CHardware module;
+                               BufGetInfo(module);
+                               Log().setIndent(10);
+                               at(40);
+                               if (module.Version() <= 1 && module.Subversion() <= 62) {
+                                   result = 1;
+                               } else {
+                                   Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
+                                   result = 0;
+                               }
+                           }
+                       }
+                       at(50);
+                       Log().setIndent(5);
+                       return result;
+                   });
 }
 
 } // namespace Vorlix
