@@ -38,12 +38,35 @@ T checkedWhole(qint64 raw)
 
 Fixed4 Fixed4::fromDouble(double value)
 {
-    const double scaled = RoundHalfEven(value * 10000.0);
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 ||
-        scaled < -9223372036854775808.0)
+    if (!std::isfinite(value))
         Raise(ErrNo::Overflow);
-    return fromRaw(static_cast<qint64>(scaled));
+    // A double is an exact binary fraction mantissa x 2^exponent. Scaling it by 10000 in double
+    // arithmetic first could round a value just off a half onto the half (or past it), so the
+    // product is formed exactly in 128 bits and rounded once, an exact half to the even neighbour.
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<qint64>(std::ldexp(fraction, 53)); // exact, < 2^53
+    exponent -= 53;
+    const __int128 product = static_cast<__int128>(mantissa) * 10000; // < 2^67
+    constexpr __int128 limit = static_cast<__int128>(std::numeric_limits<qint64>::max()) + 1;
+
+    // A nonzero double is at least 2^52 x 2^exponent, so from 2^0 on the product exceeds 2^63.
+    if (exponent >= 0)
+        Raise(ErrNo::Overflow);
+    __int128 magnitude = 0;
+    if (-exponent < 127) {
+        const int shift = -exponent;
+        const __int128 one = 1;
+        magnitude = product >> shift;
+        const __int128 rest = product & ((one << shift) - 1);
+        const __int128 half = one << (shift - 1);
+        if (rest > half || (rest == half && (magnitude & 1) != 0))
+            ++magnitude;
+    }
+    // Negative values may reach -2^63, positive ones stop below 2^63.
+    if (magnitude > limit || (magnitude == limit && value > 0))
+        Raise(ErrNo::Overflow);
+    return fromRaw(static_cast<qint64>(value < 0 ? -magnitude : magnitude));
 }
 
 Fixed4 Fixed4::fromInt(qint64 value)

@@ -48,6 +48,18 @@ void TestFixed4::fromDoubleKeepsFourDecimals_data()
     QTest::newRow("half to even (down)") << 1.03125 << qint64(10312);
     QTest::newRow("half to even (up)") << 1.09375 << qint64(10938);
     QTest::newRow("negative") << -1.23456 << qint64(-12346);
+    QTest::newRow("zero") << 0.0 << qint64(0);
+    // Decimal halves are not exact in binary: the double lies just above or below the half, and
+    // that decides. Scaling by 10000 in double first lands each of these on the exact half.
+    QTest::newRow("0.00005 lies above the half") << 0.00005 << qint64(1);
+    QTest::newRow("0.00035 lies below the half") << 0.00035 << qint64(3);
+    QTest::newRow("0.00095 lies below the half") << 0.00095 << qint64(9);
+    QTest::newRow("127.00005 lies above the half") << 127.00005 << qint64(1270001);
+    QTest::newRow("127.00035 lies below the half") << 127.00035 << qint64(1270003);
+    QTest::newRow("-2.50115 lies nearer zero") << -2.50115 << qint64(-25011);
+    QTest::newRow("-2.50145 lies farther from zero") << -2.50145 << qint64(-25015);
+    QTest::newRow("smallest double") << 4.9e-324 << qint64(0);
+    QTest::newRow("9e14 fits") << 9e14 << qint64(9'000'000'000'000'000'000);
 }
 
 void TestFixed4::fromDoubleKeepsFourDecimals()
@@ -63,6 +75,9 @@ void TestFixed4::overflowIsAFailure_data()
     QTest::addColumn<int>("target"); // 0 Fixed4 itself, 8 byte, 16, 32
     QTest::newRow("beyond 64 bits") << 1e16 << 0;
     QTest::newRow("infinity") << qInf() << 0;
+    QTest::newRow("not a number") << qQNaN() << 0;
+    QTest::newRow("just beyond 2^63 ten-thousandths") << 922337203685477.6 << 0;
+    QTest::newRow("negative, just beyond") << -922337203685477.6 << 0;
     QTest::newRow("256 in a byte") << 256.0 << 8;
     QTest::newRow("255.5 rounds to 256 in a byte") << 255.5 << 8;
     QTest::newRow("negative in a byte") << -1.0 << 8;
