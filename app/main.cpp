@@ -1,4 +1,4 @@
-// vorlix: the configuration tool for the switching modules. It takes no arguments.
+// vorlix: the configuration tool for the switching modules. vorlix [FILE.prj]
 
 #include "app/application.h"
 #include "app/startup.h"

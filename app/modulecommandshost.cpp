@@ -9,11 +9,10 @@
 #include "model/failure.h"
 #include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/settingslocation.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -140,7 +139,7 @@ void ModuleCommandsHost::ShowComparisonWindow()
 
 QString ModuleCommandsHost::BackupFolder() const
 {
-    return QFileInfo(m_window.settingsFilePath()).absoluteDir().filePath(QStringLiteral("backups"));
+    return BackupFolderFor(m_window.settingsFilePath());
 }
 
 void ModuleCommandsHost::CompareAndShow()

@@ -1,7 +1,10 @@
 #include "app/singleinstance.h"
 
+#include "model/settingslocation.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Vorlix {
 
@@ -16,7 +19,13 @@ SingleInstance::SingleInstance(const QString &lockFilePath)
 
 QString InstanceLockPath(const QString &settingsFilePath)
 {
-    return QFileInfo(settingsFilePath).absoluteDir().filePath(QStringLiteral("vorlix.lock"));
+    const QString name = QStringLiteral("vorlix.lock");
+    if (IsUserSettingsFile(settingsFilePath)) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            return QDir(runtime).filePath(name);
+    }
+    return QFileInfo(settingsFilePath).absoluteDir().filePath(name);
 }
 
 } // namespace Vorlix

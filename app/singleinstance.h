@@ -1,7 +1,8 @@
 #pragma once
 
 // Detection of a second running instance: the first instance holds a lock file beside its
-// settings.ini for as long as it runs. (Two copies sharing one settings file would overwrite each
+// settings.ini (in the user's runtime folder for the user's own settings.ini) for as long as it
+// runs. (Two copies sharing one settings file would overwrite each
 // other's settings at exit.) The lock of a crashed instance is taken over.
 
 #include <QLockFile>

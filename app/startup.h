@@ -1,6 +1,8 @@
 #pragma once
 
-// The start-up routine: shows the main window and runs the application until it is closed.
+// The start-up routine: shows the main window (opening the project file named on the command
+// line, or handing it to the instance that already runs) and runs the application until it is
+// closed.
 
 namespace Vorlix {
 

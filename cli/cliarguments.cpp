@@ -83,6 +83,12 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
             help.request.command = CliCommand::Help;
             return help;
         }
+        if (argument == QLatin1String("--version")) {
+            CliParseResult version;
+            version.ok = true;
+            version.request.command = CliCommand::Version;
+            return version;
+        }
         if (argument == QLatin1String("--yes") || argument == QLatin1String("-y")) {
             request.assumeYes = true;
         } else if (is("--port")) {
@@ -189,10 +195,12 @@ QString CliHelpText()
         "  --settings SOUBOR    settings.ini, který se má číst (také proměnná VORLIX_SETTINGS);\n"
         "                       jinak settings.ini vedle programu\n"
         "  --help, -h           tento popis\n"
+        "  --version            verze programu\n"
         "\n"
         "Výstup: řádky výpisu hlášení jdou na standardní výstup přesně tak, jak je ukazuje okno\n"
         "programu; texty hlášení (dialogů) na standardní chybový výstup.\n"
-        "Zálohy obsahu modulu před zápisem: složka backups vedle settings.ini.\n"
+        "Zálohy obsahu modulu před zápisem: složka backups vedle settings.ini (pro\n"
+        "~/.config/Vorlix/settings.ini složka ~/.local/share/Vorlix/backups).\n"
         "\n"
         "Návratový kód:\n"
         "   0  úspěch\n"
@@ -200,6 +208,11 @@ QString CliHelpText()
         "      nepotvrdil zápis), nebo odpověď ne na otázku\n"
         "   2  chyba komunikace nebo souboru\n"
         "  64  chybné použití\n");
+}
+
+QString CliVersionText()
+{
+    return QStringLiteral("vorlix-cli " VORLIX_VERSION "\n");
 }
 
 } // namespace Vorlix

@@ -7,7 +7,18 @@
 
 namespace Vorlix {
 
-enum class CliCommand { Help, Show, Info, Read, Verify, Write, Compare, Calibrate, Measure };
+enum class CliCommand {
+    Help,
+    Show,
+    Info,
+    Read,
+    Verify,
+    Write,
+    Compare,
+    Calibrate,
+    Measure,
+    Version
+};
 
 struct CliRequest
 {
@@ -39,6 +50,8 @@ CliParseResult ParseCliArguments(const QStringList &arguments);
 // The short usage text shown with wrong usage, and the full description of --help.
 QString CliUsageText();
 QString CliHelpText();
+// --version: "vorlix-cli <version>".
+QString CliVersionText();
 
 // Exit statuses.
 namespace CliExit {

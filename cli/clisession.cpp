@@ -126,6 +126,9 @@ int CliSession::run()
     case CliCommand::Help:
         print(CliHelpText());
         return CliExit::Success;
+    case CliCommand::Version:
+        print(CliVersionText());
+        return CliExit::Success;
     case CliCommand::Show:
         status = show();
         break;

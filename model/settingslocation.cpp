@@ -13,7 +13,9 @@ QString SettingsDirectoryFor(const QString &programDirectory)
     const QFileInfo file(QDir(programDirectory).filePath(SettingsFileName));
     const bool writable =
         folder.isDir() && folder.isWritable() && (!file.exists() || file.isWritable());
-    if (writable)
+    // An installed program (<prefix>/bin) never writes beside itself, even when root could.
+    const bool installed = folder.fileName() == QLatin1String("bin");
+    if (writable && !installed)
         return QDir::cleanPath(folder.absoluteFilePath());
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(fallback);
@@ -26,9 +28,21 @@ QString DefaultSettingsFilePath()
         .filePath(SettingsFileName);
 }
 
+bool IsUserSettingsFile(const QString &settingsFile)
+{
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return !configFolder.isEmpty() &&
+           QFileInfo(settingsFile).absolutePath() == QDir::cleanPath(configFolder);
+}
+
 QString BackupFolderFor(const QString &settingsFile)
 {
-    return QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("backups"));
+    const QString backups = QStringLiteral("backups");
+    if (IsUserSettingsFile(settingsFile))
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(backups);
+    return QFileInfo(settingsFile).absoluteDir().filePath(backups);
 }
 
 } // namespace Vorlix

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix needs to build, test and run. Quick when all are present;
-# with --update it always refreshes the package lists first (what a fresh machine needs).
+# with --update it always refreshes the package lists first (what a fresh machine needs);
+# --with-packaging adds the tools that check the installation and build the Debian package.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
           libxkbcommon-dev fonts-dejavu-core)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth)
+[[ " $* " == *" --with-packaging "* ]] &&
+    packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl file
+               dpkg-dev man-db bash-completion qt6-translations-l10n hicolor-icon-theme)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,6 +21,8 @@ if [[ " $* " == *" --update "* || ${#missing[@]} -gt 0 ]]; then
     [[ $(id -u) -ne 0 ]] && SUDO="sudo"
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -q
-    [[ ${#missing[@]} -gt 0 ]] && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+    [[ ${#missing[@]} -gt 0 ]] &&
+        $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 \
+            "${missing[@]}"
 fi
 exit 0

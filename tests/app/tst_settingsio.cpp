@@ -303,6 +303,11 @@ void TestSettingsIo::settingsFolderFallsBackWhenNotWritable()
     const QString fallback = SettingsDirectoryFor(missing);
     QVERIFY(fallback != missing);
     QVERIFY(QFileInfo(fallback).isDir());
+    // An installed program keeps its settings in the user's folder even where it could write
+    // its own (root and /usr/bin).
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QCOMPARE(SettingsDirectoryFor(bin), fallback);
 }
 
 void TestSettingsIo::optionsCancelKeepsTheRecord()

@@ -1,11 +1,15 @@
-// One start of the real program: it starts, closes cleanly and writes its settings.ini beside
-// itself. The program is copied into a scratch folder first, so that its settings and its
+// Starts of the real program: it starts, closes cleanly and writes its settings.ini beside
+// itself; it opens a project named on its command line; a second start with a project hands it
+// to the first. The program is copied into a scratch folder first, so that its settings and its
 // single-instance lock are its own.
+
+#include "app/filehandover.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +19,66 @@ class TestVorlixBinary : public QObject
 
 private Q_SLOTS:
     void startsAndClosesCleanly();
+    void opensTheProjectGivenAtStart();
+    void secondStartHandsItsProjectOver();
 };
+
+#ifdef VORLIX_APP_PATH
+namespace {
+
+// A copy of the program in a scratch folder, a project beside it, and a runtime folder of its
+// own for the hand-over socket.
+struct ProgramCopy
+{
+    ProgramCopy()
+    {
+        program = dir.filePath(QStringLiteral("vorlix"));
+        settings = dir.filePath(QStringLiteral("settings.ini"));
+        lock = dir.filePath(QStringLiteral("vorlix.lock"));
+        project = dir.filePath(QStringLiteral("čerpadlo 1.prj"));
+        ok = QFile::copy(QStringLiteral(VORLIX_APP_PATH), program) &&
+             QFile::copy(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"), project) &&
+             QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner) &&
+             runtime.isValid();
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The test computes the socket name as the program does.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+
+    void start(QProcess &process, const QStringList &arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+    }
+
+    // Asks the program to close and returns what it wrote into settings.ini.
+    static QByteArray closeAndReadSettings(QProcess &process, const QString &settings)
+    {
+        process.terminate();
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return process.readAllStandardError();
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    QString program, settings, lock, project;
+    bool ok = false;
+};
+
+// The recent-files entry the program writes for a file it has opened.
+QByteArray recentEntry(const QString &file)
+{
+    return "\r\nFile01=" + QStringEncoder("windows-1250").encode(file) + "\r\nFile02=-\r\n";
+}
+
+} // namespace
+#endif
 
 void TestVorlixBinary::startsAndClosesCleanly()
 {
@@ -56,6 +119,50 @@ void TestVorlixBinary::startsAndClosesCleanly()
     QVERIFY(content.contains("\r\nFile01=-\r\n"));
     QVERIFY(content.contains("\r\nComPort=0\r\n"));
     QVERIFY(!QFile::exists(lock));
+#endif
+}
+
+void TestVorlixBinary::opensTheProjectGivenAtStart()
+{
+#ifndef VORLIX_APP_PATH
+    QSKIP("the program is not built");
+#else
+    ProgramCopy copy;
+    QVERIFY(copy.ok);
+    QProcess process;
+    copy.start(process, {copy.project});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy.lock), 30000);
+    QTest::qWait(1500);
+    const QByteArray settings = ProgramCopy::closeAndReadSettings(process, copy.settings);
+    QVERIFY2(settings.contains(recentEntry(copy.project)), settings.constData());
+#endif
+}
+
+void TestVorlixBinary::secondStartHandsItsProjectOver()
+{
+#ifndef VORLIX_APP_PATH
+    QSKIP("the program is not built");
+#else
+    ProgramCopy copy;
+    QVERIFY(copy.ok);
+    QProcess first;
+    copy.start(first, {});
+    QVERIFY(first.waitForStarted());
+    const QString socket = Vorlix::HandOverServerName(copy.lock);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 30000);
+
+    // The second start gives its project to the first and ends at once, without a box.
+    QProcess second;
+    copy.start(second, {copy.project});
+    QVERIFY2(second.waitForFinished(30000), "the second start did not end");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTest::qWait(1500);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    const QByteArray settings = ProgramCopy::closeAndReadSettings(first, copy.settings);
+    QVERIFY2(settings.contains(recentEntry(copy.project)), settings.constData());
 #endif
 }
 

@@ -54,6 +54,9 @@ private slots:
         QTest::newRow("help wins over the rest")
             << QStringList{"write", "--help"} << int(CliCommand::Help) << ""
             << "" << false << false << 0;
+        QTest::newRow("version wins over the rest")
+            << QStringList{"measure", "--version", "-n"} << int(CliCommand::Version) << ""
+            << "" << false << false << 0;
         QTest::newRow("a file named like a command")
             << QStringList{"show", "info"} << int(CliCommand::Show) << "info"
             << "" << false << false << 0;

@@ -1,0 +1,84 @@
+#include "app/projectfileopener.h"
+
+#include "app/mainwindow.h"
+#include "app/modulecommandshost.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+#include <cstdio>
+
+namespace Vorlix {
+
+namespace {
+
+constexpr int RetryInterval = 250; // ms
+
+} // namespace
+
+ProjectFileOpener::ProjectFileOpener(frmMain &window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+    m_retry.setInterval(RetryInterval);
+    connect(&m_retry, &QTimer::timeout, this, &ProjectFileOpener::openPending);
+}
+
+void ProjectFileOpener::open(const QString &fileName)
+{
+    m_pending.append(fileName);
+    openPending();
+}
+
+bool ProjectFileOpener::windowBusy() const
+{
+    // Loading and module commands show the busy pointer and process events while they work.
+    return m_opening || QApplication::activeModalWidget() || QApplication::overrideCursor() ||
+           m_window.modules().Measurement().commandRunning();
+}
+
+void ProjectFileOpener::openPending()
+{
+    if (m_pending.isEmpty()) {
+        m_retry.stop();
+        return;
+    }
+    if (windowBusy()) {
+        m_retry.start();
+        return;
+    }
+    m_retry.stop();
+    const QScopedValueRollback opening(m_opening, true);
+    if (m_window.isVisible()) {
+        if (m_window.isMinimized())
+            m_window.showNormal();
+        m_window.raise();
+        m_window.activateWindow();
+    }
+    while (!m_pending.isEmpty())
+        m_window.lifecycle().LoadRecent(m_pending.takeFirst());
+}
+
+QString ProjectFileArgument(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Vorlix: konfigurace programovatelných spínacích modulů"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("soubor"),
+                                 QStringLiteral("projekt (*.prj), který se otevře"),
+                                 QStringLiteral("[soubor.prj]"));
+    parser.process(arguments);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        fprintf(stderr, "vorlix: %s\n",
+                qPrintable(QStringLiteral("nadbytečný argument \"%1\"").arg(files.at(1))));
+        parser.showHelp(64);
+    }
+    return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+}
+
+} // namespace Vorlix

@@ -1,0 +1,40 @@
+#pragma once
+
+// Opens the project file named on the command line, at start or handed over by a second start:
+// the way "&Otevřít..." opens a file once it is chosen (asking to save the current project
+// first), with the window raised. A file that arrives while a dialog, a box or a module command
+// is in progress waits until they are over.
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace Vorlix {
+
+class frmMain;
+
+class ProjectFileOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectFileOpener(frmMain &window, QObject *parent = nullptr);
+
+public Q_SLOTS:
+    void open(const QString &fileName);
+
+private:
+    bool windowBusy() const;
+    void openPending();
+
+    frmMain &m_window;
+    QStringList m_pending;
+    QTimer m_retry;
+    bool m_opening = false;
+};
+
+// The project file named on vorlix's command line as a full path; empty when none. --help,
+// --version and wrong usage end the program here (with their text, as command-line programs do).
+QString ProjectFileArgument(const QStringList &arguments);
+
+} // namespace Vorlix

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks what a desktop needs of it: the programs run
+# (vorlix-cli --version), every file is in place, the desktop entry and the AppStream metadata
+# validate, and the installed mime package recognises a project file by its name and by its
+# content. Exit status 77 (skipped) when the tools are missing.
+#   tests/packaging/check-install.sh BUILD_DIR FIXTURES_DIR
+set -euo pipefail
+build_dir=$1
+fixtures=$2
+
+for tool in update-mime-database xdg-mime mimetype desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "check-install: $tool is missing (scripts/install-deps.sh --with-packaging)" >&2
+        exit 77
+    fi
+done
+
+fail() {
+    echo "check-install: $*" >&2
+    exit 1
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/usr
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+id=cz.vorlix.Vorlix
+share=$prefix/share
+for file in bin/vorlix bin/vorlix-cli bin/vorlix-modsim \
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/vorlix.xml \
+    share/icons/hicolor/scalable/apps/$id.svg \
+    share/man/man1/vorlix.1 share/man/man1/vorlix-cli.1 share/man/man1/vorlix-modsim.1; do
+    [[ -f $prefix/$file ]] || fail "$file is not installed"
+done
+for size in 16 24 32 48 64 128 256; do
+    png=$share/icons/hicolor/${size}x${size}/apps/$id.png
+    [[ -f $png ]] || fail "the ${size} px icon is not installed"
+    file -b "$png" | grep -q "PNG image data, $size x $size" || fail "$png: $(file -b "$png")"
+done
+completion=$share/bash-completion/completions/vorlix-cli
+if [[ -f $(dirname "$0")/../../cli/completion/vorlix-cli ]]; then
+    [[ -f $completion ]] || fail "the completion is not installed"
+    if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+        # What bash offers after "vorlix-cli " and after "vorlix-cli write --c".
+        complete_words() {
+            bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
+                COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
+                COMP_POINT=${#COMP_LINE}; _vorlix_cli; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
+        }
+        commands="show info read verify write compare calibrate measure"
+        [[ $(complete_words vorlix-cli "") == "$commands" ]] ||
+            fail "the completion offers \"$(complete_words vorlix-cli "")\" for a command"
+        [[ $(complete_words vorlix-cli write --c) == --compare ]] ||
+            fail "the completion offers \"$(complete_words vorlix-cli write --c)\" for write --c"
+    fi
+fi
+
+version=$("$prefix/bin/vorlix-cli" --version)
+[[ $version =~ ^vorlix-cli\ [0-9]+(\.[0-9]+)+$ ]] ||
+    fail "vorlix-cli --version printed \"$version\""
+
+desktop-file-validate "$share/applications/$id.desktop"
+metainfo=$share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net --no-color "$metainfo" >"$tmp/appstream.log" ||
+    { cat "$tmp/appstream.log" >&2; fail "the AppStream metadata does not validate"; }
+
+# Only the installed prefix and the system's own types: nothing from the user's home.
+export XDG_DATA_DIRS=$share:/usr/share XDG_DATA_HOME=$tmp/home
+unset XDG_CURRENT_DESKTOP
+update-mime-database "$share/mime"
+filetype() { xdg-mime query filetype "$1"; }
+cp "$fixtures/example.prj" "$tmp/project-without-extension"
+cp "$fixtures/ident-other-case.prj" "$tmp/not-a-project"
+[[ $(filetype "$fixtures/example.prj") == application/x-vorlix-project ]] ||
+    fail "example.prj is $(filetype "$fixtures/example.prj")"
+[[ $(filetype "$tmp/project-without-extension") == application/x-vorlix-project ]] ||
+    fail "a project without the extension is $(filetype "$tmp/project-without-extension")"
+[[ $(filetype "$tmp/not-a-project") != application/x-vorlix-project ]] ||
+    fail "a file with Ident=Project_TORVEL counts as a project"
+echo "check-install: $version; installed files, metadata and mime type in order"
