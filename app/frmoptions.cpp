@@ -65,7 +65,7 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     PlaceTwips(cmdOK, cancelLeft - 1200, ButtonTop, ButtonWidth, ButtonHeight);
     cmdOK->setDefault(true);
-    auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto *cmdCancel = new QPushButton(QStringLiteral("&Storno"), this);
     PlaceTwips(cmdCancel, cancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);

@@ -75,7 +75,7 @@ frmProperties::frmProperties(CHardware &project, QWidget *mainWindow)
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setDefault(true);
     PlaceTwips(m_cmdOK, 1620, 2280, 1035, 375);
-    auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto *cmdCancel = new QPushButton(QStringLiteral("&Storno"), this);
     PlaceTwips(cmdCancel, 2820, 2280, 1035, 375);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);

@@ -1,6 +1,9 @@
 #include "app/loglistbox.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 
 namespace Vorlix {
 
@@ -9,7 +12,11 @@ LogListBox::LogListBox(QWidget *parent)
     , m_log(*this)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    // Every line keeps its own width, so that the widest one sets the horizontal scroll range.
+    setUniformItemSizes(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 int LogListBox::count() const
@@ -26,6 +33,7 @@ QString LogListBox::line(int index) const
 void LogListBox::insertLine(int index, const QString &text)
 {
     insertItem(index, text);
+    scrollToItem(item(index));
 }
 
 void LogListBox::setLine(int index, const QString &text)
@@ -56,6 +64,35 @@ void LogListBox::endChange()
 {
     setUpdatesEnabled(true);
     QCoreApplication::processEvents();
+}
+
+QString LogListBox::lineToolTipAt(const QPoint &viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return QString();
+    const QString text = index.data().toString();
+    // The text starts after the item's margin; it is whole when both ends are in the viewport.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int left = visualRect(index).left() + margin;
+    const int right = left + fontMetrics().horizontalAdvance(text);
+    if (text.isEmpty() || (left >= 0 && right <= viewport()->width()))
+        return QString();
+    return text;
+}
+
+bool LogListBox::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString line = lineToolTipAt(help->pos());
+        if (!line.isEmpty()) {
+            const QRect rect = visualRect(indexAt(help->pos()));
+            QToolTip::showText(help->globalPos(), line, viewport(), rect);
+            return true;
+        }
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 QStringList LogListBox::lines() const

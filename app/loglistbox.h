@@ -1,7 +1,9 @@
 #pragma once
 
 // lstLog: the main window's message log. A list box whose lines LogAddMessage writes; it keeps
-// the algorithm of model/messagelog.h and is installed as the lower layers' Log().
+// the algorithm of model/messagelog.h and is installed as the lower layers' Log(). Long lines are
+// never cut: a horizontal scroll bar appears, and a line the list shows only in part has itself
+// as its tool-tip. A new line always scrolls into view, whatever line the user has selected.
 
 #include "model/messagelog.h"
 
@@ -29,6 +31,13 @@ public:
 
     // All lines, for the tests and the clipboard.
     QStringList lines() const;
+
+    // The tool-tip at a point of the list's viewport: the whole line there when the list shows
+    // it only in part, else empty (the list's own tool-tip applies).
+    QString lineToolTipAt(const QPoint &viewportPos) const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
     // The log over this list.
     MessageLog &log() { return m_log; }

@@ -8,6 +8,7 @@
 #include "app/modulecommandshost.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
+#include "app/shortcuts.h"
 #include "app/singleinstance.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -210,6 +212,9 @@ void frmMain::createControls()
     PlaceTwips(m_cmdMeasure, 120, 300, 1095, 705);
     setMeasurePicture(5);
     connect(m_cmdMeasure, &QToolButton::clicked, this, &frmMain::cmdMeasure_Click);
+    m_cmdMeasure->setToolTip(ToolTipWithShortcut(m_fraMeasure->title(), MeasureShortcut()));
+    connect(new QShortcut(MeasureShortcut(), this), &QShortcut::activated, m_cmdMeasure,
+            &QAbstractButton::click);
     addLabel(m_fraMeasure, QStringLiteral("vstup:"), 1380, 390);
     m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 390, 735);
     m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 675, 735);
@@ -268,7 +273,10 @@ void frmMain::createToolbar()
         if (i == 3 || i == 5 || i == 6)
             m_toolbar->addSeparator();
         QAction *action = m_toolbar->addAction(AppIcon(button.icon, {16}), button.toolTip);
-        action->setToolTip(button.toolTip);
+        const QKeySequence shortcut = ToolbarShortcut(button.key);
+        action->setToolTip(ToolTipWithShortcut(button.toolTip, shortcut));
+        if (ToolbarButtonOwnsShortcut(button.key))
+            action->setShortcut(shortcut);
         action->setObjectName(button.key);
         connect(action, &QAction::triggered, this,
                 [this, key = button.key] { Toolbar1_ButtonClick(key); });
@@ -289,13 +297,13 @@ void frmMain::createMenu()
 {
     QMenuBar *bar = menuBar();
     m_fileMenu = bar->addMenu(QStringLiteral("&Soubor"));
-    m_fileMenu->addAction(QStringLiteral("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
+    m_fileMenu->addAction(QStringLiteral("&Nový"), NewShortcut(), this,
                           [this] { m_lifecycle->mnNew(); });
-    m_fileMenu->addAction(QStringLiteral("&Otevřít..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+    m_fileMenu->addAction(QStringLiteral("&Otevřít..."), OpenShortcut(), this,
                           [this] { m_lifecycle->Load(); });
-    m_fileMenu->addAction(QStringLiteral("&Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+    m_fileMenu->addAction(QStringLiteral("&Uložit"), SaveShortcut(), this,
                           [this] { m_lifecycle->Save(); });
-    m_fileMenu->addAction(QStringLiteral("Uložit &jako..."), this,
+    m_fileMenu->addAction(QStringLiteral("Uložit &jako..."), SaveAsShortcut(), this,
                           [this] { m_lifecycle->SaveAs(); });
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Informace o projektu..."), this,

@@ -6,12 +6,14 @@
 #include "app/projectfileopener.h"
 #include "app/qtuserinterface.h"
 #include "app/singleinstance.h"
+#include "app/translations.h"
 
 namespace Vorlix {
 
 int RunVorlix(VorlixApplication &app)
 {
     const QString projectFile = ProjectFileArgument(app.arguments());
+    InstallQtTranslation(app);
     // Wayland and the task bars find the icon and the name through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
     const QtUserInterfaceScope userInterface;

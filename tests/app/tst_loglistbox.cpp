@@ -1,6 +1,10 @@
 #include "app/loglistbox.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Vorlix;
 
@@ -16,7 +20,38 @@ private Q_SLOTS:
     void selectionFollowsOnlyFromTheLastLine();
     void userSelectionAboveTheLastLineStays();
     void pendingEventsRunWhileLogging();
+    void longLinesScrollInsteadOfBeingCut();
+    void lineShownInPartHasItselfAsToolTip();
+    void newLineScrollsIntoViewWithAnEarlierLineSelected();
 };
+
+namespace {
+
+// The log at its size in the main window, shown.
+class ShownLog
+{
+public:
+    ShownLog()
+    {
+        list.resize(481, 56);
+        list.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&list); }
+
+    LogListBox list;
+};
+
+// A line far wider than the log, as the backup line with its path is.
+const QString LongLine =
+    QStringLiteral("     Záloha obsahu modulu: ") + QString(40, QLatin1Char('x')) +
+    QStringLiteral("/home/uzivatel/.local/share/Vorlix/backups/modul-2026-12-13-031011.prj");
+
+bool shownInView(const LogListBox &list, int row)
+{
+    return list.viewport()->rect().intersects(list.visualRect(list.model()->index(row, 0)));
+}
+
+} // namespace
 
 void TestLogListBox::modes_data()
 {
@@ -109,6 +144,62 @@ void TestLogListBox::pendingEventsRunWhileLogging()
     list.log().addLine(QStringLiteral("Čtu data z modulu ... "));
     QVERIFY(ran);
     QVERIFY(list.updatesEnabled());
+}
+
+void TestLogListBox::longLinesScrollInsteadOfBeingCut()
+{
+    ShownLog log;
+    QVERIFY(log.exposed());
+    log.list.log().addLine(QStringLiteral("Otevírám projekt ... hotovo"));
+    QTRY_VERIFY(!log.list.horizontalScrollBar()->isVisible());
+    log.list.log().addLine(LongLine);
+    // The list is as wide as its widest line, not as its first one, and nothing is elided.
+    QTRY_VERIFY(log.list.horizontalScrollBar()->isVisible());
+    QVERIFY(log.list.horizontalScrollBar()->maximum() + log.list.viewport()->width() >=
+            log.list.fontMetrics().horizontalAdvance(LongLine));
+    QCOMPARE(log.list.textElideMode(), Qt::ElideNone);
+}
+
+void TestLogListBox::lineShownInPartHasItselfAsToolTip()
+{
+    ShownLog log;
+    QVERIFY(log.exposed());
+    log.list.log().addLine(QStringLiteral("krátký řádek"));
+    log.list.log().addLine(LongLine);
+    log.list.setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
+    const QPoint shortLine = log.list.visualRect(log.list.model()->index(0, 0)).center();
+    const QPoint longLine = log.list.visualRect(log.list.model()->index(1, 0)).center();
+    QCOMPARE(log.list.lineToolTipAt(shortLine), QString());
+    QCOMPARE(log.list.lineToolTipAt(longLine), LongLine);
+    QCOMPARE(log.list.lineToolTipAt(QPoint(5, log.list.viewport()->height() - 2)), QString());
+
+    // Hovering shows it; a short line keeps the list's own tool-tip.
+    QHelpEvent overLong(QEvent::ToolTip, longLine, log.list.viewport()->mapToGlobal(longLine));
+    QApplication::sendEvent(log.list.viewport(), &overLong);
+    QTRY_COMPARE(QToolTip::text(), LongLine);
+    QHelpEvent overShort(QEvent::ToolTip, shortLine, log.list.viewport()->mapToGlobal(shortLine));
+    QApplication::sendEvent(log.list.viewport(), &overShort);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Výpis informativních a chybových hlášení"));
+
+    // Scrolled to the right, even a short line's start is hidden.
+    log.list.horizontalScrollBar()->setValue(log.list.horizontalScrollBar()->maximum());
+    QCOMPARE(log.list.lineToolTipAt(
+                 log.list.visualRect(log.list.model()->index(0, 0)).topLeft() + QPoint(0, 2)),
+             QStringLiteral("krátký řádek"));
+}
+
+void TestLogListBox::newLineScrollsIntoViewWithAnEarlierLineSelected()
+{
+    ShownLog log;
+    QVERIFY(log.exposed());
+    for (int i = 0; i < 20; ++i)
+        log.list.log().addLine(QStringLiteral("řádek %1").arg(i));
+    QVERIFY(shownInView(log.list, 19));
+    log.list.select(2); // the user reads an earlier line
+    QVERIFY(!shownInView(log.list, 19));
+    log.list.log().addLine(QStringLiteral("nový"));
+    QVERIFY(shownInView(log.list, 20));
+    QCOMPARE(log.list.selectedIndex(), 2);
 }
 
 QTEST_MAIN(TestLogListBox)

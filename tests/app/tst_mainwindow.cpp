@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void startsWithANewProject();
     void toolbarButtons();
     void menusAndShortcuts();
+    void moduleCommandsHaveFunctionKeys();
     void moduleInformationShowsDashes();
     void layoutFollowsTheEditor();
     void heightFollowsTheOutputs();
@@ -106,14 +109,15 @@ void TestMainWindow::toolbarButtons()
     const QStringList keys = {"New",         "Open",    "Save",   "Upload",     "Download",
                               "Preferences", "Compare", "Verify", "Device Info"};
     QCOMPARE(frmMain::ToolbarKeys, keys);
-    const QStringList tips = {"Nový projekt",
-                              "Otevřít projekt",
-                              "Uložit projekt",
-                              "Zapsat do modulu",
-                              "Načíst z modulu",
+    // The tool-tips, followed by the shortcut where there is one.
+    const QStringList tips = {"Nový projekt (Ctrl+N)",
+                              "Otevřít projekt (Ctrl+O)",
+                              "Uložit projekt (Ctrl+S)",
+                              "Zapsat do modulu (F6)",
+                              "Načíst z modulu (F5)",
                               "Nastavení",
-                              "Porovnání s daty z modulu",
-                              "Ověřit kompatibilitu",
+                              "Porovnání s daty z modulu (F8)",
+                              "Ověřit kompatibilitu (F7)",
                               "Informace o připojeném modulu"};
     QStringList shownKeys;
     const QList<QAction *> actions = w.window.toolbar()->actions();
@@ -144,10 +148,48 @@ void TestMainWindow::menusAndShortcuts()
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(file.at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(file.at(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    QVERIFY(file.at(3)->shortcut().isEmpty());
+    QCOMPARE(file.at(3)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(menuTexts(menus.at(1)->menu()), QStringList{"&Kalibrace..."});
     QCOMPARE(menuTexts(menus.at(2)->menu()), QStringList{"&Nastavení programu..."});
     QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&O programu"});
+}
+
+void TestMainWindow::moduleCommandsHaveFunctionKeys()
+{
+    StartedWindow w;
+    const struct
+    {
+        const char *key;
+        Qt::Key shortcut;
+    } module[] = {{"Download", Qt::Key_F5}, {"Upload", Qt::Key_F6}, {"Verify", Qt::Key_F7},
+                  {"Compare", Qt::Key_F8}};
+    for (const auto &command : module)
+        QCOMPARE(w.window.toolbarButton(QString::fromLatin1(command.key))->shortcut(),
+                 QKeySequence(command.shortcut));
+    QCOMPARE(w.window.cmdMeasure()->toolTip(), QStringLiteral("Online měření (F9)"));
+
+    // No key is bound twice (Qt would then run neither).
+    QList<QKeySequence> bound;
+    const QList<QAction *> actions = w.window.findChildren<QAction *>();
+    for (const QAction *action : actions) {
+        if (!action->shortcut().isEmpty())
+            bound.append(action->shortcut());
+    }
+    const QList<QShortcut *> shortcuts = w.window.findChildren<QShortcut *>();
+    for (const QShortcut *shortcut : shortcuts)
+        bound.append(shortcut->key());
+    QCOMPARE(bound.size(), 9);
+    for (const QKeySequence &key : std::as_const(bound))
+        QCOMPARE(bound.count(key), 1);
+
+    // F9 presses the measurement button.
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    // Only the press is watched: no port is opened.
+    QObject::disconnect(w.window.cmdMeasure(), &QAbstractButton::clicked, nullptr, nullptr);
+    QSignalSpy pressed(w.window.cmdMeasure(), &QAbstractButton::clicked);
+    QTest::keyClick(&w.window, Qt::Key_F9);
+    QCOMPARE(pressed.count(), 1);
 }
 
 void TestMainWindow::moduleInformationShowsDashes()

@@ -1,0 +1,35 @@
+#pragma once
+
+// The keyboard beside the access keys: the standard shortcuts of the file commands and function
+// keys for the module commands. The access keys stay as they are ("&Načíst", "&Nastavení" and
+// "&Nápověda" share Alt+N), so these are the keys that always work.
+
+#include <QKeySequence>
+#include <QString>
+
+namespace Vorlix {
+
+// The platform's binding of a standard key, or `fallback` where the platform has none (Save As
+// has no binding under some desktops).
+QKeySequence StandardShortcut(QKeySequence::StandardKey key, const QKeySequence &fallback);
+
+// File menu: new, open, save, save as.
+QKeySequence NewShortcut();
+QKeySequence OpenShortcut();
+QKeySequence SaveShortcut();
+QKeySequence SaveAsShortcut();
+
+// Live measurement on and off (the measurement button).
+QKeySequence MeasureShortcut();
+
+// The shortcut a toolbar key starts (by the toolbar keys of frmMain): the File menu's for the
+// project keys, a function key for the module keys, none for the others. Only the module keys
+// take theirs on the toolbar button; the project keys belong to the menu entries.
+QKeySequence ToolbarShortcut(const QString &toolbarKey);
+bool ToolbarButtonOwnsShortcut(const QString &toolbarKey);
+
+// "Nový projekt (Ctrl+N)": the tool-tip followed by the shortcut as the menus show it; the
+// tool-tip alone when there is no shortcut.
+QString ToolTipWithShortcut(const QString &toolTip, const QKeySequence &shortcut);
+
+} // namespace Vorlix

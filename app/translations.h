@@ -1,0 +1,16 @@
+#pragma once
+
+// Qt's own texts (the file dialogs, standard buttons, the text boxes' context menus) in Czech,
+// from the translations Qt installs (Debian: qt6-translations-l10n).
+
+class QCoreApplication;
+class QTranslator;
+
+namespace Vorlix {
+
+// Loads qtbase_cs from Qt's translations folder and installs it on the application. Returns the
+// translator (owned by the application), or nullptr when the catalogue is not installed: Qt's
+// dialogs then stay English.
+QTranslator *InstallQtTranslation(QCoreApplication &app);
+
+} // namespace Vorlix

@@ -1,0 +1,72 @@
+// Qt's own dialogs speak Czech: the catalogue loads and a file dialog's cancel button reads
+// "Storno"; our own dialogs say "Storno" too.
+
+#include "app/frmoptions.h"
+#include "app/frmproperties.h"
+#include "app/translations.h"
+#include "model/hardware.h"
+#include "model/programsettings.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+
+using namespace Vorlix;
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileDialogIsCzech();
+    void ownDialogsSayStorno();
+};
+
+void TestTranslations::fileDialogIsCzech()
+{
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm");
+    if (!QFileInfo::exists(catalogue))
+        QSKIP(qPrintable(catalogue +
+                         QStringLiteral(" is missing: install qt6-translations-l10n "
+                                        "(scripts/install-deps.sh does)")));
+    QTranslator *translator = InstallQtTranslation(*QCoreApplication::instance());
+    QVERIFY(translator);
+    QVERIFY(!translator->isEmpty());
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QVERIFY(buttons->button(QDialogButtonBox::Cancel));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Storno"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Otevřít"));
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+void TestTranslations::ownDialogsSayStorno()
+{
+    ProgramSettings settings;
+    CHardware project;
+    frmOptions options(settings, nullptr);
+    frmProperties properties(project, nullptr);
+    for (const QWidget *dialog : {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
+        QStringList captions;
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        for (const QPushButton *button : buttons)
+            captions.append(button->text());
+        QCOMPARE(captions, (QStringList{QStringLiteral("&OK"), QStringLiteral("&Storno")}));
+    }
+}
+
+QTEST_MAIN(TestTranslations)
+#include "tst_translations.moc"
