@@ -1,5 +1,6 @@
 #include "app/frmcomparelog.h"
 
+#include "app/dialogwindow.h"
 #include "app/twips.h"
 #include "device/comparisonreport.h"
 #include "model/failure.h"
@@ -80,8 +81,13 @@ void frmCompareLog::Form_Load()
         at(30);
         resize(TwipsToPixelsX(m_settings.compareWindowWidth),
                TwipsToPixelsY(m_settings.compareWindowHeight));
-        move(TwipsToPixelsX(m_settings.compareWindowLeft),
-             TwipsToPixelsY(m_settings.compareWindowTop));
+        // 0,0 is what a missing place reads as: without a place of its own the window opens
+        // centred on the main window instead of covering its corner.
+        if (m_settings.compareWindowLeft == 0 && m_settings.compareWindowTop == 0)
+            CenterOver(this, parentWidget());
+        else
+            move(TwipsToPixelsX(m_settings.compareWindowLeft),
+                 TwipsToPixelsY(m_settings.compareWindowTop));
         at(40);
         Form_Resize();
     });

@@ -1,6 +1,7 @@
 #include "app/frmoptions.h"
 
 #include "app/dialogwindow.h"
+#include "app/textfit.h"
 #include "app/twips.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
@@ -60,6 +61,8 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     const int otherFrameWidth = std::max(OtherFrameMinWidth, CheckLeft + checkWidth + 180);
     PlaceTwips(otherFrame, OtherFrameLeft, FrameTop, otherFrameWidth, FrameHeight);
     PlaceTwips(m_chkCompare, CheckLeft, 240, checkWidth, 255);
+    KeepBelowTitle(portFrame);
+    KeepBelowTitle(otherFrame);
 
     const int cancelLeft = OtherFrameLeft + otherFrameWidth - ButtonWidth;
     auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);

@@ -6,9 +6,11 @@
 #include "app/frmproperties.h"
 #include "app/loglistbox.h"
 #include "app/modulecommandshost.h"
+#include "app/pendingclose.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/shortcuts.h"
+#include "app/textfit.h"
 #include "app/singleinstance.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
@@ -124,6 +126,7 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     createControls();
     m_modules = std::make_unique<ModuleCommandsHost>(*this);
     m_timer = &m_modules->Measurement().timer();
+    new PendingClose(*this, m_modules->Measurement());
     createMenu();
     m_previousLog = SetMessageLog(&m_lstLog->log());
 }
@@ -210,6 +213,9 @@ void frmMain::createControls()
     m_cmdMeasure->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_cmdMeasure->setIconSize(QSize(TwipsToPixelsX(480), TwipsToPixelsY(480)));
     PlaceTwips(m_cmdMeasure, 120, 300, 1095, 705);
+    setMeasurePicture(5);
+    FitPictureAndCaption(m_cmdMeasure);
+    m_measurePictures[4] = QIcon(); // drawn again at the size that fits
     setMeasurePicture(5);
     connect(m_cmdMeasure, &QToolButton::clicked, this, &frmMain::cmdMeasure_Click);
     m_cmdMeasure->setToolTip(ToolTipWithShortcut(m_fraMeasure->title(), MeasureShortcut()));

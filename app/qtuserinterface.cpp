@@ -53,14 +53,20 @@ QList<ButtonSpec> buttonsOf(MsgButtons buttons)
 
 } // namespace
 
+QWidget *QtUserInterface::boxParent() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (m_mainWindow && m_mainWindow->isVisible())
+        return m_mainWindow->window();
+    return QApplication::activeWindow();
+}
+
 MsgAnswer QtUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                   const QString &title)
 {
-    QWidget *parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
     QMessageBox box(boxIcon(icon), title.isEmpty() ? AppTitle : title, text, QMessageBox::NoButton,
-                    parent);
+                    boxParent());
     // Plain text: file names and module replies must never be read as markup.
     box.setTextFormat(Qt::PlainText);
 

@@ -4,17 +4,27 @@
 
 #include "model/userinterface.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace Vorlix {
 
-// Message boxes as QMessageBox, with Czech button captions; the box is modal over the active
-// window. Escape and the close box answer Cancel (or No where there is no Cancel).
+// Message boxes as QMessageBox, with Czech button captions. A box belongs to the modal dialog
+// that is open, else to the main window, and opens centred on it (never in the middle of the
+// screen because no window happened to be active between two boxes). Escape and the close box
+// answer Cancel (or No where there is no Cancel).
 class QtUserInterface final : public IUserInterface
 {
 public:
     MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                      const QString &title = QString()) override;
+
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    // The window a box opens over.
+    QWidget *boxParent() const;
+
+private:
+    QPointer<QWidget> m_mainWindow;
 };
 
 // The hourglass: the application's override cursor, nested.
@@ -36,6 +46,9 @@ public:
     ~QtUserInterfaceScope();
     QtUserInterfaceScope(const QtUserInterfaceScope &) = delete;
     QtUserInterfaceScope &operator=(const QtUserInterfaceScope &) = delete;
+
+    // The window boxes open over when no modal dialog is open.
+    void setMainWindow(QWidget *window) { m_ui.setMainWindow(window); }
 
 private:
     QtUserInterface m_ui;

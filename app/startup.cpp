@@ -18,6 +18,7 @@ int RunVorlix(VorlixApplication &app)
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
     const QtUserInterfaceScope userInterface;
     frmMain window;
+    userInterface.setMainWindow(&window);
     // With a project file, a second start hands it to the running instance and ends; without one
     // (or when nobody answers) the start-up refuses the second instance as always (E061).
     const QString serverName = HandOverServerName(InstanceLockPath(window.settingsFilePath()));

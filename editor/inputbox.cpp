@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace Vorlix {
 
 namespace {
@@ -59,7 +61,14 @@ frmInputBox::frmInputBox(QWidget *parent)
     place(lblVelicina, 3360, 240);
     place(cmdOK, 1260, 660, 1035, 375);
     place(cmdStorno, 2460, 660, 1035, 375);
-    setFixedSize(scale.toPixelsX(3630), scale.toPixelsY(1170));
+    // The places suit a narrower font: when the label reaches the box, the box, the unit and the
+    // buttons move right together and the dialog widens by as much.
+    const int gap = scale.toPixelsX(60);
+    const int shift = std::max(0, Label1->geometry().right() + 1 + gap - Text1->x());
+    for (QWidget *w : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(lblVelicina),
+                       static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdStorno)})
+        w->move(w->x() + shift, w->y());
+    setFixedSize(scale.toPixelsX(3630) + shift, scale.toPixelsY(1170));
 
     Text1->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);

@@ -5,11 +5,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
-          libxkbcommon-dev fonts-dejavu-core)
-[[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth)
+          libxkbcommon-dev fonts-dejavu-core qt6-translations-l10n)
+[[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth openbox imagemagick xdotool)
 [[ " $* " == *" --with-packaging "* ]] &&
     packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl file
-               dpkg-dev man-db bash-completion qt6-translations-l10n hicolor-icon-theme)
+               dpkg-dev man-db bash-completion hicolor-icon-theme)
 
 missing=()
 for p in "${packages[@]}"; do

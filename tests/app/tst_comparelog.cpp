@@ -42,6 +42,7 @@ private Q_SLOTS:
     void copiesThePlainTextToTheClipboard();
     void keepsItsMinimumSize();
     void placementIsKeptFromOneOpeningToTheNext();
+    void withoutAPlaceItOpensCentredOnTheMainWindow();
     void enterClosesAndGoes();
 
 private:
@@ -152,6 +153,22 @@ void TestCompareLog::placementIsKeptFromOneOpeningToTheNext()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.pos(), QPoint(TwipsToPixelsX(3000), TwipsToPixelsY(1200)));
     QCOMPARE(again.size(), QSize(TwipsToPixelsX(10500), TwipsToPixelsY(6000)));
+}
+
+void TestCompareLog::withoutAPlaceItOpensCentredOnTheMainWindow()
+{
+    ComparisonReport report;
+    QWidget mainWindow;
+    mainWindow.setGeometry(200, 100, 577, 500);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    ProgramSettings settings = Placement(0, 0, 9000, 5000); // what missing keys read as
+    auto *window = new frmCompareLog(report, settings, &mainWindow);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY((window->frameGeometry().center() - mainWindow.frameGeometry().center())
+                .manhattanLength() <= 2);
+    window->close();
 }
 
 void TestCompareLog::enterClosesAndGoes()

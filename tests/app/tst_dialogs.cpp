@@ -5,6 +5,7 @@
 #include "scripteduserinterface.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void charactersOutsideCodePage();
     void messageBoxAnswers_data();
     void messageBoxAnswers();
+    void boxesOpenOverTheMainWindow();
     void waitCursorNests();
 };
 
@@ -282,6 +284,37 @@ void TestDialogs::messageBoxAnswers()
                                     MsgIcon::Warning);
     QCOMPARE(int(got), answer);
     QCOMPARE(shown, QStringLiteral("Uložit změny v projektu?"));
+}
+
+void TestDialogs::boxesOpenOverTheMainWindow()
+{
+    QtUserInterface ui;
+    QWidget mainWindow;
+    mainWindow.setGeometry(300, 200, 577, 450);
+    ui.setMainWindow(&mainWindow);
+    // Not shown yet (the start-up's E061): no owner to centre on.
+    QCOMPARE(ui.boxParent(), nullptr);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    // Between two boxes no window may be active: the box still belongs to the main window.
+    QCOMPARE(ui.boxParent(), &mainWindow);
+    const QWidget *owner = nullptr;
+    QRect placed;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        owner = box->parentWidget();
+        placed = box->frameGeometry();
+        box->close();
+    });
+    ui.MsgBox(QStringLiteral("E045: Modul neodpovídá."), MsgButtons::Ok, MsgIcon::Error);
+    QCOMPARE(owner, &mainWindow);
+    QVERIFY((placed.center() - mainWindow.frameGeometry().center()).manhattanLength() <= 2);
+
+    // A box from a modal dialog belongs to the dialog.
+    QDialog dialog(&mainWindow);
+    dialog.setModal(true);
+    dialog.show();
+    QCOMPARE(ui.boxParent(), &dialog);
 }
 
 void TestDialogs::waitCursorNests()

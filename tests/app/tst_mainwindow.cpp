@@ -1,8 +1,12 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
+#include "app/modulecommandshost.h"
+#include "app/pendingclose.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
+#include "device/measurement.h"
 #include "editor/switchesview.h"
+#include "editor/tinyview.h"
 #include "model/hardware.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
@@ -77,6 +81,8 @@ private Q_SLOTS:
     void secondInstanceIsRefused();
     void closingAsksAndCancelKeepsTheWindow();
     void closingWritesTheSettings();
+    void closeDuringAModuleCommandWaitsForItsEnd();
+    void overviewShowsTheViewRightAfterStartUp();
     void recentFileFromTheMenuOpensIt();
     void toolbarNewAsksForUnsavedChanges();
 };
@@ -338,6 +344,60 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     w.window.Toolbar1_ButtonClick(QStringLiteral("no such key")); // does nothing
     QCOMPARE(w.fixture.ui.boxes().size(), 1);
+}
+
+void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
+{
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.window.udcCurrentProject().setUpdated(true);
+    auto *pending = w.window.findChild<PendingClose *>();
+    QVERIFY(pending);
+    {
+        // A read waiting for a silent module: the close is remembered, nothing is asked yet.
+        MeasurementStepAside command(w.window.modules().Measurement());
+        QVERIFY(!w.window.close());
+        QVERIFY(w.window.isVisible());
+        QVERIFY(pending->closeRequested());
+        QVERIFY(w.fixture.ui.boxes().isEmpty());
+        // The command's box comes, and then the command ends.
+        w.fixture.ui.expectOk(QStringLiteral("E034"));
+        Ui().MsgBox(QStringLiteral("E034: Modul neodpovídá."), MsgButtons::Ok, MsgIcon::Error);
+        w.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
+    }
+    // Then the normal closing runs with its question; Storno keeps the window.
+    QTRY_COMPARE(w.fixture.ui.pendingAnswers(), 0);
+    QVERIFY(w.window.isVisible());
+    QVERIFY(!pending->closeRequested());
+    QVERIFY(!QFile::exists(w.settings));
+
+    // Without a command a close is not deferred, and one command's end closes nothing later.
+    {
+        MeasurementStepAside command(w.window.modules().Measurement());
+    }
+    QTest::qWait(20);
+    QVERIFY(w.window.isVisible());
+    w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
+    QVERIFY(w.window.close());
+    QVERIFY(QFile::exists(w.settings));
+}
+
+void TestMainWindow::overviewShowsTheViewRightAfterStartUp()
+{
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    // The strip knows the editor's visible part without any scroll or edit.
+    const pucSwitches *editor = w.window.switches();
+    QVERIFY(editor->innerWidth() > 0);
+    QVERIFY(editor->viewWidth() > 0);
+    const pucTinyView *strip = w.window.tinyView();
+    QTRY_VERIFY(strip->showsWindow());
+    const TinyWindow view = strip->viewWindow();
+    QCOMPARE(view.x1, strip->frameBox().left + 1); // scrolled to the left end
+    QVERIFY(view.x2 > view.x1);
+    QVERIFY(view.x2 <= strip->frameBox().right);
 }
 
 QTEST_MAIN(TestMainWindow)
