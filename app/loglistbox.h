@@ -36,11 +36,11 @@ public:
     // it only in part, else empty (the list's own tool-tip applies).
     QString lineToolTipAt(const QPoint &viewportPos) const;
 
-protected:
-    bool viewportEvent(QEvent *event) override;
-
     // The log over this list.
     MessageLog &log() { return m_log; }
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
 private:
     MessageLog m_log;

@@ -10,8 +10,8 @@
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/shortcuts.h"
-#include "app/textfit.h"
 #include "app/singleinstance.h"
+#include "app/textfit.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -388,6 +388,8 @@ bool frmMain::Form_Load()
         m_project->setUpdated(false);
         at(130);
         m_lifecycle->mnNew();
+        // The new project refreshed the strip before the editor had its table and its size.
+        TinyViewRefresh();
         m_loaded = true;
         started = true;
     });

@@ -1,5 +1,7 @@
 #include "app/shortcuts.h"
 
+#include <QList>
+
 namespace Vorlix {
 
 QKeySequence StandardShortcut(QKeySequence::StandardKey key, const QKeySequence &fallback)

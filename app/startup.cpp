@@ -16,7 +16,7 @@ int RunVorlix(VorlixApplication &app)
     InstallQtTranslation(app);
     // Wayland and the task bars find the icon and the name through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
-    const QtUserInterfaceScope userInterface;
+    QtUserInterfaceScope userInterface;
     frmMain window;
     userInterface.setMainWindow(&window);
     // With a project file, a second start hands it to the running instance and ends; without one

@@ -8,9 +8,10 @@ class QTranslator;
 
 namespace Vorlix {
 
-// Loads qtbase_cs from Qt's translations folder and installs it on the application. Returns the
-// translator (owned by the application), or nullptr when the catalogue is not installed: Qt's
-// dialogs then stay English.
+// Loads qtbase_cs from Qt's translations folder and installs it on the application, with
+// "Storno" for Qt's "Cancel" as in the program's own dialogs. Returns Qt's translator (owned by
+// the application; deleting it removes both), or nullptr when the catalogue is not installed:
+// Qt's dialogs then stay English.
 QTranslator *InstallQtTranslation(QCoreApplication &app);
 
 } // namespace Vorlix

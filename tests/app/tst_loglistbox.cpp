@@ -183,8 +183,8 @@ void TestLogListBox::lineShownInPartHasItselfAsToolTip()
 
     // Scrolled to the right, even a short line's start is hidden.
     log.list.horizontalScrollBar()->setValue(log.list.horizontalScrollBar()->maximum());
-    QCOMPARE(log.list.lineToolTipAt(
-                 log.list.visualRect(log.list.model()->index(0, 0)).topLeft() + QPoint(0, 2)),
+    QCOMPARE(log.list.lineToolTipAt(log.list.visualRect(log.list.model()->index(0, 0)).topLeft() +
+                                    QPoint(0, 2)),
              QStringLiteral("krátký řádek"));
 }
 

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -116,14 +117,10 @@ void TestMainWindow::toolbarButtons()
                               "Preferences", "Compare", "Verify", "Device Info"};
     QCOMPARE(frmMain::ToolbarKeys, keys);
     // The tool-tips, followed by the shortcut where there is one.
-    const QStringList tips = {"Nový projekt (Ctrl+N)",
-                              "Otevřít projekt (Ctrl+O)",
-                              "Uložit projekt (Ctrl+S)",
-                              "Zapsat do modulu (F6)",
-                              "Načíst z modulu (F5)",
-                              "Nastavení",
-                              "Porovnání s daty z modulu (F8)",
-                              "Ověřit kompatibilitu (F7)",
+    const QStringList tips = {"Nový projekt (Ctrl+N)",          "Otevřít projekt (Ctrl+O)",
+                              "Uložit projekt (Ctrl+S)",        "Zapsat do modulu (F6)",
+                              "Načíst z modulu (F5)",           "Nastavení",
+                              "Porovnání s daty z modulu (F8)", "Ověřit kompatibilitu (F7)",
                               "Informace o připojeném modulu"};
     QStringList shownKeys;
     const QList<QAction *> actions = w.window.toolbar()->actions();
@@ -167,7 +164,9 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     {
         const char *key;
         Qt::Key shortcut;
-    } module[] = {{"Download", Qt::Key_F5}, {"Upload", Qt::Key_F6}, {"Verify", Qt::Key_F7},
+    } module[] = {{"Download", Qt::Key_F5},
+                  {"Upload", Qt::Key_F6},
+                  {"Verify", Qt::Key_F7},
                   {"Compare", Qt::Key_F8}};
     for (const auto &command : module)
         QCOMPARE(w.window.toolbarButton(QString::fromLatin1(command.key))->shortcut(),
@@ -192,7 +191,7 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     // Only the press is watched: no port is opened.
-    QObject::disconnect(w.window.cmdMeasure(), &QAbstractButton::clicked, nullptr, nullptr);
+    w.window.cmdMeasure()->disconnect(SIGNAL(clicked(bool)));
     QSignalSpy pressed(w.window.cmdMeasure(), &QAbstractButton::clicked);
     QTest::keyClick(&w.window, Qt::Key_F9);
     QCOMPARE(pressed.count(), 1);

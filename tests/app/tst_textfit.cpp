@@ -5,6 +5,7 @@
 
 #include "app/frmabout.h"
 #include "app/frmcalibration.h"
+#include "app/frmcomparelog.h"
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
 #include "app/mainwindow.h"
@@ -72,6 +73,42 @@ QRect textRoom(const QWidget *widget)
     return widget->contentsRect();
 }
 
+// Where the caption's text lies in its parent's coordinates; empty for controls not checked.
+QRect textArea(const QWidget *widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const QSize size(metrics.horizontalAdvance(shownText(label->text())), metrics.height());
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                   label->contentsRect())
+            .translated(label->pos());
+    }
+    if (qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget)) {
+        const auto *button = static_cast<const QAbstractButton *>(widget);
+        const QRect room = textRoom(button);
+        const QSize size(metrics.horizontalAdvance(shownText(button->text())), metrics.height());
+        return QStyle::alignedRect(button->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
+                                   size, room)
+            .translated(button->pos());
+    }
+    return QRect();
+}
+
+// A sibling that hides what lies beneath it: any control but a bare box; for a caption, only its
+// text.
+QRect coverOf(const QWidget *sibling)
+{
+    if (sibling->isHidden() || sibling->isWindow())
+        return QRect();
+    const QByteArray kind = sibling->metaObject()->className();
+    if (kind == "QWidget" || kind == "QFrame")
+        return QRect();
+    if (qobject_cast<const QLabel *>(sibling) || qobject_cast<const QCheckBox *>(sibling) ||
+        qobject_cast<const QRadioButton *>(sibling))
+        return textArea(sibling);
+    return sibling->geometry();
+}
+
 // Every caption in the window that does not fit, one line each.
 QStringList cutTexts(const QWidget *window)
 {
@@ -114,6 +151,21 @@ QStringList cutTexts(const QWidget *window)
         need = QSize(metrics.horizontalAdvance(shown), metrics.height());
         if (need.width() > room.width() || need.height() > room.height())
             cut.append(describe(widget, shown, need, room));
+        // No other control covers the text.
+        const QRect area = textArea(widget);
+        if (!area.isEmpty() && !widget->isHidden()) {
+            const QList<QWidget *> siblings =
+                widget->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (const QWidget *sibling : siblings) {
+                const QRect cover = sibling == widget ? QRect() : coverOf(sibling);
+                if (cover.intersects(area))
+                    cut.append(QStringLiteral("%1 \"%2\" is covered by %3 \"%4\"")
+                                   .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                        shown,
+                                        QString::fromLatin1(sibling->metaObject()->className()),
+                                        sibling->objectName()));
+            }
+        }
         // A control inside a frame stays below the frame's title.
         const auto *frame = qobject_cast<const QGroupBox *>(widget->parentWidget());
         if (frame && widget->y() < frame->contentsRect().top())

@@ -31,9 +31,8 @@ void TestTranslations::fileDialogIsCzech()
     const QString catalogue =
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm");
     if (!QFileInfo::exists(catalogue))
-        QSKIP(qPrintable(catalogue +
-                         QStringLiteral(" is missing: install qt6-translations-l10n "
-                                        "(scripts/install-deps.sh does)")));
+        QSKIP(qPrintable(catalogue + QStringLiteral(" is missing: install qt6-translations-l10n "
+                                                    "(scripts/install-deps.sh does)")));
     QTranslator *translator = InstallQtTranslation(*QCoreApplication::instance());
     QVERIFY(translator);
     QVERIFY(!translator->isEmpty());
@@ -49,8 +48,11 @@ void TestTranslations::fileDialogIsCzech()
     QCOMPARE(buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')),
              QStringLiteral("Otevřít"));
 
-    QCoreApplication::removeTranslator(translator);
     delete translator;
+    QFileDialog english;
+    english.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(english.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text(),
+             QStringLiteral("Cancel"));
 }
 
 void TestTranslations::ownDialogsSayStorno()
@@ -59,7 +61,8 @@ void TestTranslations::ownDialogsSayStorno()
     CHardware project;
     frmOptions options(settings, nullptr);
     frmProperties properties(project, nullptr);
-    for (const QWidget *dialog : {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
+    for (const QWidget *dialog :
+         {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
         QStringList captions;
         const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
         for (const QPushButton *button : buttons)
