@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
-          libxkbcommon-dev fonts-dejavu-core)
+          libxkbcommon-dev fonts-dejavu-core clang libclang-rt-dev)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth)
 
 missing=()
