@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -263,7 +264,7 @@ private Q_SLOTS:
     }
 
     // Counts and key numbers from the file allocate nothing ahead, and lookups do not grow with
-    // the number of keys or sections: these files would take minutes otherwise.
+    // the number of keys or sections (each lookup walking the file made loading quadratic).
     void hostileCounts_data()
     {
         QTest::addColumn<int>("count");
@@ -271,12 +272,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("sections");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("result");
-        QTest::newRow("32767 columns")
-            << 32767 << 32767 << 0 << 32767 << int(CHardware::LoadIntact);
         QTest::newRow("count 32767, two ranges")
             << 32767 << 2 << 0 << 2 << int(CHardware::LoadRepaired);
-        QTest::newRow("200000 sections")
-            << 32767 << 0 << 200000 << 0 << int(CHardware::LoadRepaired);
+        QTest::newRow("20000 columns among 20000 sections")
+            << 20000 << 20000 << 20000 << 20000 << int(CHardware::LoadIntact);
     }
     void hostileCounts()
     {
@@ -341,7 +340,14 @@ private Q_SLOTS:
     // version, never a mix or a cut.
     void killedWhileSaving()
     {
-        const QString file = m_dir->filePath(QStringLiteral("loop.prj"));
+        // In memory where there is such a folder: a save then takes about a millisecond, so the
+        // kills land in every stage of it rather than in the wait for the disk.
+        const QString memory = QStringLiteral("/dev/shm");
+        QTemporaryDir dir(QFileInfo(memory).isWritable()
+                              ? memory + QStringLiteral("/vorlix-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/vorlix-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("loop.prj"));
         CHardware first;
         CHardware second;
         fillProject(first, QLatin1Char('a'), 4000);
@@ -364,7 +370,7 @@ private Q_SLOTS:
                 }
             }
             QVERIFY(pid > 0);
-            ::usleep(1000 + QRandomGenerator::global()->bounded(20000));
+            ::usleep(200 + QRandomGenerator::global()->bounded(8000));
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
             const QByteArray bytes = readBytes(file);
