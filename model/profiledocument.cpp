@@ -78,12 +78,14 @@ void ProfileDocument::appendSection(Section section)
     m_sections.append(std::move(section));
 }
 
-void ProfileDocument::appendLine(Section &section, const QByteArray &bytes)
+void ProfileDocument::appendLine(qsizetype section, const QByteArray &bytes)
 {
+    QList<Line> &lines = m_sections[section].lines;
     QString key;
-    section.lines.append(parseLine(bytes, &key));
-    if (section.lines.last().valueStart >= 0 && !section.keys.contains(key))
-        section.keys.insert(key, section.lines.size() - 1);
+    lines.append(parseLine(bytes, &key));
+    const KeyRef ref{section, key};
+    if (lines.last().valueStart >= 0 && !m_keyIndex.contains(ref))
+        m_keyIndex.insert(ref, lines.size() - 1);
 }
 
 ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
@@ -105,12 +107,12 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 
         const QString name = sectionName(text);
         if (!name.isNull()) {
-            document.appendSection(Section{name, text, {}, true, {}});
+            document.appendSection(Section{name, text, {}, true});
             continue;
         }
         if (document.m_sections.isEmpty())
             document.appendSection(Section{}); // lines before the first section
-        appendLine(document.m_sections.last(), text);
+        document.appendLine(document.m_sections.size() - 1, text);
     }
     return document;
 }
@@ -168,37 +170,38 @@ bool ProfileDocument::write(const QString &fileName, int *errorNumber, QString *
     return false;
 }
 
-const ProfileDocument::Section *ProfileDocument::findSection(const QString &name) const
+qsizetype ProfileDocument::findSection(const QString &name) const
 {
-    const auto found = m_sectionIndex.constFind(name.trimmed().toCaseFolded());
-    return found == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(*found);
+    return m_sectionIndex.value(name.trimmed().toCaseFolded(), -1);
 }
 
-ProfileDocument::Section *ProfileDocument::findSection(const QString &name)
+qsizetype ProfileDocument::findKey(qsizetype section, const QString &key) const
 {
-    return const_cast<Section *>(std::as_const(*this).findSection(name));
-}
-
-qsizetype ProfileDocument::findKey(const Section &section, const QString &key)
-{
-    return section.keys.value(key.trimmed().toCaseFolded(), -1);
+    return m_keyIndex.value(KeyRef{section, key.trimmed().toCaseFolded()}, -1);
 }
 
 QStringList ProfileDocument::keys(const QString &section) const
 {
-    const Section *found = findSection(section);
-    return found ? found->keys.keys() : QStringList();
+    QStringList names;
+    const qsizetype found = findSection(section);
+    if (found < 0)
+        return names;
+    for (auto it = m_keyIndex.cbegin(); it != m_keyIndex.cend(); ++it) {
+        if (it.key().section == found)
+            names.append(it.key().key);
+    }
+    return names;
 }
 
 QString ProfileDocument::value(const QString &section, const QString &key) const
 {
-    const Section *found = findSection(section);
-    if (!found)
+    const qsizetype found = findSection(section);
+    if (found < 0)
         return QString();
-    const qsizetype index = findKey(*found, key);
+    const qsizetype index = findKey(found, key);
     if (index < 0)
         return QString();
-    const Line &line = found->lines.at(index);
+    const Line &line = m_sections.at(found).lines.at(index);
     const QString text = FromCodePage(line.bytes.mid(line.valueStart));
     return text.isEmpty() ? QStringLiteral("") : text; // not null: the key is there
 }
@@ -206,30 +209,31 @@ QString ProfileDocument::value(const QString &section, const QString &key) const
 void ProfileDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
     const QByteArray encoded = ToCodePage(oneLine(value));
-    Section *found = findSection(section);
-    if (!found) {
-        Section added{
-            section.trimmed().toCaseFolded(), "[" + ToCodePage(section) + "]", {}, true, {}};
-        appendLine(added, ToCodePage(key) + '=' + encoded);
-        appendSection(std::move(added));
+    const qsizetype found = findSection(section);
+    if (found < 0) {
+        appendSection(
+            Section{section.trimmed().toCaseFolded(), "[" + ToCodePage(section) + "]", {}, true});
+        appendLine(m_sections.size() - 1, ToCodePage(key) + '=' + encoded);
         return;
     }
-    const qsizetype index = findKey(*found, key);
+    QList<Line> &lines = m_sections[found].lines;
+    const qsizetype index = findKey(found, key);
     if (index >= 0) {
-        Line &line = found->lines[index];
+        Line &line = lines[index];
         line.bytes = line.bytes.left(line.valueStart) + encoded;
         return;
     }
     // After the last entry (or other non-blank line) of the section, before its trailing blanks.
     // Only blank lines follow it, so no other key's index moves.
-    qsizetype insertAt = found->lines.size();
-    while (insertAt > 0 && isBlank(found->lines.at(insertAt - 1).bytes))
+    qsizetype insertAt = lines.size();
+    while (insertAt > 0 && isBlank(lines.at(insertAt - 1).bytes))
         --insertAt;
     QString folded;
     const Line added = parseLine(ToCodePage(key) + '=' + encoded, &folded);
-    found->lines.insert(insertAt, added);
-    if (added.valueStart >= 0 && !found->keys.contains(folded))
-        found->keys.insert(folded, insertAt);
+    lines.insert(insertAt, added);
+    const KeyRef ref{found, folded};
+    if (added.valueStart >= 0 && !m_keyIndex.contains(ref))
+        m_keyIndex.insert(ref, insertAt);
 }
 
 } // namespace Vorlix

@@ -63,22 +63,36 @@ private:
         QByteArray header;      // the section line
         QList<Line> lines;      // the lines after it
         bool hasHeader = false; // false for the lines before the first section
-        // Case-folded key -> index in lines of its first entry. Lookups stay constant-time, so
-        // reading a file of many keys is linear in its size.
-        QHash<QString, qsizetype> keys;
+    };
+    // A key of one section: the section's place in m_sections and the case-folded key name.
+    struct KeyRef
+    {
+        qsizetype section;
+        QString key;
+        bool operator==(const KeyRef &) const = default;
+        friend size_t qHash(const KeyRef &ref, size_t seed = 0)
+        {
+            return qHashMulti(seed, ref.section, ref.key);
+        }
     };
 
     // The line; *key gets the case-folded key of an entry, a null text for other lines.
     static Line parseLine(const QByteArray &bytes, QString *key);
     void appendSection(Section section);
-    static void appendLine(Section &section, const QByteArray &bytes);
-    Section *findSection(const QString &name);
-    const Section *findSection(const QString &name) const;
-    static qsizetype findKey(const Section &section, const QString &key);
+    // Appends the line to the section at `section` and indexes its key.
+    void appendLine(qsizetype section, const QByteArray &bytes);
+    // The place of the first section of that name, or -1.
+    qsizetype findSection(const QString &name) const;
+    // The place in the section's lines of the key's first entry, or -1.
+    qsizetype findKey(qsizetype section, const QString &key) const;
 
     QByteArray m_byteOrderMark;
     QList<Section> m_sections;
+    // Lookups stay constant-time, so reading a file of many keys or sections is linear in its
+    // size (one index for the whole document: a table per section would cost more than the
+    // section itself).
     QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> first section of that name
+    QHash<KeyRef, qsizetype> m_keyIndex;
 };
 
 } // namespace Vorlix
