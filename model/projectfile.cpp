@@ -7,11 +7,13 @@
 #include "model/catalogue.h"
 #include "model/clock.h"
 #include "model/failure.h"
+#include "model/fileguard.h"
 #include "model/hardware.h"
 #include "model/profilefile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Vorlix {
@@ -44,6 +46,27 @@ QString outputKey(int column)
 QString lineKey(int piece)
 {
     return QStringLiteral("Line%1").arg(piece, 3, 10, QLatin1Char('0'));
+}
+
+// The numbers n from 1 to count, in rising order, for which the section holds the key
+// keyOf(n). Loops over numbered keys visit only these, so a count read from the file costs
+// nothing for the keys that are not there.
+template <typename KeyOf>
+QList<int> numberedKeys(const ProfileDocument &document, const QString &section,
+                        const QString &prefix, int count, KeyOf keyOf)
+{
+    QList<int> numbers;
+    const QString folded = prefix.toCaseFolded();
+    for (const QString &key : document.keys(section)) {
+        if (!key.startsWith(folded))
+            continue;
+        bool ok = false;
+        const int n = QStringView(key).mid(folded.size()).toInt(&ok);
+        if (ok && n >= 1 && n <= count && keyOf(n).toCaseFolded() == key)
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 // The stored date and time: yyyy-MM-dd-HH-mm-ss.
@@ -148,7 +171,7 @@ qint16 CHardware::Load(const QString &fileName)
     guardedVoid(label, [&](Steps &at) {
         at(10);
         ProfileDocument document;
-        if (document.read(fileName) != ProfileDocument::ReadResult::Read)
+        if (document.read(fileName, ProjectFileMaxSize) != ProfileDocument::ReadResult::Read)
             return;
         at(20);
         if (IniKeyGet(document, SectionHeader, QStringLiteral("Ident"), QString()) != ProjectIdent)
@@ -194,9 +217,12 @@ qint16 CHardware::Load(const QString &fileName)
                                   MissingInfo, label, 80);
         repaired |= !whole;
         const int count = whole.value_or(0);
+        const QList<int> present =
+            numberedKeys(document, SectionRanges, QStringLiteral("Range"), count, rangeKey);
+        repaired |= present.size() < count;
         // Limits must rise on the four-decimal device scale of the range just read.
         Fixed4 previous = GetDeviceCompRange(0.0);
-        for (int column = 1; column <= count; ++column) {
+        for (const int column : present) {
             at(90);
             const std::optional<double> limit =
                 readNumber(document, SectionRanges, rangeKey(column), MissingInfo);
@@ -204,8 +230,14 @@ qint16 CHardware::Load(const QString &fileName)
                 repaired = true;
                 continue;
             }
-            const Fixed4 device = GetDeviceCompRange(*limit);
-            if (device <= previous) {
+            // A limit with no device value (too large for Fixed4) is no value of its kind.
+            std::optional<Fixed4> device;
+            try {
+                device = deviceValue(*limit);
+            } catch (const Failure &failure) {
+                ErrShow(label, failure.number(), failure.description(), 90, true);
+            }
+            if (!device || *device <= previous) {
                 repaired = true;
                 continue;
             }
@@ -213,7 +245,7 @@ qint16 CHardware::Load(const QString &fileName)
             const QString pattern =
                 IniKeyGet(document, SectionOutputs, outputKey(column), QString());
             m_dataTable->add(CTableColumn(Bin2Dec(pattern).toInt32(), *limit, 0));
-            previous = device;
+            previous = *device;
         }
 
         at(110);
@@ -258,9 +290,11 @@ bool CHardware::readDescription(const ProfileDocument &document)
             document, SectionDescription, QStringLiteral("Length"), MissingInfo, label, 20);
         if (!length)
             return false;
-        bool complete = true;
+        const QList<int> present =
+            numberedKeys(document, SectionDescription, QStringLiteral("Line"), *length, lineKey);
+        bool complete = present.size() == qMax<int>(*length, 0);
         QString text;
-        for (int piece = 1; piece <= *length; ++piece) {
+        for (const int piece : present) {
             at(30);
             const QString escaped =
                 IniKeyGet(document, SectionDescription, lineKey(piece), QString());
