@@ -1,7 +1,6 @@
 #include "app/parameterlists.h"
 
 #include "app/projectdocument.h"
-
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
@@ -13,6 +12,8 @@
 #include <QFont>
 #include <QPalette>
 #include <QScopedValueRollback>
+
+#include <functional>
 
 namespace Vorlix {
 
@@ -38,6 +39,16 @@ void Select(QComboBox *list, int position)
     if (position < -1 || position >= list->count())
         position = -1;
     list->setCurrentIndex(position);
+}
+
+// One entry per catalogue row, then the first entry selected.
+void fillList(QComboBox *list, const HWDefList &rows,
+              const std::function<QString(const HWDef &)> &text, Steps &at)
+{
+    for (int i = 1; i <= rows.upperBound(); ++i)
+        list->addItem(text(rows(i)));
+    at(20);
+    Select(list, 0);
 }
 
 } // namespace
@@ -154,11 +165,8 @@ void ParameterLists::SetHWListCombo()
 {
     guardedVoid(Module + QStringLiteral("SetHWListCombo"), [&](Steps &at) {
         at(10);
-        const HWDefList &types = HWList();
-        for (int i = 1; i <= types.upperBound(); ++i)
-            m_cboHWType->addItem(types(i).Name);
-        at(20);
-        Select(m_cboHWType, 0);
+        fillList(
+            m_cboHWType, HWList(), [](const HWDef &type) { return type.Name; }, at);
     });
 }
 
@@ -166,11 +174,7 @@ void ParameterLists::SetRangesCombo()
 {
     guardedVoid(Module + QStringLiteral("SetRangesCombo"), [&](Steps &at) {
         at(10);
-        const HWDefList &ranges = RangeTable();
-        for (int i = 1; i <= ranges.upperBound(); ++i)
-            m_cboRange->addItem(RangeEntryText(ranges(i)));
-        at(20);
-        Select(m_cboRange, 0);
+        fillList(m_cboRange, RangeTable(), RangeEntryText, at);
     });
 }
 
@@ -178,11 +182,7 @@ void ParameterLists::SetOutputsCombo()
 {
     guardedVoid(Module + QStringLiteral("SetOutputsCombo"), [&](Steps &at) {
         at(10);
-        const HWDefList &outputs = OutputsTable();
-        for (int i = 1; i <= outputs.upperBound(); ++i)
-            m_cboOutputs->addItem(OutputsEntryText(outputs(i)));
-        at(20);
-        Select(m_cboOutputs, 0);
+        fillList(m_cboOutputs, OutputsTable(), OutputsEntryText, at);
     });
 }
 
