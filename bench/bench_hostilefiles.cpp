@@ -3,7 +3,8 @@
 // Time and memory must grow linearly with the file (target: well under a second each).
 //   build/bench/bench_hostilefiles
 
-#include "model/hardware.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
@@ -81,9 +82,9 @@ private:
         qInfo("%.1f MB", bytes.size() / 1e6);
         QBENCHMARK_ONCE
         {
-            CHardware hw;
-            QVERIFY(hw.Load(name) != CHardware::LoadNotAProject);
-            QCOMPARE(hw.DataTable()->count(), columns);
+            Project hw;
+            QVERIFY(readProjectFile(name, hw) != LoadResult::NotAProject);
+            QCOMPARE(hw.table()->count(), columns);
         }
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);

@@ -38,13 +38,13 @@ double medianMs(int rounds, const std::function<bool()> &transaction)
     return times.at(times.size() / 2);
 }
 
-std::unique_ptr<CHardware> fullProject()
+std::unique_ptr<Project> fullProject()
 {
-    auto project = std::make_unique<CHardware>();
+    auto project = std::make_unique<Project>();
     project->setOutputs(8);
-    project->InitDataTable();
+    project->initTable();
     for (int k = 1; k <= 48; ++k)
-        project->DataTable()->add(CTableColumn(k % 2 ? 0x55 : 0xAA, k == 48 ? 10.0 : k * 0.2, 0));
+        project->table()->add(TableColumn(k % 2 ? 0x55 : 0xAA, k == 48 ? 10.0 : k * 0.2));
     return project;
 }
 

@@ -50,10 +50,10 @@ int main(int argc, char **argv)
     UiFixture ui;
     FakeModuleHost host;
     host.compareAfterWrite = true;
-    host.project->InitDataTable();
+    host.current->initTable();
     for (int i = 1; i <= 12; ++i)
-        host.project->DataTable()->add(CTableColumn(i % 2 ? 0x15 : 0x2A, 20.0 * i / 255.0, 0));
-    host.project->DataTable()->add(CTableColumn(0x3F, 10.0, 0));
+        host.current->table()->add(TableColumn(i % 2 ? 0x15 : 0x2A, 20.0 * i / 255.0));
+    host.current->table()->add(TableColumn(0x3F, 10.0));
 
     // Latency of the simulator: "M" exchanges on one open port.
     QList<double> measurement;

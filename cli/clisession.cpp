@@ -6,6 +6,7 @@
 #include "device/comparison.h"
 #include "device/compatibility.h"
 #include "model/programsettings.h"
+#include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/settingslocation.h"
 
@@ -182,28 +183,36 @@ void CliSession::printReport()
         print(line);
 }
 
+LoadResult CliSession::readCurrentProject()
+{
+    const LoadResult code = readProjectFile(m_request.file, m_host.current());
+    if (code != LoadResult::NotAProject)
+        m_host.setProjectFileName(m_request.file);
+    return code;
+}
+
 bool CliSession::loadProject()
 {
-    const qint16 code = m_host.CurrentProject().Load(m_request.file);
-    if (code == CHardware::LoadNotAProject) {
+    const LoadResult code = readCurrentProject();
+    if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return false;
     }
-    if (code == CHardware::LoadRepaired)
+    if (code == LoadResult::Repaired)
         warn(ProjectFileText::E011 + QLatin1Char('\n') + ProjectFileText::E011Continued);
     return true;
 }
 
 int CliSession::show()
 {
-    CHardware &project = m_host.CurrentProject();
-    const qint16 code = project.Load(m_request.file);
-    print(QStringLiteral("výsledek načtení: %1").arg(code));
-    if (code == CHardware::LoadNotAProject) {
+    const LoadResult code = readCurrentProject();
+    const Project &project = m_host.current();
+    print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
+    if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return CliExit::Failure;
     }
-    if (code == CHardware::LoadRepaired) {
+    if (code == LoadResult::Repaired) {
         print(ProjectFileText::E011);
         print(ProjectFileText::E011Continued);
     }
@@ -230,7 +239,7 @@ int CliSession::read()
         return CliExit::Refused;
     if (cmdUpload_Click(m_host) != ReadOutcome::Read)
         return CliExit::Failure;
-    if (!m_host.CurrentProject().Save(file)) {
+    if (!writeProjectFile(file, m_host.current())) {
         Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return CliExit::Failure;
     }
@@ -268,7 +277,7 @@ int CliSession::calibrate()
     if (!loadProject())
         return CliExit::Failure;
     return statusOfCalibration(
-        WriteCalibrationCommand(m_host, CalibrationValues::of(m_host.CurrentProject())));
+        WriteCalibrationCommand(m_host, CalibrationValues::of(m_host.current())));
 }
 
 int CliSession::measure()

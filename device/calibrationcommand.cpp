@@ -5,17 +5,17 @@
 #include "device/modulehost.h"
 #include "device/transactions.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
 
-CalibrationValues CalibrationValues::of(const CHardware &project)
+CalibrationValues CalibrationValues::of(const Project &project)
 {
-    return {project.Period(), project.Zero(), project.Gain(), project.Hyst()};
+    return {project.period(), project.zero(), project.gain(), project.hyst()};
 }
 
-void ApplyCalibration(CHardware &project, const CalibrationValues &values)
+void ApplyCalibration(Project &project, const CalibrationValues &values)
 {
     guardedVoid(QStringLiteral("frmCalibration.Apply"), [&](Steps &at) {
         at(10);
@@ -23,8 +23,6 @@ void ApplyCalibration(CHardware &project, const CalibrationValues &values)
         project.setHyst(values.hyst);
         project.setPeriod(values.period);
         project.setZero(values.zero);
-        at(20);
-        project.setUpdated(true);
     });
 }
 
@@ -54,8 +52,9 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                        } else {
                            Log().appendTo(step, FlowText::Done);
                            at(40);
-                           CHardware &project = host.CurrentProject();
-                           ApplyCalibration(project, values);
+                           host.setProjectCalibration(values);
+                           host.setProjectModified();
+                           const Project project = host.project();
                            step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "));
                            at(50);
                            const TransferResult written = WriteCalibration(project);

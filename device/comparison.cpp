@@ -8,7 +8,7 @@
 #include "device/transactions.h"
 #include "model/clock.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 namespace Vorlix {
 
@@ -36,11 +36,11 @@ qint16 CompareWithinCommand(IModuleHost &host)
                     ShowError(FlowText::E035);
                 } else {
                     at(50);
-                    CHardware module;
+                    Project module;
                     BufGetConfAndCalib(module);
                     at(60);
-                    const bool agree =
-                        WriteComparison(report, host.CurrentProject(), module, CurrentDateTime());
+                    const bool agree = WriteComparison(
+                        report, host.project(), host.projectFileName(), module, CurrentDateTime());
                     answer = agree ? Comparison::Agree : Comparison::Differ;
                 }
             }

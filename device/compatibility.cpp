@@ -8,7 +8,7 @@
 #include "device/transactions.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 #include <optional>
@@ -21,9 +21,9 @@ constexpr qint16 NothingDone = -2;
 
 // Every column's upper limit must reach the module as a byte above 0 and above the limit before
 // it; the last one (rangeMax, 255) included.
-bool tableIsConsistent(const CHardware &project)
+bool tableIsConsistent(const Project &project)
 {
-    const SwitchingTable &table = *project.DataTable();
+    const SwitchingTable &table = *project.table();
     if (table.count() > MaxImageRanges)
         return false;
     int previous = -1;
@@ -36,9 +36,9 @@ bool tableIsConsistent(const CHardware &project)
     return true;
 }
 
-QString unitOf(const CHardware &record)
+QString unitOf(const Project &record)
 {
-    return HWList()(record.HWType()).Unit;
+    return HWList()(record.hwType()).Unit;
 }
 
 } // namespace
@@ -46,7 +46,7 @@ QString unitOf(const CHardware &record)
 namespace {
 
 // The check itself; ProjIsDeviceCompatible sets the log indent back to 5 on every way out.
-qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, Steps &at)
+qint16 checkAgainstModule(const Project &project, Project *moduleContents, Steps &at)
 {
     at(10);
     if (!ReadDevice())
@@ -57,26 +57,26 @@ qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, S
         return Compatibility::NotVerified;
     }
     at(30);
-    CHardware module;
+    Project module;
     BufGetInfo(module);
     if (moduleContents)
         BufGetConfAndCalib(*moduleContents);
     Log().setIndent(FindingIndent);
     at(40);
-    if (module.Version() > 1 || module.Subversion() > 62) {
+    if (module.version() > 1 || module.subversion() > 62) {
         Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
         return Compatibility::Incompatible;
     }
-    if (module.ADConvBits() != project.ADConvBits()) {
+    if (module.adConvBits() != project.adConvBits()) {
         Log().addLine(QStringLiteral(
             "E014: Připojeno nekompatibilní zařízení (odlišné rozlišení AD převodníku)!"));
         return Compatibility::Incompatible;
     }
     at(50);
-    if (module.Outputs() < project.Outputs()) {
+    if (module.outputs() < project.outputs()) {
         Log().addLine(QStringLiteral(
             "W015: Připojené zařízení má nižší počet výstupů, konfigurace spínače bude upravena!"));
-    } else if (module.Outputs() > project.Outputs()) {
+    } else if (module.outputs() > project.outputs()) {
         Log().addLine(QStringLiteral("W016: Připojeno zařízení, má vyšší počet výstupů!"));
     }
     at(60);
@@ -95,7 +95,7 @@ qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, S
 
 } // namespace
 
-qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContents)
+qint16 ProjIsDeviceCompatible(const Project &project, Project *moduleContents)
 {
     return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
                    [&](Steps &at) {
@@ -114,7 +114,7 @@ qint16 Verify(IModuleHost &host)
             return NothingDone;
         MeasurementStepAside aside(host.Measurement());
         at(20);
-        const CHardware &project = host.CurrentProject();
+        const Project project = host.project();
         if (!HasSwitchingTable(project)) {
             ShowError(FlowText::E030);
             aside.keepOff();

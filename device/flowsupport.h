@@ -27,8 +27,8 @@ constexpr int FindingIndent = 10;
 // An error box: error icon, OK, the application title.
 void ShowError(const QString &text);
 
-class CHardware;
+class Project;
 // The project has a switching table with at least one column (a Write or Verify needs one).
-bool HasSwitchingTable(const CHardware &project);
+bool HasSwitchingTable(const Project &project);
 
 } // namespace Vorlix

@@ -21,11 +21,11 @@ constexpr double ImplausibleMagnitude = 1e12;
 
 // A value in technical units as a byte of device units (nearest, halves to even); nullopt when
 // it does not fit.
-std::optional<quint8> deviceByte(const CHardware &record, double value)
+std::optional<quint8> deviceByte(const Project &record, double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > ImplausibleMagnitude)
         return std::nullopt;
-    const qint64 counts = record.GetDeviceCompRange(value).toInt64();
+    const qint64 counts = record.toDeviceRange(value).toInt64();
     if (counts < 0 || counts > 255)
         return std::nullopt;
     return static_cast<quint8>(counts);
@@ -49,21 +49,20 @@ bool splitSigned(qint64 value, quint8 &positive, quint8 &negative)
     return true;
 }
 
-ImageStatus encodeConf(CHardware &project, QByteArray &image, Steps &at)
+ImageStatus encodeConf(Project &project, QByteArray &image, Steps &at)
 {
     at(10);
     image.fill('\0', ConfImageSize);
-    const SwitchingTablePtr table = project.DataTable();
+    SwitchingTable *table = project.table();
     if (!table || table->isEmpty())
         return ImageStatus::NoTable;
     at(20);
-    if (project.MergeSameTableData(*table, project.Outputs()))
-        project.setUpdated(true);
+    Project::mergeSameColumns(*table, project.outputs());
     at(30);
     const int ranges = table->count();
     if (ranges > MaxImageRanges)
         return ImageStatus::TooManyColumns;
-    const qint32 mask = CHardware::OutputMask(project.Outputs());
+    const qint32 mask = Project::outputMask(project.outputs());
     QByteArray built(ConfImageSize, '\0');
     built[0] = static_cast<char>(ImageLead);
     built[1] = static_cast<char>(ranges);
@@ -81,23 +80,23 @@ ImageStatus encodeConf(CHardware &project, QByteArray &image, Steps &at)
     return ImageStatus::Ok;
 }
 
-ImageStatus encodeCalib(const CHardware &project, QByteArray &image, Steps &at)
+ImageStatus encodeCalib(const Project &project, QByteArray &image, Steps &at)
 {
     at(10);
     image.fill('\0', CalibImageSize);
-    const bool hasHyst = HWList()(project.HWType()).HasHyst != 0;
+    const bool hasHyst = HWList()(project.hwType()).HasHyst != 0;
     at(20);
     std::optional<quint8> hyst = quint8(0);
     if (hasHyst)
-        hyst = deviceByte(project, project.Hyst());
+        hyst = deviceByte(project, project.hyst());
     at(30);
-    const qint64 periodUnits = static_cast<qint64>(std::floor(double(project.Period()) / 4.0));
+    const qint64 periodUnits = static_cast<qint64>(std::floor(double(project.period()) / 4.0));
     const std::optional<quint8> period = wholeByte(periodUnits == 0 ? 1 : periodUnits);
     quint8 zero[2] = {};
     quint8 gain[2] = {};
     at(40);
-    if (!hyst || !period || !splitSigned(project.Zero(), zero[0], zero[1]) ||
-        !splitSigned(project.Gain(), gain[0], gain[1]))
+    if (!hyst || !period || !splitSigned(project.zero(), zero[0], zero[1]) ||
+        !splitSigned(project.gain(), gain[0], gain[1]))
         return ImageStatus::ValueOutOfRange;
     at(50);
     QByteArray built(CalibImageSize, '\0');
@@ -130,24 +129,24 @@ bool HoldsModuleImage()
     return ReceiveBuffer()[1] == 0x2F && ReceiveBuffer()[2] == 0x63;
 }
 
-ImageStatus EncodeConfImage(CHardware &project, QByteArray &image)
+ImageStatus EncodeConfImage(Project &project, QByteArray &image)
 {
     return guarded(QStringLiteral("CHardware.BufSetConf"), ImageStatus::Failed,
                    [&](Steps &at) { return encodeConf(project, image, at); });
 }
 
-ImageStatus EncodeCalibImage(const CHardware &project, QByteArray &image)
+ImageStatus EncodeCalibImage(const Project &project, QByteArray &image)
 {
     return guarded(QStringLiteral("CHardware.BufSetCalib"), ImageStatus::Failed,
                    [&](Steps &at) { return encodeCalib(project, image, at); });
 }
 
-std::optional<quint8> DeviceByte(const CHardware &record, double value)
+std::optional<quint8> DeviceByte(const Project &record, double value)
 {
     return deviceByte(record, value);
 }
 
-ImageStatus BufSetConf(CHardware &project)
+ImageStatus BufSetConf(Project &project)
 {
     return guarded(QStringLiteral("CHardware.BufSetConf"), ImageStatus::Failed, [&](Steps &at) {
         SendBuffer().clear();
@@ -156,7 +155,7 @@ ImageStatus BufSetConf(CHardware &project)
     });
 }
 
-ImageStatus BufSetCalib(const CHardware &project)
+ImageStatus BufSetCalib(const Project &project)
 {
     return guarded(QStringLiteral("CHardware.BufSetCalib"), ImageStatus::Failed, [&](Steps &at) {
         SendBuffer().clear();
@@ -165,7 +164,7 @@ ImageStatus BufSetCalib(const CHardware &project)
     });
 }
 
-bool BufGetInfo(CHardware &module)
+bool BufGetInfo(Project &module)
 {
     return guarded(QStringLiteral("CHardware.BufGetInfo"), false, [&](Steps &at) {
         at(10);
@@ -176,15 +175,15 @@ bool BufGetInfo(CHardware &module)
         module.setFirmware(in[9], in[10]);
         module.setRangeCode(in[12]);
         at(30);
-        module.setHWType(static_cast<qint16>(HWTypeFromModuleCode(in[11])));
+        module.setHwType(static_cast<qint16>(HWTypeFromModuleCode(in[11])));
         at(40);
         if (module.rangeCode() == 1) {
             module.setRangeMin(0.0);
             module.setRangeMax(10.0);
-            module.setADConvBits(8);
+            module.setAdConvBits(8);
         }
         at(50);
-        module.setOutputs(HWList()(module.HWType()).Outputs);
+        module.setOutputs(HWList()(module.hwType()).Outputs);
         return true;
     });
 }
@@ -209,7 +208,7 @@ bool EEPROMCheck()
     });
 }
 
-bool BufGetConfAndCalib(CHardware &module)
+bool BufGetConfAndCalib(Project &module)
 {
     return guarded(QStringLiteral("CHardware.BufGetConfAndCalib"), false, [&](Steps &at) {
         at(10);
@@ -217,8 +216,8 @@ bool BufGetConfAndCalib(CHardware &module)
             return false;
         ReceiveBufferBytes &in = ReceiveBuffer();
         at(20);
-        if (module.Version() >= 1 && module.Subversion() >= 61)
-            module.setHystDC(in[22]);
+        if (module.version() >= 1 && module.subversion() >= 61)
+            module.setHystDc(in[22]);
         else
             module.setHyst(0.0);
         at(30);
@@ -226,9 +225,9 @@ bool BufGetConfAndCalib(CHardware &module)
         module.setZero(in[24] != 0 ? in[24] : -in[25]);
         module.setGain(in[26] != 0 ? in[26] : -in[27]);
         at(40);
-        if (!module.DataTable())
-            module.setDataTable(std::make_shared<SwitchingTable>());
-        SwitchingTable &table = *module.DataTable();
+        if (!module.table())
+            module.setTable(SwitchingTable());
+        SwitchingTable &table = *module.table();
         table.clear();
         at(50);
         int pairs = in[28];
@@ -238,14 +237,14 @@ bool BufGetConfAndCalib(CHardware &module)
             pairs = 1;
         }
         at(60);
-        const qint32 mask = CHardware::OutputMask(module.Outputs());
+        const qint32 mask = Project::outputMask(module.outputs());
         int last = 0;
         for (int k = 1; k <= pairs; ++k) {
             const int p = 2 * k + 27;
             const int limit = in[p];
             if (limit != 255 && (k > 1 || limit != 0)) {
                 const qint32 bits = k == 1 ? 0 : in[p - 1] & mask;
-                table.add(CTableColumn(bits, module.GetHumanCompRange(Fixed4::fromInt(limit)), 0));
+                table.add(TableColumn(bits, module.toHumanRange(Fixed4::fromInt(limit))));
             }
             last = limit;
         }
@@ -256,7 +255,7 @@ bool BufGetConfAndCalib(CHardware &module)
         qint32 finalBits = in[2 * pairs + 28] & mask;
         if (last == 255)
             finalBits = pairs >= 2 ? in[2 * pairs + 26] & mask : 0;
-        table.add(CTableColumn(finalBits, module.rangeMax(), 0));
+        table.add(TableColumn(finalBits, module.rangeMax()));
         return true;
     });
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-// The byte images exchanged with the module, between a CHardware record and the shared buffers:
+// The byte images exchanged with the module, between a Project record and the shared buffers:
 // the configuration image (the switching table, sent after "I"), the calibration image (sent
 // after "S") and the module image (the reply to "C": identity, calibration and table).
 //
 // Positions are 1-based as in the buffers; every field is one byte. A limit is carried as the
 // device value where a range begins; the top of the last range is never carried.
 
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include <QByteArray>
 
@@ -31,23 +31,23 @@ enum class ImageStatus {
 };
 
 // The configuration image of the project (98 bytes). Merges equal neighbouring columns of the
-// project's own table first and marks the project modified when it did.
-ImageStatus EncodeConfImage(CHardware &project, QByteArray &image);
+// project's table first.
+ImageStatus EncodeConfImage(Project &project, QByteArray &image);
 // The calibration image of the project (16 bytes).
-ImageStatus EncodeCalibImage(const CHardware &project, QByteArray &image);
+ImageStatus EncodeCalibImage(const Project &project, QByteArray &image);
 
 // Clear the whole send buffer and put the image into it (positions 1 to 98, or 1 to 16). On a
 // refusal the send buffer is left all 0.
-ImageStatus BufSetConf(CHardware &project);
-ImageStatus BufSetCalib(const CHardware &project);
+ImageStatus BufSetConf(Project &project);
+ImageStatus BufSetCalib(const Project &project);
 
 // Decode the module image in the receive buffer into a fresh record standing for the module;
 // false, with the record unchanged, when the buffer does not begin with "/c". BufGetInfo takes
 // the identity (firmware, module type and its outputs, range); BufGetConfAndCalib also the
 // calibration and a new switching table. An unusable table part gives one range with all outputs
 // off and sets receive-buffer positions 29 and 30 to 0.
-bool BufGetInfo(CHardware &module);
-bool BufGetConfAndCalib(CHardware &module);
+bool BufGetInfo(Project &module);
+bool BufGetConfAndCalib(Project &module);
 
 // True when the switching-table part of the module image (positions 28 to 124 of the receive
 // buffer) is usable: at most 48 pairs with strictly rising limits.
@@ -58,6 +58,6 @@ bool HoldsModuleImage();
 
 // A value in technical units as the byte of device units a limit travels in (nearest, halves to
 // even); none when it does not fit a byte. The compatibility check judges limits by it.
-std::optional<quint8> DeviceByte(const CHardware &record, double value);
+std::optional<quint8> DeviceByte(const Project &record, double value);
 
 } // namespace Vorlix

@@ -5,7 +5,7 @@
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 #include <QCoreApplication>
@@ -158,9 +158,9 @@ void LiveMeasurement::takeReply()
     }
     const quint8 counts = reply[3];
     QString technical = m_technical;
-    if (const CHardware *project = m_project ? m_project() : nullptr) {
-        const double value = project->GetHumanCompRange(Fixed4::fromInt(counts));
-        technical = FixedText(value, 2) + QLatin1Char(' ') + HWList()(project->HWType()).Unit;
+    if (const Project *project = m_project ? m_project() : nullptr) {
+        const double value = project->toHumanRange(Fixed4::fromInt(counts));
+        technical = FixedText(value, 2) + QLatin1Char(' ') + HWList()(project->hwType()).Unit;
     }
     showValues(technical, QLatin1Char('(') + QString::number(counts) + QLatin1Char(')'));
     m_missed = 0;

@@ -17,7 +17,7 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 
 class LiveMeasurement : public QObject
 {
@@ -33,7 +33,7 @@ public:
 
     // The project whose range, resolution and unit turn counts into technical units (the main
     // window's current project; it may be replaced, so it is asked for on every reply).
-    using ProjectSource = std::function<const CHardware *()>;
+    using ProjectSource = std::function<const Project *()>;
 
     explicit LiveMeasurement(ProjectSource project = {}, QObject *parent = nullptr);
     ~LiveMeasurement() override;

@@ -11,7 +11,7 @@
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
@@ -20,13 +20,19 @@ namespace {
 
 // Sends the configuration image once the check has passed and reports the write and, when the
 // program settings ask for it, the comparison after it.
-WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
+WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
 {
     at(100);
     int step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
+    const int columns = project.table()->count();
     const TransferResult written = WriteDevice(project);
     at(110);
     if (!written) {
+        // Encoding merged equal neighbours in the project's table: that stays so.
+        if (project.table()->count() != columns) {
+            host.setProjectTable(*project.table());
+            host.setProjectModified();
+        }
         Log().appendTo(step, FlowText::Failed);
         // A project the image refuses never reached the port: nothing was sent.
         ShowError(written.refused() ? FlowText::E060 : FlowText::E031);
@@ -34,10 +40,9 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
     }
     at(120);
     // Encoding may have merged equal neighbouring columns.
-    host.ShowProject();
+    host.setProjectTable(*project.table());
     host.ProcessEvents();
-    project.setUpdated(true);
-    host.TinyViewRefresh();
+    host.setProjectModified();
     Log().appendTo(step, FlowText::Done);
     if (!host.CompareAfterWrite())
         return WriteOutcome::Written;
@@ -49,7 +54,7 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
         return WriteOutcome::Verified;
     case Comparison::Differ:
         Log().appendTo(step, QStringLiteral("data nesouhlasí"));
-        host.ShowComparisonWindow();
+        host.showComparison();
         return WriteOutcome::Differs;
     default:
         Log().appendTo(step, FlowText::Failed);
@@ -63,7 +68,7 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     at(10);
     if (host.Measurement().commandRunning())
         return WriteOutcome::Ignored;
-    CHardware &project = host.CurrentProject();
+    Project project = host.project();
     if (!HasSwitchingTable(project)) {
         ShowError(FlowText::E030);
         return WriteOutcome::NoProject;
@@ -78,7 +83,7 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
     at(40);
     // What the module holds now, decoded from the check's own read: the copy kept below.
-    CHardware previousContents;
+    Project previousContents;
     const qint16 compatible = ProjIsDeviceCompatible(project, &previousContents);
     at(50);
     WriteOutcome outcome;
@@ -114,17 +119,12 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
 // Puts the module image of the receive buffer into a new current project.
 void takeModuleAsProject(IModuleHost &host)
 {
-    auto module = std::make_unique<CHardware>();
-    BufGetConfAndCalib(*module);
+    Project module;
+    BufGetConfAndCalib(module);
     // Saving goes to the same file; description and save time are those of a new record.
-    module->setFilename(host.CurrentProject().Filename());
-    host.ReplaceProject(std::move(module));
-    CHardware &project = host.CurrentProject();
-    host.ShowProject();
-    host.SetDeviceInfoFrame(project);
-    project.setUpdated(true);
-    host.TinyViewRefresh();
-    host.SetCombos();
+    host.replaceProject(module);
+    host.showIdentity(module);
+    host.setProjectModified();
 }
 
 // Reads the module image for a Read or the module identity and completes the step line with
@@ -174,10 +174,10 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
     bool shown = false;
     at(30);
     if (readModuleImage(step)) {
-        CHardware module;
+        Project module;
         BufGetInfo(module);
         at(40);
-        host.SetDeviceInfoFrame(module);
+        host.showIdentity(module);
         shown = true;
     }
     at(50);
@@ -211,17 +211,17 @@ DeviceInfoTexts DeviceInfoTexts::none()
     return {dash, dash, dash, dash, dash};
 }
 
-DeviceInfoTexts DeviceInfoFrameTexts(const CHardware &module)
+DeviceInfoTexts DeviceInfoFrameTexts(const Project &module)
 {
-    const HWDef &type = HWList()(module.HWType());
+    const HWDef &type = HWList()(module.hwType());
     DeviceInfoTexts texts;
     texts.version =
-        QString::number(module.Version()) + QLatin1Char('.') + QString::number(module.Subversion());
+        QString::number(module.version()) + QLatin1Char('.') + QString::number(module.subversion());
     texts.hwType = type.Name;
     texts.range = NumberText(module.rangeMin()) + QStringLiteral(" - ") +
                   NumberText(module.rangeMax()) + QLatin1Char(' ') + type.Unit;
-    texts.outputs = QString::number(module.Outputs());
-    texts.adcBits = QString::number(module.ADConvBits()) + QStringLiteral(" bitů");
+    texts.outputs = QString::number(module.outputs());
+    texts.adcBits = QString::number(module.adConvBits()) + QStringLiteral(" bitů");
     return texts;
 }
 

@@ -8,7 +8,7 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 class IModuleHost;
 
 // How a Write ended (for the command-line tool's exit code; the window ignores it).
@@ -43,7 +43,7 @@ enum class ReadOutcome {
 // file name, and shows it (table, module information, overview strip, parameter lists).
 ReadOutcome cmdUpload_Click(IModuleHost &host);
 
-// Module identity: reads the module and shows its identity through SetDeviceInfoFrame. True
+// Module identity: reads the module and shows its identity through showIdentity. True
 // when it was shown.
 bool DeviceInfo(IModuleHost &host);
 
@@ -61,6 +61,6 @@ struct DeviceInfoTexts
     friend bool operator==(const DeviceInfoTexts &, const DeviceInfoTexts &) = default;
 };
 
-DeviceInfoTexts DeviceInfoFrameTexts(const CHardware &module);
+DeviceInfoTexts DeviceInfoFrameTexts(const Project &module);
 
 } // namespace Vorlix

@@ -153,14 +153,14 @@ bool ReadDevice(const QString &portName)
     });
 }
 
-TransferResult WriteDevice(CHardware &project, const QString &portName)
+TransferResult WriteDevice(Project &project, const QString &portName)
 {
     return sendImage(QStringLiteral("frmMain.WriteDevice"), portName, QStringLiteral("I"),
                      ConfAckLetter,
                      [&](QByteArray &image) { return EncodeConfImage(project, image); });
 }
 
-TransferResult WriteCalibration(const CHardware &project, const QString &portName)
+TransferResult WriteCalibration(const Project &project, const QString &portName)
 {
     return sendImage(QStringLiteral("frmCalibration.WriteCalibration"), portName,
                      QStringLiteral("S"), CalibAckLetter,
@@ -194,11 +194,11 @@ qint16 ModulIsFirmwareCompatible(const QString &portName)
                                ShowError(FlowText::E035);
                            } else {
                                at(30);
-                               CHardware module;
+                               Project module;
                                BufGetInfo(module);
                                Log().setIndent(10);
                                at(40);
-                               if (module.Version() <= 1 && module.Subversion() <= 62) {
+                               if (module.version() <= 1 && module.subversion() <= 62) {
                                    result = 1;
                                } else {
                                    Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));

@@ -9,7 +9,7 @@
 // aside for live measurement before they call any of these.
 
 #include "device/images.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include <QString>
 
@@ -36,13 +36,14 @@ struct TransferResult
 };
 
 // Sends "I" and the configuration image of the project, and waits about 0.8 s for "/i". Encoding
-// merges equal neighbouring columns in the project itself (and marks it modified), also when the
-// module then does not acknowledge. Shows no message of its own.
-TransferResult WriteDevice(CHardware &project, const QString &portName = CurrentPortName());
+// merges equal neighbouring columns in the project given (the caller hands the merged table back
+// to the current project), also when the module then does not acknowledge. Shows no message of
+// its own.
+TransferResult WriteDevice(Project &project, const QString &portName = CurrentPortName());
 
 // Sends "S" and the calibration image of the project, and waits for "/s". Shows no message of
 // its own.
-TransferResult WriteCalibration(const CHardware &project,
+TransferResult WriteCalibration(const Project &project,
                                 const QString &portName = CurrentPortName());
 
 enum class MeasurementResult {

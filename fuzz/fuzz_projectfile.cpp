@@ -2,7 +2,8 @@
 // load again.
 
 #include "fuzzsupport.h"
-#include "model/hardware.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 
 #include <QFile>
 
@@ -13,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Environment environment;
     const QString file = environment.file(QStringLiteral("in.prj"), data, size);
-    CHardware project;
-    if (project.Load(file) == CHardware::LoadNotAProject)
+    Project project;
+    if (readProjectFile(file, project) == LoadResult::NotAProject)
         return 0;
     const QString saved = environment.folder.filePath(QStringLiteral("saved.prj"));
     QFile::remove(saved);
-    if (!project.Save(saved))
+    if (!writeProjectFile(saved, project))
         return 0; // a value that cannot be written (reported as a failure)
-    CHardware again;
-    check(again.Load(saved) != CHardware::LoadNotAProject);
+    Project again;
+    check(readProjectFile(saved, again) != LoadResult::NotAProject);
     return 0;
 }

@@ -109,7 +109,7 @@ void ModuleSimulator::setRangeCode(quint8 code)
     setImageAt(RangeCodePosition, code);
 }
 
-ImageStatus ModuleSimulator::loadProject(CHardware &project)
+ImageStatus ModuleSimulator::loadProject(Project &project)
 {
     ImageStatus status = BufSetConf(project);
     if (status != ImageStatus::Ok)

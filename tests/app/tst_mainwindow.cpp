@@ -1,11 +1,12 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
+#include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
-#include "model/hardware.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
+#include "model/project.h"
 #include "scripteduserinterface.h"
 
 #include <QAction>
@@ -84,14 +85,14 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(w.started);
     QVERIFY(!w.window.isSecondInstance());
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-    const CHardware &project = w.window.udcCurrentProject();
-    QCOMPARE(project.HWType(), qint16(4));
-    QCOMPARE(project.Outputs(), qint16(6));
+    const Project &project = w.window.udcCurrentProject();
+    QCOMPARE(project.hwType(), qint16(4));
+    QCOMPARE(project.outputs(), qint16(6));
     QCOMPARE(project.rangeMin(), 0.0);
     QCOMPARE(project.rangeMax(), 10.0);
-    QVERIFY(!project.Updated());
-    QCOMPARE(project.DataTable()->count(), 1);
-    QCOMPARE(project.DataTable()->item(1).bits(), 0);
+    QVERIFY(!w.window.document().isModified());
+    QCOMPARE(project.table()->count(), 1);
+    QCOMPARE(project.table()->item(1).bits(), 0);
     QCOMPARE(w.window.switches()->columnCount(), 1);
     QCOMPARE(w.window.Timer()->interval(), 500);
     QVERIFY(!w.window.Timer()->isActive());
@@ -195,7 +196,7 @@ void TestMainWindow::heightFollowsTheOutputs()
 {
     StartedWindow w;
     const int sixHeight = w.window.height();
-    CHardware &project = w.window.udcCurrentProject();
+    Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
     QVERIFY(w.window.switches()->Show(project, false));
     QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
@@ -237,7 +238,7 @@ void TestMainWindow::closingAsksAndCancelKeepsTheWindow()
 {
     StartedWindow w;
     w.window.show();
-    w.window.udcCurrentProject().setUpdated(true);
+    w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(!w.window.close());
     QVERIFY(w.window.isVisible());
@@ -280,7 +281,7 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     QCOMPARE(file.size(), 10);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
-    QCOMPARE(window.udcCurrentProject().DataTable()->count(), 3);
+    QCOMPARE(window.udcCurrentProject().table()->count(), 3);
     QCOMPARE(window.switches()->columnCount(), 3);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
 }
@@ -289,10 +290,10 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
 {
     StartedWindow w;
     w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
-    w.window.udcCurrentProject().setUpdated(true);
+    w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     w.window.toolbarButton(QStringLiteral("New"))->trigger();
-    QCOMPARE(w.window.udcCurrentProject().DataTable()->count(), 1);
+    QCOMPARE(w.window.udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     w.window.Toolbar1_ButtonClick(QStringLiteral("no such key")); // does nothing
     QCOMPARE(w.fixture.ui.boxes().size(), 1);

@@ -6,7 +6,6 @@
 #include "model/catalogue.h"
 #include "scripteduserinterface.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -24,13 +23,13 @@ struct Column
 };
 using Columns = QList<Column>;
 
-std::unique_ptr<CHardware> makeProject(int outputs, const Columns &columns)
+std::unique_ptr<Project> makeProject(int outputs, const Columns &columns)
 {
-    auto project = std::make_unique<CHardware>();
+    auto project = std::make_unique<Project>();
     project->setOutputs(static_cast<qint16>(outputs));
-    project->InitDataTable();
+    project->initTable();
     for (const Column &column : columns)
-        project->DataTable()->add(CTableColumn(column.bits, column.limit, 0));
+        project->table()->add(TableColumn(column.bits, column.limit));
     return project;
 }
 
@@ -146,7 +145,7 @@ void TestImages::confImage()
     auto project = makeProject(outputs, columns);
     QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
     QCOMPARE(SendBuffer().bytes().toHex(), padded(image, ConfImageSize).toHex());
-    QVERIFY(!project->Updated());
+    QCOMPARE(project->table()->count(), columns.size()); // nothing merged
 }
 
 void TestImages::confImageOfFortyEightColumns()
@@ -167,14 +166,11 @@ void TestImages::equalNeighboursAreMergedFirst()
 {
     UiFixture ui;
     auto project = makeProject(6, {{2, 1}, {4, 3}, {6, 0x43}, {10, 0}});
-    QSignalSpy changes(project.get(), &CHardware::OnChange);
     QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
     // Column 2 gives way to column 3 (equal under the 6-output mask), which keeps its limit.
-    QCOMPARE(project->DataTable()->count(), 3);
-    QCOMPARE(project->DataTable()->item(2).rangeMaxTech(), 6.0);
-    QCOMPARE(project->DataTable()->item(2).bits(), 0x43);
-    QVERIFY(project->Updated());
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(project->table()->count(), 3);
+    QCOMPARE(project->table()->item(2).rangeMaxTech(), 6.0);
+    QCOMPARE(project->table()->item(2).bits(), 0x43);
     QCOMPARE(SendBuffer().bytes().toHex(),
              padded(QByteArray::fromHex("2003000133039900"), ConfImageSize).toHex());
 }
@@ -206,7 +202,7 @@ void TestImages::refusedProjects()
     UiFixture ui;
     auto project = makeProject(6, columns);
     if (!hasTable)
-        project->setDataTable(nullptr);
+        *project = Project(); // no table
     QCOMPARE(BufSetConf(*project), status);
     QCOMPARE(SendBuffer().bytes(), QByteArray(SendBufferBytes::size, '\0'));
     QByteArray image = "untouched";
@@ -218,7 +214,7 @@ void TestImages::refusedProjects()
 void TestImages::calibImage()
 {
     UiFixture ui;
-    CHardware project;
+    Project project;
     project.setHyst(3);
     project.setPeriod(10);
     project.setZero(-7);
@@ -244,7 +240,7 @@ void TestImages::calibPeriod()
     QFETCH(int, period);
     QFETCH(int, byte);
     UiFixture ui;
-    CHardware project;
+    Project project;
     project.setPeriod(period);
     QCOMPARE(BufSetCalib(project), ImageStatus::Ok);
     QCOMPARE(int(SendBuffer()[12]), byte);
@@ -271,7 +267,7 @@ void TestImages::refusedCalibration()
     QFETCH(int, gain);
     QFETCH(double, hyst);
     UiFixture ui;
-    CHardware project;
+    Project project;
     project.setPeriod(period);
     project.setZero(zero);
     project.setGain(gain);
@@ -302,12 +298,12 @@ void TestImages::identity()
     QFETCH(int, outputs);
     UiFixture ui;
     receive(moduleImage(1, 58, quint8(moduleCode), 1, {}, {}));
-    CHardware module;
+    Project module;
     QVERIFY(BufGetInfo(module));
-    QCOMPARE(int(module.Version()), 1);
-    QCOMPARE(int(module.Subversion()), 58);
-    QCOMPARE(int(module.HWType()), hwType);
-    QCOMPARE(int(module.Outputs()), outputs);
+    QCOMPARE(int(module.version()), 1);
+    QCOMPARE(int(module.subversion()), 58);
+    QCOMPARE(int(module.hwType()), hwType);
+    QCOMPARE(int(module.outputs()), outputs);
     QCOMPARE(HWList()(hwType).Name.isEmpty(), false);
 }
 
@@ -316,16 +312,16 @@ void TestImages::rangeCodeOneSetsTheRange()
     UiFixture ui;
     for (const int rangeCode : {1, 0, 7}) {
         receive(moduleImage(1, 62, 2, quint8(rangeCode), {}, {}));
-        CHardware module;
+        Project module;
         module.setRangeMin(2);
         module.setRangeMax(5);
-        module.setADConvBits(10);
+        module.setAdConvBits(10);
         QVERIFY(BufGetInfo(module));
         QCOMPARE(int(module.rangeCode()), rangeCode);
         const bool set = rangeCode == 1;
         QCOMPARE(module.rangeMin(), set ? 0.0 : 2.0);
         QCOMPARE(module.rangeMax(), set ? 10.0 : 5.0);
-        QCOMPARE(int(module.ADConvBits()), set ? 8 : 10);
+        QCOMPARE(int(module.adConvBits()), set ? 8 : 10);
     }
 }
 
@@ -336,13 +332,13 @@ void TestImages::wrongHeaderLeavesRecord()
         QByteArray image = moduleImage(2, 5, 1, 1, QByteArray::fromHex("4c"), "\x01\x00\x05");
         image.replace(0, 2, header);
         receive(image);
-        CHardware module;
+        Project module;
         QVERIFY(!BufGetInfo(module));
         QVERIFY(!BufGetConfAndCalib(module));
-        QCOMPARE(int(module.Version()), 0);
-        QCOMPARE(int(module.HWType()), 4);
-        QCOMPARE(module.Hyst(), 0.0);
-        QVERIFY(!module.DataTable());
+        QCOMPARE(int(module.version()), 0);
+        QCOMPARE(int(module.hwType()), 4);
+        QCOMPARE(module.hyst(), 0.0);
+        QVERIFY(!module.table());
     }
 }
 
@@ -380,12 +376,12 @@ void TestImages::calibrationDecoding()
     QFETCH(QByteArray, calibration);
     UiFixture ui;
     receive(moduleImage(quint8(version), quint8(subversion), 2, 1, calibration, {}));
-    CHardware module;
+    Project module;
     QVERIFY(BufGetConfAndCalib(module));
-    QTEST(module.Hyst(), "hyst");
-    QTEST(int(module.Period()), "period");
-    QTEST(int(module.Zero()), "zero");
-    QTEST(int(module.Gain()), "gain");
+    QTEST(module.hyst(), "hyst");
+    QTEST(int(module.period()), "period");
+    QTEST(int(module.zero()), "zero");
+    QTEST(int(module.gain()), "gain");
 }
 
 void TestImages::tableDecoding_data()
@@ -427,10 +423,10 @@ void TestImages::tableDecoding()
     QFETCH(QByteArray, pair1);
     UiFixture ui;
     receive(moduleImage(1, 62, quint8(moduleCode), 1, {}, table));
-    CHardware module;
+    Project module;
     QVERIFY(BufGetConfAndCalib(module));
-    QVERIFY(module.DataTable());
-    const SwitchingTable &decoded = *module.DataTable();
+    QVERIFY(module.table());
+    const SwitchingTable &decoded = *module.table();
     QCOMPARE(decoded.count(), columns.size());
     for (int i = 1; i <= decoded.count(); ++i) {
         QCOMPARE(decoded.item(i).rangeMaxTech(), counts(columns.at(i - 1).limit));
@@ -445,10 +441,8 @@ void TestImages::decodingRefillsTheOwnTable()
     UiFixture ui;
     receive(moduleImage(1, 62, 2, 1, {}, QByteArray::fromHex("0200018003")));
     auto module = makeProject(6, {{1, 1}, {2, 2}, {3, 3}, {10, 4}});
-    const SwitchingTablePtr before = module->DataTable();
     QVERIFY(BufGetConfAndCalib(*module));
-    QCOMPARE(module->DataTable(), before);
-    QCOMPARE(before->count(), 2);
+    QCOMPARE(module->table()->count(), 2);
 }
 
 void TestImages::eepromCheck_data()
@@ -482,15 +476,15 @@ void TestImages::roundTrip()
     QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
     // What the module stores: the configuration image's positions 2 to 98 at 28 to 124.
     receive(moduleImage(1, 62, 3, 1, {}, SendBuffer().bytes(2, 97)));
-    CHardware module;
+    Project module;
     QVERIFY(BufGetConfAndCalib(module));
-    const SwitchingTable &decoded = *module.DataTable();
+    const SwitchingTable &decoded = *module.table();
     QCOMPARE(decoded.count(), 4);
     for (int i = 1; i <= 4; ++i) {
-        const CTableColumn &sent = project->DataTable()->item(i);
+        const TableColumn &sent = project->table()->item(i);
         QCOMPARE(decoded.item(i).bits(), sent.bits());
-        QCOMPARE(module.GetDeviceCompRange(decoded.item(i).rangeMaxTech()).toInt64(),
-                 project->GetDeviceCompRange(sent.rangeMaxTech()).toInt64());
+        QCOMPARE(module.toDeviceRange(decoded.item(i).rangeMaxTech()).toInt64(),
+                 project->toDeviceRange(sent.rangeMaxTech()).toInt64());
     }
 }
 

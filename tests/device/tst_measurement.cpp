@@ -4,8 +4,8 @@
 
 #include "device/measurement.h"
 #include "fakeserialport.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/project.h"
 #include "model/strings.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
@@ -75,7 +75,7 @@ private:
 
     std::unique_ptr<UiFixture> uiFixture;
     std::unique_ptr<FakePortFixture> fake;
-    std::unique_ptr<CHardware> project;
+    std::unique_ptr<Project> project;
     std::unique_ptr<LiveMeasurement> measurement;
     ProgramSettings savedSettings;
 };
@@ -85,7 +85,7 @@ void TestMeasurement::init()
     savedSettings = ProgramSettingsRecord();
     SetDecimalSeparator(QStringLiteral(","));
     uiFixture = std::make_unique<UiFixture>();
-    project = std::make_unique<CHardware>();
+    project = std::make_unique<Project>();
     measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
 }
 

@@ -18,12 +18,12 @@ using namespace Vorlix::Testing;
 
 namespace {
 
-std::unique_ptr<CHardware> projectWithLimits(const QList<QPair<double, int>> &columns)
+std::unique_ptr<Project> projectWithLimits(const QList<QPair<double, int>> &columns)
 {
-    auto project = std::make_unique<CHardware>();
-    project->InitDataTable();
+    auto project = std::make_unique<Project>();
+    project->initTable();
     for (const auto &[limit, bits] : columns)
-        project->DataTable()->add(CTableColumn(bits, limit, 0));
+        project->table()->add(TableColumn(bits, limit));
     return project;
 }
 
@@ -245,8 +245,7 @@ void TestTransactions::writeMergesEvenWithoutAcknowledgement()
     sim.useAsPort();
     auto project = projectWithLimits({{2, 1}, {4, 3}, {6, 3}, {10, 0}});
     QVERIFY(!WriteDevice(*project));
-    QCOMPARE(project->DataTable()->count(), 3);
-    QVERIFY(project->Updated());
+    QCOMPARE(project->table()->count(), 3);
 }
 
 void TestTransactions::unencodableProjectSendsNothing()
@@ -260,7 +259,7 @@ void TestTransactions::unencodableProjectSendsNothing()
     TransferResult result = WriteDevice(*project);
     QVERIFY(!result);
     QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
-    CHardware calibration;
+    Project calibration;
     calibration.setPeriod(2000);
     result = WriteCalibration(calibration);
     QVERIFY(!result);
@@ -277,7 +276,7 @@ void TestTransactions::writeCalibration()
     ModSim sim;
     QVERIFY(sim.start());
     sim.useAsPort();
-    CHardware project;
+    Project project;
     project.setHyst(3);
     project.setPeriod(10);
     project.setZero(-7);
@@ -300,14 +299,13 @@ void TestTransactions::writtenTableReadsBack()
     auto project = projectWithLimits({{1.5, 0x21}, {4, 0x08}, {9.5, 0x3f}, {10, 0x01}});
     QVERIFY(WriteDevice(*project));
     QVERIFY(ReadDevice());
-    CHardware module;
+    Project module;
     QVERIFY(BufGetConfAndCalib(module));
-    QCOMPARE(module.DataTable()->count(), 4);
+    QCOMPARE(module.table()->count(), 4);
     for (int i = 1; i <= 4; ++i) {
-        QCOMPARE(module.DataTable()->item(i).bits(), project->DataTable()->item(i).bits());
-        QCOMPARE(
-            module.GetDeviceCompRange(module.DataTable()->item(i).rangeMaxTech()).toInt64(),
-            project->GetDeviceCompRange(project->DataTable()->item(i).rangeMaxTech()).toInt64());
+        QCOMPARE(module.table()->item(i).bits(), project->table()->item(i).bits());
+        QCOMPARE(module.toDeviceRange(module.table()->item(i).rangeMaxTech()).toInt64(),
+                 project->toDeviceRange(project->table()->item(i).rangeMaxTech()).toInt64());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include "model/failure.h"
 
@@ -12,33 +12,27 @@ void SwitchingTable::check(int index, int upper) const
         Raise(ErrNo::SubscriptOutOfRange);
 }
 
-CTableColumn &SwitchingTable::item(int index)
-{
-    check(index, count());
-    return *m_columns[index - 1];
-}
-
-const CTableColumn &SwitchingTable::item(int index) const
-{
-    check(index, count());
-    return *m_columns[index - 1];
-}
-
-SwitchingTable::ColumnPtr SwitchingTable::itemPtr(int index) const
+TableColumn &SwitchingTable::item(int index)
 {
     check(index, count());
     return m_columns[index - 1];
 }
 
-void SwitchingTable::add(const CTableColumn &column)
+const TableColumn &SwitchingTable::item(int index) const
 {
-    m_columns.append(std::make_shared<CTableColumn>(column));
+    check(index, count());
+    return m_columns[index - 1];
 }
 
-void SwitchingTable::insert(int index, const CTableColumn &column)
+void SwitchingTable::add(const TableColumn &column)
+{
+    m_columns.append(column);
+}
+
+void SwitchingTable::insert(int index, const TableColumn &column)
 {
     check(index, count() + 1);
-    m_columns.insert(index - 1, std::make_shared<CTableColumn>(column));
+    m_columns.insert(index - 1, column);
 }
 
 void SwitchingTable::remove(int index)
@@ -47,27 +41,7 @@ void SwitchingTable::remove(int index)
     m_columns.removeAt(index - 1);
 }
 
-CHardware::CHardware(QObject *parent)
-    : QObject(parent)
-{
-}
-
-void CHardware::setDescription(const QString &text)
-{
-    m_description = text;
-    if (!m_updated) {
-        m_updated = true;
-        Q_EMIT OnChange();
-    }
-}
-
-void CHardware::setUpdated(bool updated)
-{
-    m_updated = updated;
-    Q_EMIT OnChange();
-}
-
-qint32 CHardware::OutputMask(int outputs)
+qint32 Project::outputMask(int outputs)
 {
     if (outputs <= 0)
         return 0;
@@ -76,7 +50,7 @@ qint32 CHardware::OutputMask(int outputs)
     return (qint32(1) << outputs) - 1;
 }
 
-Fixed4 CHardware::deviceValue(double value) const
+Fixed4 Project::deviceValue(double value) const
 {
     const double span = m_rangeMax - m_rangeMin;
     if (span == 0.0)
@@ -85,7 +59,7 @@ Fixed4 CHardware::deviceValue(double value) const
     return Fixed4::fromDouble((value - m_rangeMin) * scale);
 }
 
-double CHardware::humanValue(Fixed4 value) const
+double Project::humanValue(Fixed4 value) const
 {
     const double span = m_rangeMax - m_rangeMin;
     const double scale = (std::pow(2.0, m_adConvBits) - 1.0) / span;
@@ -94,7 +68,7 @@ double CHardware::humanValue(Fixed4 value) const
     return value.toDouble() / scale + m_rangeMin;
 }
 
-Fixed4 CHardware::GetDeviceCompRange(double value) const
+Fixed4 Project::toDeviceRange(double value) const
 {
     return guarded(QStringLiteral("CHardware.GetDeviceCompRange"), Fixed4(), [&](Steps &at) {
         at(10);
@@ -102,7 +76,7 @@ Fixed4 CHardware::GetDeviceCompRange(double value) const
     });
 }
 
-double CHardware::GetHumanCompRange(Fixed4 value) const
+double Project::toHumanRange(Fixed4 value) const
 {
     return guarded(QStringLiteral("CHardware.GetHumanCompRange"), 0.0, [&](Steps &at) {
         at(10);
@@ -110,40 +84,43 @@ double CHardware::GetHumanCompRange(Fixed4 value) const
     });
 }
 
-quint8 CHardware::HystDC() const { return deviceValue(m_hyst).toByte(); }
+quint8 Project::hystDc() const
+{
+    return deviceValue(m_hyst).toByte();
+}
 
-void CHardware::setHystDC(quint8 counts)
+void Project::setHystDc(quint8 counts)
 {
     const double volts = humanValue(Fixed4::fromInt(counts));
     m_hyst = RoundHalfEven(volts * 100.0) / 100.0;
 }
 
-void CHardware::InitDataTable()
+void Project::initTable()
 {
     guardedVoid(QStringLiteral("CHardware.InitDataTable"), [&](Steps &at) {
         at(10);
-        m_dataTable = std::make_shared<SwitchingTable>();
+        m_table.emplace();
     });
 }
 
-bool CHardware::AddToTable(Fixed4 bits, double rangeMaxTech, qint32 rangeMax)
+bool Project::addColumn(Fixed4 bits, double rangeMaxTech)
 {
     return guarded(QStringLiteral("CHardware.AddToTable"), false, [&](Steps &at) {
         at(10);
-        if (!m_dataTable)
+        if (!m_table)
             return false;
         at(20);
-        m_dataTable->add(CTableColumn(bits.toInt32(), rangeMaxTech, rangeMax));
+        m_table->add(TableColumn(bits.toInt32(), rangeMaxTech));
         return true;
     });
 }
 
-bool CHardware::MergeSameTableData(SwitchingTable &table, qint16 outputs)
+bool Project::mergeSameColumns(SwitchingTable &table, qint16 outputs)
 {
     bool merged = false;
     guardedVoid(QStringLiteral("CHardware.MergeSameTableData"), [&](Steps &at) {
         at(10);
-        const qint32 mask = OutputMask(outputs);
+        const qint32 mask = outputMask(outputs);
         at(20);
         for (int i = table.count() - 1; i >= 1; --i) {
             at(30);
