@@ -46,10 +46,10 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                        int step = Log().addLine(FlowText::CheckingModule, StepIndent);
                        auto outcome = CalibrationWriteOutcome::NotWritten;
                        at(30);
-                       const qint16 firmware = ModulIsFirmwareCompatible();
-                       if (firmware != 1) {
+                       const FirmwareCheck firmware = checkFirmware();
+                       if (firmware != FirmwareCheck::Supported) {
                            Log().appendTo(step, FlowText::Failed);
-                           if (firmware == -1)
+                           if (firmware == FirmwareCheck::NoModuleImage)
                                outcome = CalibrationWriteOutcome::NotVerified;
                        } else {
                            Log().appendTo(step, FlowText::Done);
@@ -58,7 +58,7 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                            ApplyCalibration(project, values);
                            step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "));
                            at(50);
-                           const TransferResult written = WriteCalibration(project);
+                           const TransferResult written = sendCalibration(project);
                            if (written) {
                                Log().appendTo(step, FlowText::Done);
                                outcome = CalibrationWriteOutcome::Written;

@@ -1,8 +1,7 @@
 #include "device/compatibility.h"
 
-#include "device/comm.h"
+#include "device/codecs.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulehost.h"
 #include "device/transactions.h"
@@ -24,11 +23,11 @@ constexpr qint16 NothingDone = -2;
 bool tableIsConsistent(const CHardware &project)
 {
     const SwitchingTable &table = *project.DataTable();
-    if (table.count() > MaxImageRanges)
+    if (table.count() > Frame::MaxRanges)
         return false;
     int previous = -1;
     for (int column = 1; column <= table.count(); ++column) {
-        const std::optional<quint8> limit = DeviceByte(project, table.item(column).rangeMaxTech());
+        const std::optional<quint8> limit = deviceByte(project, table.item(column).rangeMaxTech());
         if (!limit || *limit == 0 || *limit <= previous)
             return false;
         previous = *limit;
@@ -49,22 +48,18 @@ namespace {
 qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, Steps &at)
 {
     at(10);
-    if (!ReadDevice())
+    const std::optional<QByteArray> image = readCheckedImage();
+    if (!image)
         return Compatibility::NotVerified;
-    at(20);
-    if (!HoldsModuleImage()) {
-        ShowError(FlowText::E035);
-        return Compatibility::NotVerified;
-    }
     at(30);
     CHardware module;
-    BufGetInfo(module);
+    decodeIdentity(*image, module);
     if (moduleContents)
-        BufGetConfAndCalib(*moduleContents);
+        decodeModuleImage(*image, *moduleContents);
     Log().setIndent(FindingIndent);
     at(40);
-    if (module.Version() > 1 || module.Subversion() > 62) {
-        Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
+    if (!isFirmwareSupported(module.Version(), module.Subversion())) {
+        Log().addLine(FlowText::E013);
         return Compatibility::Incompatible;
     }
     if (module.ADConvBits() != project.ADConvBits()) {

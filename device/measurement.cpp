@@ -1,6 +1,8 @@
 #include "device/measurement.h"
 
-#include "device/comm.h"
+#include "device/codecs.h"
+#include "device/link.h"
+#include "device/linkerror.h"
 #include "device/transactions.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
@@ -14,9 +16,6 @@
 namespace Vorlix {
 
 namespace {
-
-constexpr quint8 Slash = 0x2F;
-constexpr quint8 MeasurementLetter = 0x6D; // "m"
 
 const QString NoValue = QStringLiteral("-");
 
@@ -51,13 +50,7 @@ LiveMeasurement::LiveMeasurement(ProjectSource project, QObject *parent)
 LiveMeasurement::~LiveMeasurement()
 {
     m_timer.stop();
-    if (m_port >= 0) {
-        try {
-            Com_Close(m_port);
-        } catch (...) {
-            // Going away: nothing left to tell.
-        }
-    }
+    m_link.reset(); // closes the port
 }
 
 void LiveMeasurement::cmdMeasure_Click()
@@ -73,12 +66,8 @@ void LiveMeasurement::cmdMeasure_Click()
 
 void LiveMeasurement::switchOff()
 {
-    if (m_port >= 0) {
-        const qint32 port = m_port;
-        m_port = -1;
-        Com_Close(port);
-    }
-    m_port = -1;
+    if (std::unique_ptr<ModuleLink> link = std::move(m_link))
+        link->close();
     m_timer.stop();
     setCaption(QStringLiteral("Zapnout"));
     m_on = false;
@@ -92,10 +81,10 @@ void LiveMeasurement::switchOn()
     // A command holds the port: measurement comes back when the command ends.
     if (commandRunning())
         return;
-    const qint32 handle = Com_Init(CurrentPortName());
-    if (handle < 0)
+    auto link = ModuleLink::open(currentPortName(), showLinkError);
+    if (!link)
         return; // the port message has been shown
-    m_port = handle;
+    m_link = std::move(*link);
     m_on = true;
     m_timer.start();
     setCaption(QStringLiteral("Vypnout"));
@@ -119,10 +108,11 @@ void LiveMeasurement::Timer_Timer()
         if (m_exchangeBusy)
             return; // the previous tick is still running (its message box may be open)
         ExchangeBusyScope busy(m_exchangeBusy);
-        if (m_port < 0)
+        if (!m_link)
             return;
         at(20);
-        switch (MeasurementExchange(m_port)) {
+        const MeasurementReply measured = measure(*m_link);
+        switch (measured.result) {
         case MeasurementResult::CommandFailed:
             at(30);
             SetMeasureState(false);
@@ -133,7 +123,7 @@ void LiveMeasurement::Timer_Timer()
             break;
         case MeasurementResult::Complete:
             at(40);
-            takeReply();
+            takeReply(measured.reply);
             break;
         }
         at(50);
@@ -147,16 +137,16 @@ void LiveMeasurement::Timer_Timer()
     });
 }
 
-void LiveMeasurement::takeReply()
+void LiveMeasurement::takeReply(const QByteArray &reply)
 {
     m_frameIndex = m_frameIndex + 1 > AnimationFrames ? 1 : m_frameIndex + 1;
     setPicture(m_frameIndex);
-    const ReceiveBufferBytes &reply = ReceiveBuffer();
-    if (reply[1] != Slash || reply[2] != MeasurementLetter) {
+    const std::optional<quint8> value = decodeMeasurement(reply);
+    if (!value) {
         ++m_missed;
         return;
     }
-    const quint8 counts = reply[3];
+    const quint8 counts = *value;
     QString technical = m_technical;
     if (const CHardware *project = m_project ? m_project() : nullptr) {
         const double value = project->GetHumanCompRange(Fixed4::fromInt(counts));

@@ -14,10 +14,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace Vorlix {
 
 class CHardware;
+class ModuleLink;
 
 class LiveMeasurement : public QObject
 {
@@ -39,7 +41,8 @@ public:
     ~LiveMeasurement() override;
 
     bool isOn() const { return m_on; }
-    qint32 portHandle() const { return m_port; }
+    // The link held open while measuring.
+    bool isLinkOpen() const { return m_link != nullptr; }
     bool exchangeBusy() const { return m_exchangeBusy; }
     int missedReplies() const { return m_missed; }
     int frameIndex() const { return m_frameIndex; }
@@ -85,14 +88,14 @@ private:
     void showValues(const QString &technical, const QString &counts);
     void setCaption(const QString &caption);
     void setPicture(int index);
-    void takeReply();
+    void takeReply(const QByteArray &reply);
     void enterCommand();
     void leaveCommand();
 
     ProjectSource m_project;
     QTimer m_timer;
     bool m_on = false;
-    qint32 m_port = -1;
+    std::unique_ptr<ModuleLink> m_link;
     bool m_exchangeBusy = false;
     int m_missed = 0;
     int m_frameIndex = 0;

@@ -1,9 +1,9 @@
 #include "device/modulecommands.h"
 
+#include "device/codecs.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulebackup.h"
 #include "device/modulehost.h"
@@ -24,7 +24,7 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
 {
     at(100);
     int step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
-    const TransferResult written = WriteDevice(project);
+    const TransferResult written = sendConfiguration(project);
     at(110);
     if (!written) {
         Log().appendTo(step, FlowText::Failed);
@@ -111,11 +111,11 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     return outcome;
 }
 
-// Puts the module image of the receive buffer into a new current project.
-void takeModuleAsProject(IModuleHost &host)
+// Puts the module image into a new current project.
+void takeModuleAsProject(IModuleHost &host, const QByteArray &image)
 {
     auto module = std::make_unique<CHardware>();
-    BufGetConfAndCalib(*module);
+    decodeModuleImage(image, *module);
     // Saving goes to the same file; description and save time are those of a new record.
     module->setFilename(host.CurrentProject().Filename());
     host.ReplaceProject(std::move(module));
@@ -128,13 +128,10 @@ void takeModuleAsProject(IModuleHost &host)
 }
 
 // Reads the module image for a Read or the module identity and completes the step line with
-// "Hotovo" or "Chyba"; E035 when the reply is not a module image. True when the image is there.
-bool readModuleImage(int step)
+// "Hotovo" or "Chyba".
+std::optional<QByteArray> readImageForStep(int step)
 {
-    const bool read = ReadDevice();
-    const bool image = read && HoldsModuleImage();
-    if (read && !image)
-        ShowError(FlowText::E035);
+    std::optional<QByteArray> image = readCheckedImage();
     Log().appendTo(step, image ? FlowText::DoneCapital : FlowText::FailedCapital);
     return image;
 }
@@ -152,9 +149,9 @@ ReadOutcome readProject(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     ReadOutcome outcome = ReadOutcome::Failed;
     at(30);
-    if (readModuleImage(step)) {
+    if (const std::optional<QByteArray> image = readImageForStep(step)) {
         at(40);
-        takeModuleAsProject(host);
+        takeModuleAsProject(host, *image);
         outcome = ReadOutcome::Read;
     }
     at(50);
@@ -173,9 +170,9 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     bool shown = false;
     at(30);
-    if (readModuleImage(step)) {
+    if (const std::optional<QByteArray> image = readImageForStep(step)) {
         CHardware module;
-        BufGetInfo(module);
+        decodeIdentity(*image, module);
         at(40);
         host.SetDeviceInfoFrame(module);
         shown = true;

@@ -256,7 +256,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY(w.window->modules().Measurement().isOn());
     QVERIFY(w.window->close());
     QVERIFY(!w.window->modules().Measurement().isOn());
-    QCOMPARE(w.window->modules().Measurement().portHandle(), -1);
+    QVERIFY(!w.window->modules().Measurement().isLinkOpen());
     QVERIFY(!w.window->Timer()->isActive());
 }
 

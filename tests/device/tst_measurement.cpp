@@ -103,7 +103,7 @@ void TestMeasurement::cleanup()
 void TestMeasurement::startsStopped()
 {
     QVERIFY(!measurement->isOn());
-    QCOMPARE(measurement->portHandle(), -1);
+    QVERIFY(!measurement->isLinkOpen());
     QVERIFY(!measurement->exchangeBusy());
     QCOMPARE(measurement->caption(), QStringLiteral("&Zapnout"));
     QCOMPARE(measurement->pictureIndex(), 5);
@@ -122,7 +122,7 @@ void TestMeasurement::switchOnAndOff()
 
     measurement->cmdMeasure_Click();
     QVERIFY(measurement->isOn());
-    QVERIFY(measurement->portHandle() > 0);
+    QVERIFY(measurement->isLinkOpen());
     QVERIFY(measurement->timer().isActive());
     QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Vypnout"));
     QCOMPARE(pictures.takeFirst().at(0).toInt(), 4);
@@ -133,7 +133,7 @@ void TestMeasurement::switchOnAndOff()
 
     measurement->SetMeasureState(false);
     QVERIFY(!measurement->isOn());
-    QCOMPARE(measurement->portHandle(), -1);
+    QVERIFY(!measurement->isLinkOpen());
     QVERIFY(!measurement->timer().isActive());
     QCOMPARE(fakeLine.closes, 1);
     QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Zapnout"));

@@ -324,11 +324,11 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
     fixture->ui.expectOk(QStringLiteral("E037"));
 
     QCOMPARE(cmdDownload_Click(*host), WriteOutcome::VerifyFailed);
-    QCOMPARE(fixture->log.lines(),
-             QStringList({WriteHeading, CheckDone, WriteDone,
-                          QStringLiteral("     Verifikace zapsaných dat ... chyba"),
-                          QStringLiteral("     E005: Verifikaci se nepodařilo provést."),
-                          QString()}));
+    QCOMPARE(
+        fixture->log.lines(),
+        QStringList({WriteHeading, CheckDone, WriteDone,
+                     QStringLiteral("     Verifikace zapsaných dat ... chyba"),
+                     QStringLiteral("     E005: Verifikaci se nepodařilo provést."), QString()}));
     QVERIFY(!host->calls.contains(QStringLiteral("ShowComparisonWindow")));
 }
 
@@ -608,14 +608,13 @@ void TestModuleFlows::commandsStepAsideForMeasurement()
     LiveMeasurement &measurement = host->measurement;
     measurement.cmdMeasure_Click();
     QVERIFY(measurement.isOn());
-    const qint32 port = measurement.portHandle();
     measurement.Timer_Timer();
     QCOMPARE(measurement.technicalText(), QStringLiteral("5,02 V"));
 
     QVERIFY(DeviceInfo(*host));
     QVERIFY(measurement.isOn());
     QVERIFY(measurement.timer().isActive());
-    QVERIFY(measurement.portHandle() != port); // closed for the command, opened again
+    QVERIFY(measurement.isLinkOpen()); // closed for the command ("C" on its own link), opened again
     QVERIFY(!measurement.commandRunning());
     measurement.Timer_Timer();
     QCOMPARE(measurement.pictureIndex(), 2); // the animation goes on
