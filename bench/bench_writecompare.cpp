@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         ui.ui.expect(MsgAnswer::Ok);
         QElapsedTimer clock;
         clock.start();
-        const WriteOutcome outcome = cmdDownload_Click(host);
+        const WriteOutcome outcome = writeProject(host);
         writes << clock.nsecsElapsed() / 1e6;
         if (outcome != WriteOutcome::Verified) {
             std::fprintf(stderr, "run %d: the write did not verify (%d)\n%s\n", run + 1,

@@ -28,7 +28,7 @@ void ApplyCalibration(CHardware &project, const CalibrationValues &values)
     });
 }
 
-CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values)
+CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values)
 {
     return guarded(QStringLiteral("frmCalibration.cmdDownload_Click"),
                    CalibrationWriteOutcome::NotWritten, [&](Steps &at) {

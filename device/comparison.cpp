@@ -12,14 +12,14 @@
 
 namespace Vorlix {
 
-qint16 Compare(IModuleHost &host)
+qint16 compareWithModule(IModuleHost &host)
 {
     if (host.Measurement().commandRunning())
         return Comparison::NotCompared;
-    return CompareWithinCommand(host);
+    return compareWithinCommand(host);
 }
 
-qint16 CompareWithinCommand(IModuleHost &host)
+qint16 compareWithinCommand(IModuleHost &host)
 {
     return guarded(
         QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) -> qint16 {

@@ -90,7 +90,7 @@ qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, S
 
 } // namespace
 
-qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContents)
+qint16 checkCompatibility(const CHardware &project, CHardware *moduleContents)
 {
     return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
                    [&](Steps &at) {
@@ -101,7 +101,7 @@ qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContent
                    });
 }
 
-qint16 Verify(IModuleHost &host)
+qint16 verifyProject(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.Verify"), NothingDone, [&](Steps &at) -> qint16 {
         at(10);
@@ -119,7 +119,7 @@ qint16 Verify(IModuleHost &host)
         Log().addLine(QStringLiteral("Ověření kompatibility projektu:"), HeadingIndent);
         const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
         at(40);
-        const qint16 result = ProjIsDeviceCompatible(project);
+        const qint16 result = checkCompatibility(project);
         at(50);
         Log().appendTo(step,
                        result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);

@@ -11,6 +11,7 @@
 #include "model/userinterface.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace Vorlix {
@@ -19,24 +20,6 @@ namespace {
 
 const QString NoValue = QStringLiteral("-");
 
-// Exchange busy for one tick, cleared on every way out: a failure inside the tick must not leave
-// every later command waiting for it.
-class ExchangeBusyScope
-{
-public:
-    explicit ExchangeBusyScope(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~ExchangeBusyScope() { m_flag = false; }
-    ExchangeBusyScope(const ExchangeBusyScope &) = delete;
-    ExchangeBusyScope &operator=(const ExchangeBusyScope &) = delete;
-
-private:
-    bool &m_flag;
-};
-
 } // namespace
 
 LiveMeasurement::LiveMeasurement(ProjectSource project, QObject *parent)
@@ -44,7 +27,7 @@ LiveMeasurement::LiveMeasurement(ProjectSource project, QObject *parent)
     , m_project(std::move(project))
 {
     m_timer.setInterval(TickMs);
-    connect(&m_timer, &QTimer::timeout, this, &LiveMeasurement::Timer_Timer);
+    connect(&m_timer, &QTimer::timeout, this, &LiveMeasurement::tick);
 }
 
 LiveMeasurement::~LiveMeasurement()
@@ -53,7 +36,7 @@ LiveMeasurement::~LiveMeasurement()
     m_link.reset(); // closes the port
 }
 
-void LiveMeasurement::cmdMeasure_Click()
+void LiveMeasurement::toggle()
 {
     guardedVoid(QStringLiteral("frmMain.cmdMeasure_Click"), [&](Steps &at) {
         at(10);
@@ -73,7 +56,7 @@ void LiveMeasurement::switchOff()
     m_on = false;
     setPicture(StoppedPicture);
     showValues(NoValue, NoValue);
-    Q_EMIT measuringChanged(false);
+    Q_EMIT runningChanged(false);
 }
 
 void LiveMeasurement::switchOn()
@@ -89,25 +72,27 @@ void LiveMeasurement::switchOn()
     m_timer.start();
     setCaption(QStringLiteral("Vypnout"));
     setPicture(AnimationFrames);
-    Q_EMIT measuringChanged(true);
+    Q_EMIT runningChanged(true);
 }
 
-void LiveMeasurement::SetMeasureState(bool wanted)
+void LiveMeasurement::setRunning(bool wanted)
 {
     guardedVoid(QStringLiteral("frmMain.SetMeasureState"), [&](Steps &at) {
         at(10);
         if (wanted != m_on)
-            cmdMeasure_Click();
+            toggle();
     });
 }
 
-void LiveMeasurement::Timer_Timer()
+void LiveMeasurement::tick()
 {
     guardedEvent(QStringLiteral("frmMain.Timer_Timer"), [&](Steps &at) {
         at(10);
         if (m_exchangeBusy)
             return; // the previous tick is still running (its message box may be open)
-        ExchangeBusyScope busy(m_exchangeBusy);
+        // Cleared on every way out: a failure inside the tick must not leave every later command
+        // waiting for it.
+        const QScopedValueRollback<bool> busy(m_exchangeBusy, true);
         if (!m_link)
             return;
         at(20);
@@ -115,11 +100,12 @@ void LiveMeasurement::Timer_Timer()
         switch (measured.result) {
         case MeasurementResult::CommandFailed:
             at(30);
-            SetMeasureState(false);
+            setRunning(false);
             return;
         case MeasurementResult::Missed:
             // Also a read that failed: the module may come back, and E033 ends it otherwise.
             ++m_missed;
+            Q_EMIT missed();
             break;
         case MeasurementResult::Complete:
             at(40);
@@ -131,7 +117,7 @@ void LiveMeasurement::Timer_Timer()
             Ui().MsgBox(QStringLiteral("E033: Měření bylo přerušeno, zařízení neodpovídá!"),
                         MsgButtons::Ok, MsgIcon::Error);
             at(60);
-            SetMeasureState(false);
+            setRunning(false);
             m_missed = 0;
         }
     });
@@ -144,16 +130,19 @@ void LiveMeasurement::takeReply(const QByteArray &reply)
     const std::optional<quint8> value = decodeMeasurement(reply);
     if (!value) {
         ++m_missed;
+        Q_EMIT missed();
         return;
     }
     const quint8 counts = *value;
     QString technical = m_technical;
+    double volts = qQNaN();
     if (const CHardware *project = m_project ? m_project() : nullptr) {
-        const double value = project->GetHumanCompRange(Fixed4::fromInt(counts));
-        technical = FixedText(value, 2) + QLatin1Char(' ') + HWList()(project->HWType()).Unit;
+        volts = project->GetHumanCompRange(Fixed4::fromInt(counts));
+        technical = FixedText(volts, 2) + QLatin1Char(' ') + HWList()(project->HWType()).Unit;
     }
     showValues(technical, QLatin1Char('(') + QString::number(counts) + QLatin1Char(')'));
     m_missed = 0;
+    Q_EMIT valueMeasured(volts, counts);
 }
 
 void LiveMeasurement::WaitWhileExchangeBusy()
@@ -203,7 +192,7 @@ MeasurementStepAside::MeasurementStepAside(LiveMeasurement &measurement)
     m_measurement.enterCommand();
     try {
         if (m_wasMeasuring)
-            m_measurement.SetMeasureState(false);
+            m_measurement.setRunning(false);
         m_measurement.WaitWhileExchangeBusy();
     } catch (...) {
         m_measurement.leaveCommand();
@@ -217,9 +206,9 @@ MeasurementStepAside::~MeasurementStepAside()
     if (!m_wasMeasuring)
         return;
     try {
-        m_measurement.SetMeasureState(true);
+        m_measurement.setRunning(true);
     } catch (...) {
-        // Reported by SetMeasureState's own guard; a destructor must not pass it on.
+        // Reported by setRunning's own guard; a destructor must not pass it on.
     }
 }
 

@@ -7,7 +7,8 @@
 // its own port, switch measurement on again (MeasurementStepAside below).
 //
 // The main window owns one instance, connects the signals to its frame "Online měření" and the
-// button to cmdMeasure_Click; the command-line tool owns one that it never switches on.
+// button to toggle() (through cmdMeasure_Click); the command-line tool owns one that it never
+// switches on.
 
 #include <QObject>
 #include <QString>
@@ -64,17 +65,22 @@ public:
 
     // The measurement button: switches measurement on (opens the port of the program settings)
     // or off.
-    void cmdMeasure_Click();
+    void toggle();
     // Switches measurement on or off unless it already is.
-    void SetMeasureState(bool wanted);
+    void setRunning(bool wanted);
     // One tick; the timer calls it, tests may too.
-    void Timer_Timer();
+    void tick();
 
     // Processes pending events while exchange busy is true (lets a running tick finish).
     void WaitWhileExchangeBusy();
 
 Q_SIGNALS:
-    void measuringChanged(bool on);
+    void runningChanged(bool on);
+    // A valid reply: the input in technical units (NaN without a project to convert it) and in
+    // device units.
+    void valueMeasured(double volts, int counts);
+    // A tick without a valid reply.
+    void missed();
     void captionChanged(const QString &caption);
     void pictureChanged(int index);
     void valuesChanged(const QString &technical, const QString &counts);

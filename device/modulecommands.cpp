@@ -43,7 +43,7 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
         return WriteOutcome::Written;
     at(130);
     step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
-    switch (CompareWithinCommand(host)) {
+    switch (compareWithinCommand(host)) {
     case Comparison::Agree:
         Log().appendTo(step, QStringLiteral("v pořádku"));
         return WriteOutcome::Verified;
@@ -58,7 +58,7 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
     }
 }
 
-WriteOutcome writeProject(IModuleHost &host, Steps &at)
+WriteOutcome runWrite(IModuleHost &host, Steps &at)
 {
     at(10);
     if (host.Measurement().commandRunning())
@@ -79,7 +79,7 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     at(40);
     // What the module holds now, decoded from the check's own read: the copy kept below.
     CHardware previousContents;
-    const qint16 compatible = ProjIsDeviceCompatible(project, &previousContents);
+    const qint16 compatible = checkCompatibility(project, &previousContents);
     at(50);
     WriteOutcome outcome;
     if (compatible == Compatibility::Compatible) {
@@ -136,7 +136,7 @@ std::optional<QByteArray> readImageForStep(int step)
     return image;
 }
 
-ReadOutcome readProject(IModuleHost &host, Steps &at)
+ReadOutcome runRead(IModuleHost &host, Steps &at)
 {
     at(10);
     if (host.Measurement().commandRunning())
@@ -184,19 +184,19 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
 
 } // namespace
 
-WriteOutcome cmdDownload_Click(IModuleHost &host)
+WriteOutcome writeProject(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.cmdDownload_Click"), WriteOutcome::NotAcknowledged,
-                   [&](Steps &at) { return writeProject(host, at); });
+                   [&](Steps &at) { return runWrite(host, at); });
 }
 
-ReadOutcome cmdUpload_Click(IModuleHost &host)
+ReadOutcome readModule(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.cmdUpload_Click"), ReadOutcome::Failed,
-                   [&](Steps &at) { return readProject(host, at); });
+                   [&](Steps &at) { return runRead(host, at); });
 }
 
-bool DeviceInfo(IModuleHost &host)
+bool readIdentity(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.DeviceInfo"), false,
                    [&](Steps &at) { return showDeviceInfo(host, at); });
