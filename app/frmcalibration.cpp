@@ -199,7 +199,7 @@ void frmCalibration::cmdDownload_Click()
     for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
         button->setEnabled(false);
     // The write is guarded under this handler's label itself.
-    const CalibrationWriteOutcome outcome = WriteCalibrationCommand(m_host, values());
+    const CalibrationWriteOutcome outcome = writeCalibration(m_host, values());
     for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
         button->setEnabled(true);
     if (outcome == CalibrationWriteOutcome::Written)

@@ -136,7 +136,7 @@ void ModuleCommandsHost::CompareAndShow()
     if (m_measurement.commandRunning())
         return;
     m_report.LogClear();
-    Vorlix::Compare(*this);
+    Vorlix::compareWithModule(*this);
     showComparison();
 }
 

@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
         if (!sim.start())
             return 1;
         sim.useAsPort();
-        const double unpaced = medianMs(rounds, [] { return ReadDevice(); });
+        const double unpaced = medianMs(rounds, [] { return readImage().has_value(); });
         latencyMs = unpaced - 2 * CharacterMs;
         std::printf("unpaced ReadDevice      %8.1f ms  (simulator latency ~%.1f ms)\n", unpaced,
                     latencyMs);
@@ -74,8 +74,8 @@ int main(int argc, char *argv[])
     sim.useAsPort();
     const double readWire = 126 * CharacterMs;
     const double writeWire = 102 * CharacterMs;
-    const double read = medianMs(rounds, [] { return ReadDevice(); });
-    const double write = medianMs(rounds, [&] { return WriteDevice(*project).acknowledged; });
+    const double read = medianMs(rounds, [] { return readImage().has_value(); });
+    const double write = medianMs(rounds, [&] { return sendConfiguration(*project).acknowledged; });
     if (read < 0 || write < 0)
         return 1;
     std::printf("paced ReadDevice        %8.1f ms  wire %7.1f ms  ratio %.4f  (target %.4f)\n",

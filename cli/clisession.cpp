@@ -223,7 +223,7 @@ int CliSession::show()
 
 int CliSession::info()
 {
-    if (!DeviceInfo(m_host) || !m_host.deviceInfo())
+    if (!readIdentity(m_host) || !m_host.deviceInfo())
         return CliExit::Failure;
     for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
         print(line);
@@ -237,7 +237,7 @@ int CliSession::read()
         Ui().MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
         return CliExit::Refused;
-    if (cmdUpload_Click(m_host) != ReadOutcome::Read)
+    if (readModule(m_host) != ReadOutcome::Read)
         return CliExit::Failure;
     if (!writeProjectFile(file, m_host.current())) {
         Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
@@ -250,14 +250,14 @@ int CliSession::verify()
 {
     if (!loadProject())
         return CliExit::Failure;
-    return statusOfVerify(Verify(m_host));
+    return statusOfVerify(verifyProject(m_host));
 }
 
 int CliSession::write()
 {
     if (!loadProject())
         return CliExit::Failure;
-    const int status = statusOfWrite(cmdDownload_Click(m_host));
+    const int status = statusOfWrite(writeProject(m_host));
     if (m_host.comparisonShown())
         printReport();
     return status;
@@ -267,7 +267,7 @@ int CliSession::compare()
 {
     if (!loadProject())
         return CliExit::Failure;
-    const qint16 answer = Compare(m_host);
+    const qint16 answer = compareWithModule(m_host);
     printReport();
     return statusOfCompare(answer);
 }
@@ -277,7 +277,7 @@ int CliSession::calibrate()
     if (!loadProject())
         return CliExit::Failure;
     return statusOfCalibration(
-        WriteCalibrationCommand(m_host, CalibrationValues::of(m_host.current())));
+        writeCalibration(m_host, CalibrationValues::of(m_host.current())));
 }
 
 int CliSession::measure()
@@ -295,14 +295,14 @@ int CliSession::measure()
                                                  loop.quit();
                                          });
     const auto stopped =
-        QObject::connect(&measurement, &LiveMeasurement::measuringChanged, [&](bool on) {
+        QObject::connect(&measurement, &LiveMeasurement::runningChanged, [&](bool on) {
             if (!on) {
                 stoppedByModule = true;
                 loop.quit();
             }
         });
 
-    measurement.SetMeasureState(true);
+    measurement.setRunning(true);
     if (!measurement.isOn()) {
         QObject::disconnect(values);
         QObject::disconnect(stopped);
@@ -323,7 +323,7 @@ int CliSession::measure()
 
     QObject::disconnect(values);
     QObject::disconnect(stopped);
-    measurement.SetMeasureState(false);
+    measurement.setRunning(false);
     return stoppedByModule ? CliExit::Failure : CliExit::Success;
 }
 

@@ -26,7 +26,7 @@ void ApplyCalibration(Project &project, const CalibrationValues &values)
     });
 }
 
-CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values)
+CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values)
 {
     return guarded(QStringLiteral("frmCalibration.cmdDownload_Click"),
                    CalibrationWriteOutcome::NotWritten, [&](Steps &at) {
@@ -44,10 +44,10 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                        int step = Log().addLine(FlowText::CheckingModule, StepIndent);
                        auto outcome = CalibrationWriteOutcome::NotWritten;
                        at(30);
-                       const qint16 firmware = ModulIsFirmwareCompatible();
-                       if (firmware != 1) {
+                       const FirmwareCheck firmware = checkFirmware();
+                       if (firmware != FirmwareCheck::Supported) {
                            Log().appendTo(step, FlowText::Failed);
-                           if (firmware == -1)
+                           if (firmware == FirmwareCheck::NoModuleImage)
                                outcome = CalibrationWriteOutcome::NotVerified;
                        } else {
                            Log().appendTo(step, FlowText::Done);
@@ -57,7 +57,7 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                            const Project project = host.project();
                            step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "));
                            at(50);
-                           const TransferResult written = WriteCalibration(project);
+                           const TransferResult written = sendCalibration(project);
                            if (written) {
                                Log().appendTo(step, FlowText::Done);
                                outcome = CalibrationWriteOutcome::Written;

@@ -38,6 +38,6 @@ enum class CalibrationWriteOutcome {
 
 // Asks "Zapsat kalibrační data do modulu?", steps aside for live measurement, checks the
 // module's firmware, applies the values to the current project and writes its calibration image.
-CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values);
+CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values);
 
 } // namespace Vorlix

@@ -1,8 +1,7 @@
 #include "device/compatibility.h"
 
-#include "device/comm.h"
+#include "device/codecs.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulehost.h"
 #include "device/transactions.h"
@@ -24,11 +23,11 @@ constexpr qint16 NothingDone = -2;
 bool tableIsConsistent(const Project &project)
 {
     const SwitchingTable &table = *project.table();
-    if (table.count() > MaxImageRanges)
+    if (table.count() > Frame::MaxRanges)
         return false;
     int previous = -1;
     for (int column = 1; column <= table.count(); ++column) {
-        const std::optional<quint8> limit = DeviceByte(project, table.item(column).rangeMaxTech());
+        const std::optional<quint8> limit = deviceByte(project, table.item(column).rangeMaxTech());
         if (!limit || *limit == 0 || *limit <= previous)
             return false;
         previous = *limit;
@@ -49,22 +48,18 @@ namespace {
 qint16 checkAgainstModule(const Project &project, Project *moduleContents, Steps &at)
 {
     at(10);
-    if (!ReadDevice())
+    const std::optional<QByteArray> image = readCheckedImage();
+    if (!image)
         return Compatibility::NotVerified;
-    at(20);
-    if (!HoldsModuleImage()) {
-        ShowError(FlowText::E035);
-        return Compatibility::NotVerified;
-    }
     at(30);
     Project module;
-    BufGetInfo(module);
+    decodeIdentity(*image, module);
     if (moduleContents)
-        BufGetConfAndCalib(*moduleContents);
+        decodeModuleImage(*image, *moduleContents);
     Log().setIndent(FindingIndent);
     at(40);
-    if (module.version() > 1 || module.subversion() > 62) {
-        Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
+    if (!isFirmwareSupported(module.version(), module.subversion())) {
+        Log().addLine(FlowText::E013);
         return Compatibility::Incompatible;
     }
     if (module.adConvBits() != project.adConvBits()) {
@@ -95,7 +90,7 @@ qint16 checkAgainstModule(const Project &project, Project *moduleContents, Steps
 
 } // namespace
 
-qint16 ProjIsDeviceCompatible(const Project &project, Project *moduleContents)
+qint16 checkCompatibility(const Project &project, Project *moduleContents)
 {
     return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
                    [&](Steps &at) {
@@ -106,7 +101,7 @@ qint16 ProjIsDeviceCompatible(const Project &project, Project *moduleContents)
                    });
 }
 
-qint16 Verify(IModuleHost &host)
+qint16 verifyProject(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.Verify"), NothingDone, [&](Steps &at) -> qint16 {
         at(10);
@@ -124,7 +119,7 @@ qint16 Verify(IModuleHost &host)
         Log().addLine(QStringLiteral("Ověření kompatibility projektu:"), HeadingIndent);
         const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
         at(40);
-        const qint16 result = ProjIsDeviceCompatible(project);
+        const qint16 result = checkCompatibility(project);
         at(50);
         Log().appendTo(step,
                        result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);

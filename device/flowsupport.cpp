@@ -1,6 +1,5 @@
 #include "device/flowsupport.h"
 
-#include "device/comm.h"
 #include "model/project.h"
 #include "model/userinterface.h"
 

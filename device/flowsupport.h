@@ -11,6 +11,7 @@ namespace FlowText {
 inline const QString E030 = QStringLiteral("E030: Není otevřen žádný projekt!");
 inline const QString E031 = QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá");
 inline const QString E035 = QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!");
+inline const QString E013 = QStringLiteral("E013: Nepodporovaný firmware!");
 inline const QString E060 = QStringLiteral("E060: Projekt nelze zapsat!");
 inline const QString CheckingModule = QStringLiteral("Ověřuji typ připojeného modulu ... ");
 inline const QString Done = QStringLiteral("hotovo");

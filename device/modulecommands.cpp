@@ -1,9 +1,9 @@
 #include "device/modulecommands.h"
 
+#include "device/codecs.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulebackup.h"
 #include "device/modulehost.h"
@@ -25,7 +25,7 @@ WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
     at(100);
     int step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
     const int columns = project.table()->count();
-    const TransferResult written = WriteDevice(project);
+    const TransferResult written = sendConfiguration(project);
     at(110);
     if (!written) {
         // Encoding merged equal neighbours in the project's table: that stays so.
@@ -48,7 +48,7 @@ WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
         return WriteOutcome::Written;
     at(130);
     step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
-    switch (CompareWithinCommand(host)) {
+    switch (compareWithinCommand(host)) {
     case Comparison::Agree:
         Log().appendTo(step, QStringLiteral("v pořádku"));
         return WriteOutcome::Verified;
@@ -63,7 +63,7 @@ WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
     }
 }
 
-WriteOutcome writeProject(IModuleHost &host, Steps &at)
+WriteOutcome runWrite(IModuleHost &host, Steps &at)
 {
     at(10);
     if (host.Measurement().commandRunning())
@@ -84,7 +84,7 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     at(40);
     // What the module holds now, decoded from the check's own read: the copy kept below.
     Project previousContents;
-    const qint16 compatible = ProjIsDeviceCompatible(project, &previousContents);
+    const qint16 compatible = checkCompatibility(project, &previousContents);
     at(50);
     WriteOutcome outcome;
     if (compatible == Compatibility::Compatible) {
@@ -116,11 +116,11 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     return outcome;
 }
 
-// Puts the module image of the receive buffer into a new current project.
-void takeModuleAsProject(IModuleHost &host)
+// Puts the module image into a new current project.
+void takeModuleAsProject(IModuleHost &host, const QByteArray &image)
 {
     Project module;
-    BufGetConfAndCalib(module);
+    decodeModuleImage(image, module);
     // Saving goes to the same file; description and save time are those of a new record.
     host.replaceProject(module);
     host.showIdentity(module);
@@ -128,18 +128,15 @@ void takeModuleAsProject(IModuleHost &host)
 }
 
 // Reads the module image for a Read or the module identity and completes the step line with
-// "Hotovo" or "Chyba"; E035 when the reply is not a module image. True when the image is there.
-bool readModuleImage(int step)
+// "Hotovo" or "Chyba".
+std::optional<QByteArray> readImageForStep(int step)
 {
-    const bool read = ReadDevice();
-    const bool image = read && HoldsModuleImage();
-    if (read && !image)
-        ShowError(FlowText::E035);
+    std::optional<QByteArray> image = readCheckedImage();
     Log().appendTo(step, image ? FlowText::DoneCapital : FlowText::FailedCapital);
     return image;
 }
 
-ReadOutcome readProject(IModuleHost &host, Steps &at)
+ReadOutcome runRead(IModuleHost &host, Steps &at)
 {
     at(10);
     if (host.Measurement().commandRunning())
@@ -152,9 +149,9 @@ ReadOutcome readProject(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     ReadOutcome outcome = ReadOutcome::Failed;
     at(30);
-    if (readModuleImage(step)) {
+    if (const std::optional<QByteArray> image = readImageForStep(step)) {
         at(40);
-        takeModuleAsProject(host);
+        takeModuleAsProject(host, *image);
         outcome = ReadOutcome::Read;
     }
     at(50);
@@ -173,9 +170,9 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     bool shown = false;
     at(30);
-    if (readModuleImage(step)) {
+    if (const std::optional<QByteArray> image = readImageForStep(step)) {
         Project module;
-        BufGetInfo(module);
+        decodeIdentity(*image, module);
         at(40);
         host.showIdentity(module);
         shown = true;
@@ -187,19 +184,19 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
 
 } // namespace
 
-WriteOutcome cmdDownload_Click(IModuleHost &host)
+WriteOutcome writeProject(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.cmdDownload_Click"), WriteOutcome::NotAcknowledged,
-                   [&](Steps &at) { return writeProject(host, at); });
+                   [&](Steps &at) { return runWrite(host, at); });
 }
 
-ReadOutcome cmdUpload_Click(IModuleHost &host)
+ReadOutcome readModule(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.cmdUpload_Click"), ReadOutcome::Failed,
-                   [&](Steps &at) { return readProject(host, at); });
+                   [&](Steps &at) { return runRead(host, at); });
 }
 
-bool DeviceInfo(IModuleHost &host)
+bool readIdentity(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.DeviceInfo"), false,
                    [&](Steps &at) { return showDeviceInfo(host, at); });

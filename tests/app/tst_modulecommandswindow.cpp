@@ -60,7 +60,7 @@ public:
     }
     ~WindowOnSimulator()
     {
-        window->modules().Measurement().SetMeasureState(false);
+        window->modules().Measurement().setRunning(false);
         window.reset();
     }
 
@@ -227,10 +227,10 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     SaveScreenshot(w.window->cmdMeasure()->parentWidget(), QStringLiteral("measurement-on.png"));
 
     // A command switches measurement off, works, and switches it on again.
-    QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged);
+    QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged);
     // While it works, the module buttons and the lists wait.
     bool disabledMeanwhile = false;
-    QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged,
+    QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged,
                      w.window.get(), [&](bool on) {
                          if (!on)
                              disabledMeanwhile = !w.window->cmdUpload()->isEnabled() &&
@@ -259,7 +259,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY(w.window->modules().Measurement().isOn());
     QVERIFY(w.window->close());
     QVERIFY(!w.window->modules().Measurement().isOn());
-    QCOMPARE(w.window->modules().Measurement().portHandle(), -1);
+    QVERIFY(!w.window->modules().Measurement().isLinkOpen());
     QVERIFY(!w.window->Timer()->isActive());
 }
 

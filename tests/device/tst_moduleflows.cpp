@@ -162,7 +162,7 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
     host->fileName = QStringLiteral("/projekty/linka.prj");
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     QCOMPARE(fixture->log.lines(), QStringList({WriteHeading, CheckDone, WriteDone, QString()}));
     QCOMPARE(letters(sim->frames()), QByteArray("CI"));
     QCOMPARE(fixture->ui.boxes().at(0).icon, MsgIcon::Question);
@@ -172,7 +172,7 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
     host->calls.clear();
     host->modified = false;
     Project *before = host->current.get();
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Read);
+    QCOMPARE(readModule(*host), ReadOutcome::Read);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -193,7 +193,7 @@ void TestModuleFlows::writeMergesEqualNeighbours()
     setTable(*host->current, {{L(64), 0x01}, {L(128), 0x01}, {10.0, 0x03}});
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     QVERIFY(sameTable(tableOf(*host->current), {{L(128), 0x01}, {10.0, 0x03}}));
     QVERIFY(host->modified);
     QCOMPARE(host->calls, QStringList({"setProjectTable", "setProjectModified"}));
@@ -209,7 +209,7 @@ void TestModuleFlows::writeToUnsupportedFirmwareSendsNothing()
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
     fixture->ui.expectOk(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Incompatible);
+    QCOMPARE(writeProject(*host), WriteOutcome::Incompatible);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckFailed,
                           QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
@@ -239,7 +239,7 @@ void TestModuleFlows::unencodableTableSendsNothing()
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E060: Projekt nelze zapsat!"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Inconsistent);
+    QCOMPARE(writeProject(*host), WriteOutcome::Inconsistent);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckFailed,
                           QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
@@ -252,11 +252,11 @@ void TestModuleFlows::writeCancelledOrWithoutTable()
 {
     QVERIFY(startSim());
     fixture->ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat do modulu?"));
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Cancelled);
+    QCOMPARE(writeProject(*host), WriteOutcome::Cancelled);
 
     host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::NoProject);
+    QCOMPARE(writeProject(*host), WriteOutcome::NoProject);
 
     QVERIFY(fixture->log.lines().isEmpty());
     QVERIFY(sim->frames().isEmpty());
@@ -268,7 +268,7 @@ void TestModuleFlows::writeNotAcknowledged()
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::NotAcknowledged);
+    QCOMPARE(writeProject(*host), WriteOutcome::NotAcknowledged);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckDone,
                           QStringLiteral("     Zapisuji do spínače ... chyba"), QString()}));
@@ -305,7 +305,7 @@ void TestModuleFlows::compareAfterWrite()
     host->compareAfterWrite = compare;
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), outcome);
+    QCOMPARE(writeProject(*host), outcome);
     QStringList expected = {WriteHeading, CheckDone, WriteDone};
     if (compare)
         expected << QStringLiteral("     Verifikace zapsaných dat ... ") + verification;
@@ -324,7 +324,7 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E037"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::VerifyFailed);
+    QCOMPARE(writeProject(*host), WriteOutcome::VerifyFailed);
     QCOMPARE(
         fixture->log.lines(),
         QStringList({WriteHeading, CheckDone, WriteDone,
@@ -342,14 +342,14 @@ void TestModuleFlows::backupKeepsTheModulesOldContents()
     const QList<Column> old = {{L(30), 0x02}, {L(90), 0x06}, {10.0, 0x01}};
     setTable(*host->current, old);
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
-    QCOMPARE(WriteCalibrationCommand(*host, {12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
+    QCOMPARE(writeCalibration(*host, {12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     fixture->log.clear();
 
     setTable(*host->current, {{L(200), 0x3F}, {10.0, 0x00}});
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
 
     // The first write kept the empty module under the clock's time, this one adds "-2".
     const QDir backups(host->backupFolder);
@@ -384,7 +384,7 @@ void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
     blocker.close();
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     const QStringList lines = fixture->log.lines();
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(2).startsWith(
@@ -397,12 +397,12 @@ void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
 void TestModuleFlows::readCancelledChangesNothing()
 {
     QVERIFY(startSim());
-    host->measurement.cmdMeasure_Click();
+    host->measurement.toggle();
     QVERIFY(host->measurement.isOn());
     host->askForSaveAnswer = false;
     Project *before = host->current.get();
 
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Cancelled);
+    QCOMPARE(readModule(*host), ReadOutcome::Cancelled);
     QCOMPARE(host->current.get(), before);
     QCOMPARE(host->calls, QStringList({"AskForSave"}));
     QVERIFY(fixture->log.lines().isEmpty());
@@ -417,7 +417,7 @@ void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
     Project *before = host->current.get();
     fixture->ui.expectOk(QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!"));
 
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Failed);
+    QCOMPARE(readModule(*host), ReadOutcome::Failed);
     QCOMPARE(host->current.get(), before);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
@@ -427,7 +427,7 @@ void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
 void TestModuleFlows::deviceInfoShowsFirmware()
 {
     QVERIFY(startSim({"--firmware", "1.5", "--module-code", "3"}));
-    QVERIFY(DeviceInfo(*host));
+    QVERIFY(readIdentity(*host));
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání informací o připojeném modulu:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -513,7 +513,7 @@ void TestModuleFlows::verifyLogs()
     for (const QString &box : boxes)
         fixture->ui.expectOk(box);
 
-    QCOMPARE(Verify(*host), result);
+    QCOMPARE(verifyProject(*host), result);
     QCOMPARE(fixture->log.lines(), lines);
     QCOMPARE(fixture->ui.texts(), boxes);
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
@@ -522,12 +522,12 @@ void TestModuleFlows::verifyLogs()
 void TestModuleFlows::verifyWithoutTableKeepsMeasurementOff()
 {
     QVERIFY(startSim());
-    host->measurement.cmdMeasure_Click();
+    host->measurement.toggle();
     QVERIFY(host->measurement.isOn());
     host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
 
-    QCOMPARE(Verify(*host), qint16(-2));
+    QCOMPARE(verifyProject(*host), qint16(-2));
     QVERIFY(!host->measurement.isOn());
     QVERIFY(fixture->log.lines().isEmpty());
 }
@@ -538,7 +538,7 @@ void TestModuleFlows::compareWithoutModule()
     host->report.LogAddMessage(QStringLiteral("an old report"), 0);
     fixture->ui.expectOk(QStringLiteral("E034"));
 
-    QCOMPARE(Compare(*host), Comparison::NotCompared);
+    QCOMPARE(compareWithModule(*host), Comparison::NotCompared);
     QCOMPARE(host->report.text(), QString());
 }
 
@@ -548,7 +548,7 @@ void TestModuleFlows::calibrationWrite()
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
     const CalibrationValues values{10, -7, 12, 3.0};
 
-    QCOMPARE(WriteCalibrationCommand(*host, values), CalibrationWriteOutcome::Written);
+    QCOMPARE(writeCalibration(*host, values), CalibrationWriteOutcome::Written);
     QCOMPARE(fixture->ui.boxes().at(0).title, AppTitle);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckDone,
@@ -566,7 +566,7 @@ void TestModuleFlows::calibrationWrite()
     // Cancelled: nothing at all.
     fixture->log.clear();
     fixture->ui.expect(MsgAnswer::Cancel);
-    QCOMPARE(WriteCalibrationCommand(*host, values), CalibrationWriteOutcome::Cancelled);
+    QCOMPARE(writeCalibration(*host, values), CalibrationWriteOutcome::Cancelled);
     QVERIFY(fixture->log.lines().isEmpty());
     QCOMPARE(sim->frames().size(), 2);
 }
@@ -576,7 +576,7 @@ void TestModuleFlows::calibrationOfUnsupportedFirmwareChangesNothing()
     QVERIFY(startSim({"--firmware", "1.63"}));
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(WriteCalibrationCommand(*host, {20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
+    QCOMPARE(writeCalibration(*host, {20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckFailed,
                           QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
@@ -589,9 +589,9 @@ void TestModuleFlows::hysteresisReadsBackRounded()
 {
     QVERIFY(startSim());
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(WriteCalibrationCommand(*host, {4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
+    QCOMPARE(writeCalibration(*host, {4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
 
-    QCOMPARE(Compare(*host), Comparison::Differ);
+    QCOMPARE(compareWithModule(*host), Comparison::Differ);
     const QStringList report = host->report.text().split(QStringLiteral("\r\n"));
     QVERIFY2(report.contains(QStringLiteral("      hystereze    3,00 V           |"
                                             "             2,98 V    ")),
@@ -599,7 +599,7 @@ void TestModuleFlows::hysteresisReadsBackRounded()
     QVERIFY(!host->report.text().contains(QStringLiteral("perioda")));
 
     // Read back into the project, the hysteresis is 2.98.
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Read);
+    QCOMPARE(readModule(*host), ReadOutcome::Read);
     QCOMPARE(host->current->hyst(), 2.98);
 }
 
@@ -607,18 +607,17 @@ void TestModuleFlows::commandsStepAsideForMeasurement()
 {
     QVERIFY(startSim());
     LiveMeasurement &measurement = host->measurement;
-    measurement.cmdMeasure_Click();
+    measurement.toggle();
     QVERIFY(measurement.isOn());
-    const qint32 port = measurement.portHandle();
-    measurement.Timer_Timer();
+    measurement.tick();
     QCOMPARE(measurement.technicalText(), QStringLiteral("5,02 V"));
 
-    QVERIFY(DeviceInfo(*host));
+    QVERIFY(readIdentity(*host));
     QVERIFY(measurement.isOn());
     QVERIFY(measurement.timer().isActive());
-    QVERIFY(measurement.portHandle() != port); // closed for the command, opened again
+    QVERIFY(measurement.isLinkOpen()); // closed for the command ("C" on its own link), opened again
     QVERIFY(!measurement.commandRunning());
-    measurement.Timer_Timer();
+    measurement.tick();
     QCOMPARE(measurement.pictureIndex(), 2); // the animation goes on
     QCOMPARE(letters(sim->frames()), QByteArray("MCM"));
 }
@@ -630,14 +629,14 @@ void TestModuleFlows::commandsStartedDuringACommandDoNothing()
     Project *writing = host->current.get();
     QList<int> nested;
     host->onProjectTable = [&] {
-        nested << int(cmdUpload_Click(*host)) << int(cmdDownload_Click(*host))
-               << int(DeviceInfo(*host)) << Verify(*host) << Compare(*host)
-               << int(WriteCalibrationCommand(*host, {}));
-        host->measurement.cmdMeasure_Click();
+        nested << int(readModule(*host)) << int(writeProject(*host)) << int(readIdentity(*host))
+               << verifyProject(*host) << compareWithModule(*host)
+               << int(writeCalibration(*host, {}));
+        host->measurement.toggle();
     };
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     QCOMPARE(nested, QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2, -1,
                                  int(CalibrationWriteOutcome::Ignored)}));
     QCOMPARE(host->current.get(), writing);

@@ -1,7 +1,7 @@
 // The simulated module without a port: its image, its replies to the four commands, how the
 // faults spoil them, how commands are framed from single bytes, and its command line.
 
-#include "device/comm.h"
+#include "device/frame.h"
 #include "scripteduserinterface.h"
 #include "sim/modulesimulator.h"
 #include "sim/simoptions.h"
@@ -17,7 +17,7 @@ namespace {
 
 QByteArray confImage(const QByteArray &start)
 {
-    return start + QByteArray(ConfImageSize - start.size(), '\0');
+    return start + QByteArray(Frame::ConfigurationSize - start.size(), '\0');
 }
 
 // The single reply to one complete command.

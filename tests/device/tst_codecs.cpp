@@ -1,8 +1,7 @@
 // The module images byte for byte: the configuration and calibration images a project encodes
 // into, the refusal of projects that do not fit, and the decoding of module images.
 
-#include "device/comm.h"
-#include "device/images.h"
+#include "device/codecs.h"
 #include "model/catalogue.h"
 #include "scripteduserinterface.h"
 
@@ -51,7 +50,7 @@ QByteArray padded(const QByteArray &start, int size)
 QByteArray moduleImage(quint8 version, quint8 subversion, quint8 moduleCode, quint8 rangeCode,
                        const QByteArray &calibration, const QByteArray &table)
 {
-    QByteArray image(ModuleImageSize, '\0');
+    QByteArray image(Frame::ModuleImageSize, '\0');
     image[0] = '/';
     image[1] = 'c';
     image[8] = char(version);
@@ -63,10 +62,6 @@ QByteArray moduleImage(quint8 version, quint8 subversion, quint8 moduleCode, qui
     return image;
 }
 
-void receive(const QByteArray &image)
-{
-    ReceiveBuffer().setBytes(1, image);
-}
 
 double counts(double device)
 {
@@ -78,7 +73,7 @@ double counts(double device)
 Q_DECLARE_METATYPE(Columns)
 Q_DECLARE_METATYPE(Vorlix::ImageStatus)
 
-class TestImages : public QObject
+class TestCodecs : public QObject
 {
     Q_OBJECT
 
@@ -109,15 +104,15 @@ private Q_SLOTS:
     void eepromCheck_data();
     void eepromCheck();
     void roundTrip();
+    void replies_data();
+    void replies();
 };
 
-void TestImages::init()
+void TestCodecs::init()
 {
-    SendBuffer().setBytes(1, QByteArray(SendBufferBytes::size, char(0xEE)));
-    ReceiveBuffer().clear();
 }
 
-void TestImages::confImage_data()
+void TestCodecs::confImage_data()
 {
     QTest::addColumn<int>("outputs");
     QTest::addColumn<Columns>("columns");
@@ -136,24 +131,26 @@ void TestImages::confImage_data()
         << 6 << Columns{{10.01, 1}, {10.5, 2}} << QByteArray::fromHex("20020001ff02");
 }
 
-void TestImages::confImage()
+void TestCodecs::confImage()
 {
     QFETCH(int, outputs);
     QFETCH(Columns, columns);
     QFETCH(QByteArray, image);
     UiFixture ui;
     auto project = makeProject(outputs, columns);
-    QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
-    QCOMPARE(SendBuffer().bytes().toHex(), padded(image, ConfImageSize).toHex());
+    const EncodedImage encoded = encodeConfiguration(*project);
+    QCOMPARE(encoded.status, ImageStatus::Ok);
+    QCOMPARE(encoded.bytes.toHex(), padded(image, Frame::ConfigurationSize).toHex());
     QCOMPARE(project->table()->count(), columns.size()); // nothing merged
 }
 
-void TestImages::confImageOfFortyEightColumns()
+void TestCodecs::confImageOfFortyEightColumns()
 {
     UiFixture ui;
     auto project = makeProject(8, alternating(48));
-    QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
-    const QByteArray image = SendBuffer().bytes();
+    const EncodedImage encoded = encodeConfiguration(*project);
+    QCOMPARE(encoded.status, ImageStatus::Ok);
+    const QByteArray image = encoded.bytes;
     QCOMPARE(quint8(image.at(1)), quint8(48));
     for (int k = 1; k <= 48; ++k) {
         const int limit = k == 1 ? 0 : int(RoundHalfEven((k - 1) * 0.2 * 25.5));
@@ -162,20 +159,24 @@ void TestImages::confImageOfFortyEightColumns()
     }
 }
 
-void TestImages::equalNeighboursAreMergedFirst()
+void TestCodecs::equalNeighboursAreMergedFirst()
 {
     UiFixture ui;
     auto project = makeProject(6, {{2, 1}, {4, 3}, {6, 0x43}, {10, 0}});
-    QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
+    QVERIFY(mergeEqualColumns(*project));
+    const EncodedImage encoded = encodeConfiguration(*project);
+    QCOMPARE(encoded.status, ImageStatus::Ok);
     // Column 2 gives way to column 3 (equal under the 6-output mask), which keeps its limit.
     QCOMPARE(project->table()->count(), 3);
     QCOMPARE(project->table()->item(2).rangeMaxTech(), 6.0);
     QCOMPARE(project->table()->item(2).bits(), 0x43);
-    QCOMPARE(SendBuffer().bytes().toHex(),
-             padded(QByteArray::fromHex("2003000133039900"), ConfImageSize).toHex());
+    QCOMPARE(encoded.bytes.toHex(),
+             padded(QByteArray::fromHex("2003000133039900"), Frame::ConfigurationSize).toHex());
+    // A table without equal neighbours stays as it is.
+    QVERIFY(!mergeEqualColumns(*project));
 }
 
-void TestImages::refusedProjects_data()
+void TestCodecs::refusedProjects_data()
 {
     QTest::addColumn<Columns>("columns");
     QTest::addColumn<bool>("hasTable");
@@ -194,7 +195,7 @@ void TestImages::refusedProjects_data()
     QTest::newRow("no table") << Columns{} << false << ImageStatus::NoTable;
 }
 
-void TestImages::refusedProjects()
+void TestCodecs::refusedProjects()
 {
     QFETCH(Columns, columns);
     QFETCH(bool, hasTable);
@@ -203,15 +204,13 @@ void TestImages::refusedProjects()
     auto project = makeProject(6, columns);
     if (!hasTable)
         *project = Project(); // no table
-    QCOMPARE(BufSetConf(*project), status);
-    QCOMPARE(SendBuffer().bytes(), QByteArray(SendBufferBytes::size, '\0'));
-    QByteArray image = "untouched";
-    QCOMPARE(EncodeConfImage(*project, image), status);
-    QCOMPARE(image, QByteArray(ConfImageSize, '\0'));
+    const EncodedImage encoded = encodeConfiguration(*project);
+    QCOMPARE(encoded.status, status);
+    QVERIFY(encoded.bytes.isEmpty());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
-void TestImages::calibImage()
+void TestCodecs::calibImage()
 {
     UiFixture ui;
     Project project;
@@ -219,12 +218,12 @@ void TestImages::calibImage()
     project.setPeriod(10);
     project.setZero(-7);
     project.setGain(12);
-    QCOMPARE(BufSetCalib(project), ImageStatus::Ok);
-    QCOMPARE(SendBuffer().bytes().toHex(),
-             padded(QByteArray::fromHex("203f3f3f3f3f3f3f3f014c0200070c00"), 98).toHex());
+    const EncodedImage encoded = encodeCalibration(project);
+    QCOMPARE(encoded.status, ImageStatus::Ok);
+    QCOMPARE(encoded.bytes.toHex(), QByteArray("203f3f3f3f3f3f3f3f014c0200070c00"));
 }
 
-void TestImages::calibPeriod_data()
+void TestCodecs::calibPeriod_data()
 {
     QTest::addColumn<int>("period");
     QTest::addColumn<int>("byte");
@@ -235,18 +234,19 @@ void TestImages::calibPeriod_data()
     QTest::newRow("0 gives 1") << 0 << 1;
 }
 
-void TestImages::calibPeriod()
+void TestCodecs::calibPeriod()
 {
     QFETCH(int, period);
     QFETCH(int, byte);
     UiFixture ui;
     Project project;
     project.setPeriod(period);
-    QCOMPARE(BufSetCalib(project), ImageStatus::Ok);
-    QCOMPARE(int(SendBuffer()[12]), byte);
+    const EncodedImage encoded = encodeCalibration(project);
+    QCOMPARE(encoded.status, ImageStatus::Ok);
+    QCOMPARE(int(quint8(encoded.bytes.at(11))), byte);
 }
 
-void TestImages::refusedCalibration_data()
+void TestCodecs::refusedCalibration_data()
 {
     QTest::addColumn<int>("period");
     QTest::addColumn<int>("zero");
@@ -260,7 +260,7 @@ void TestImages::refusedCalibration_data()
     QTest::newRow("negative hysteresis") << 4 << 0 << 0 << -1.0;
 }
 
-void TestImages::refusedCalibration()
+void TestCodecs::refusedCalibration()
 {
     QFETCH(int, period);
     QFETCH(int, zero);
@@ -272,12 +272,13 @@ void TestImages::refusedCalibration()
     project.setZero(zero);
     project.setGain(gain);
     project.setHyst(hyst);
-    QCOMPARE(BufSetCalib(project), ImageStatus::ValueOutOfRange);
-    QCOMPARE(SendBuffer().bytes(), QByteArray(SendBufferBytes::size, '\0'));
+    const EncodedImage encoded = encodeCalibration(project);
+    QCOMPARE(encoded.status, ImageStatus::ValueOutOfRange);
+    QVERIFY(encoded.bytes.isEmpty());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
-void TestImages::identity_data()
+void TestCodecs::identity_data()
 {
     QTest::addColumn<int>("moduleCode");
     QTest::addColumn<int>("hwType");
@@ -291,15 +292,15 @@ void TestImages::identity_data()
     QTest::newRow("9 KL-28A") << 9 << 1 << 8;
 }
 
-void TestImages::identity()
+void TestCodecs::identity()
 {
     QFETCH(int, moduleCode);
     QFETCH(int, hwType);
     QFETCH(int, outputs);
     UiFixture ui;
-    receive(moduleImage(1, 58, quint8(moduleCode), 1, {}, {}));
+    const QByteArray image = moduleImage(1, 58, quint8(moduleCode), 1, {}, {});
     Project module;
-    QVERIFY(BufGetInfo(module));
+    QVERIFY(decodeIdentity(image, module));
     QCOMPARE(int(module.version()), 1);
     QCOMPARE(int(module.subversion()), 58);
     QCOMPARE(int(module.hwType()), hwType);
@@ -307,16 +308,16 @@ void TestImages::identity()
     QCOMPARE(HWList()(hwType).Name.isEmpty(), false);
 }
 
-void TestImages::rangeCodeOneSetsTheRange()
+void TestCodecs::rangeCodeOneSetsTheRange()
 {
     UiFixture ui;
     for (const int rangeCode : {1, 0, 7}) {
-        receive(moduleImage(1, 62, 2, quint8(rangeCode), {}, {}));
+        const QByteArray image = moduleImage(1, 62, 2, quint8(rangeCode), {}, {});
         Project module;
         module.setRangeMin(2);
         module.setRangeMax(5);
         module.setAdConvBits(10);
-        QVERIFY(BufGetInfo(module));
+        QVERIFY(decodeIdentity(image, module));
         QCOMPARE(int(module.rangeCode()), rangeCode);
         const bool set = rangeCode == 1;
         QCOMPARE(module.rangeMin(), set ? 0.0 : 2.0);
@@ -325,16 +326,15 @@ void TestImages::rangeCodeOneSetsTheRange()
     }
 }
 
-void TestImages::wrongHeaderLeavesRecord()
+void TestCodecs::wrongHeaderLeavesRecord()
 {
     UiFixture ui;
     for (const QByteArray &header : {QByteArray("/x"), QByteArray("xc"), QByteArray("/C")}) {
         QByteArray image = moduleImage(2, 5, 1, 1, QByteArray::fromHex("4c"), "\x01\x00\x05");
         image.replace(0, 2, header);
-        receive(image);
         Project module;
-        QVERIFY(!BufGetInfo(module));
-        QVERIFY(!BufGetConfAndCalib(module));
+        QVERIFY(!decodeIdentity(image, module));
+        QVERIFY(!decodeModuleImage(image, module));
         QCOMPARE(int(module.version()), 0);
         QCOMPARE(int(module.hwType()), 4);
         QCOMPARE(module.hyst(), 0.0);
@@ -342,7 +342,7 @@ void TestImages::wrongHeaderLeavesRecord()
     }
 }
 
-void TestImages::calibrationDecoding_data()
+void TestCodecs::calibrationDecoding_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<int>("subversion");
@@ -369,22 +369,22 @@ void TestImages::calibrationDecoding_data()
                               << 0;
 }
 
-void TestImages::calibrationDecoding()
+void TestCodecs::calibrationDecoding()
 {
     QFETCH(int, version);
     QFETCH(int, subversion);
     QFETCH(QByteArray, calibration);
     UiFixture ui;
-    receive(moduleImage(quint8(version), quint8(subversion), 2, 1, calibration, {}));
+    const QByteArray image = moduleImage(quint8(version), quint8(subversion), 2, 1, calibration, {});
     Project module;
-    QVERIFY(BufGetConfAndCalib(module));
+    QVERIFY(decodeModuleImage(image, module));
     QTEST(module.hyst(), "hyst");
     QTEST(int(module.period()), "period");
     QTEST(int(module.zero()), "zero");
     QTEST(int(module.gain()), "gain");
 }
 
-void TestImages::tableDecoding_data()
+void TestCodecs::tableDecoding_data()
 {
     QTest::addColumn<int>("moduleCode");
     QTest::addColumn<QByteArray>("table"); // positions 28 on
@@ -415,16 +415,16 @@ void TestImages::tableDecoding_data()
                                        << Columns{{255, 0}} << QByteArray::fromHex("0000");
 }
 
-void TestImages::tableDecoding()
+void TestCodecs::tableDecoding()
 {
     QFETCH(int, moduleCode);
     QFETCH(QByteArray, table);
     QFETCH(Columns, columns);
     QFETCH(QByteArray, pair1);
     UiFixture ui;
-    receive(moduleImage(1, 62, quint8(moduleCode), 1, {}, table));
+    const QByteArray image = moduleImage(1, 62, quint8(moduleCode), 1, {}, table);
     Project module;
-    QVERIFY(BufGetConfAndCalib(module));
+    QVERIFY(decodeModuleImage(image, module));
     QVERIFY(module.table());
     const SwitchingTable &decoded = *module.table();
     QCOMPARE(decoded.count(), columns.size());
@@ -433,19 +433,28 @@ void TestImages::tableDecoding()
         QCOMPARE(decoded.item(i).bits(), columns.at(i - 1).bits);
     }
     QCOMPARE(decoded.last().rangeMaxTech(), 10.0);
-    QCOMPARE(ReceiveBuffer().bytes(29, 2).toHex(), pair1.toHex());
+    // The decoder reads positions 29 and 30 as pair1 (0, 0 for an unusable table part).
+    QByteArray asRead = moduleImage(1, 62, quint8(moduleCode), 1, {}, table);
+    asRead.replace(28, 2, pair1);
+    Project again;
+    QVERIFY(decodeModuleImage(asRead, again));
+    QCOMPARE(again.table()->count(), decoded.count());
+    for (int i = 1; i <= decoded.count(); ++i) {
+        QCOMPARE(again.table()->item(i).rangeMaxTech(), decoded.item(i).rangeMaxTech());
+        QCOMPARE(again.table()->item(i).bits(), decoded.item(i).bits());
+    }
 }
 
-void TestImages::decodingRefillsTheOwnTable()
+void TestCodecs::decodingRefillsTheOwnTable()
 {
     UiFixture ui;
-    receive(moduleImage(1, 62, 2, 1, {}, QByteArray::fromHex("0200018003")));
+    const QByteArray image = moduleImage(1, 62, 2, 1, {}, QByteArray::fromHex("0200018003"));
     auto module = makeProject(6, {{1, 1}, {2, 2}, {3, 3}, {10, 4}});
-    QVERIFY(BufGetConfAndCalib(*module));
+    QVERIFY(decodeModuleImage(image, *module));
     QCOMPARE(module->table()->count(), 2);
 }
 
-void TestImages::eepromCheck_data()
+void TestCodecs::eepromCheck_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<bool>("usable");
@@ -460,24 +469,25 @@ void TestImages::eepromCheck_data()
     QTest::newRow("falling limits") << QByteArray::fromHex("0220001000") << false;
 }
 
-void TestImages::eepromCheck()
+void TestCodecs::eepromCheck()
 {
     QFETCH(QByteArray, table);
     QFETCH(bool, usable);
     UiFixture ui;
-    receive(moduleImage(1, 62, 2, 1, {}, table));
-    QCOMPARE(EEPROMCheck(), usable);
+    const QByteArray image = moduleImage(1, 62, 2, 1, {}, table);
+    QCOMPARE(isTablePartUsable(image), usable);
 }
 
-void TestImages::roundTrip()
+void TestCodecs::roundTrip()
 {
     UiFixture ui;
     auto project = makeProject(8, {{0.5, 0x01}, {2.5, 0x80}, {7.25, 0xff}, {10, 0x3c}});
-    QCOMPARE(BufSetConf(*project), ImageStatus::Ok);
+    const EncodedImage encoded = encodeConfiguration(*project);
+    QCOMPARE(encoded.status, ImageStatus::Ok);
     // What the module stores: the configuration image's positions 2 to 98 at 28 to 124.
-    receive(moduleImage(1, 62, 3, 1, {}, SendBuffer().bytes(2, 97)));
+    const QByteArray image = moduleImage(1, 62, 3, 1, {}, encoded.bytes.mid(1, 97));
     Project module;
-    QVERIFY(BufGetConfAndCalib(module));
+    QVERIFY(decodeModuleImage(image, module));
     const SwitchingTable &decoded = *module.table();
     QCOMPARE(decoded.count(), 4);
     for (int i = 1; i <= 4; ++i) {
@@ -488,5 +498,41 @@ void TestImages::roundTrip()
     }
 }
 
-QTEST_GUILESS_MAIN(TestImages)
-#include "tst_images.moc"
+void TestCodecs::replies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("moduleImage");
+    QTest::addColumn<bool>("configurationAck");
+    QTest::addColumn<bool>("calibrationAck");
+    QTest::addColumn<int>("measured"); // -1: not a measurement reply
+    QTest::newRow("/i") << QByteArray::fromHex("2f69") << false << true << false << -1;
+    QTest::newRow("/s") << QByteArray::fromHex("2f73") << false << false << true << -1;
+    QTest::newRow("/x") << QByteArray::fromHex("2f78") << false << false << false << -1;
+    QTest::newRow("lone /") << QByteArray::fromHex("2f") << false << false << false << -1;
+    QTest::newRow("/i and more") << QByteArray::fromHex("2f6900") << false << false << false
+                                 << -1;
+    QTest::newRow("/m 128") << QByteArray::fromHex("2f6d80") << false << false << false << 128;
+    QTest::newRow("/m 0") << QByteArray::fromHex("2f6d00") << false << false << false << 0;
+    QTest::newRow("/x 128") << QByteArray::fromHex("2f7880") << false << false << false << -1;
+    QTest::newRow("/m short") << QByteArray::fromHex("2f6d") << false << false << false << -1;
+    QTest::newRow("/c") << QByteArray::fromHex("2f63") << true << false << false << -1;
+    QTest::newRow("/C") << QByteArray::fromHex("2f43") << false << false << false << -1;
+    QTest::newRow("empty") << QByteArray() << false << false << false << -1;
+}
+
+void TestCodecs::replies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, moduleImage);
+    QFETCH(bool, configurationAck);
+    QFETCH(bool, calibrationAck);
+    QFETCH(int, measured);
+    QCOMPARE(isModuleImage(reply), moduleImage);
+    QCOMPARE(isAcknowledgement(reply, Frame::ConfigurationAck), configurationAck);
+    QCOMPARE(isAcknowledgement(reply, Frame::CalibrationAck), calibrationAck);
+    const std::optional<quint8> value = decodeMeasurement(reply);
+    QCOMPARE(value ? int(*value) : -1, measured);
+}
+
+QTEST_GUILESS_MAIN(TestCodecs)
+#include "tst_codecs.moc"

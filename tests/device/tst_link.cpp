@@ -1,7 +1,9 @@
-// The serial link over a fake port: what Com_Init asks of the port, the port messages with their
-// titles and error codes, and how writes and reads use the shared buffers.
+// The serial link over a fake port: what opening asks of the port, the errors with their port
+// messages, titles and error codes, and what writes and reads put on and take from the line.
 
-#include "device/comm.h"
+#include "device/frame.h"
+#include "device/link.h"
+#include "device/linkerror.h"
 #include "fakeserialport.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
@@ -15,7 +17,7 @@ using Op = FakeLine::Op;
 Q_DECLARE_METATYPE(Vorlix::Testing::FakeLine::Op)
 Q_DECLARE_METATYPE(std::optional<Vorlix::Testing::FakeLine::Op>)
 
-class TestComm : public QObject
+class TestLink : public QObject
 {
     Q_OBJECT
 
@@ -33,38 +35,37 @@ private Q_SLOTS:
     void setCommandSendsFrame();
     void writeFailures_data();
     void writeFailures();
-    void readFillsFromStartAndKeepsTheRest();
+    void readTakesWhatWasAskedFor();
     void readTimeOutIsNoError();
     void readFailureShowsE044AndStillDiscards();
     void flushFailureShowsE045();
     void closeFailureShowsE046();
     void operationsOnAClosedHandle();
-    void bufferPositionOutsideIsAFailureReport();
+    void readBeyondAModuleImageIsAFailureReport();
+    void framesAreLoggedAsHex();
 
 private:
     ProgramSettings m_savedSettings;
 };
 
-void TestComm::init()
+void TestLink::init()
 {
     m_savedSettings = ProgramSettingsRecord();
-    SendBuffer().clear();
-    ReceiveBuffer().clear();
 }
 
-void TestComm::cleanup()
+void TestLink::cleanup()
 {
     ProgramSettingsRecord() = m_savedSettings;
 }
 
-void TestComm::initRequestsModuleSettings()
+void TestLink::initRequestsModuleSettings()
 {
     UiFixture ui;
     FakePortFixture fake;
     ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
                                                QStringLiteral("/dev/ttyUSB0"));
-    const qint32 handle = Com_Init(QStringLiteral("COM2"));
-    QVERIFY(handle > 0);
+    auto link = ModuleLink::open(QStringLiteral("COM2"), showLinkError);
+    QVERIFY(link);
     QCOMPARE(fake.line.device, QStringLiteral("/dev/ttyUSB0"));
     QVERIFY(fake.line.lineSettings);
     const LineSettings &settings = *fake.line.lineSettings;
@@ -81,12 +82,12 @@ void TestComm::initRequestsModuleSettings()
     QCOMPARE(settings.bitsPerCharacter(), 11);
     QCOMPARE(fake.line.queueSizes, std::optional<QueueSizes>(QueueSizes{2048, 512}));
     QCOMPARE(fake.line.timeouts, (PortTimeouts{110, 15, 10, 10, 100}));
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
     QCOMPARE(fake.line.closes, 1);
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
-void TestComm::portNamesMapToDevices_data()
+void TestLink::portNamesMapToDevices_data()
 {
     QTest::addColumn<QString>("portName");
     QTest::addColumn<QString>("device");
@@ -98,7 +99,7 @@ void TestComm::portNamesMapToDevices_data()
                                  << "/tmp/vorlix-line";
 }
 
-void TestComm::portNamesMapToDevices()
+void TestLink::portNamesMapToDevices()
 {
     QFETCH(QString, portName);
     QFETCH(QString, device);
@@ -106,13 +107,13 @@ void TestComm::portNamesMapToDevices()
     FakePortFixture fake;
     ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM1"),
                                                QStringLiteral("/dev/pts/7"));
-    const qint32 handle = Com_Init(portName);
-    QVERIFY(handle > 0);
+    auto link = ModuleLink::open(portName, showLinkError);
+    QVERIFY(link);
     QCOMPARE(fake.line.device, device);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
 }
 
-void TestComm::initFailures_data()
+void TestLink::initFailures_data()
 {
     QTest::addColumn<Op>("op");
     QTest::addColumn<QString>("text");
@@ -131,7 +132,7 @@ void TestComm::initFailures_data()
         << "Vorlix" << 1;
 }
 
-void TestComm::initFailures()
+void TestLink::initFailures()
 {
     QFETCH(Op, op);
     QFETCH(QString, text);
@@ -141,7 +142,11 @@ void TestComm::initFailures()
     FakePortFixture fake;
     fake.line.fail(op, 2);
     ui.ui.expectOk();
-    QCOMPARE(Com_Init(QStringLiteral("COM3")), NoPort);
+    const auto link = ModuleLink::open(QStringLiteral("COM3"), showLinkError);
+    QVERIFY(!link);
+    QCOMPARE(link.error().osError, 2);
+    QCOMPARE(link.error().device, QStringLiteral("COM3:"));
+    QCOMPARE(linkErrorText(link.error()), text);
     QCOMPARE(ui.ui.boxes().size(), 1);
     QCOMPARE(ui.ui.boxes().first().text, text);
     QCOMPARE(ui.ui.boxes().first().title, title);
@@ -151,7 +156,7 @@ void TestComm::initFailures()
     QVERIFY(!fake.line.open);
 }
 
-void TestComm::modeText_data()
+void TestLink::modeText_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("valid");
@@ -165,7 +170,7 @@ void TestComm::modeText_data()
     QTest::newRow("empty") << "" << false << 0 << 0;
 }
 
-void TestComm::modeText()
+void TestLink::modeText()
 {
     QFETCH(QString, mode);
     QFETCH(bool, valid);
@@ -179,20 +184,18 @@ void TestComm::modeText()
     }
 }
 
-void TestComm::setCommandSendsFrame()
+void TestLink::setCommandSendsFrame()
 {
     UiFixture ui;
     FakePortFixture fake;
-    SendBuffer().setBytes(1, QByteArray::fromHex("ffffff"));
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
-    QVERIFY(SetCommand(handle, QStringLiteral("C")));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    QVERIFY(!(*link)->sendCommand(Frame::ReadImage));
     QCOMPARE(fake.line.writes, QList<QByteArray>{QByteArray::fromHex("2f43")});
-    // Only positions 1 and 2 belong to the frame.
-    QCOMPARE(SendBuffer().bytes(1, 3), QByteArray::fromHex("2f43ff"));
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
 }
 
-void TestComm::writeFailures_data()
+void TestLink::writeFailures_data()
 {
     QTest::addColumn<std::optional<Op>>("failing");
     QTest::addColumn<qint64>("shortBy");
@@ -209,7 +212,7 @@ void TestComm::writeFailures_data()
         << "Vorlix";
 }
 
-void TestComm::writeFailures()
+void TestLink::writeFailures()
 {
     using OptionalOp = std::optional<Op>;
     QFETCH(OptionalOp, failing);
@@ -218,115 +221,163 @@ void TestComm::writeFailures()
     QFETCH(QString, title);
     UiFixture ui;
     FakePortFixture fake;
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
     if (failing)
         fake.line.fail(*failing, 5);
     fake.line.shortWriteBy = shortBy;
     ui.ui.expectOk();
-    QVERIFY(!Com_Write(handle, 16));
+    const LinkStatus written = (*link)->write(QByteArray(16, '\x20'));
+    QVERIFY(written);
+    QCOMPARE(linkErrorText(*written), text);
     QCOMPARE(ui.ui.texts(), QStringList{text});
     QCOMPARE(ui.ui.boxes().first().title, title);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
 }
 
-void TestComm::readFillsFromStartAndKeepsTheRest()
+void TestLink::readTakesWhatWasAskedFor()
 {
     UiFixture ui;
     FakePortFixture fake;
-    ReceiveBuffer().setBytes(1, QByteArray::fromHex("a1a2a3a4a5a6a7a8"));
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
     // Three bytes asked, five arrive: the surplus is discarded after the read.
     fake.line.arrivals = {QByteArray::fromHex("0011131415")};
-    QCOMPARE(Com_Read(handle, 3, 2), 3);
-    QCOMPARE(ReceiveBuffer().bytes(1, 8), QByteArray::fromHex("a1001113a5a6a7a8"));
+    const LinkResult<QByteArray> got = (*link)->read(3);
+    QVERIFY(got);
+    QCOMPARE(got->toHex(), QByteArray("001113"));
     QCOMPARE(fake.line.discards, 1);
     QVERIFY(fake.line.receiveQueue.isEmpty());
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
-void TestComm::readTimeOutIsNoError()
+void TestLink::readTimeOutIsNoError()
 {
     UiFixture ui;
     FakePortFixture fake;
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
-    QCOMPARE(Com_Read(handle, 124, 1), 0);
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    const LinkResult<QByteArray> got = (*link)->read(124);
+    QVERIFY(got);
+    QVERIFY(got->isEmpty());
     QCOMPARE(fake.line.discards, 1);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
-void TestComm::readFailureShowsE044AndStillDiscards()
+void TestLink::readFailureShowsE044AndStillDiscards()
 {
     UiFixture ui;
     FakePortFixture fake;
-    ReceiveBuffer().setBytes(1, QByteArray::fromHex("a1a2"));
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
     fake.line.arrivals = {std::nullopt};
     ui.ui.expectOk();
-    QCOMPARE(Com_Read(handle, 2, 1), -1);
+    const LinkResult<QByteArray> got = (*link)->read(2);
+    QVERIFY(!got);
+    QCOMPARE(got.error().kind, LinkErrorKind::Read);
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E044: Problém při čtení! Chyba: 5")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
     QCOMPARE(fake.line.discards, 1);
-    QCOMPARE(ReceiveBuffer().bytes(1, 2), QByteArray::fromHex("a1a2"));
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
 }
 
-void TestComm::flushFailureShowsE045()
+void TestLink::flushFailureShowsE045()
 {
     UiFixture ui;
     FakePortFixture fake;
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
     fake.line.fail(Op::Discard, 13);
     ui.ui.expectOk();
-    Com_Flush(handle);
+    QVERIFY((*link)->discardInput());
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral(
                                 "E045: Nelze vyprázdnit buffery komunikačního portu! Chyba: 13")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
 }
 
-void TestComm::closeFailureShowsE046()
+void TestLink::closeFailureShowsE046()
 {
     UiFixture ui;
     FakePortFixture fake;
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
     fake.line.fail(Op::Close, -4);
     ui.ui.expectOk();
-    QVERIFY(!Com_Close(handle));
+    QVERIFY((*link)->close());
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral(
                                 "E046: Nelze zrušit handle na komunikační port! Chyba: -4")});
     QCOMPARE(ui.ui.boxes().first().title, QString());
 }
 
-void TestComm::operationsOnAClosedHandle()
+void TestLink::operationsOnAClosedHandle()
 {
     UiFixture ui;
     FakePortFixture fake;
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
-    QVERIFY(Com_Close(handle));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    QVERIFY(!(*link)->close());
     // Like the system's own calls on a closed handle: the port message with its code.
     ui.ui.expectOk(QStringLiteral("E042: Chyba při zápisu dat: 9"));
-    QVERIFY(!Com_Write(handle, 2));
+    QVERIFY((*link)->write(QByteArray(2, '/')));
     ui.ui.expectOk(QStringLiteral("E044: Problém při čtení! Chyba: 9"));
     ui.ui.expectOk(QStringLiteral("E045: "));
-    QCOMPARE(Com_Read(handle, 2, 1), -1);
+    QVERIFY(!(*link)->read(2));
     ui.ui.expectOk(QStringLiteral("E046: "));
-    QVERIFY(!Com_Close(handle));
+    QVERIFY((*link)->close());
     QCOMPARE(fake.line.closes, 1);
 }
 
-void TestComm::bufferPositionOutsideIsAFailureReport()
+void TestLink::readBeyondAModuleImageIsAFailureReport()
 {
     UiFixture ui;
     FakePortFixture fake;
-    const qint32 handle = Com_Init(QStringLiteral("COM1"));
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
     ui.ui.expectOk(QStringLiteral("Chyba v proceduře: <Comm.Com_Read> řádek 10."));
-    QCOMPARE(Com_Read(handle, 10, 120), -1);
+    const LinkResult<QByteArray> got = (*link)->read(Frame::ModuleImageSize + 1);
+    QVERIFY(!got);
+    QCOMPARE(got.error().kind, LinkErrorKind::Failed);
     QCOMPARE(ui.ui.boxes().first().title, QStringLiteral("Chyba"));
     QCOMPARE(fake.line.reads, 0);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
 }
 
-QTEST_GUILESS_MAIN(TestComm)
-#include "tst_comm.moc"
+namespace {
+QStringList g_linkMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectLinkMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (qstrcmp(context.category, "vorlix.link") == 0)
+        g_linkMessages.append(text);
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+} // namespace
+
+void TestLink::framesAreLoggedAsHex()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    // Off by default: a technician switches it on with QT_LOGGING_RULES.
+    QVERIFY(!lcLink().isDebugEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("vorlix.link.debug=true"));
+    g_linkMessages.clear();
+    g_previousHandler = qInstallMessageHandler(collectLinkMessages);
+    {
+        auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+        QVERIFY(link);
+        fake.line.arrivals = {QByteArray("/m\x80")};
+        QVERIFY((*link)->exchange(Frame::Measure, {}, Frame::MeasurementSize, 1));
+    }
+    qInstallMessageHandler(g_previousHandler);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(g_linkMessages.contains(QStringLiteral("send 2f 4d")), qPrintable(g_linkMessages.join('|')));
+    QVERIFY(g_linkMessages.contains(QStringLiteral("received 2f 6d 80")));
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"
