@@ -6,7 +6,7 @@
 #include "device/modulehost.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -128,7 +128,7 @@ void frmCalibration::InitControls()
 {
     guardedVoid(Module + QStringLiteral("InitControls"), [&](Steps &at) {
         at(10);
-        const CHardware &project = m_host.CurrentProject();
+        const Project project = m_host.project();
         const CalibrationValues initial = CalibrationValues::of(project);
         at(20);
         for (CalibrationField which : {CalibrationField::Period, CalibrationField::Gain,
@@ -143,7 +143,7 @@ void frmCalibration::InitControls()
         for (Field &field : m_fields)
             field.remembered = field.edit->text();
         at(40);
-        m_lblUnit->setText(HWList()(project.HWType()).Unit);
+        m_lblUnit->setText(HWList()(project.hwType()).Unit);
     });
 }
 
@@ -168,7 +168,8 @@ CalibrationValues frmCalibration::values() const
 
 void frmCalibration::Apply()
 {
-    ApplyCalibration(m_host.CurrentProject(), values());
+    m_host.setProjectCalibration(values());
+    m_host.setProjectModified();
 }
 
 void frmCalibration::btnUpdate_Click()
@@ -198,7 +199,7 @@ void frmCalibration::cmdDownload_Click()
     for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
         button->setEnabled(false);
     // The write is guarded under this handler's label itself.
-    const CalibrationWriteOutcome outcome = WriteCalibrationCommand(m_host, values());
+    const CalibrationWriteOutcome outcome = writeCalibration(m_host, values());
     for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
         button->setEnabled(true);
     if (outcome == CalibrationWriteOutcome::Written)

@@ -1,10 +1,10 @@
 #include "app/frmproperties.h"
 
 #include "app/dialogwindow.h"
+#include "app/projectdocument.h"
 #include "app/twips.h"
 #include "model/codepage.h"
 #include "model/failure.h"
-#include "model/hardware.h"
 #include "model/userinterface.h"
 
 #include <QEvent>
@@ -40,9 +40,9 @@ QStringList CharactersOutsideCodePage(const QString &text)
     return refused;
 }
 
-frmProperties::frmProperties(CHardware &project, QWidget *mainWindow)
+frmProperties::frmProperties(ProjectDocument &document, QWidget *mainWindow)
     : QDialog(mainWindow)
-    , m_project(project)
+    , m_document(document)
 {
     SetUpFixedDialog(this, mainWindow, 3990, 2790);
     setWindowTitle(QStringLiteral("Informace o projektu"));
@@ -88,9 +88,9 @@ void frmProperties::Form_Load()
 {
     guardedVoid(Module + QStringLiteral("Form_Load"), [&](Steps &at) {
         at(10);
-        m_txtDescription->setPlainText(m_project.Description());
+        m_txtDescription->setPlainText(m_document.project().description());
         at(20);
-        m_lblLastSaved->setText(m_project.DateTime());
+        m_lblLastSaved->setText(m_document.project().dateTimeText());
     });
 }
 
@@ -125,7 +125,7 @@ void frmProperties::cmdOK_Click()
             return;
         }
         at(30);
-        m_project.setDescription(text);
+        m_document.setDescription(text);
         at(40);
         accept();
     });

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace Vorlix {
 
-class CHardware;
+class ProjectDocument;
 
 // The characters of `text` that a project file (Windows-1250) cannot hold, each once, in the
 // order they first appear.
@@ -23,7 +23,7 @@ class frmProperties : public QDialog
     Q_OBJECT
 
 public:
-    frmProperties(CHardware &project, QWidget *mainWindow);
+    frmProperties(ProjectDocument &document, QWidget *mainWindow);
 
     QPlainTextEdit *txtDescription() const { return m_txtDescription; }
     QLabel *lblLastSaved() const { return m_lblLastSaved; }
@@ -40,7 +40,7 @@ protected:
 private:
     void Form_Load();
 
-    CHardware &m_project;
+    ProjectDocument &m_document;
     QPlainTextEdit *m_txtDescription = nullptr;
     QLabel *m_lblLastSaved = nullptr;
     QPushButton *m_cmdOK = nullptr;

@@ -7,6 +7,7 @@
 #include "app/loglistbox.h"
 #include "app/modulecommandshost.h"
 #include "app/pendingclose.h"
+#include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/shortcuts.h"
@@ -16,9 +17,9 @@
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
 #include "model/failure.h"
-#include "model/hardware.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
+#include "model/project.h"
 #include "model/settingslocation.h"
 #include "model/strings.h"
 #include "model/userinterface.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
@@ -124,7 +126,8 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     font.setPointSizeF(8.25);
     setFont(font);
     createControls();
-    m_modules = std::make_unique<ModuleCommandsHost>(*this);
+    m_document = new ProjectDocument(this);
+    m_modules = std::make_unique<ModuleCommandsHost>(*this, *m_document);
     m_timer = &m_modules->Measurement().timer();
     new PendingClose(*this, m_modules->Measurement());
     createMenu();
@@ -353,7 +356,6 @@ bool frmMain::Form_Load()
         at(20);
         setWindowTitle(AppTitle);
         at(30);
-        m_project = new CHardware(this);
         m_recentFiles = new CRecentFiles(menuBar(), this);
         connect(m_recentFiles, &CRecentFiles::RecentFileClick, this,
                 &frmMain::udcRecentFiles_RecentFileClick);
@@ -373,23 +375,27 @@ bool frmMain::Form_Load()
         ProgramSettingsRecord().recentFiles = m_recentFiles;
         m_recentGroup = m_recentFiles->AddGroup(QStringLiteral("Recent project files"), m_fileMenu,
                                                 false, 6, CRecentFiles::SeparatorBefore);
-        m_lifecycle = new ProjectLifecycle(*m_project, *m_recentFiles, m_recentGroup, *this, this);
-        connect(m_project, &CHardware::OnChange, m_lifecycle,
-                &ProjectLifecycle::udcCurrentProject_OnChange);
+        m_lifecycle = new ProjectLifecycle(*m_document, *m_recentFiles, m_recentGroup, *this, this);
         at(100);
         LoadSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
         at(110);
         HookParameterFrame();
         at(120);
-        m_project->setHWType(4);
-        m_project->setOutputs(6);
-        m_project->setRangeMin(0);
-        m_project->setRangeMax(10);
-        m_project->setUpdated(false);
+        Project first = m_document->project();
+        first.setHwType(4);
+        first.setOutputs(6);
+        first.setRangeMin(0);
+        first.setRangeMax(10);
+        m_document->replace(first);
+        m_document->setModified(false);
+        // From here on the views follow the document.
+        connect(m_document, &ProjectDocument::replaced, this, &frmMain::udcCurrentProject_Replaced);
+        connect(m_document, &ProjectDocument::tableChanged, this,
+                &frmMain::udcCurrentProject_TableChanged);
+        connect(m_document, &ProjectDocument::parametersChanged, this,
+                &frmMain::udcCurrentProject_ParametersChanged);
         at(130);
         m_lifecycle->mnNew();
-        // The new project refreshed the strip before the editor had its table and its size.
-        TinyViewRefresh();
         m_loaded = true;
         started = true;
     });
@@ -487,16 +493,53 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
     });
 }
 
+const Project &frmMain::udcCurrentProject() const
+{
+    return m_document->project();
+}
+
+void frmMain::udcCurrentProject_Replaced()
+{
+    m_projectShown = ShowProject();
+    TinyViewRefresh();
+    SetCombos();
+}
+
+void frmMain::udcCurrentProject_TableChanged()
+{
+    if (!m_takingEditorTable)
+        ShowProject();
+    TinyViewRefresh();
+}
+
+void frmMain::udcCurrentProject_ParametersChanged()
+{
+    ShowProject();
+}
+
 bool frmMain::ShowProject()
 {
-    return m_pucSwitches->Show(*m_project, false);
+    const bool valid = m_pucSwitches->Show(m_document->project(), false);
+    takeEditorTable();
+    return valid;
+}
+
+void frmMain::takeEditorTable()
+{
+    const SwitchingTable *edited = m_pucSwitches->table();
+    const SwitchingTable *own = m_document->project().table();
+    if (!edited || (own && *own == *edited))
+        return;
+    const QScopedValueRollback<bool> taking(m_takingEditorTable, true);
+    m_document->setTable(*edited);
 }
 
 void frmMain::TinyViewRefresh()
 {
     guardedVoid(Module + QStringLiteral("TinyViewRefresh"), [&](Steps &at) {
         at(10);
-        m_pucTinyView->Update(m_project->DataTable(), m_project->rangeMin(), m_project->rangeMax(),
+        const Project &project = m_document->project();
+        m_pucTinyView->Update(project.table(), project.rangeMin(), project.rangeMax(),
                               m_pucSwitches->innerWidth(), m_pucSwitches->viewWidth(),
                               m_pucSwitches->viewOffset());
     });
@@ -514,7 +557,8 @@ void frmMain::pucSwitches_OnOutputsChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnOutputsChange"), [&](Steps &at) {
         at(10);
-        m_project->setUpdated(true);
+        takeEditorTable();
+        m_document->setModified(true);
     });
 }
 
@@ -522,7 +566,8 @@ void frmMain::pucSwitches_OnRangesChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnRangesChange"), [&](Steps &at) {
         at(10);
-        m_project->setUpdated(true);
+        takeEditorTable();
+        m_document->setModified(true);
         at(20);
         TinyViewRefresh();
     });
@@ -532,7 +577,7 @@ void frmMain::pucSwitches_OnViewOffsetChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnViewOffsetChange"), [&](Steps &at) {
         at(10);
-        if (m_project)
+        if (m_lifecycle) // the strip follows the project from Form_Load on
             TinyViewRefresh();
     });
 }
@@ -553,7 +598,7 @@ void frmMain::showOptions()
 
 void frmMain::showProperties()
 {
-    frmProperties dialog(*m_project, this);
+    frmProperties dialog(*m_document, this);
     dialog.exec();
 }
 

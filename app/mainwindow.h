@@ -1,10 +1,11 @@
 #pragma once
 
 // frmMain: the main window and the whole application as the user sees it. It owns the current
-// project (udcCurrentProject) and the recent-files list, starts and ends the application, lays
-// out its controls in twips, and routes the toolbar and the menu to the operations that do the
-// work. It is glue: the document handling lives in ProjectLifecycle, the settings in settingsio,
-// the log algorithm in MessageLog, the recent files in CRecentFiles.
+// project's document (udcCurrentProject) and the recent-files list, starts and ends the
+// application, lays out its controls in twips, and routes the toolbar and the menu to the
+// operations that do the work. It is glue: the document's signals drive the editor, the overview
+// strip, the parameter lists and the caption; the document handling lives in ProjectLifecycle,
+// the settings in settingsio, the log algorithm in MessageLog, the recent files in CRecentFiles.
 
 #include "app/projectlifecycle.h"
 
@@ -26,7 +27,8 @@ class QToolButton;
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
+class ProjectDocument;
 class CRecentFiles;
 class IMessageLog;
 class LogListBox;
@@ -54,7 +56,9 @@ public:
     // Closing. False when the user cancelled; the window then stays open.
     bool Form_Unload();
 
-    CHardware &udcCurrentProject() { return *m_project; }
+    // The current project and its file state; made by Form_Load.
+    ProjectDocument &document() { return *m_document; }
+    const Project &udcCurrentProject() const;
     CRecentFiles &udcRecentFiles() { return *m_recentFiles; }
     quint16 recentFilesGroup() const { return m_recentGroup; }
     ProjectLifecycle &lifecycle() { return *m_lifecycle; }
@@ -108,15 +112,22 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend class ModuleCommandsHost;
-
     // IProjectView
-    bool ShowProject() override;
-    void TinyViewRefresh() override;
-    void SetCombos() override;
+    bool ProjectShown() const override { return m_projectShown; }
+
+    // The views follow the document.
+    void udcCurrentProject_Replaced();
+    void udcCurrentProject_TableChanged();
+    void udcCurrentProject_ParametersChanged();
+    bool ShowProject();
+    void TinyViewRefresh();
+    // Hands the editor's table to the document after an edit, or when the editor gave a project
+    // without columns its first one.
+    void takeEditorTable();
 
     // Module parameter lists and live measurement: the module commands fill these in.
     void InitCombos();
+    void SetCombos();
     void SetMeasureState(bool on);
     bool ExchangeBusy() const;
     void HookParameterFrame();
@@ -138,7 +149,10 @@ private:
 
     QString m_settingsFile;
     std::unique_ptr<SingleInstance> m_instance;
-    CHardware *m_project = nullptr;
+    ProjectDocument *m_document = nullptr;
+    // While the editor's own table goes into the document, the editor needs no new Show.
+    bool m_takingEditorTable = false;
+    bool m_projectShown = false;
     CRecentFiles *m_recentFiles = nullptr;
     quint16 m_recentGroup = 0;
     ProjectLifecycle *m_lifecycle = nullptr;

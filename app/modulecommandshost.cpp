@@ -4,11 +4,12 @@
 #include "app/frmcomparelog.h"
 #include "app/mainwindow.h"
 #include "app/moduleframes.h"
+#include "app/projectdocument.h"
 #include "device/comparison.h"
 #include "device/modulecommands.h"
 #include "model/failure.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/project.h"
 #include "model/settingslocation.h"
 
 #include <QAction>
@@ -31,30 +32,10 @@ const QStringList ModuleKeys = {QStringLiteral("Upload"), QStringLiteral("Downlo
 
 } // namespace
 
-void TakeOverRecord(CHardware &current, const CHardware &replacement)
-{
-    current.setDataTable(replacement.DataTable());
-    current.setADConvBits(replacement.ADConvBits());
-    current.setMaxColumns(replacement.maxColumns());
-    current.setOutputs(replacement.Outputs());
-    current.setRangeMin(replacement.rangeMin());
-    current.setRangeMax(replacement.rangeMax());
-    current.setDescription(replacement.Description());
-    current.setDateTime(replacement.DateTime());
-    current.setFilename(replacement.Filename());
-    current.setPeriod(replacement.Period());
-    current.setGain(replacement.Gain());
-    current.setZero(replacement.Zero());
-    current.setHyst(replacement.Hyst());
-    current.setFirmware(replacement.Version(), replacement.Subversion());
-    current.setHWType(replacement.HWType());
-    current.setRangeCode(replacement.rangeCode());
-    current.setUpdated(replacement.Updated());
-}
-
-ModuleCommandsHost::ModuleCommandsHost(frmMain &window)
+ModuleCommandsHost::ModuleCommandsHost(frmMain &window, ProjectDocument &document)
     : m_window(window)
-    , m_measurement([&window]() -> const CHardware * { return window.m_project; })
+    , m_document(document)
+    , m_measurement([&document]() -> const Project * { return &document.project(); })
 {
     m_lists = std::make_unique<ParameterLists>(window.cboHWType(), window.cboRange(),
                                                window.cboOutputs(), *this);
@@ -77,14 +58,37 @@ frmCompareLog *ModuleCommandsHost::compareWindow() const
     return m_compareWindow.data();
 }
 
-CHardware &ModuleCommandsHost::CurrentProject()
+Project ModuleCommandsHost::project() const
 {
-    return m_window.udcCurrentProject();
+    return m_document.project();
 }
 
-void ModuleCommandsHost::ReplaceProject(std::unique_ptr<CHardware> project)
+QString ModuleCommandsHost::projectFileName() const
 {
-    TakeOverRecord(CurrentProject(), *project);
+    return m_document.fileName();
+}
+
+void ModuleCommandsHost::replaceProject(const Project &module)
+{
+    m_document.replace(module);
+}
+
+void ModuleCommandsHost::setProjectTable(const SwitchingTable &table)
+{
+    m_document.setTable(table);
+}
+
+void ModuleCommandsHost::setProjectCalibration(const CalibrationValues &values)
+{
+    Project calibrated = m_document.project();
+    ApplyCalibration(calibrated, values);
+    m_document.setCalibration(calibrated.period(), calibrated.gain(), calibrated.zero(),
+                              calibrated.hyst());
+}
+
+void ModuleCommandsHost::setProjectModified()
+{
+    m_document.setModified(true);
 }
 
 bool ModuleCommandsHost::AskForSave()
@@ -92,27 +96,12 @@ bool ModuleCommandsHost::AskForSave()
     return m_window.lifecycle().AskForSave();
 }
 
-void ModuleCommandsHost::ShowProject()
-{
-    m_window.ShowProject();
-}
-
-void ModuleCommandsHost::TinyViewRefresh()
-{
-    m_window.TinyViewRefresh();
-}
-
-void ModuleCommandsHost::SetCombos()
-{
-    m_lists->SetCombos();
-}
-
 void ModuleCommandsHost::NewProject()
 {
     m_window.lifecycle().NewProject();
 }
 
-void ModuleCommandsHost::SetDeviceInfoFrame(const CHardware &module)
+void ModuleCommandsHost::showIdentity(const Project &module)
 {
     guardedVoid(Module + QStringLiteral("SetDeviceInfoFrame"), [&](Steps &at) {
         at(10);
@@ -124,7 +113,7 @@ void ModuleCommandsHost::SetDeviceInfoFrame(const CHardware &module)
     });
 }
 
-void ModuleCommandsHost::ShowComparisonWindow()
+void ModuleCommandsHost::showComparison()
 {
     guardedVoid(Module + QStringLiteral("ShowComparisonWindow"), [&](Steps &at) {
         at(10);
@@ -147,8 +136,8 @@ void ModuleCommandsHost::CompareAndShow()
     if (m_measurement.commandRunning())
         return;
     m_report.LogClear();
-    Vorlix::Compare(*this);
-    ShowComparisonWindow();
+    Vorlix::compareWithModule(*this);
+    showComparison();
 }
 
 void ModuleCommandsHost::ShowCalibration()

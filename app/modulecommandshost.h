@@ -1,9 +1,10 @@
 #pragma once
 
 // The main window's side of the module commands: it implements the host interface of the
-// device flows (device/modulehost.h) and of the parameter lists over frmMain's controls, and
-// owns what lives beside the window for the whole run: the live measurement, the comparison
-// report and its window, and the parameter lists.
+// device flows (device/modulehost.h) and of the parameter lists over the window's document and
+// public controls, and owns what lives beside the window for the whole run: the live
+// measurement, the comparison report and its window, and the parameter lists. What a command
+// hands back goes into the document, whose signals redraw the views.
 
 #include "app/parameterlists.h"
 #include "device/comparisonreport.h"
@@ -20,11 +21,7 @@ namespace Vorlix {
 class frmCompareLog;
 class frmMain;
 class MeasurementFrame;
-
-// Puts a record's contents into the current project in place, so that everything bound to the
-// current project (the document handling, the caption) stays bound: what a Read's new record
-// brings, including its table, file name, description and save time.
-void TakeOverRecord(CHardware &current, const CHardware &replacement);
+class ProjectDocument;
 
 class ModuleCommandsHost final : public QObject, public IModuleHost, public IParameterListsHost
 {
@@ -32,18 +29,20 @@ class ModuleCommandsHost final : public QObject, public IModuleHost, public IPar
 
 public:
     // Made once the window's controls exist.
-    explicit ModuleCommandsHost(frmMain &window);
+    ModuleCommandsHost(frmMain &window, ProjectDocument &document);
     ~ModuleCommandsHost() override;
 
     // IModuleHost and IParameterListsHost
-    CHardware &CurrentProject() override;
-    void ReplaceProject(std::unique_ptr<CHardware> project) override;
+    Project project() const override;
+    QString projectFileName() const override;
+    void replaceProject(const Project &module) override;
+    void setProjectTable(const SwitchingTable &table) override;
+    void setProjectCalibration(const CalibrationValues &values) override;
+    void setProjectModified() override;
     bool AskForSave() override;
-    void ShowProject() override;
-    void TinyViewRefresh() override;
-    void SetCombos() override;
-    void SetDeviceInfoFrame(const CHardware &module) override;
-    void ShowComparisonWindow() override;
+    void showIdentity(const Project &module) override;
+    void showComparison() override;
+    ProjectDocument &document() override { return m_document; }
     QString BackupFolder() const override;
     LiveMeasurement &Measurement() override { return m_measurement; }
     ComparisonReport &CompareReport() override { return m_report; }
@@ -64,6 +63,7 @@ private:
     void enableModuleCommands(bool enabled);
 
     frmMain &m_window;
+    ProjectDocument &m_document;
     LiveMeasurement m_measurement;
     ComparisonReport m_report;
     std::unique_ptr<ParameterLists> m_lists;

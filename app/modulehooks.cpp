@@ -12,17 +12,17 @@ namespace Vorlix {
 
 void frmMain::cmdDownload_Click()
 {
-    Vorlix::cmdDownload_Click(*m_modules);
+    Vorlix::writeProject(*m_modules);
 }
 
 void frmMain::cmdUpload_Click()
 {
-    Vorlix::cmdUpload_Click(*m_modules);
+    Vorlix::readModule(*m_modules);
 }
 
 void frmMain::cmdMeasure_Click()
 {
-    m_modules->Measurement().cmdMeasure_Click();
+    m_modules->Measurement().toggle();
 }
 
 void frmMain::Compare()
@@ -32,12 +32,12 @@ void frmMain::Compare()
 
 void frmMain::Verify()
 {
-    Vorlix::Verify(*m_modules);
+    Vorlix::verifyProject(*m_modules);
 }
 
 void frmMain::DeviceInfo()
 {
-    Vorlix::DeviceInfo(*m_modules);
+    Vorlix::readIdentity(*m_modules);
 }
 
 void frmMain::mnCalibration_Click()
@@ -64,7 +64,7 @@ void frmMain::UnhookParameterFrame() {}
 
 void frmMain::SetMeasureState(bool on)
 {
-    m_modules->Measurement().SetMeasureState(on);
+    m_modules->Measurement().setRunning(on);
 }
 
 bool frmMain::ExchangeBusy() const

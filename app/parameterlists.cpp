@@ -1,15 +1,19 @@
 #include "app/parameterlists.h"
 
+#include "app/projectdocument.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
 #include <QPalette>
+#include <QScopedValueRollback>
+
+#include <functional>
 
 namespace Vorlix {
 
@@ -37,22 +41,15 @@ void Select(QComboBox *list, int position)
     list->setCurrentIndex(position);
 }
 
-// Keeps the lists-ready flag false for a scope and true again afterwards, also on a failure.
-class ListsBusy
+// One entry per catalogue row, then the first entry selected.
+void fillList(QComboBox *list, const HWDefList &rows,
+              const std::function<QString(const HWDef &)> &text, Steps &at)
 {
-public:
-    explicit ListsBusy(bool &ready)
-        : m_ready(ready)
-    {
-        m_ready = false;
-    }
-    ~ListsBusy() { m_ready = true; }
-    ListsBusy(const ListsBusy &) = delete;
-    ListsBusy &operator=(const ListsBusy &) = delete;
-
-private:
-    bool &m_ready;
-};
+    for (int i = 1; i <= rows.upperBound(); ++i)
+        list->addItem(text(rows(i)));
+    at(20);
+    Select(list, 0);
+}
 
 } // namespace
 
@@ -99,7 +96,7 @@ ListPositions PositionsForHWType(int typePosition, const ListPositions &current)
     return result;
 }
 
-ParameterChoice ChoiceFromLists(const CHardware &project, int rangePosition, int outputsPosition)
+ParameterChoice ChoiceFromLists(const Project &project, int rangePosition, int outputsPosition)
 {
     ParameterChoice choice;
     if (rangePosition < 0 || rangePosition >= RowCount(RangeTable()) || outputsPosition < 0 ||
@@ -109,7 +106,7 @@ ParameterChoice ChoiceFromLists(const CHardware &project, int rangePosition, int
     choice.outputs = OutputsTable()(outputsPosition + 1).Outputs;
     choice.rangeMin = range.rangeMin;
     choice.rangeMax = range.rangeMax;
-    const bool outputsChanged = project.Outputs() != choice.outputs;
+    const bool outputsChanged = project.outputs() != choice.outputs;
     const bool rangeChanged =
         project.rangeMin() != choice.rangeMin || project.rangeMax() != choice.rangeMax;
     if (rangeChanged)
@@ -151,7 +148,7 @@ void ParameterLists::InitCombos()
         at(10);
         DefineHWList();
         {
-            const ListsBusy busy(m_listsReady);
+            const QScopedValueRollback<bool> busy(m_listsReady, false);
             at(20);
             SetHWListCombo();
             at(30);
@@ -168,11 +165,8 @@ void ParameterLists::SetHWListCombo()
 {
     guardedVoid(Module + QStringLiteral("SetHWListCombo"), [&](Steps &at) {
         at(10);
-        const HWDefList &types = HWList();
-        for (int i = 1; i <= types.upperBound(); ++i)
-            m_cboHWType->addItem(types(i).Name);
-        at(20);
-        Select(m_cboHWType, 0);
+        fillList(
+            m_cboHWType, HWList(), [](const HWDef &type) { return type.Name; }, at);
     });
 }
 
@@ -180,11 +174,7 @@ void ParameterLists::SetRangesCombo()
 {
     guardedVoid(Module + QStringLiteral("SetRangesCombo"), [&](Steps &at) {
         at(10);
-        const HWDefList &ranges = RangeTable();
-        for (int i = 1; i <= ranges.upperBound(); ++i)
-            m_cboRange->addItem(RangeEntryText(ranges(i)));
-        at(20);
-        Select(m_cboRange, 0);
+        fillList(m_cboRange, RangeTable(), RangeEntryText, at);
     });
 }
 
@@ -192,11 +182,7 @@ void ParameterLists::SetOutputsCombo()
 {
     guardedVoid(Module + QStringLiteral("SetOutputsCombo"), [&](Steps &at) {
         at(10);
-        const HWDefList &outputs = OutputsTable();
-        for (int i = 1; i <= outputs.upperBound(); ++i)
-            m_cboOutputs->addItem(OutputsEntryText(outputs(i)));
-        at(20);
-        Select(m_cboOutputs, 0);
+        fillList(m_cboOutputs, OutputsTable(), OutputsEntryText, at);
     });
 }
 
@@ -220,12 +206,12 @@ void ParameterLists::SetCombos()
 {
     guardedVoid(Module + QStringLiteral("SetCombos"), [&](Steps &at) {
         at(10);
-        CHardware &project = m_host.CurrentProject();
-        const int type = project.HWType();
+        const Project &project = m_host.document().project();
+        const int type = project.hwType();
         {
-            const ListsBusy busy(m_listsReady);
+            const QScopedValueRollback<bool> busy(m_listsReady, false);
             at(20);
-            Select(m_cboOutputs, GetOutputsTableIndex(project.Outputs()) - 1);
+            Select(m_cboOutputs, GetOutputsTableIndex(project.outputs()) - 1);
             at(30);
             // A type outside the catalogue has no unit: no range entry can match it.
             const QString unit =
@@ -244,7 +230,7 @@ void ParameterLists::onHWTypeClick()
 {
     guardedVoid(Module + QStringLiteral("onHWTypeClick"), [&](Steps &at) {
         at(10);
-        const ListsBusy busy(m_listsReady);
+        const QScopedValueRollback<bool> busy(m_listsReady, false);
         at(20);
         const ListPositions positions =
             PositionsForHWType(m_cboHWType->currentIndex(),
@@ -262,7 +248,7 @@ void ParameterLists::MarkCompatibleHW(int position)
 {
     guardedVoid(Module + QStringLiteral("MarkCompatibleHW"), [&](Steps &at) {
         at(10);
-        const ListsBusy busy(m_listsReady);
+        const QScopedValueRollback<bool> busy(m_listsReady, false);
         if (m_cboOutputs->count() == 0 || m_cboRange->count() == 0 || m_cboHWType->count() == 0)
             return;
         at(20);
@@ -308,24 +294,18 @@ void ParameterLists::TestConsistency()
 {
     guardedVoid(Module + QStringLiteral("TestConsistency"), [&](Steps &at) {
         at(10);
-        CHardware &project = m_host.CurrentProject();
-        const ParameterChoice choice =
-            ChoiceFromLists(project, m_cboRange->currentIndex(), m_cboOutputs->currentIndex());
+        ProjectDocument &document = m_host.document();
+        const ParameterChoice choice = ChoiceFromLists(
+            document.project(), m_cboRange->currentIndex(), m_cboOutputs->currentIndex());
         if (choice.change == ProjectChange::None)
             return;
         at(20);
-        project.setOutputs(choice.outputs);
-        project.setRangeMin(choice.rangeMin);
-        project.setRangeMax(choice.rangeMax);
-        project.setUpdated(true);
+        // The editor shows the table again with the new number of output rows.
+        document.setParameters(choice.outputs, choice.rangeMin, choice.rangeMax);
+        document.setModified(true);
         at(30);
-        if (choice.change == ProjectChange::Range) {
-            if (project.DataTable())
-                project.DataTable()->clear();
+        if (choice.change == ProjectChange::Range)
             m_host.NewProject();
-        } else {
-            m_host.ShowProject();
-        }
     });
 }
 
@@ -343,15 +323,13 @@ void ParameterLists::cboHWType_Click()
         const int position = m_cboHWType->currentIndex();
         if (position < 0)
             return; // no type to take over: the project keeps its own
-        CHardware &project = m_host.CurrentProject();
+        ProjectDocument &document = m_host.document();
         const qint16 type = static_cast<qint16>(position + 1);
         // The type is part of the project file: a choice of the user's is a change to save.
-        if (byUser && project.HWType() != type) {
-            project.setHWType(type);
-            project.setUpdated(true);
-        } else {
-            project.setHWType(type);
-        }
+        const bool changedByUser = byUser && document.project().hwType() != type;
+        document.setHwType(type);
+        if (changedByUser)
+            document.setModified(true);
     });
 }
 
@@ -365,7 +343,7 @@ void ParameterLists::cboRange_Click()
             TestConsistency();
         }
         at(30);
-        m_host.CurrentProject().setUpdated(true);
+        m_host.document().setModified(true);
     });
 }
 

@@ -17,7 +17,8 @@ class QComboBox;
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
+class ProjectDocument;
 struct HWDef;
 
 // Marks of the module-type entries: bit 0x20 bold, bit 0x10 italic, the rest the palette colour
@@ -65,7 +66,7 @@ struct ParameterChoice
     double rangeMin = 0.0;
     double rangeMax = 0.0;
 };
-ParameterChoice ChoiceFromLists(const CHardware &project, int rangePosition, int outputsPosition);
+ParameterChoice ChoiceFromLists(const Project &project, int rangePosition, int outputsPosition);
 
 // Entry texts: "0 - 10 V" (numbers with the user's decimal separator) and "6".
 QString RangeEntryText(const HWDef &range);
@@ -76,11 +77,10 @@ class IParameterListsHost
 {
 public:
     virtual ~IParameterListsHost() = default;
-    virtual CHardware &CurrentProject() = 0;
+    // The current project: the lists show it, and a choice changes it.
+    virtual ProjectDocument &document() = 0;
     // Starts a new project over the project's range (NewProject): one column, default values.
     virtual void NewProject() = 0;
-    // Shows the project's table again in the switching-table editor.
-    virtual void ShowProject() = 0;
 };
 
 class ParameterLists : public QObject

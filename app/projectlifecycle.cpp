@@ -1,10 +1,12 @@
 #include "app/projectlifecycle.h"
 
+#include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
 #include "model/failure.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/strings.h"
 #include "model/userinterface.h"
@@ -88,10 +90,10 @@ void UpdateCaption(QWidget *window, const QString &filename, bool modified, cons
     });
 }
 
-ProjectLifecycle::ProjectLifecycle(CHardware &project, CRecentFiles &recentFiles,
+ProjectLifecycle::ProjectLifecycle(ProjectDocument &document, CRecentFiles &recentFiles,
                                    quint16 recentGroup, IProjectView &view, QWidget *window)
     : QObject(window)
-    , m_project(project)
+    , m_document(document)
     , m_recentFiles(recentFiles)
     , m_recentGroup(recentGroup)
     , m_view(view)
@@ -99,13 +101,18 @@ ProjectLifecycle::ProjectLifecycle(CHardware &project, CRecentFiles &recentFiles
     , m_fileDialog([window](FileDialogMode mode, QString &fileName) {
         return MyCommonDialog(window, mode, fileName);
     })
-{}
+{
+    connect(&document, &ProjectDocument::modifiedChanged, this,
+            &ProjectLifecycle::udcCurrentProject_OnChange);
+    connect(&document, &ProjectDocument::fileNameChanged, this,
+            &ProjectLifecycle::udcCurrentProject_OnChange);
+}
 
 bool ProjectLifecycle::AskForSave()
 {
     return guarded(Module + QStringLiteral("AskForSave"), false, [&](Steps &at) {
         at(10);
-        if (!m_project.Updated())
+        if (!m_document.isModified())
             return true;
         at(20);
         const MsgAnswer answer = Ui().MsgBox(QStringLiteral("Uložit změny v projektu?"),
@@ -129,27 +136,25 @@ bool ProjectLifecycle::NewProject()
         at(10);
         const BusyScope busy;
         at(20);
-        if (!m_project.DataTable())
-            m_project.InitDataTable();
-        else
-            m_project.DataTable()->clear();
+        // The module parameters stay those last chosen.
+        Project project = m_document.project();
+        project.initTable();
         at(30);
-        m_project.setFilename(QString());
+        m_document.setFileName(QString());
         at(40);
-        m_project.AddToTable(Fixed4(), m_project.rangeMax(), 0);
+        project.addColumn(Fixed4(), project.rangeMax());
         at(50);
-        m_project.setDateTime(QStringLiteral("dosud neuloženo"));
-        m_project.setDescription(QString());
-        m_project.setHyst(0);
-        m_project.setPeriod(4);
-        m_project.setGain(0);
-        m_project.setZero(0);
+        project.setDateTimeText(QStringLiteral("dosud neuloženo"));
+        project.setDescription(QString());
+        project.setHyst(0);
+        project.setPeriod(4);
+        project.setGain(0);
+        project.setZero(0);
         at(60);
-        m_project.setUpdated(false);
+        m_document.setModified(false);
         at(70);
-        m_view.TinyViewRefresh();
-        m_view.SetCombos();
-        result = m_view.ShowProject();
+        m_document.replace(project);
+        result = m_view.ProjectShown();
     });
     return result;
 }
@@ -203,9 +208,10 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         at(20);
         Log().addLine(QStringLiteral("Otevírám projekt(") + fileName + QStringLiteral("):"), 0);
         at(30);
-        const qint16 code = m_project.Load(fileName);
+        Project project = m_document.project();
+        const LoadResult code = readProjectFile(fileName, project);
         at(40);
-        if (code == -1) {
+        if (code == LoadResult::NotAProject) {
             result = false;
             const QString &message = ProjectFileText::E063;
             Log().addLine(message, 5);
@@ -213,23 +219,23 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
             return;
         }
         at(50);
-        if (code == 0) {
+        if (code == LoadResult::Repaired) {
             Log().addLine(ProjectFileText::E011, 5);
             Log().addLine(ProjectFileText::E011Continued, 5);
         }
         at(60);
-        result = m_view.ShowProject() && result;
+        // Not modified, also after a repaired load; the module parameter lists, filled from the
+        // new project, may still mark it.
+        m_document.setFileName(fileName);
+        m_document.setModified(false);
+        m_document.replace(project);
+        result = m_view.ProjectShown() && result;
         QCoreApplication::processEvents();
         at(70);
         if (result)
             Log().addLine(QStringLiteral("Projekt byl načten."), 5);
-        at(80);
-        m_project.setUpdated(false);
         at(90);
         m_recentFiles.FileAccess(fileName, m_recentGroup);
-        at(100);
-        m_view.TinyViewRefresh();
-        m_view.SetCombos();
         at(110);
         if (result)
             ProgramSettingsRecord().openPath = fileName;
@@ -241,8 +247,8 @@ bool ProjectLifecycle::Save()
 {
     return guarded(Module + QStringLiteral("Save"), false, [&](Steps &at) {
         at(10);
-        if (!m_project.Filename().isEmpty())
-            return SaveProjectAs(m_project.Filename());
+        if (!m_document.fileName().isEmpty())
+            return SaveProjectAs(m_document.fileName());
         at(20);
         return SaveAs();
     });
@@ -269,8 +275,9 @@ bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
         Log().addLine(QStringLiteral("Ukládám Projekt (") + fileName + QStringLiteral("):"), 0);
         at(30);
         bool ok = false;
+        Project saved = m_document.project();
         try {
-            ok = m_project.Save(fileName);
+            ok = writeProjectFile(fileName, saved);
         } catch (const Failure &failure) {
             // The project file has reported why it could not be written; what that means for
             // the user follows below.
@@ -280,7 +287,7 @@ bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
         at(40);
         if (ok) {
             Log().addLine(QStringLiteral("Projekt byl uložen."), 5);
-            m_project.setUpdated(false);
+            m_document.setSaved(fileName, saved.dateTimeText());
             m_recentFiles.FileAccess(fileName, m_recentGroup);
             ProgramSettingsRecord().savePath = fileName;
         } else {
@@ -297,7 +304,7 @@ void ProjectLifecycle::udcCurrentProject_OnChange()
 {
     guardedVoid(Module + QStringLiteral("udcCurrentProject_OnChange"), [&](Steps &at) {
         at(10);
-        UpdateCaption(m_window, m_project.Filename(), m_project.Updated(), AppTitle,
+        UpdateCaption(m_window, m_document.fileName(), m_document.isModified(), AppTitle,
                       NewProjectName);
     });
 }

@@ -2,7 +2,8 @@
 
 // The main window's handling of the current project as a document: new, open (dialog or recent
 // list), save, save as, asking before unsaved changes are dropped, and the window caption that
-// follows the file name and the modified state.
+// follows the file name and the modified state. The project and its file state live in a
+// ProjectDocument; the views follow its signals.
 
 #include <QObject>
 #include <QString>
@@ -13,8 +14,8 @@ class QWidget;
 
 namespace Vorlix {
 
-class CHardware;
 class CRecentFiles;
+class ProjectDocument;
 
 // The name shown for a project without a file.
 inline const QString NewProjectName = QStringLiteral("nový.prj");
@@ -24,12 +25,9 @@ class IProjectView
 {
 public:
     virtual ~IProjectView() = default;
-    // Shows the project in the switching-table editor; true on success.
-    virtual bool ShowProject() = 0;
-    // Refreshes the overview strip.
-    virtual void TinyViewRefresh() = 0;
-    // Shows the project's module parameters in the three lists.
-    virtual void SetCombos() = 0;
+    // Whether the switching-table editor could show the table of the project the document was
+    // last given (replaced()) as a valid one.
+    virtual bool ProjectShown() const = 0;
 };
 
 enum class FileDialogMode { Open = 1, Save = 2 };
@@ -52,7 +50,8 @@ class ProjectLifecycle : public QObject
     Q_OBJECT
 
 public:
-    ProjectLifecycle(CHardware &project, CRecentFiles &recentFiles, quint16 recentGroup,
+    // Redraws the caption whenever the document's file name or modified state changes.
+    ProjectLifecycle(ProjectDocument &document, CRecentFiles &recentFiles, quint16 recentGroup,
                      IProjectView &view, QWidget *window);
 
     // Replaces the file dialog (the tests script it).
@@ -68,11 +67,11 @@ public:
     bool SaveProjectAs(const QString &fileName);
     bool AskForSave();
 
-    // Handler of the project's OnChange: redraws the caption.
+    // Redraws the caption from the document's file name and modified state.
     void udcCurrentProject_OnChange();
 
 private:
-    CHardware &m_project;
+    ProjectDocument &m_document;
     CRecentFiles &m_recentFiles;
     quint16 m_recentGroup;
     IProjectView &m_view;

@@ -24,8 +24,7 @@ const QString WindowsPos = QStringLiteral("WindowsPos");
 const QString RecentFiles = QStringLiteral("RecentFiles");
 
 // What a missing or empty key reads as.
-const QString Missing = QStringLiteral("-100");
-constexpr qint64 MissingNumber = -100;
+constexpr qint64 Missing = -100;
 
 // The smallest sizes of the comparison window and what a smaller stored size becomes.
 constexpr qint64 CompareMinHeight = 3675;
@@ -37,20 +36,21 @@ QString recentKey(int n)
     return QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// A whole number of the key, or `fallback` when the text is no number.
-qint64 readWhole(const ProfileDocument &document, const QString &section, const QString &key,
-                 const QString &defaultText, qint64 fallback)
+// A whole number of the placement key; the marker when it is missing or no number.
+qint64 readWhole(const ProfileDocument &document, const QString &key)
 {
-    const QString text = IniKeyGet(document, section, key, defaultText);
-    return IniTextToWhole(text, std::numeric_limits<qint32>::min(),
+    const std::optional<QString> text = IniKeyFind(document, WindowsPos, key, Missing);
+    if (!text)
+        return Missing;
+    return IniTextToWhole(*text, std::numeric_limits<qint32>::min(),
                           std::numeric_limits<qint32>::max())
-        .value_or(fallback);
+        .value_or(Missing);
 }
 
 // A placement value: below 0 gives 0, above `upper` gives upper.
 qint32 readPosition(const ProfileDocument &document, const QString &key, qint64 upper)
 {
-    const qint64 value = readWhole(document, WindowsPos, key, Missing, MissingNumber);
+    const qint64 value = readWhole(document, key);
     if (value < 0)
         return 0;
     return static_cast<qint32>(std::min(value, std::max<qint64>(upper, 0)));
@@ -60,7 +60,7 @@ qint32 readPosition(const ProfileDocument &document, const QString &key, qint64 
 qint32 readSize(const ProfileDocument &document, const QString &key, qint64 minimum,
                 qint64 replacement, qint64 upper)
 {
-    const qint64 value = readWhole(document, WindowsPos, key, Missing, MissingNumber);
+    const qint64 value = readWhole(document, key);
     if (value < minimum)
         return static_cast<qint32>(replacement);
     return static_cast<qint32>(std::min(value, upper));
@@ -68,8 +68,7 @@ qint32 readSize(const ProfileDocument &document, const QString &key, qint64 mini
 
 QString readPath(const ProfileDocument &document, const QString &key)
 {
-    const QString value = IniKeyGet(document, Paths, key, Missing);
-    return value == Missing ? QString() : value;
+    return IniKeyFind(document, Paths, key, Missing).value_or(QString());
 }
 
 } // namespace
@@ -115,10 +114,11 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
         at(50);
         QStringList files;
         for (int n = 1;; ++n) {
-            const QString value = IniKeyGet(document, RecentFiles, recentKey(n), Missing);
-            if (value == QLatin1String("-") || value == Missing)
+            const std::optional<QString> value =
+                IniKeyFind(document, RecentFiles, recentKey(n), Missing);
+            if (!value || *value == QLatin1String("-"))
                 break;
-            files.append(value);
+            files.append(*value);
         }
         if (!files.isEmpty() && settings.recentFiles)
             settings.recentFiles->SetFileList(recentGroup, files);

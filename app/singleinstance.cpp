@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 
 #include "model/settingslocation.h"
+#include "model/stalelock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,9 @@ namespace Vorlix {
 SingleInstance::SingleInstance(const QString &lockFilePath)
     : m_lock(lockFilePath)
 {
-    // A lock is stale only when its process is gone, never because of its age.
+    // A lock is stale only when its process is gone, never because of its age; an empty lock
+    // (its writer died before filling it) names no process and goes after a second.
+    RemoveStaleLockFile(lockFilePath);
     m_lock.setStaleLockTime(0);
     // A lock that cannot be made at all says nothing about another instance.
     m_first = m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError;

@@ -29,7 +29,7 @@ private:
     void drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
               Qt::MouseButtons buttons);
 
-    CHardware m_project;
+    Project m_project;
     QWidget m_border;
     pucSwitches *m_view = nullptr;
 };
@@ -38,9 +38,9 @@ void BenchEditor::initTestCase()
 {
     SetDecimalSeparator(QStringLiteral(","));
     m_project.setOutputs(8);
-    m_project.InitDataTable();
+    m_project.initTable();
     for (int i = 1; i <= 48; ++i)
-        m_project.AddToTable(Fixed4::fromInt(i * 37 % 256), i * 10.0 / 48, 0);
+        m_project.addColumn(Fixed4::fromInt(i * 37 % 256), i * 10.0 / 48);
     m_border.resize(561, 200);
     m_view = new pucSwitches(&m_border);
     m_view->setGeometry(0, 0, 557, 10);
@@ -70,7 +70,7 @@ void BenchEditor::limitDragStep()
 {
     m_view->Show(m_project, false);
     pucSplitter *limit = m_view->splitter(2);
-    const int start = m_project.DataTable()->item(2).rangeMax();
+    const int start = m_view->operations().limitPosition(2);
     drag(limit, QEvent::MouseButtonPress, 6, Qt::LeftButton, Qt::LeftButton);
     int step = 5;
     QBENCHMARK
@@ -80,7 +80,7 @@ void BenchEditor::limitDragStep()
         step = -step;
     }
     drag(limit, QEvent::MouseButtonRelease, 6, Qt::LeftButton, Qt::NoButton);
-    const int moved = m_project.DataTable()->item(2).rangeMax() - start;
+    const int moved = m_view->operations().limitPosition(2) - start;
     QVERIFY(moved == 0 || moved == 75);
 }
 

@@ -3,7 +3,8 @@
 //                                                      the file to reach the disk)
 //   TMPDIR=/dev/shm build/bench/bench_projectfile      the program's own share, in memory
 
-#include "model/hardware.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
@@ -23,7 +24,7 @@ private Q_SLOTS:
     void load();
 
 private:
-    void fill(CHardware &hw) const;
+    void fill(Project &hw) const;
 
     QTemporaryDir m_dir;
 };
@@ -34,12 +35,12 @@ void BenchProjectFile::initTestCase()
     SetDecimalSeparator(QStringLiteral(","));
 }
 
-void BenchProjectFile::fill(CHardware &hw) const
+void BenchProjectFile::fill(Project &hw) const
 {
     hw.setOutputs(8);
-    hw.InitDataTable();
+    hw.initTable();
     for (int i = 1; i <= 48; ++i)
-        hw.AddToTable(Fixed4::fromInt(i % 256), 10.0 * i / 48, 0);
+        hw.addColumn(Fixed4::fromInt(i % 256), 10.0 * i / 48);
     QString comment;
     const QString words = QStringLiteral("Čerpadla hala B, řádek\r\n\\ ");
     while (comment.size() < 500)
@@ -50,41 +51,41 @@ void BenchProjectFile::fill(CHardware &hw) const
 
 void BenchProjectFile::saveNewFile()
 {
-    CHardware hw;
+    Project hw;
     fill(hw);
     const QString name = m_dir.filePath(QStringLiteral("new.prj"));
     QBENCHMARK
     {
         QFile::remove(name);
-        QVERIFY(hw.Save(name));
+        QVERIFY(writeProjectFile(name, hw));
     }
 }
 
 void BenchProjectFile::saveOverExistingFile()
 {
-    CHardware hw;
+    Project hw;
     fill(hw);
     const QString name = m_dir.filePath(QStringLiteral("existing.prj"));
-    QVERIFY(hw.Save(name));
+    QVERIFY(writeProjectFile(name, hw));
     QBENCHMARK
     {
-        QVERIFY(hw.Save(name));
+        QVERIFY(writeProjectFile(name, hw));
     }
 }
 
 void BenchProjectFile::load()
 {
-    CHardware saved;
+    Project saved;
     fill(saved);
     const QString name = m_dir.filePath(QStringLiteral("load.prj"));
-    QVERIFY(saved.Save(name));
-    CHardware hw;
+    QVERIFY(writeProjectFile(name, saved));
+    Project hw;
     QBENCHMARK
     {
-        QCOMPARE(hw.Load(name), CHardware::LoadIntact);
+        QCOMPARE(readProjectFile(name, hw), LoadResult::Intact);
     }
-    QCOMPARE(hw.DataTable()->count(), 48);
-    QCOMPARE(hw.Description(), saved.Description());
+    QCOMPARE(hw.table()->count(), 48);
+    QCOMPARE(hw.description(), saved.description());
 }
 
 QTEST_GUILESS_MAIN(BenchProjectFile)

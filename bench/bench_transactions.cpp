@@ -38,13 +38,13 @@ double medianMs(int rounds, const std::function<bool()> &transaction)
     return times.at(times.size() / 2);
 }
 
-std::unique_ptr<CHardware> fullProject()
+std::unique_ptr<Project> fullProject()
 {
-    auto project = std::make_unique<CHardware>();
+    auto project = std::make_unique<Project>();
     project->setOutputs(8);
-    project->InitDataTable();
+    project->initTable();
     for (int k = 1; k <= 48; ++k)
-        project->DataTable()->add(CTableColumn(k % 2 ? 0x55 : 0xAA, k == 48 ? 10.0 : k * 0.2, 0));
+        project->table()->add(TableColumn(k % 2 ? 0x55 : 0xAA, k == 48 ? 10.0 : k * 0.2));
     return project;
 }
 
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
         if (!sim.start())
             return 1;
         sim.useAsPort();
-        const double unpaced = medianMs(rounds, [] { return ReadDevice(); });
+        const double unpaced = medianMs(rounds, [] { return readImage().has_value(); });
         latencyMs = unpaced - 2 * CharacterMs;
         std::printf("unpaced ReadDevice      %8.1f ms  (simulator latency ~%.1f ms)\n", unpaced,
                     latencyMs);
@@ -74,8 +74,8 @@ int main(int argc, char *argv[])
     sim.useAsPort();
     const double readWire = 126 * CharacterMs;
     const double writeWire = 102 * CharacterMs;
-    const double read = medianMs(rounds, [] { return ReadDevice(); });
-    const double write = medianMs(rounds, [&] { return WriteDevice(*project).acknowledged; });
+    const double read = medianMs(rounds, [] { return readImage().has_value(); });
+    const double write = medianMs(rounds, [&] { return sendConfiguration(*project).acknowledged; });
     if (read < 0 || write < 0)
         return 1;
     std::printf("paced ReadDevice        %8.1f ms  wire %7.1f ms  ratio %.4f  (target %.4f)\n",

@@ -4,7 +4,8 @@
 //   build/bench/bench_writecompare [runs]        (default 5 runs)
 // Also measures the simulator's own latency: one "M" exchange (5 characters) against its wire time.
 
-#include "device/comm.h"
+#include "device/link.h"
+#include "device/linkerror.h"
 #include "device/modulecommands.h"
 #include "device/transactions.h"
 #include "fakemodulehost.h"
@@ -50,22 +51,21 @@ int main(int argc, char **argv)
     UiFixture ui;
     FakeModuleHost host;
     host.compareAfterWrite = true;
-    host.project->InitDataTable();
+    host.current->initTable();
     for (int i = 1; i <= 12; ++i)
-        host.project->DataTable()->add(CTableColumn(i % 2 ? 0x15 : 0x2A, 20.0 * i / 255.0, 0));
-    host.project->DataTable()->add(CTableColumn(0x3F, 10.0, 0));
+        host.current->table()->add(TableColumn(i % 2 ? 0x15 : 0x2A, 20.0 * i / 255.0));
+    host.current->table()->add(TableColumn(0x3F, 10.0));
 
     // Latency of the simulator: "M" exchanges on one open port.
     QList<double> measurement;
-    const qint32 port = Com_Init(CurrentPortName());
-    for (int i = 0; i < 10 && port >= 0; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        MeasurementExchange(port);
-        measurement << clock.nsecsElapsed() / 1e6;
+    if (auto link = ModuleLink::open(currentPortName(), showLinkError)) {
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            measure(**link);
+            measurement << clock.nsecsElapsed() / 1e6;
+        }
     }
-    if (port >= 0)
-        Com_Close(port);
 
     const double wireMs = WriteCharacters * CharacterMs;
     QList<double> writes;
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         ui.ui.expect(MsgAnswer::Ok);
         QElapsedTimer clock;
         clock.start();
-        const WriteOutcome outcome = cmdDownload_Click(host);
+        const WriteOutcome outcome = writeProject(host);
         writes << clock.nsecsElapsed() / 1e6;
         if (outcome != WriteOutcome::Verified) {
             std::fprintf(stderr, "run %d: the write did not verify (%d)\n%s\n", run + 1,

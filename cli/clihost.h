@@ -8,9 +8,8 @@
 #include "device/measurement.h"
 #include "device/modulecommands.h"
 #include "device/modulehost.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
-#include <memory>
 #include <optional>
 
 namespace Vorlix {
@@ -20,15 +19,23 @@ class CliModuleHost : public IModuleHost
 public:
     CliModuleHost(QString backupFolder, bool compareAfterWrite);
 
-    CHardware &CurrentProject() override { return *m_project; }
-    void ReplaceProject(std::unique_ptr<CHardware> project) override;
+    Project project() const override { return m_project; }
+    QString projectFileName() const override { return m_fileName; }
+    void replaceProject(const Project &module) override { m_project = module; }
+    void setProjectTable(const SwitchingTable &table) override { m_project.setTable(table); }
+    void setProjectCalibration(const CalibrationValues &values) override
+    {
+        ApplyCalibration(m_project, values);
+    }
     // The command line's project comes from a file and is never left unsaved.
+    void setProjectModified() override {}
     bool AskForSave() override { return true; }
-    void ShowProject() override {}
-    void TinyViewRefresh() override {}
-    void SetCombos() override {}
-    void SetDeviceInfoFrame(const CHardware &module) override;
-    void ShowComparisonWindow() override { m_comparisonShown = true; }
+    void showIdentity(const Project &module) override;
+    void showComparison() override { m_comparisonShown = true; }
+
+    // The command line's project, read from `fileName` by the session.
+    Project &current() { return m_project; }
+    void setProjectFileName(const QString &fileName) { m_fileName = fileName; }
     QString BackupFolder() const override { return m_backupFolder; }
     bool CompareAfterWrite() const override { return m_compareAfterWrite; }
     LiveMeasurement &Measurement() override { return m_measurement; }
@@ -40,7 +47,8 @@ public:
     bool comparisonShown() const { return m_comparisonShown; }
 
 private:
-    std::unique_ptr<CHardware> m_project = std::make_unique<CHardware>();
+    Project m_project;
+    QString m_fileName;
     QString m_backupFolder;
     bool m_compareAfterWrite;
     LiveMeasurement m_measurement;

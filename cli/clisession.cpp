@@ -6,6 +6,7 @@
 #include "device/comparison.h"
 #include "device/compatibility.h"
 #include "model/programsettings.h"
+#include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/settingslocation.h"
 
@@ -182,28 +183,36 @@ void CliSession::printReport()
         print(line);
 }
 
+LoadResult CliSession::readCurrentProject()
+{
+    const LoadResult code = readProjectFile(m_request.file, m_host.current());
+    if (code != LoadResult::NotAProject)
+        m_host.setProjectFileName(m_request.file);
+    return code;
+}
+
 bool CliSession::loadProject()
 {
-    const qint16 code = m_host.CurrentProject().Load(m_request.file);
-    if (code == CHardware::LoadNotAProject) {
+    const LoadResult code = readCurrentProject();
+    if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return false;
     }
-    if (code == CHardware::LoadRepaired)
+    if (code == LoadResult::Repaired)
         warn(ProjectFileText::E011 + QLatin1Char('\n') + ProjectFileText::E011Continued);
     return true;
 }
 
 int CliSession::show()
 {
-    CHardware &project = m_host.CurrentProject();
-    const qint16 code = project.Load(m_request.file);
-    print(QStringLiteral("výsledek načtení: %1").arg(code));
-    if (code == CHardware::LoadNotAProject) {
+    const LoadResult code = readCurrentProject();
+    const Project &project = m_host.current();
+    print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
+    if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return CliExit::Failure;
     }
-    if (code == CHardware::LoadRepaired) {
+    if (code == LoadResult::Repaired) {
         print(ProjectFileText::E011);
         print(ProjectFileText::E011Continued);
     }
@@ -214,7 +223,7 @@ int CliSession::show()
 
 int CliSession::info()
 {
-    if (!DeviceInfo(m_host) || !m_host.deviceInfo())
+    if (!readIdentity(m_host) || !m_host.deviceInfo())
         return CliExit::Failure;
     for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
         print(line);
@@ -228,9 +237,9 @@ int CliSession::read()
         Ui().MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
         return CliExit::Refused;
-    if (cmdUpload_Click(m_host) != ReadOutcome::Read)
+    if (readModule(m_host) != ReadOutcome::Read)
         return CliExit::Failure;
-    if (!m_host.CurrentProject().Save(file)) {
+    if (!writeProjectFile(file, m_host.current())) {
         Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return CliExit::Failure;
     }
@@ -241,14 +250,14 @@ int CliSession::verify()
 {
     if (!loadProject())
         return CliExit::Failure;
-    return statusOfVerify(Verify(m_host));
+    return statusOfVerify(verifyProject(m_host));
 }
 
 int CliSession::write()
 {
     if (!loadProject())
         return CliExit::Failure;
-    const int status = statusOfWrite(cmdDownload_Click(m_host));
+    const int status = statusOfWrite(writeProject(m_host));
     if (m_host.comparisonShown())
         printReport();
     return status;
@@ -258,7 +267,7 @@ int CliSession::compare()
 {
     if (!loadProject())
         return CliExit::Failure;
-    const qint16 answer = Compare(m_host);
+    const qint16 answer = compareWithModule(m_host);
     printReport();
     return statusOfCompare(answer);
 }
@@ -268,7 +277,7 @@ int CliSession::calibrate()
     if (!loadProject())
         return CliExit::Failure;
     return statusOfCalibration(
-        WriteCalibrationCommand(m_host, CalibrationValues::of(m_host.CurrentProject())));
+        writeCalibration(m_host, CalibrationValues::of(m_host.current())));
 }
 
 int CliSession::measure()
@@ -286,14 +295,14 @@ int CliSession::measure()
                                                  loop.quit();
                                          });
     const auto stopped =
-        QObject::connect(&measurement, &LiveMeasurement::measuringChanged, [&](bool on) {
+        QObject::connect(&measurement, &LiveMeasurement::runningChanged, [&](bool on) {
             if (!on) {
                 stoppedByModule = true;
                 loop.quit();
             }
         });
 
-    measurement.SetMeasureState(true);
+    measurement.setRunning(true);
     if (!measurement.isOn()) {
         QObject::disconnect(values);
         QObject::disconnect(stopped);
@@ -314,7 +323,7 @@ int CliSession::measure()
 
     QObject::disconnect(values);
     QObject::disconnect(stopped);
-    measurement.SetMeasureState(false);
+    measurement.setRunning(false);
     return stoppedByModule ? CliExit::Failure : CliExit::Success;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/clihost.h"
 #include "cli/terminallog.h"
 #include "cli/terminalui.h"
+#include "model/projectfile.h"
 
 #include <QString>
 
@@ -44,7 +45,9 @@ private:
     int calibrate();
     int measure();
 
-    // Loads the request's project file into the current project; false after E063.
+    // Reads the request's project file into the current project.
+    LoadResult readCurrentProject();
+    // The same with E063 and E011 reported; false after E063.
     bool loadProject();
     // Prints a line below everything the log printed so far.
     void print(const QString &line);

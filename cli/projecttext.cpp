@@ -3,7 +3,7 @@
 #include "model/bitwork.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 namespace Vorlix {
 
@@ -15,21 +15,21 @@ QString limitText(double value)
     return FixedText(value, 3);
 }
 
-QStringList tableLines(const CHardware &project, const QString &unit)
+QStringList tableLines(const Project &project, const QString &unit)
 {
     QStringList lines;
-    const SwitchingTablePtr &table = project.DataTable();
+    const SwitchingTable *table = project.table();
     const int count = table ? table->count() : 0;
     lines.append(QStringLiteral("tabulka spínání: %1").arg(count));
     double lower = project.rangeMin();
     for (int i = 1; i <= count; ++i) {
-        const CTableColumn &column = table->item(i);
+        const TableColumn &column = table->item(i);
         const QString limits = limitText(lower) + QStringLiteral(" ÷ ") +
                                limitText(column.rangeMaxTech()) + QLatin1Char(' ') + unit;
         lines.append(QStringLiteral("%1. %2  %3")
                          .arg(i, 4)
                          .arg(limits, -20)
-                         .arg(Dec2Bin(column.bits(), static_cast<quint8>(project.Outputs()))));
+                         .arg(Dec2Bin(column.bits(), static_cast<quint8>(project.outputs()))));
         lower = column.rangeMaxTech();
     }
     return lines;
@@ -37,10 +37,10 @@ QStringList tableLines(const CHardware &project, const QString &unit)
 
 } // namespace
 
-QStringList ProjectLines(const CHardware &project)
+QStringList ProjectLines(const Project &project)
 {
     const DeviceInfoTexts texts = DeviceInfoFrameTexts(project);
-    const QString unit = HWList()(project.HWType()).Unit;
+    const QString unit = HWList()(project.hwType()).Unit;
     QStringList lines{
         QStringLiteral("typ: ") + texts.hwType,
         QStringLiteral("výstupy: ") + texts.outputs,
@@ -49,17 +49,17 @@ QStringList ProjectLines(const CHardware &project)
     };
     lines += tableLines(project, unit);
     lines.append(QStringLiteral("komentář:"));
-    if (!project.Description().isEmpty()) {
-        QString comment = project.Description();
+    if (!project.description().isEmpty()) {
+        QString comment = project.description();
         comment.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         for (const QString &line : comment.split(QLatin1Char('\n')))
             lines.append(QStringLiteral("    ") + line);
     }
     lines.append(QStringLiteral("kalibrace:"));
-    lines.append(QStringLiteral("    perioda: %1 msec").arg(project.Period()));
-    lines.append(QStringLiteral("    nula: %1").arg(project.Zero()));
-    lines.append(QStringLiteral("    zesílení: %1").arg(project.Gain()));
-    lines.append(QStringLiteral("    hystereze: ") + FixedText(project.Hyst(), 2) +
+    lines.append(QStringLiteral("    perioda: %1 msec").arg(project.period()));
+    lines.append(QStringLiteral("    nula: %1").arg(project.zero()));
+    lines.append(QStringLiteral("    zesílení: %1").arg(project.gain()));
+    lines.append(QStringLiteral("    hystereze: ") + FixedText(project.hyst(), 2) +
                  QLatin1Char(' ') + unit);
     return lines;
 }

@@ -9,11 +9,11 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 
 // Type, outputs, range, resolution, every range with its limits and output pattern, the comment
 // and the calibration values.
-QStringList ProjectLines(const CHardware &project);
+QStringList ProjectLines(const Project &project);
 
 // The frame "Informace o modulu": firmware, type, range, outputs, resolution.
 QStringList DeviceInfoLines(const DeviceInfoTexts &texts);

@@ -5,17 +5,17 @@
 #include "device/modulehost.h"
 #include "device/transactions.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
 
-CalibrationValues CalibrationValues::of(const CHardware &project)
+CalibrationValues CalibrationValues::of(const Project &project)
 {
-    return {project.Period(), project.Zero(), project.Gain(), project.Hyst()};
+    return {project.period(), project.zero(), project.gain(), project.hyst()};
 }
 
-void ApplyCalibration(CHardware &project, const CalibrationValues &values)
+void ApplyCalibration(Project &project, const CalibrationValues &values)
 {
     guardedVoid(QStringLiteral("frmCalibration.Apply"), [&](Steps &at) {
         at(10);
@@ -23,12 +23,10 @@ void ApplyCalibration(CHardware &project, const CalibrationValues &values)
         project.setHyst(values.hyst);
         project.setPeriod(values.period);
         project.setZero(values.zero);
-        at(20);
-        project.setUpdated(true);
     });
 }
 
-CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values)
+CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values)
 {
     return guarded(QStringLiteral("frmCalibration.cmdDownload_Click"),
                    CalibrationWriteOutcome::NotWritten, [&](Steps &at) {
@@ -46,19 +44,20 @@ CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const Calibra
                        int step = Log().addLine(FlowText::CheckingModule, StepIndent);
                        auto outcome = CalibrationWriteOutcome::NotWritten;
                        at(30);
-                       const qint16 firmware = ModulIsFirmwareCompatible();
-                       if (firmware != 1) {
+                       const FirmwareCheck firmware = checkFirmware();
+                       if (firmware != FirmwareCheck::Supported) {
                            Log().appendTo(step, FlowText::Failed);
-                           if (firmware == -1)
+                           if (firmware == FirmwareCheck::NoModuleImage)
                                outcome = CalibrationWriteOutcome::NotVerified;
                        } else {
                            Log().appendTo(step, FlowText::Done);
                            at(40);
-                           CHardware &project = host.CurrentProject();
-                           ApplyCalibration(project, values);
+                           host.setProjectCalibration(values);
+                           host.setProjectModified();
+                           const Project project = host.project();
                            step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "));
                            at(50);
-                           const TransferResult written = WriteCalibration(project);
+                           const TransferResult written = sendCalibration(project);
                            if (written) {
                                Log().appendTo(step, FlowText::Done);
                                outcome = CalibrationWriteOutcome::Written;

@@ -8,7 +8,7 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 class IModuleHost;
 
 // The four values the calibration dialog edits. Within what the module takes: period 4 to 1023,
@@ -20,12 +20,12 @@ struct CalibrationValues
     qint32 gain = 0;
     double hyst = 0.0;
 
-    static CalibrationValues of(const CHardware &project);
+    static CalibrationValues of(const Project &project);
 };
 
-// The dialog's Apply: the values into the project (gain, hysteresis, period, zero), which is then
-// marked modified, also when nothing changed.
-void ApplyCalibration(CHardware &project, const CalibrationValues &values);
+// The values into the project (gain, hysteresis, period, zero). The dialog's Apply also marks
+// the current project modified, even when nothing changed.
+void ApplyCalibration(Project &project, const CalibrationValues &values);
 
 enum class CalibrationWriteOutcome {
     Ignored,     // another module command is running
@@ -38,6 +38,6 @@ enum class CalibrationWriteOutcome {
 
 // Asks "Zapsat kalibrační data do modulu?", steps aside for live measurement, checks the
 // module's firmware, applies the values to the current project and writes its calibration image.
-CalibrationWriteOutcome WriteCalibrationCommand(IModuleHost &host, const CalibrationValues &values);
+CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values);
 
 } // namespace Vorlix

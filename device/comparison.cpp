@@ -1,25 +1,25 @@
 #include "device/comparison.h"
 
+#include "device/codecs.h"
 #include "device/comparisonreport.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulehost.h"
 #include "device/transactions.h"
 #include "model/clock.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 namespace Vorlix {
 
-qint16 Compare(IModuleHost &host)
+qint16 compareWithModule(IModuleHost &host)
 {
     if (host.Measurement().commandRunning())
         return Comparison::NotCompared;
-    return CompareWithinCommand(host);
+    return compareWithinCommand(host);
 }
 
-qint16 CompareWithinCommand(IModuleHost &host)
+qint16 compareWithinCommand(IModuleHost &host)
 {
     return guarded(
         QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) -> qint16 {
@@ -30,19 +30,14 @@ qint16 CompareWithinCommand(IModuleHost &host)
             report.LogClear();
             qint16 answer = Comparison::NotCompared;
             at(30);
-            if (ReadDevice()) {
-                at(40);
-                if (!HoldsModuleImage()) {
-                    ShowError(FlowText::E035);
-                } else {
-                    at(50);
-                    CHardware module;
-                    BufGetConfAndCalib(module);
-                    at(60);
-                    const bool agree =
-                        WriteComparison(report, host.CurrentProject(), module, CurrentDateTime());
-                    answer = agree ? Comparison::Agree : Comparison::Differ;
-                }
+            if (const std::optional<QByteArray> image = readCheckedImage()) {
+                at(50);
+                Project module;
+                decodeModuleImage(*image, module);
+                at(60);
+                const bool agree = WriteComparison(report, host.project(), host.projectFileName(),
+                                                   module, CurrentDateTime());
+                answer = agree ? Comparison::Agree : Comparison::Differ;
             }
             at(70);
             report.RefreshLogText();

@@ -20,9 +20,9 @@ constexpr qint16 Agree = 1;
 // writes the report and shows its text (ComparisonReport::RefreshLogText), also when the module
 // could not be read. Does not show the window: the toolbar shows it whatever the answer, a Write
 // only when they differ. Does nothing (answer -1) while another module command runs.
-qint16 Compare(IModuleHost &host);
+qint16 compareWithModule(IModuleHost &host);
 
 // The same for a module command that is already running (the comparison after a Write).
-qint16 CompareWithinCommand(IModuleHost &host);
+qint16 compareWithinCommand(IModuleHost &host);
 
 } // namespace Vorlix

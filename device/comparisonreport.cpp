@@ -4,7 +4,7 @@
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userlocale.h"
 
 namespace Vorlix {
@@ -52,45 +52,44 @@ QString leftField5(const QString &text)
     return text.leftJustified(5, QLatin1Char(' '), true);
 }
 
-QString unitOf(const CHardware &record)
+QString unitOf(const Project &record)
 {
-    return HWList()(record.HWType()).Unit;
+    return HWList()(record.hwType()).Unit;
 }
 
-QString rangeText(const CHardware &record)
+QString rangeText(const Project &record)
 {
     return NumberText(record.rangeMin()) + QStringLiteral(" - ") + NumberText(record.rangeMax()) +
            QLatin1Char(' ') + unitOf(record);
 }
 
-double lowerLimit(const CHardware &record, int column)
+double lowerLimit(const Project &record, int column)
 {
-    return column == 1 ? record.rangeMin() : record.DataTable()->item(column - 1).rangeMaxTech();
+    return column == 1 ? record.rangeMin() : record.table()->item(column - 1).rangeMaxTech();
 }
 
 class ReportWriter
 {
 public:
-    ReportWriter(ComparisonReport &report, const CHardware &project, const CHardware &module)
+    ReportWriter(ComparisonReport &report, const Project &project, const Project &module)
         : m_report(report)
         , m_project(project)
         , m_module(module)
     {}
 
-    bool write(const QDateTime &started)
+    bool write(const QString &file, const QDateTime &started)
     {
-        const QString file = m_project.Filename();
         add(QStringLiteral("projekt:  ") +
             (file.isEmpty() ? QStringLiteral("nový projekt") : file));
         add(QStringLiteral("porovnávání zahájeno:  ") + UserDateTimeText(started));
 
-        if (m_module.HWType() != m_project.HWType()) {
-            difference(QStringLiteral("typ zařízení:"), HWList()(m_module.HWType()).Name,
-                       HWList()(m_project.HWType()).Name);
+        if (m_module.hwType() != m_project.hwType()) {
+            difference(QStringLiteral("typ zařízení:"), HWList()(m_module.hwType()).Name,
+                       HWList()(m_project.hwType()).Name);
         }
-        if (m_module.Outputs() != m_project.Outputs()) {
-            difference(QStringLiteral("počet výstupů:"), QString::number(m_module.Outputs()),
-                       QString::number(m_project.Outputs()));
+        if (m_module.outputs() != m_project.outputs()) {
+            difference(QStringLiteral("počet výstupů:"), QString::number(m_module.outputs()),
+                       QString::number(m_project.outputs()));
         }
         if (m_module.rangeMin() != m_project.rangeMin() ||
             m_module.rangeMax() != m_project.rangeMax() || unitOf(m_module) != unitOf(m_project)) {
@@ -130,18 +129,18 @@ private:
 
     void compareTables()
     {
-        const SwitchingTable &projectTable = *m_project.DataTable();
-        const SwitchingTable &moduleTable = *m_module.DataTable();
+        const SwitchingTable &projectTable = *m_project.table();
+        const SwitchingTable &moduleTable = *m_module.table();
         if (projectTable.count() != moduleTable.count()) {
             difference(QStringLiteral("počet definovaných výstupních konfigurací:"),
                        QString::number(moduleTable.count()), QString::number(projectTable.count()));
             return;
         }
-        const int width = qMax(m_module.Outputs(), m_project.Outputs());
+        const int width = qMax(m_module.outputs(), m_project.outputs());
         QStringList lines;
         for (int i = 1; i <= projectTable.count(); ++i) {
-            const CTableColumn &p = projectTable.item(i);
-            const CTableColumn &m = moduleTable.item(i);
+            const TableColumn &p = projectTable.item(i);
+            const TableColumn &m = moduleTable.item(i);
             const QString pL = limitText(lowerLimit(m_project, i));
             const QString pU = limitText(p.rangeMaxTech());
             const QString mL = limitText(lowerLimit(m_module, i));
@@ -188,10 +187,10 @@ private:
 
     void compareCalibration()
     {
-        const bool periodDiffers = m_module.Period() != m_project.Period();
-        const bool zeroDiffers = m_module.Zero() != m_project.Zero();
-        const bool gainDiffers = m_module.Gain() != m_project.Gain();
-        const bool hystDiffers = m_module.Hyst() != m_project.Hyst();
+        const bool periodDiffers = m_module.period() != m_project.period();
+        const bool zeroDiffers = m_module.zero() != m_project.zero();
+        const bool gainDiffers = m_module.gain() != m_project.gain();
+        const bool hystDiffers = m_module.hyst() != m_project.hyst();
         if (!periodDiffers && !zeroDiffers && !gainDiffers && !hystDiffers)
             return;
         m_agree = false;
@@ -201,26 +200,26 @@ private:
         const QString middle = QStringLiteral("             |             ");
         if (periodDiffers) {
             add(QStringLiteral("    perioda    ") +
-                    rightField4(QString::number(m_project.Period())) +
+                    rightField4(QString::number(m_project.period())) +
                     QStringLiteral(" msec        |             ") +
-                    rightField4(QString::number(m_module.Period())) + QStringLiteral(" msec"),
+                    rightField4(QString::number(m_module.period())) + QStringLiteral(" msec"),
                 4);
         }
         if (zeroDiffers) {
-            add(QStringLiteral("       nula    ") + rightField4(QString::number(m_project.Zero())) +
-                    middle + rightField4(QString::number(m_module.Zero())),
+            add(QStringLiteral("       nula    ") + rightField4(QString::number(m_project.zero())) +
+                    middle + rightField4(QString::number(m_module.zero())),
                 4);
         }
         if (gainDiffers) {
-            add(QStringLiteral("   zesílení    ") + rightField4(QString::number(m_project.Gain())) +
-                    middle + rightField4(QString::number(m_module.Gain())),
+            add(QStringLiteral("   zesílení    ") + rightField4(QString::number(m_project.gain())) +
+                    middle + rightField4(QString::number(m_module.gain())),
                 4);
         }
         if (hystDiffers) {
-            add(QStringLiteral("  hystereze    ") + rightField4(hystText(m_project.Hyst())) +
+            add(QStringLiteral("  hystereze    ") + rightField4(hystText(m_project.hyst())) +
                     QLatin1Char(' ') + leftField5(unitOf(m_project)) +
                     QStringLiteral("       |             ") +
-                    rightField4(hystText(m_module.Hyst())) + QLatin1Char(' ') +
+                    rightField4(hystText(m_module.hyst())) + QLatin1Char(' ') +
                     leftField5(unitOf(m_module)),
                 4);
         }
@@ -228,8 +227,8 @@ private:
     }
 
     ComparisonReport &m_report;
-    const CHardware &m_project;
-    const CHardware &m_module;
+    const Project &m_project;
+    const Project &m_module;
     bool m_agree = true;
 };
 
@@ -261,10 +260,10 @@ void ComparisonReport::RefreshLogText()
     });
 }
 
-bool WriteComparison(ComparisonReport &report, const CHardware &project, const CHardware &module,
-                     const QDateTime &started)
+bool WriteComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
+                     const Project &module, const QDateTime &started)
 {
-    return ReportWriter(report, project, module).write(started);
+    return ReportWriter(report, project, module).write(projectFile, started);
 }
 
 } // namespace Vorlix

@@ -10,7 +10,7 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 
 class ComparisonReport : public QObject
 {
@@ -37,7 +37,7 @@ private:
 
 // Writes the report of the differences between the module and the project, with `started` as the
 // time the comparison began. Returns true when they agree.
-bool WriteComparison(ComparisonReport &report, const CHardware &project, const CHardware &module,
-                     const QDateTime &started);
+bool WriteComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
+                     const Project &module, const QDateTime &started);
 
 } // namespace Vorlix

@@ -1,14 +1,13 @@
 #include "device/compatibility.h"
 
-#include "device/comm.h"
+#include "device/codecs.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulehost.h"
 #include "device/transactions.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 #include <optional>
@@ -21,14 +20,14 @@ constexpr qint16 NothingDone = -2;
 
 // Every column's upper limit must reach the module as a byte above 0 and above the limit before
 // it; the last one (rangeMax, 255) included.
-bool tableIsConsistent(const CHardware &project)
+bool tableIsConsistent(const Project &project)
 {
-    const SwitchingTable &table = *project.DataTable();
-    if (table.count() > MaxImageRanges)
+    const SwitchingTable &table = *project.table();
+    if (table.count() > Frame::MaxRanges)
         return false;
     int previous = -1;
     for (int column = 1; column <= table.count(); ++column) {
-        const std::optional<quint8> limit = DeviceByte(project, table.item(column).rangeMaxTech());
+        const std::optional<quint8> limit = deviceByte(project, table.item(column).rangeMaxTech());
         if (!limit || *limit == 0 || *limit <= previous)
             return false;
         previous = *limit;
@@ -36,9 +35,9 @@ bool tableIsConsistent(const CHardware &project)
     return true;
 }
 
-QString unitOf(const CHardware &record)
+QString unitOf(const Project &record)
 {
-    return HWList()(record.HWType()).Unit;
+    return HWList()(record.hwType()).Unit;
 }
 
 } // namespace
@@ -46,37 +45,33 @@ QString unitOf(const CHardware &record)
 namespace {
 
 // The check itself; ProjIsDeviceCompatible sets the log indent back to 5 on every way out.
-qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, Steps &at)
+qint16 checkAgainstModule(const Project &project, Project *moduleContents, Steps &at)
 {
     at(10);
-    if (!ReadDevice())
+    const std::optional<QByteArray> image = readCheckedImage();
+    if (!image)
         return Compatibility::NotVerified;
-    at(20);
-    if (!HoldsModuleImage()) {
-        ShowError(FlowText::E035);
-        return Compatibility::NotVerified;
-    }
     at(30);
-    CHardware module;
-    BufGetInfo(module);
+    Project module;
+    decodeIdentity(*image, module);
     if (moduleContents)
-        BufGetConfAndCalib(*moduleContents);
+        decodeModuleImage(*image, *moduleContents);
     Log().setIndent(FindingIndent);
     at(40);
-    if (module.Version() > 1 || module.Subversion() > 62) {
-        Log().addLine(QStringLiteral("E013: Nepodporovaný firmware!"));
+    if (!isFirmwareSupported(module.version(), module.subversion())) {
+        Log().addLine(FlowText::E013);
         return Compatibility::Incompatible;
     }
-    if (module.ADConvBits() != project.ADConvBits()) {
+    if (module.adConvBits() != project.adConvBits()) {
         Log().addLine(QStringLiteral(
             "E014: Připojeno nekompatibilní zařízení (odlišné rozlišení AD převodníku)!"));
         return Compatibility::Incompatible;
     }
     at(50);
-    if (module.Outputs() < project.Outputs()) {
+    if (module.outputs() < project.outputs()) {
         Log().addLine(QStringLiteral(
             "W015: Připojené zařízení má nižší počet výstupů, konfigurace spínače bude upravena!"));
-    } else if (module.Outputs() > project.Outputs()) {
+    } else if (module.outputs() > project.outputs()) {
         Log().addLine(QStringLiteral("W016: Připojeno zařízení, má vyšší počet výstupů!"));
     }
     at(60);
@@ -95,7 +90,7 @@ qint16 checkAgainstModule(const CHardware &project, CHardware *moduleContents, S
 
 } // namespace
 
-qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContents)
+qint16 checkCompatibility(const Project &project, Project *moduleContents)
 {
     return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
                    [&](Steps &at) {
@@ -106,7 +101,7 @@ qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContent
                    });
 }
 
-qint16 Verify(IModuleHost &host)
+qint16 verifyProject(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.Verify"), NothingDone, [&](Steps &at) -> qint16 {
         at(10);
@@ -114,7 +109,7 @@ qint16 Verify(IModuleHost &host)
             return NothingDone;
         MeasurementStepAside aside(host.Measurement());
         at(20);
-        const CHardware &project = host.CurrentProject();
+        const Project project = host.project();
         if (!HasSwitchingTable(project)) {
             ShowError(FlowText::E030);
             aside.keepOff();
@@ -124,7 +119,7 @@ qint16 Verify(IModuleHost &host)
         Log().addLine(QStringLiteral("Ověření kompatibility projektu:"), HeadingIndent);
         const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
         at(40);
-        const qint16 result = ProjIsDeviceCompatible(project);
+        const qint16 result = checkCompatibility(project);
         at(50);
         Log().appendTo(step,
                        result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);

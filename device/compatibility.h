@@ -9,7 +9,7 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 class IModuleHost;
 
 // Answers of ProjIsDeviceCompatible.
@@ -26,11 +26,11 @@ constexpr qint16 Inconsistent = 2; // the table cannot reach the module as it is
 // than 48 columns. With moduleContents (a fresh record), the whole module image is decoded into
 // it whenever the module answered with one, so a caller can keep what the module held.
 // The caller has stepped aside for live measurement.
-qint16 ProjIsDeviceCompatible(const CHardware &project, CHardware *moduleContents = nullptr);
+qint16 checkCompatibility(const Project &project, Project *moduleContents = nullptr);
 
 // The user's check "Ověřit kompatibilitu": logs its heading, the step line with its result and a
 // closing sentence; result 0 also shows E023. Returns the compatibility answer, or -2 when it did
 // nothing (no switching table: E030 shown; or another module command is running).
-qint16 Verify(IModuleHost &host);
+qint16 verifyProject(IModuleHost &host);
 
 } // namespace Vorlix

@@ -1,7 +1,6 @@
 #include "device/flowsupport.h"
 
-#include "device/comm.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
@@ -11,9 +10,9 @@ void ShowError(const QString &text)
     Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error);
 }
 
-bool HasSwitchingTable(const CHardware &project)
+bool HasSwitchingTable(const Project &project)
 {
-    return project.DataTable() && !project.DataTable()->isEmpty();
+    return project.table() && !project.table()->isEmpty();
 }
 
 } // namespace Vorlix

@@ -11,6 +11,7 @@ namespace FlowText {
 inline const QString E030 = QStringLiteral("E030: Není otevřen žádný projekt!");
 inline const QString E031 = QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá");
 inline const QString E035 = QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!");
+inline const QString E013 = QStringLiteral("E013: Nepodporovaný firmware!");
 inline const QString E060 = QStringLiteral("E060: Projekt nelze zapsat!");
 inline const QString CheckingModule = QStringLiteral("Ověřuji typ připojeného modulu ... ");
 inline const QString Done = QStringLiteral("hotovo");
@@ -27,8 +28,8 @@ constexpr int FindingIndent = 10;
 // An error box: error icon, OK, the application title.
 void ShowError(const QString &text);
 
-class CHardware;
+class Project;
 // The project has a switching table with at least one column (a Write or Verify needs one).
-bool HasSwitchingTable(const CHardware &project);
+bool HasSwitchingTable(const Project &project);
 
 } // namespace Vorlix

@@ -1,42 +1,24 @@
 #include "device/measurement.h"
 
-#include "device/comm.h"
+#include "device/codecs.h"
+#include "device/link.h"
+#include "device/linkerror.h"
 #include "device/transactions.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace Vorlix {
 
 namespace {
 
-constexpr quint8 Slash = 0x2F;
-constexpr quint8 MeasurementLetter = 0x6D; // "m"
-
 const QString NoValue = QStringLiteral("-");
-
-// Exchange busy for one tick, cleared on every way out: a failure inside the tick must not leave
-// every later command waiting for it.
-class ExchangeBusyScope
-{
-public:
-    explicit ExchangeBusyScope(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~ExchangeBusyScope() { m_flag = false; }
-    ExchangeBusyScope(const ExchangeBusyScope &) = delete;
-    ExchangeBusyScope &operator=(const ExchangeBusyScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -45,22 +27,16 @@ LiveMeasurement::LiveMeasurement(ProjectSource project, QObject *parent)
     , m_project(std::move(project))
 {
     m_timer.setInterval(TickMs);
-    connect(&m_timer, &QTimer::timeout, this, &LiveMeasurement::Timer_Timer);
+    connect(&m_timer, &QTimer::timeout, this, &LiveMeasurement::tick);
 }
 
 LiveMeasurement::~LiveMeasurement()
 {
     m_timer.stop();
-    if (m_port >= 0) {
-        try {
-            Com_Close(m_port);
-        } catch (...) {
-            // Going away: nothing left to tell.
-        }
-    }
+    m_link.reset(); // closes the port
 }
 
-void LiveMeasurement::cmdMeasure_Click()
+void LiveMeasurement::toggle()
 {
     guardedVoid(QStringLiteral("frmMain.cmdMeasure_Click"), [&](Steps &at) {
         at(10);
@@ -73,18 +49,14 @@ void LiveMeasurement::cmdMeasure_Click()
 
 void LiveMeasurement::switchOff()
 {
-    if (m_port >= 0) {
-        const qint32 port = m_port;
-        m_port = -1;
-        Com_Close(port);
-    }
-    m_port = -1;
+    if (std::unique_ptr<ModuleLink> link = std::move(m_link))
+        link->close();
     m_timer.stop();
     setCaption(QStringLiteral("Zapnout"));
     m_on = false;
     setPicture(StoppedPicture);
     showValues(NoValue, NoValue);
-    Q_EMIT measuringChanged(false);
+    Q_EMIT runningChanged(false);
 }
 
 void LiveMeasurement::switchOn()
@@ -92,48 +64,52 @@ void LiveMeasurement::switchOn()
     // A command holds the port: measurement comes back when the command ends.
     if (commandRunning())
         return;
-    const qint32 handle = Com_Init(CurrentPortName());
-    if (handle < 0)
+    auto link = ModuleLink::open(currentPortName(), showLinkError);
+    if (!link)
         return; // the port message has been shown
-    m_port = handle;
+    m_link = std::move(*link);
     m_on = true;
     m_timer.start();
     setCaption(QStringLiteral("Vypnout"));
     setPicture(AnimationFrames);
-    Q_EMIT measuringChanged(true);
+    Q_EMIT runningChanged(true);
 }
 
-void LiveMeasurement::SetMeasureState(bool wanted)
+void LiveMeasurement::setRunning(bool wanted)
 {
     guardedVoid(QStringLiteral("frmMain.SetMeasureState"), [&](Steps &at) {
         at(10);
         if (wanted != m_on)
-            cmdMeasure_Click();
+            toggle();
     });
 }
 
-void LiveMeasurement::Timer_Timer()
+void LiveMeasurement::tick()
 {
     guardedEvent(QStringLiteral("frmMain.Timer_Timer"), [&](Steps &at) {
         at(10);
         if (m_exchangeBusy)
             return; // the previous tick is still running (its message box may be open)
-        ExchangeBusyScope busy(m_exchangeBusy);
-        if (m_port < 0)
+        // Cleared on every way out: a failure inside the tick must not leave every later command
+        // waiting for it.
+        const QScopedValueRollback<bool> busy(m_exchangeBusy, true);
+        if (!m_link)
             return;
         at(20);
-        switch (MeasurementExchange(m_port)) {
+        const MeasurementReply measured = measure(*m_link);
+        switch (measured.result) {
         case MeasurementResult::CommandFailed:
             at(30);
-            SetMeasureState(false);
+            setRunning(false);
             return;
         case MeasurementResult::Missed:
             // Also a read that failed: the module may come back, and E033 ends it otherwise.
             ++m_missed;
+            Q_EMIT missed();
             break;
         case MeasurementResult::Complete:
             at(40);
-            takeReply();
+            takeReply(measured.reply);
             break;
         }
         at(50);
@@ -141,29 +117,32 @@ void LiveMeasurement::Timer_Timer()
             Ui().MsgBox(QStringLiteral("E033: Měření bylo přerušeno, zařízení neodpovídá!"),
                         MsgButtons::Ok, MsgIcon::Error);
             at(60);
-            SetMeasureState(false);
+            setRunning(false);
             m_missed = 0;
         }
     });
 }
 
-void LiveMeasurement::takeReply()
+void LiveMeasurement::takeReply(const QByteArray &reply)
 {
     m_frameIndex = m_frameIndex + 1 > AnimationFrames ? 1 : m_frameIndex + 1;
     setPicture(m_frameIndex);
-    const ReceiveBufferBytes &reply = ReceiveBuffer();
-    if (reply[1] != Slash || reply[2] != MeasurementLetter) {
+    const std::optional<quint8> value = decodeMeasurement(reply);
+    if (!value) {
         ++m_missed;
+        Q_EMIT missed();
         return;
     }
-    const quint8 counts = reply[3];
+    const quint8 counts = *value;
     QString technical = m_technical;
-    if (const CHardware *project = m_project ? m_project() : nullptr) {
-        const double value = project->GetHumanCompRange(Fixed4::fromInt(counts));
-        technical = FixedText(value, 2) + QLatin1Char(' ') + HWList()(project->HWType()).Unit;
+    double volts = qQNaN();
+    if (const Project *project = m_project ? m_project() : nullptr) {
+        volts = project->toHumanRange(Fixed4::fromInt(counts));
+        technical = FixedText(volts, 2) + QLatin1Char(' ') + HWList()(project->hwType()).Unit;
     }
     showValues(technical, QLatin1Char('(') + QString::number(counts) + QLatin1Char(')'));
     m_missed = 0;
+    Q_EMIT valueMeasured(volts, counts);
 }
 
 void LiveMeasurement::WaitWhileExchangeBusy()
@@ -213,7 +192,7 @@ MeasurementStepAside::MeasurementStepAside(LiveMeasurement &measurement)
     m_measurement.enterCommand();
     try {
         if (m_wasMeasuring)
-            m_measurement.SetMeasureState(false);
+            m_measurement.setRunning(false);
         m_measurement.WaitWhileExchangeBusy();
     } catch (...) {
         m_measurement.leaveCommand();
@@ -227,9 +206,9 @@ MeasurementStepAside::~MeasurementStepAside()
     if (!m_wasMeasuring)
         return;
     try {
-        m_measurement.SetMeasureState(true);
+        m_measurement.setRunning(true);
     } catch (...) {
-        // Reported by SetMeasureState's own guard; a destructor must not pass it on.
+        // Reported by setRunning's own guard; a destructor must not pass it on.
     }
 }
 

@@ -7,17 +7,20 @@
 // its own port, switch measurement on again (MeasurementStepAside below).
 //
 // The main window owns one instance, connects the signals to its frame "Online měření" and the
-// button to cmdMeasure_Click; the command-line tool owns one that it never switches on.
+// button to toggle() (through cmdMeasure_Click); the command-line tool owns one that it never
+// switches on.
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
+class ModuleLink;
 
 class LiveMeasurement : public QObject
 {
@@ -33,13 +36,14 @@ public:
 
     // The project whose range, resolution and unit turn counts into technical units (the main
     // window's current project; it may be replaced, so it is asked for on every reply).
-    using ProjectSource = std::function<const CHardware *()>;
+    using ProjectSource = std::function<const Project *()>;
 
     explicit LiveMeasurement(ProjectSource project = {}, QObject *parent = nullptr);
     ~LiveMeasurement() override;
 
     bool isOn() const { return m_on; }
-    qint32 portHandle() const { return m_port; }
+    // The link held open while measuring.
+    bool isLinkOpen() const { return m_link != nullptr; }
     bool exchangeBusy() const { return m_exchangeBusy; }
     int missedReplies() const { return m_missed; }
     int frameIndex() const { return m_frameIndex; }
@@ -61,17 +65,22 @@ public:
 
     // The measurement button: switches measurement on (opens the port of the program settings)
     // or off.
-    void cmdMeasure_Click();
+    void toggle();
     // Switches measurement on or off unless it already is.
-    void SetMeasureState(bool wanted);
+    void setRunning(bool wanted);
     // One tick; the timer calls it, tests may too.
-    void Timer_Timer();
+    void tick();
 
     // Processes pending events while exchange busy is true (lets a running tick finish).
     void WaitWhileExchangeBusy();
 
 Q_SIGNALS:
-    void measuringChanged(bool on);
+    void runningChanged(bool on);
+    // A valid reply: the input in technical units (NaN without a project to convert it) and in
+    // device units.
+    void valueMeasured(double volts, int counts);
+    // A tick without a valid reply.
+    void missed();
     void captionChanged(const QString &caption);
     void pictureChanged(int index);
     void valuesChanged(const QString &technical, const QString &counts);
@@ -85,14 +94,14 @@ private:
     void showValues(const QString &technical, const QString &counts);
     void setCaption(const QString &caption);
     void setPicture(int index);
-    void takeReply();
+    void takeReply(const QByteArray &reply);
     void enterCommand();
     void leaveCommand();
 
     ProjectSource m_project;
     QTimer m_timer;
     bool m_on = false;
-    qint32 m_port = -1;
+    std::unique_ptr<ModuleLink> m_link;
     bool m_exchangeBusy = false;
     int m_missed = 0;
     int m_frameIndex = 0;

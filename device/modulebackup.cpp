@@ -3,7 +3,8 @@
 #include "device/flowsupport.h"
 #include "model/clock.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/userinterface.h"
 #include "model/userlocale.h"
 
@@ -32,7 +33,7 @@ QString claimFile(const QDir &dir, const QString &stem)
 
 } // namespace
 
-QString BackupModuleContents(CHardware &module, const QString &folder)
+QString BackupModuleContents(Project &module, const QString &folder)
 {
     const QDateTime now = CurrentDateTime();
     const QString stem =
@@ -45,9 +46,9 @@ QString BackupModuleContents(CHardware &module, const QString &folder)
     if (!file.isEmpty()) {
         module.setDescription(QStringLiteral("Obsah modulu před zápisem ") + UserDateTimeText(now));
         try {
-            saved = module.Save(file);
+            saved = writeProjectFile(file, module);
         } catch (const Failure &) {
-            saved = false; // reported by CHardware.Save; the write goes on
+            saved = false; // reported by writeProjectFile; the write goes on
         }
         if (!saved)
             QFile::remove(file);

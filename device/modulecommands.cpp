@@ -1,9 +1,9 @@
 #include "device/modulecommands.h"
 
+#include "device/codecs.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
 #include "device/flowsupport.h"
-#include "device/images.h"
 #include "device/measurement.h"
 #include "device/modulebackup.h"
 #include "device/modulehost.h"
@@ -11,7 +11,7 @@
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
@@ -20,13 +20,19 @@ namespace {
 
 // Sends the configuration image once the check has passed and reports the write and, when the
 // program settings ask for it, the comparison after it.
-WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
+WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
 {
     at(100);
     int step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
-    const TransferResult written = WriteDevice(project);
+    const int columns = project.table()->count();
+    const TransferResult written = sendConfiguration(project);
     at(110);
     if (!written) {
+        // Encoding merged equal neighbours in the project's table: that stays so.
+        if (project.table()->count() != columns) {
+            host.setProjectTable(*project.table());
+            host.setProjectModified();
+        }
         Log().appendTo(step, FlowText::Failed);
         // A project the image refuses never reached the port: nothing was sent.
         ShowError(written.refused() ? FlowText::E060 : FlowText::E031);
@@ -34,22 +40,21 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
     }
     at(120);
     // Encoding may have merged equal neighbouring columns.
-    host.ShowProject();
+    host.setProjectTable(*project.table());
     host.ProcessEvents();
-    project.setUpdated(true);
-    host.TinyViewRefresh();
+    host.setProjectModified();
     Log().appendTo(step, FlowText::Done);
     if (!host.CompareAfterWrite())
         return WriteOutcome::Written;
     at(130);
     step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
-    switch (CompareWithinCommand(host)) {
+    switch (compareWithinCommand(host)) {
     case Comparison::Agree:
         Log().appendTo(step, QStringLiteral("v pořádku"));
         return WriteOutcome::Verified;
     case Comparison::Differ:
         Log().appendTo(step, QStringLiteral("data nesouhlasí"));
-        host.ShowComparisonWindow();
+        host.showComparison();
         return WriteOutcome::Differs;
     default:
         Log().appendTo(step, FlowText::Failed);
@@ -58,12 +63,12 @@ WriteOutcome writeChecked(IModuleHost &host, CHardware &project, Steps &at)
     }
 }
 
-WriteOutcome writeProject(IModuleHost &host, Steps &at)
+WriteOutcome runWrite(IModuleHost &host, Steps &at)
 {
     at(10);
     if (host.Measurement().commandRunning())
         return WriteOutcome::Ignored;
-    CHardware &project = host.CurrentProject();
+    Project project = host.project();
     if (!HasSwitchingTable(project)) {
         ShowError(FlowText::E030);
         return WriteOutcome::NoProject;
@@ -78,8 +83,8 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
     at(40);
     // What the module holds now, decoded from the check's own read: the copy kept below.
-    CHardware previousContents;
-    const qint16 compatible = ProjIsDeviceCompatible(project, &previousContents);
+    Project previousContents;
+    const qint16 compatible = checkCompatibility(project, &previousContents);
     at(50);
     WriteOutcome outcome;
     if (compatible == Compatibility::Compatible) {
@@ -111,35 +116,27 @@ WriteOutcome writeProject(IModuleHost &host, Steps &at)
     return outcome;
 }
 
-// Puts the module image of the receive buffer into a new current project.
-void takeModuleAsProject(IModuleHost &host)
+// Puts the module image into a new current project.
+void takeModuleAsProject(IModuleHost &host, const QByteArray &image)
 {
-    auto module = std::make_unique<CHardware>();
-    BufGetConfAndCalib(*module);
+    Project module;
+    decodeModuleImage(image, module);
     // Saving goes to the same file; description and save time are those of a new record.
-    module->setFilename(host.CurrentProject().Filename());
-    host.ReplaceProject(std::move(module));
-    CHardware &project = host.CurrentProject();
-    host.ShowProject();
-    host.SetDeviceInfoFrame(project);
-    project.setUpdated(true);
-    host.TinyViewRefresh();
-    host.SetCombos();
+    host.replaceProject(module);
+    host.showIdentity(module);
+    host.setProjectModified();
 }
 
 // Reads the module image for a Read or the module identity and completes the step line with
-// "Hotovo" or "Chyba"; E035 when the reply is not a module image. True when the image is there.
-bool readModuleImage(int step)
+// "Hotovo" or "Chyba".
+std::optional<QByteArray> readImageForStep(int step)
 {
-    const bool read = ReadDevice();
-    const bool image = read && HoldsModuleImage();
-    if (read && !image)
-        ShowError(FlowText::E035);
+    std::optional<QByteArray> image = readCheckedImage();
     Log().appendTo(step, image ? FlowText::DoneCapital : FlowText::FailedCapital);
     return image;
 }
 
-ReadOutcome readProject(IModuleHost &host, Steps &at)
+ReadOutcome runRead(IModuleHost &host, Steps &at)
 {
     at(10);
     if (host.Measurement().commandRunning())
@@ -152,9 +149,9 @@ ReadOutcome readProject(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     ReadOutcome outcome = ReadOutcome::Failed;
     at(30);
-    if (readModuleImage(step)) {
+    if (const std::optional<QByteArray> image = readImageForStep(step)) {
         at(40);
-        takeModuleAsProject(host);
+        takeModuleAsProject(host, *image);
         outcome = ReadOutcome::Read;
     }
     at(50);
@@ -173,11 +170,11 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     bool shown = false;
     at(30);
-    if (readModuleImage(step)) {
-        CHardware module;
-        BufGetInfo(module);
+    if (const std::optional<QByteArray> image = readImageForStep(step)) {
+        Project module;
+        decodeIdentity(*image, module);
         at(40);
-        host.SetDeviceInfoFrame(module);
+        host.showIdentity(module);
         shown = true;
     }
     at(50);
@@ -187,19 +184,19 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
 
 } // namespace
 
-WriteOutcome cmdDownload_Click(IModuleHost &host)
+WriteOutcome writeProject(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.cmdDownload_Click"), WriteOutcome::NotAcknowledged,
-                   [&](Steps &at) { return writeProject(host, at); });
+                   [&](Steps &at) { return runWrite(host, at); });
 }
 
-ReadOutcome cmdUpload_Click(IModuleHost &host)
+ReadOutcome readModule(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.cmdUpload_Click"), ReadOutcome::Failed,
-                   [&](Steps &at) { return readProject(host, at); });
+                   [&](Steps &at) { return runRead(host, at); });
 }
 
-bool DeviceInfo(IModuleHost &host)
+bool readIdentity(IModuleHost &host)
 {
     return guarded(QStringLiteral("frmMain.DeviceInfo"), false,
                    [&](Steps &at) { return showDeviceInfo(host, at); });
@@ -211,17 +208,17 @@ DeviceInfoTexts DeviceInfoTexts::none()
     return {dash, dash, dash, dash, dash};
 }
 
-DeviceInfoTexts DeviceInfoFrameTexts(const CHardware &module)
+DeviceInfoTexts DeviceInfoFrameTexts(const Project &module)
 {
-    const HWDef &type = HWList()(module.HWType());
+    const HWDef &type = HWList()(module.hwType());
     DeviceInfoTexts texts;
     texts.version =
-        QString::number(module.Version()) + QLatin1Char('.') + QString::number(module.Subversion());
+        QString::number(module.version()) + QLatin1Char('.') + QString::number(module.subversion());
     texts.hwType = type.Name;
     texts.range = NumberText(module.rangeMin()) + QStringLiteral(" - ") +
                   NumberText(module.rangeMax()) + QLatin1Char(' ') + type.Unit;
-    texts.outputs = QString::number(module.Outputs());
-    texts.adcBits = QString::number(module.ADConvBits()) + QStringLiteral(" bitů");
+    texts.outputs = QString::number(module.outputs());
+    texts.adcBits = QString::number(module.adConvBits()) + QStringLiteral(" bitů");
     return texts;
 }
 

@@ -8,7 +8,7 @@
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
 class IModuleHost;
 
 // How a Write ended (for the command-line tool's exit code; the window ignores it).
@@ -30,7 +30,7 @@ enum class WriteOutcome {
 // backup folder, sends the configuration image (merging equal neighbouring columns of the
 // project, which is then marked modified), shows the project again and, when the program
 // settings ask for it, compares the module with the project.
-WriteOutcome cmdDownload_Click(IModuleHost &host);
+WriteOutcome writeProject(IModuleHost &host);
 
 enum class ReadOutcome {
     Ignored,   // another module command is running
@@ -41,11 +41,11 @@ enum class ReadOutcome {
 
 // Read: after the save question, reads the module into a new project that keeps the current
 // file name, and shows it (table, module information, overview strip, parameter lists).
-ReadOutcome cmdUpload_Click(IModuleHost &host);
+ReadOutcome readModule(IModuleHost &host);
 
-// Module identity: reads the module and shows its identity through SetDeviceInfoFrame. True
+// Module identity: reads the module and shows its identity through showIdentity. True
 // when it was shown.
-bool DeviceInfo(IModuleHost &host);
+bool readIdentity(IModuleHost &host);
 
 // The five texts of the frame "Informace o modulu".
 struct DeviceInfoTexts
@@ -61,6 +61,6 @@ struct DeviceInfoTexts
     friend bool operator==(const DeviceInfoTexts &, const DeviceInfoTexts &) = default;
 };
 
-DeviceInfoTexts DeviceInfoFrameTexts(const CHardware &module);
+DeviceInfoTexts DeviceInfoFrameTexts(const Project &module);
 
 } // namespace Vorlix

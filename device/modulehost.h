@@ -5,8 +5,9 @@
 // its widgets, the command-line tool without any, the tests with a recording fake.
 //
 // The commands report to the user through Ui() (message boxes), Log() (the message log) and
-// Busy() (the hourglass) of model/userinterface.h; this interface covers the rest: the current
-// project and the views that show it.
+// Busy() (the hourglass) of model/userinterface.h; this interface covers the rest: a copy of the
+// current project and what a command hands back, the question before a Read drops it, the views
+// that only a command fills (identity, comparison) and the backup folder.
 //
 // Calling convention: the commands are the outermost guarded procedures of their labels
 // ("frmMain.cmdDownload_Click", ...): call them straight from the button's slot, without a guard
@@ -18,13 +19,13 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <memory>
-
+#include "device/calibrationcommand.h"
 #include "model/programsettings.h"
 
 namespace Vorlix {
 
-class CHardware;
+class Project;
+class SwitchingTable;
 class ComparisonReport;
 class LiveMeasurement;
 
@@ -33,29 +34,30 @@ class IModuleHost
 public:
     virtual ~IModuleHost() = default;
 
-    // The current project (udcCurrentProject). Commands fetch it again after ReplaceProject.
-    virtual CHardware &CurrentProject() = 0;
+    // A copy of the current project.
+    virtual Project project() const = 0;
+    // The file the current project was opened from or saved to; empty when there is none.
+    virtual QString projectFileName() const = 0;
 
-    // A Read makes the decoded module the current project: take ownership, connect its OnChange
-    // (the window caption) and drop the old record. The command then calls ShowProject,
-    // SetDeviceInfoFrame, sets Updated, and calls TinyViewRefresh and SetCombos itself.
-    virtual void ReplaceProject(std::unique_ptr<CHardware> project) = 0;
+    // A Read: the module's contents become the current project (the file name stays); the
+    // window shows it in every view. The command then shows the identity and marks it modified.
+    virtual void replaceProject(const Project &module) = 0;
+    // A Write: the project's table as sent (equal neighbours merged) comes back; the window shows
+    // it again.
+    virtual void setProjectTable(const SwitchingTable &table) = 0;
+    // The calibration dialog's values go into the current project (ApplyCalibration).
+    virtual void setProjectCalibration(const CalibrationValues &values) = 0;
+    // The current project now has unsaved changes.
+    virtual void setProjectModified() = 0;
 
     // Asks whether to save the current project (AskForSave): true when the caller may drop it.
     virtual bool AskForSave() = 0;
 
-    // Shows the current project's table in the switching-table editor again (Show): a Write may
-    // have merged columns, a Read brings a new table.
-    virtual void ShowProject() = 0;
-    // Redraws the overview strip (TinyViewRefresh).
-    virtual void TinyViewRefresh() = 0;
-    // Puts the current project's type, range and outputs into the parameter lists (SetCombos).
-    virtual void SetCombos() = 0;
     // Shows a module's identity in the frame "Informace o modulu"; DeviceInfoFrameTexts
     // (modulecommands.h) gives the five texts.
-    virtual void SetDeviceInfoFrame(const CHardware &module) = 0;
+    virtual void showIdentity(const Project &module) = 0;
     // Shows the comparison window with CompareReport()'s text, without blocking.
-    virtual void ShowComparisonWindow() = 0;
+    virtual void showComparison() = 0;
 
     // The folder that receives the copy of a module's contents before a Write overwrites them
     // (the window: "backups" beside settings.ini). Created when missing. Empty: no copy is made.

@@ -1,27 +1,34 @@
 #pragma once
 
-// The module's commands, one exchange each: read the module image ("C"), write the configuration
-// image ("I"), write the calibration image ("S"), one measurement ("M"), and the firmware check
-// built on reading. Every operation but the measurement opens its own port, talks, and closes
-// the port again on every path; the measurement uses the port live measurement keeps open.
-//
-// Only one exchange may run at a time (the buffers of the serial link are shared): callers step
-// aside for live measurement before they call any of these.
+// The module's commands, one exchange each: read the module image ("C"), write the
+// configuration image ("I"), write the calibration image ("S"), one measurement ("M"), and the
+// firmware check built on reading. Every operation but the measurement opens its own link,
+// talks, and closes it again on every path; the measurement uses the link live measurement
+// keeps open. Port failures appear as their messages (showLinkError).
 
-#include "device/images.h"
-#include "model/hardware.h"
+#include "device/codecs.h"
+#include "model/project.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace Vorlix {
 
-// The port the module exchanges open: "COM" + the port index of the program settings + 1.
-QString CurrentPortName();
+class ModuleLink;
 
-// Sends "C" and reads the 124-byte module image into the receive buffer (at most four reads).
-// True when all 124 bytes arrived; otherwise E034 has been shown (unless the port could not be
-// opened or the command not sent, which show their own port messages). The header is not judged.
-bool ReadDevice(const QString &portName = CurrentPortName());
+// The port the module exchanges open: "COM" + the port index of the program settings + 1.
+QString currentPortName();
+
+// Sends "C" and reads the 124-byte module image (at most four reads; the first read that brings
+// anything decides). The image, or none after E034 (or the port message when the port could not
+// be opened or the command not sent). The header is not judged.
+std::optional<QByteArray> readImage(const QString &portName = currentPortName());
+
+// readImage, and E035 when the reply does not begin with "/c": the module image, or none when
+// every message has been shown. The one way the commands read a module.
+std::optional<QByteArray> readCheckedImage(const QString &portName = currentPortName());
 
 // The outcome of writing an image.
 struct TransferResult
@@ -35,29 +42,40 @@ struct TransferResult
     explicit operator bool() const { return acknowledged; }
 };
 
-// Sends "I" and the configuration image of the project, and waits about 0.8 s for "/i". Encoding
-// merges equal neighbouring columns in the project itself (and marks it modified), also when the
-// module then does not acknowledge. Shows no message of its own.
-TransferResult WriteDevice(CHardware &project, const QString &portName = CurrentPortName());
+// Sends "I" and the configuration image of the project, and waits about 0.8 s for "/i". Once the
+// port is open, equal neighbouring columns are merged in the project (mergeEqualColumns, which
+// marks it modified) before encoding, also when the module then does not acknowledge. Shows no
+// message of its own.
+TransferResult sendConfiguration(Project &project, const QString &portName = currentPortName());
 
 // Sends "S" and the calibration image of the project, and waits for "/s". Shows no message of
 // its own.
-TransferResult WriteCalibration(const CHardware &project,
-                                const QString &portName = CurrentPortName());
+TransferResult sendCalibration(const Project &project,
+                               const QString &portName = currentPortName());
 
 enum class MeasurementResult {
-    Complete,     // receive-buffer positions 1 to 3 hold the reply (the header is not judged)
+    Complete,     // the reply holds 3 bytes (the header is not judged)
     Missed,       // fewer than 3 bytes after six reads, or a read failed (E044 shown)
     CommandFailed // the command frame could not be sent (E042 or E043 shown)
 };
 
-// One measurement on the open port: sends "M" and collects the 3-byte reply, continuing a
-// partial reply where it stopped.
-MeasurementResult MeasurementExchange(qint32 handle);
+struct MeasurementReply
+{
+    MeasurementResult result = MeasurementResult::Missed;
+    QByteArray reply;
+};
 
-// Reads the module and judges its firmware: 1 supported (up to 1.62), 0 not supported (the log
-// line "E013: Nepodporovaný firmware!" indented by 10), -1 no module image (E034, or E035 when
-// the reply is not a module image). Leaves the log indent at 5 in every case.
-qint16 ModulIsFirmwareCompatible(const QString &portName = CurrentPortName());
+// One measurement on the open link: sends "M" and collects the 3-byte reply, continuing a
+// partial reply where it stopped.
+MeasurementReply measure(ModuleLink &link);
+
+enum class FirmwareCheck {
+    NoModuleImage, // E034, E035 or a port message shown
+    Unsupported,   // the log line "E013: Nepodporovaný firmware!" indented by 10
+    Supported      // up to 1.62
+};
+
+// Reads the module and judges its firmware. Leaves the log indent at 5 in every case.
+FirmwareCheck checkFirmware(const QString &portName = currentPortName());
 
 } // namespace Vorlix

@@ -179,18 +179,19 @@ int pucSwitches::viewOffset() const
     return Nearest(m_scrollBar->value() * m_scale.x);
 }
 
-bool pucSwitches::Show(CHardware &project, bool ExitIfEmpty)
+bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
 {
     return guarded(QStringLiteral("pucSwitches.Show"), false, [&](Steps &at) {
         at(10);
-        if (ExitIfEmpty && (!project.DataTable() || project.DataTable()->isEmpty()))
+        if (ExitIfEmpty && (!project.table() || project.table()->isEmpty()))
             return true;
         at(20);
         m_outer->hide();
         at(30);
         UnloadTable();
         at(40);
-        const bool valid = m_ops.Bind(project);
+        m_project = project;
+        const bool valid = m_ops.Bind(m_project);
         at(50);
         InitSize();
         at(60);

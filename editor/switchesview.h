@@ -4,8 +4,9 @@
 // runs from left to right on a wide inner area that scrolls horizontally inside a fixed window;
 // each column of the table is a check grid with one cell per output, each limit between two
 // columns a draggable limit control whose value stands turned in the header band. A right click
-// on a grid offers to split or merge ranges. Every edit changes the project's own table and is
-// announced through OnOutputsChange or OnRangesChange.
+// on a grid offers to split or merge ranges. The view edits its own copy of the project it was
+// given; every edit is announced through OnOutputsChange or OnRangesChange, and table() gives the
+// table as edited.
 
 #include "editor/tableoperations.h"
 #include "editor/twips.h"
@@ -40,10 +41,13 @@ public:
     explicit pucSwitches(QWidget *parent = nullptr);
     ~pucSwitches() override;
 
-    // Binds to the project's own table and rebuilds every control; scrolls to the left end.
-    // Returns whether the table is valid (an invalid table is still shown). With ExitIfEmpty, a
-    // project without columns leaves everything as it is and gives true.
-    bool Show(CHardware &project, bool ExitIfEmpty);
+    // Takes a copy of the project (given a first column when it has none) and rebuilds every
+    // control; scrolls to the left end. Returns whether the table is valid (an invalid table is
+    // still shown). With ExitIfEmpty, a project without columns leaves everything as it is and
+    // gives true.
+    bool Show(const Project &project, bool ExitIfEmpty);
+    // The table as shown and edited; null before the first Show.
+    const SwitchingTable *table() const { return m_ops.table(); }
 
     // Copy the bound table out (exact values) and in (placed from the values); no rebuild.
     void GetData(SwitchingTable &myTable) const;
@@ -131,6 +135,7 @@ private:
     void ScrollBar_Change(int value);
     void tmrTimer_Timer();
 
+    Project m_project; // the copy being edited, bound to m_ops
     TableOperations m_ops;
     TwipScale m_scale;
     QWidget *m_outer; // PictureOutter: the visible window

@@ -5,57 +5,57 @@
 #include "model/strings.h"
 
 #include <cmath>
-#include <vector>
 
 namespace Vorlix {
 
-void TableOperations::requireTable() const
+SwitchingTable &TableOperations::boundTable() const
 {
-    if (!m_table)
+    if (!m_project || !m_project->table())
         Raise(ErrNo::ObjectNotSet);
+    return *m_project->table();
 }
 
-bool TableOperations::Bind(CHardware &project)
+bool TableOperations::Bind(Project &project)
 {
-    const double levels = std::pow(2.0, project.ADConvBits());
+    const double levels = std::pow(2.0, project.adConvBits());
     m_metrics.levels = Nearest(levels);
     m_metrics.maxColumns = project.maxColumns();
     m_metrics.rangeMin = project.rangeMin();
     m_metrics.rangeMax = project.rangeMax();
-    m_outputs = project.Outputs();
-    m_unit = HWList()(project.HWType()).Unit;
+    m_outputs = project.outputs();
+    m_unit = HWList()(project.hwType()).Unit;
 
-    if (!project.DataTable())
-        project.InitDataTable();
-    if (!project.DataTable())
+    if (!project.table())
+        project.initTable();
+    if (!project.table())
         Raise(ErrNo::ObjectNotSet);
-    if (project.DataTable()->isEmpty())
-        project.AddToTable(Fixed4(), project.rangeMax(), 0);
+    if (project.table()->isEmpty())
+        project.addColumn(Fixed4(), project.rangeMax());
 
     m_metrics.innerWidth = m_metrics.maxControlWidth();
 
-    m_table = project.DataTable();
-    for (int i = 1; i <= m_table->count(); ++i) {
-        CTableColumn &column = m_table->item(i);
-        column.setRangeMax(Tech2Twip(column.rangeMaxTech()));
-    }
-    return TableValidityTest(*m_table);
+    m_project = &project;
+    const SwitchingTable &table = *project.table();
+    m_positions.clear();
+    for (int i = 1; i <= table.count(); ++i)
+        m_positions.append(Tech2Twip(table.item(i).rangeMaxTech()));
+    return TableValidityTest(table);
 }
 
 int TableOperations::limitPosition(int k) const
 {
     if (k == 0)
         return 0;
-    requireTable();
-    return m_table->item(k).rangeMax();
+    boundTable().item(k); // raises for a limit that does not exist
+    return m_positions.value(k - 1);
 }
 
 bool TableOperations::Split(int column, int q, bool fromClick)
 {
     return guarded(QStringLiteral("pucSwitches.Split"), false, [&](Steps &at) {
         at(10);
-        requireTable();
-        const int n = m_table->count();
+        SwitchingTable &table = boundTable();
+        const int n = table.count();
         if (column < 0 || column >= n)
             Raise(ErrNo::SubscriptOutOfRange);
         at(20);
@@ -71,8 +71,9 @@ bool TableOperations::Split(int column, int q, bool fromClick)
         const int offset = ClampSplitOffset(q, width, m_metrics);
         at(50);
         const int position = left + offset;
-        const qint32 bits = m_table->item(column + 1).bits();
-        m_table->insert(column + 1, CTableColumn(bits, Twip2Tech(position), position));
+        const qint32 bits = table.item(column + 1).bits();
+        table.insert(column + 1, TableColumn(bits, Twip2Tech(position)));
+        m_positions.insert(column, position);
         return true;
     });
 }
@@ -81,13 +82,13 @@ bool TableOperations::SplitAtValue(double value, int &position)
 {
     return guarded(QStringLiteral("pucSwitches.SplitAtValue"), false, [&](Steps &at) {
         at(10);
-        requireTable();
+        const SwitchingTable &table = boundTable();
         position = Tech2Twip(value);
         at(20);
         // The last column whose lower limit lies at or left of the position: a value on an
         // existing limit cuts the column above it.
         int column = 0;
-        for (int c = 0; c < m_table->count(); ++c) {
+        for (int c = 0; c < table.count(); ++c) {
             if (lowerLimit(c) <= position)
                 column = c;
         }
@@ -100,8 +101,8 @@ bool TableOperations::Merge(int column, bool toLeft)
 {
     return guarded(QStringLiteral("pucSwitches.Merge"), false, [&](Steps &at) {
         at(10);
-        requireTable();
-        const int n = m_table->count();
+        SwitchingTable &table = boundTable();
+        const int n = table.count();
         if (n <= 1)
             return false;
         if (column < 0 || column >= n)
@@ -112,14 +113,16 @@ bool TableOperations::Merge(int column, bool toLeft)
         if (column == n - 1)
             toLeft = true;
         at(30);
-        const qint32 bits = m_table->item(column + 1).bits();
+        const qint32 bits = table.item(column + 1).bits();
         if (toLeft) {
             at(40);
-            m_table->remove(column);
+            table.remove(column);
+            m_positions.removeAt(column - 1);
         } else {
             at(50);
-            m_table->remove(column + 1);
-            m_table->item(column + 1).setBits(bits);
+            table.remove(column + 1);
+            m_positions.removeAt(column);
+            table.item(column + 1).setBits(bits);
         }
         return true;
     });
@@ -127,8 +130,8 @@ bool TableOperations::Merge(int column, bool toLeft)
 
 bool TableOperations::MoveLimit(int k, int &shiftX)
 {
-    requireTable();
-    if (k < 1 || k > m_table->count() - 1) {
+    SwitchingTable &table = boundTable();
+    if (k < 1 || k > table.count() - 1) {
         shiftX = 0;
         return false;
     }
@@ -137,30 +140,25 @@ bool TableOperations::MoveLimit(int k, int &shiftX)
         ClampLimitShift(limitPosition(k - 1), position, limitPosition(k + 1), shiftX, m_metrics);
     if (shiftX == 0)
         return false;
-    CTableColumn &column = m_table->item(k);
-    column.setRangeMax(position + shiftX);
-    column.setRangeMaxTech(Twip2Tech(position + shiftX));
+    table.item(k).setRangeMaxTech(Twip2Tech(position + shiftX));
+    m_positions[k - 1] = position + shiftX;
     return true;
 }
 
 void TableOperations::StorePattern(int column, qint32 bits)
 {
-    requireTable();
-    m_table->item(column + 1).setBits(bits);
+    boundTable().item(column + 1).setBits(bits);
 }
 
 void TableOperations::GetData(SwitchingTable &myTable) const
 {
     guardedVoid(QStringLiteral("pucSwitches.GetData"), [&](Steps &at) {
         at(10);
-        requireTable();
-        for (int i = 1; i <= m_table->count(); ++i) {
+        const SwitchingTable &table = boundTable();
+        for (int i = 1; i <= table.count(); ++i) {
             at(20);
-            const CTableColumn &column = m_table->item(i);
-            CTableColumn copy;
-            copy.setRangeMaxTech(Twip2TechPrecise(column.rangeMax()));
-            copy.setBits(column.bits());
-            myTable.add(copy);
+            myTable.add(
+                TableColumn(table.item(i).bits(), Twip2TechPrecise(m_positions.value(i - 1))));
         }
     });
 }
@@ -169,17 +167,17 @@ void TableOperations::SetData(const SwitchingTable &myTable)
 {
     guardedVoid(QStringLiteral("pucSwitches.SetData"), [&](Steps &at) {
         at(10);
-        requireTable();
+        SwitchingTable &table = boundTable();
         // Taken first: myTable may be the bound table itself.
-        std::vector<CTableColumn> source;
-        for (int i = 1; i <= myTable.count(); ++i)
-            source.push_back(myTable.item(i));
+        const SwitchingTable source = myTable;
         at(20);
-        m_table->clear();
-        for (const CTableColumn &column : source) {
+        table.clear();
+        m_positions.clear();
+        for (int i = 1; i <= source.count(); ++i) {
             at(30);
-            m_table->add(CTableColumn(column.bits(), column.rangeMaxTech(),
-                                      Tech2Twip(column.rangeMaxTech())));
+            const TableColumn &column = source.item(i);
+            table.add(column);
+            m_positions.append(Tech2Twip(column.rangeMaxTech()));
         }
     });
 }
@@ -188,25 +186,23 @@ bool TableOperations::ChangeInnerWidth(int width)
 {
     return guarded(QStringLiteral("pucSwitches.ChangeInnerWidth"), false, [&](Steps &at) {
         at(10);
-        if (!m_table || width <= 0 || m_metrics.innerWidth <= 0)
+        if (!table() || width <= 0 || m_metrics.innerWidth <= 0)
             return false;
         at(20);
-        std::vector<int> positions;
+        QList<int> positions;
         int previous = 0;
         bool fits = true;
-        for (int i = 1; i <= m_table->count(); ++i) {
-            const int position =
-                Nearest(double(m_table->item(i).rangeMax()) * width / m_metrics.innerWidth);
+        for (const int old : std::as_const(m_positions)) {
+            const int position = Nearest(double(old) * width / m_metrics.innerWidth);
             fits = fits && position - previous >= m_metrics.minColumnWidth();
-            positions.push_back(position);
+            positions.append(position);
             previous = position;
         }
         at(30);
         if (!fits)
             return false;
         at(40);
-        for (int i = 1; i <= m_table->count(); ++i)
-            m_table->item(i).setRangeMax(positions[i - 1]);
+        m_positions = positions;
         m_metrics.innerWidth = width;
         return true;
     });

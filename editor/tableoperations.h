@@ -1,13 +1,16 @@
 #pragma once
 
-// The editing rules of the switching table, without widgets: binding to the project's own table,
+// The editing rules of the switching table, without widgets: binding to a project's table,
 // splitting, merging, moving a limit, storing a pattern, copying the table out and in, and the
-// conditions of the context-menu entries. Every edit changes the project's DataTable in place;
-// the view (pucSwitches) applies the results to its controls and raises the notifications.
-// Failures are reported under the view's labels ("pucSwitches.Split" ...).
+// conditions of the context-menu entries. Every edit changes the bound project's table in place;
+// the screen position (twips) of every limit lives here, beside the table. The view
+// (pucSwitches) applies the results to its controls and raises the notifications. Failures are
+// reported under the view's labels ("pucSwitches.Split" ...).
 
 #include "editor/tablegeometry.h"
-#include "model/hardware.h"
+#include "model/project.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -22,15 +25,15 @@ public:
     const TableMetrics &metrics() const { return m_metrics; }
     int outputs() const { return m_outputs; }
     const QString &unit() const { return m_unit; }
-    // The bound table (the project's own), or null before the first Bind.
-    const SwitchingTablePtr &table() const { return m_table; }
-    int columnCount() const { return m_table ? m_table->count() : 0; }
+    // The bound project's table, or null before the first Bind.
+    const SwitchingTable *table() const { return m_project ? m_project->table() : nullptr; }
+    int columnCount() const { return table() ? table()->count() : 0; }
 
     // Takes the quantities from the project and the catalogue, gives the project a table with at
-    // least one column, sets the inner width, binds to the project's table object and places
-    // every limit from its technical value. Returns whether the table is valid. Failures go to
-    // the caller (the view's Show).
-    bool Bind(CHardware &project);
+    // least one column, sets the inner width, binds to the project (which must outlive the
+    // binding) and places every limit from its technical value. Returns whether the table is
+    // valid. Failures go to the caller (the view's Show).
+    bool Bind(Project &project);
 
     // Limit position R(k) (1-based; R(0) = 0) and the lower and upper limit of column c (0-based).
     int limitPosition(int k) const;
@@ -75,12 +78,15 @@ public:
     static QString SetCaption(double value);
 
 private:
-    void requireTable() const;
+    // The bound table; raises ErrNo::ObjectNotSet before the first Bind.
+    SwitchingTable &boundTable() const;
 
     TableMetrics m_metrics;
     int m_outputs = 8;
     QString m_unit;
-    SwitchingTablePtr m_table;
+    Project *m_project = nullptr;
+    // Screen position of each column's right edge, twips: m_positions[i - 1] for column i.
+    QList<int> m_positions;
 };
 
 } // namespace Vorlix

@@ -22,7 +22,7 @@ pucTinyView::pucTinyView(QWidget *parent)
     setPalette(pal);
 }
 
-void pucTinyView::Update(const SwitchingTablePtr &table, double rangeMin, double rangeMax,
+void pucTinyView::Update(const SwitchingTable *table, double rangeMin, double rangeMax,
                          int innerWidth, int viewWidth, int viewOffset)
 {
     guardedVoid(QStringLiteral("pucTinyView.Update"), [&](Steps &at) {
@@ -34,7 +34,10 @@ void pucTinyView::Update(const SwitchingTablePtr &table, double rangeMin, double
         m_view = m_scale.toPixelsX(viewWidth);
         m_offset = m_scale.toPixelsX(viewOffset);
         at(30);
-        m_table = table;
+        if (table)
+            m_table = *table;
+        else
+            m_table.reset();
         update();
     });
 }

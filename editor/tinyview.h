@@ -6,9 +6,11 @@
 
 #include "editor/tablegeometry.h"
 #include "editor/twips.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include <QWidget>
+
+#include <optional>
 
 namespace Vorlix {
 
@@ -19,9 +21,9 @@ class pucTinyView : public QWidget
 public:
     explicit pucTinyView(QWidget *parent = nullptr);
 
-    // The project's table (kept by reference), its range in technical units, and the editor's
-    // inner width, visible width and scroll offset in twips.
-    void Update(const SwitchingTablePtr &table, double rangeMin, double rangeMax, int innerWidth,
+    // The project's table (a copy is kept; null for none), its range in technical units, and the
+    // editor's inner width, visible width and scroll offset in twips.
+    void Update(const SwitchingTable *table, double rangeMin, double rangeMax, int innerWidth,
                 int viewWidth, int viewOffset);
 
     void setTwipScale(const TwipScale &scale) { m_scale = scale; }
@@ -47,7 +49,7 @@ private:
     int m_inner = 0;
     int m_view = 0;
     int m_offset = 0;
-    SwitchingTablePtr m_table;
+    std::optional<SwitchingTable> m_table;
 };
 
 } // namespace Vorlix

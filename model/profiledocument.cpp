@@ -2,9 +2,10 @@
 
 #include "model/codepage.h"
 #include "model/failure.h"
+#include "model/fileguard.h"
+#include "model/safesave.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace Vorlix {
 
@@ -51,26 +52,50 @@ int errorNumberOf(QFileDevice::FileError error)
     }
 }
 
+const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
 } // namespace
 
-ProfileDocument::Line ProfileDocument::parseLine(const QByteArray &bytes)
+ProfileDocument::Line ProfileDocument::parseLine(const QByteArray &bytes, QString *key)
 {
     Line line;
     line.bytes = bytes;
+    *key = QString();
     if (!sectionName(bytes).isNull())
         return line;
     const qsizetype equals = bytes.indexOf('=');
     if (equals >= 0) {
-        line.key = FromCodePage(bytes.left(equals)).trimmed().toCaseFolded();
+        *key = FromCodePage(bytes.left(equals)).trimmed().toCaseFolded();
         line.valueStart = equals + 1;
     }
     return line;
+}
+
+void ProfileDocument::appendSection(Section section)
+{
+    if (section.hasHeader && !m_sectionIndex.contains(section.name))
+        m_sectionIndex.insert(section.name, m_sections.size());
+    m_sections.append(std::move(section));
+}
+
+void ProfileDocument::appendLine(qsizetype section, const QByteArray &bytes)
+{
+    QList<Line> &lines = m_sections[section].lines;
+    QString key;
+    lines.append(parseLine(bytes, &key));
+    const KeyRef ref{section, key};
+    if (lines.last().valueStart >= 0 && !m_keyIndex.contains(ref))
+        m_keyIndex.insert(ref, lines.size() - 1);
 }
 
 ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 {
     ProfileDocument document;
     qsizetype start = 0;
+    if (bytes.startsWith(Utf8ByteOrderMark)) {
+        document.m_byteOrderMark = Utf8ByteOrderMark;
+        start = Utf8ByteOrderMark.size();
+    }
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0)
@@ -82,26 +107,40 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 
         const QString name = sectionName(text);
         if (!name.isNull()) {
-            document.m_sections.append(Section{name, text, {}, true});
+            document.appendSection(Section{name, text, {}, true});
             continue;
         }
         if (document.m_sections.isEmpty())
-            document.m_sections.append(Section{}); // lines before the first section
-        document.m_sections.last().lines.append(parseLine(text));
+            document.appendSection(Section{}); // lines before the first section
+        document.appendLine(document.m_sections.size() - 1, text);
     }
     return document;
 }
 
-ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName)
+ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName, qint64 maxSize)
 {
-    m_sections.clear();
-    QFile file(fileName);
-    if (!file.exists())
+    *this = ProfileDocument();
+    switch (CheckFile(fileName, maxSize)) {
+    case FileCheck::Missing:
         return ReadResult::Missing;
+    case FileCheck::NotRegular:
+    case FileCheck::TooLarge:
+        return ReadResult::Unreadable;
+    case FileCheck::Regular:
+        break;
+    }
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = maxSize >= 0 ? file.read(qMin(file.size(), maxSize) + 1) : file.readAll();
+    // A file that grew since it was looked at is read no further than the limit allows.
+    while (maxSize >= 0 && bytes.size() <= maxSize && !file.atEnd()) {
+        const QByteArray more = file.read(qMin<qint64>(1 << 16, maxSize + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (file.error() != QFileDevice::NoError || (maxSize >= 0 && bytes.size() > maxSize))
         return ReadResult::Unreadable;
     *this = fromBytes(bytes);
     return ReadResult::Read;
@@ -109,7 +148,7 @@ ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName)
 
 QByteArray ProfileDocument::toBytes() const
 {
-    QByteArray bytes;
+    QByteArray bytes = m_byteOrderMark;
     for (const Section &section : m_sections) {
         if (section.hasHeader)
             bytes += section.header + "\r\n";
@@ -121,55 +160,48 @@ QByteArray ProfileDocument::toBytes() const
 
 bool ProfileDocument::write(const QString &fileName, int *errorNumber, QString *errorText) const
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = toBytes();
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        if (errorNumber)
-            *errorNumber = errorNumberOf(file.error());
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-    }
-    return written;
+    FileWriteError failure;
+    if (WriteFileWhole(fileName, toBytes(), &failure))
+        return true;
+    if (errorNumber)
+        *errorNumber = errorNumberOf(failure.error);
+    if (errorText)
+        *errorText = failure.text;
+    return false;
 }
 
-const ProfileDocument::Section *ProfileDocument::findSection(const QString &name) const
+qsizetype ProfileDocument::findSection(const QString &name) const
 {
-    const QString folded = name.trimmed().toCaseFolded();
-    for (const Section &section : m_sections) {
-        if (section.hasHeader && section.name == folded)
-            return &section;
-    }
-    return nullptr;
+    return m_sectionIndex.value(name.trimmed().toCaseFolded(), -1);
 }
 
-ProfileDocument::Section *ProfileDocument::findSection(const QString &name)
+qsizetype ProfileDocument::findKey(qsizetype section, const QString &key) const
 {
-    return const_cast<Section *>(std::as_const(*this).findSection(name));
+    return m_keyIndex.value(KeyRef{section, key.trimmed().toCaseFolded()}, -1);
 }
 
-qsizetype ProfileDocument::findKey(const Section &section, const QString &key)
+QStringList ProfileDocument::keys(const QString &section) const
 {
-    const QString folded = key.trimmed().toCaseFolded();
-    for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        const Line &line = section.lines.at(i);
-        if (line.valueStart >= 0 && line.key == folded)
-            return i;
+    QStringList names;
+    const qsizetype found = findSection(section);
+    if (found < 0)
+        return names;
+    for (auto it = m_keyIndex.cbegin(); it != m_keyIndex.cend(); ++it) {
+        if (it.key().section == found)
+            names.append(it.key().key);
     }
-    return -1;
+    return names;
 }
 
 QString ProfileDocument::value(const QString &section, const QString &key) const
 {
-    const Section *found = findSection(section);
-    if (!found)
+    const qsizetype found = findSection(section);
+    if (found < 0)
         return QString();
-    const qsizetype index = findKey(*found, key);
+    const qsizetype index = findKey(found, key);
     if (index < 0)
         return QString();
-    const Line &line = found->lines.at(index);
+    const Line &line = m_sections.at(found).lines.at(index);
     const QString text = FromCodePage(line.bytes.mid(line.valueStart));
     return text.isEmpty() ? QStringLiteral("") : text; // not null: the key is there
 }
@@ -177,24 +209,31 @@ QString ProfileDocument::value(const QString &section, const QString &key) const
 void ProfileDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
     const QByteArray encoded = ToCodePage(oneLine(value));
-    Section *found = findSection(section);
-    if (!found) {
-        Section added{section.trimmed().toCaseFolded(), "[" + ToCodePage(section) + "]", {}, true};
-        added.lines.append(parseLine(ToCodePage(key) + '=' + encoded));
-        m_sections.append(added);
+    const qsizetype found = findSection(section);
+    if (found < 0) {
+        appendSection(
+            Section{section.trimmed().toCaseFolded(), "[" + ToCodePage(section) + "]", {}, true});
+        appendLine(m_sections.size() - 1, ToCodePage(key) + '=' + encoded);
         return;
     }
-    const qsizetype index = findKey(*found, key);
+    QList<Line> &lines = m_sections[found].lines;
+    const qsizetype index = findKey(found, key);
     if (index >= 0) {
-        Line &line = found->lines[index];
+        Line &line = lines[index];
         line.bytes = line.bytes.left(line.valueStart) + encoded;
         return;
     }
     // After the last entry (or other non-blank line) of the section, before its trailing blanks.
-    qsizetype insertAt = found->lines.size();
-    while (insertAt > 0 && isBlank(found->lines.at(insertAt - 1).bytes))
+    // Only blank lines follow it, so no other key's index moves.
+    qsizetype insertAt = lines.size();
+    while (insertAt > 0 && isBlank(lines.at(insertAt - 1).bytes))
         --insertAt;
-    found->lines.insert(insertAt, parseLine(ToCodePage(key) + '=' + encoded));
+    QString folded;
+    const Line added = parseLine(ToCodePage(key) + '=' + encoded, &folded);
+    lines.insert(insertAt, added);
+    const KeyRef ref{found, folded};
+    if (added.valueStart >= 0 && !m_keyIndex.contains(ref))
+        m_keyIndex.insert(ref, insertAt);
 }
 
 } // namespace Vorlix

@@ -5,11 +5,14 @@
 // case; a changed key keeps its line and its own spelling of the name, a new key goes after the
 // last entry of its section, a new section at the end; nothing is ever removed. Lines the rules do
 // not touch keep their bytes. On disk the text is Windows-1250 with CR LF line ends; lines ending
-// in LF alone read as well and are written back with CR LF.
+// in LF alone read as well and are written back with CR LF. A UTF-8 byte-order mark at the start
+// is no part of the first line; it is written back as it was.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Vorlix {
 
@@ -22,8 +25,10 @@ public:
         Unreadable // the file exists but could not be read: the document is empty
     };
 
-    // Replaces the document by the file's content.
-    ReadResult read(const QString &fileName);
+    // Replaces the document by the file's content. Anything that is not a regular file, and a
+    // file larger than maxSize bytes (when maxSize is not negative), is Unreadable without being
+    // opened.
+    ReadResult read(const QString &fileName, qint64 maxSize = -1);
     static ProfileDocument fromBytes(const QByteArray &bytes);
 
     QByteArray toBytes() const;
@@ -40,14 +45,17 @@ public:
     // ends the value: a value can only be one line of the file.
     void setValue(const QString &section, const QString &key, const QString &value);
 
+    // The case-folded names of the section's keys, in no particular order; empty when the
+    // section is absent.
+    QStringList keys(const QString &section) const;
+
     bool isEmpty() const { return m_sections.isEmpty(); }
 
 private:
     struct Line
     {
         QByteArray bytes;
-        QString key; // case-folded key of an entry; null for other lines
-        qsizetype valueStart = -1;
+        qsizetype valueStart = -1; // -1 for lines that are no entry
     };
     struct Section
     {
@@ -56,13 +64,35 @@ private:
         QList<Line> lines;      // the lines after it
         bool hasHeader = false; // false for the lines before the first section
     };
+    // A key of one section: the section's place in m_sections and the case-folded key name.
+    struct KeyRef
+    {
+        qsizetype section;
+        QString key;
+        bool operator==(const KeyRef &) const = default;
+        friend size_t qHash(const KeyRef &ref, size_t seed = 0)
+        {
+            return qHashMulti(seed, ref.section, ref.key);
+        }
+    };
 
-    static Line parseLine(const QByteArray &bytes);
-    Section *findSection(const QString &name);
-    const Section *findSection(const QString &name) const;
-    static qsizetype findKey(const Section &section, const QString &key);
+    // The line; *key gets the case-folded key of an entry, a null text for other lines.
+    static Line parseLine(const QByteArray &bytes, QString *key);
+    void appendSection(Section section);
+    // Appends the line to the section at `section` and indexes its key.
+    void appendLine(qsizetype section, const QByteArray &bytes);
+    // The place of the first section of that name, or -1.
+    qsizetype findSection(const QString &name) const;
+    // The place in the section's lines of the key's first entry, or -1.
+    qsizetype findKey(qsizetype section, const QString &key) const;
 
+    QByteArray m_byteOrderMark;
     QList<Section> m_sections;
+    // Lookups stay constant-time, so reading a file of many keys or sections is linear in its
+    // size (one index for the whole document: a table per section would cost more than the
+    // section itself).
+    QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> first section of that name
+    QHash<KeyRef, qsizetype> m_keyIndex;
 };
 
 } // namespace Vorlix

@@ -79,6 +79,16 @@ QString IniKeyGet(const QString &fileName, const QString &section, const QString
     return IniKeyGet(document, section, key, defaultValue);
 }
 
+std::optional<QString> IniKeyFind(const ProfileDocument &document, const QString &section,
+                                  const QString &key, qint64 marker)
+{
+    const QString missing = QString::number(marker);
+    const QString text = IniKeyGet(document, section, key, missing);
+    if (text == missing)
+        return std::nullopt;
+    return text;
+}
+
 void IniKeySet(ProfileDocument &document, const QString &section, const QString &key,
                const QString &value)
 {

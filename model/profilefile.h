@@ -24,6 +24,12 @@ QString IniKeyGet(const QString &fileName, const QString &section, const QString
 QString IniKeyGet(const ProfileDocument &document, const QString &section, const QString &key,
                   const QString &defaultValue);
 
+// For readers that must tell a missing key from every value: the key's value as IniKeyGet reads
+// it with the text of `marker` (-100, -200) as the default, or nothing when that reads as the
+// marker's text (an absent or empty key, or one stored as exactly that text).
+std::optional<QString> IniKeyFind(const ProfileDocument &document, const QString &section,
+                                  const QString &key, qint64 marker);
+
 // Replaces the key's value in place, or adds the key at the end of its section, or the section at
 // the end of the file (creating the file). Whether the write succeeded is not reported.
 void IniKeySet(const QString &fileName, const QString &section, const QString &key,

@@ -1,17 +1,18 @@
-// The project file (*.prj) of CHardware: a profile file with the sections HEADER, Info,
-// TableRanges, TableOutputs, Description and Calibration. Saving reads the old file once, applies
-// the key-by-key rules to it in memory and replaces the file atomically; loading reads the file
-// once and repairs what is missing or unusable.
+// Saving reads the old file once, applies the key-by-key rules to it in memory and replaces the
+// file atomically; loading reads the file once and repairs what is missing or unusable.
 
+#include "model/projectfile.h"
 #include "model/bitwork.h"
 #include "model/catalogue.h"
 #include "model/clock.h"
 #include "model/failure.h"
-#include "model/hardware.h"
+#include "model/fileguard.h"
 #include "model/profilefile.h"
+#include "model/project.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Vorlix {
@@ -46,21 +47,44 @@ QString lineKey(int piece)
     return QStringLiteral("Line%1").arg(piece, 3, 10, QLatin1Char('0'));
 }
 
+// The numbers n from 1 to count, in rising order, for which the section holds the key
+// keyOf(n). Loops over numbered keys visit only these, so a count read from the file costs
+// nothing for the keys that are not there.
+template <typename KeyOf>
+QList<int> numberedKeys(const ProfileDocument &document, const QString &section,
+                        const QString &prefix, int count, KeyOf keyOf)
+{
+    QList<int> numbers;
+    const QString folded = prefix.toCaseFolded();
+    for (const QString &key : document.keys(section)) {
+        if (!key.startsWith(folded))
+            continue;
+        bool ok = false;
+        const int n = QStringView(key).mid(folded.size()).toInt(&ok);
+        if (ok && n >= 1 && n <= count && keyOf(n).toCaseFolded() == key)
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 // The stored date and time: yyyy-MM-dd-HH-mm-ss.
 QString storedDateTime(const QDateTime &moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
 }
 
-// A whole-number key of the given width. Absent, empty, equal to the marker, or not a whole
-// number of that width (which is reported under `label`) all give nothing.
+// A whole-number key of the given width. Missing (IniKeyFind), equal to the marker, or not a
+// whole number of that width (which is reported under `label`) all give nothing.
 template <typename T>
 std::optional<T> readWhole(const ProfileDocument &document, const QString &section,
                            const QString &key, qint64 marker, const QString &label, int step)
 {
-    const QString text = IniKeyGet(document, section, key, QString::number(marker));
+    const std::optional<QString> text = IniKeyFind(document, section, key, marker);
+    if (!text)
+        return std::nullopt;
     const std::optional<qint64> value =
-        IniTextToWhole(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        IniTextToWhole(*text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     if (!value) {
         ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch), step,
                 true);
@@ -92,150 +116,12 @@ bool readForUpdate(ProfileDocument &document, const QString &fileName)
     throw Failure(number, StandardErrorDescription(number) + QStringLiteral(": ") + fileName);
 }
 
-} // namespace
-
-bool CHardware::Save(const QString &fileName)
-{
-    return guarded(QStringLiteral("CHardware.Save"), false, [&](Steps &at) {
-        at(10);
-        if (!m_dataTable)
-            return false;
-        at(20);
-        ProfileDocument document;
-        if (!readForUpdate(document, fileName))
-            raiseFileFailure(ErrNo::PathFileAccessError, fileName);
-        at(30);
-        IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
-        IniKeySet(document, SectionInfo, QStringLiteral("HWType"), QString::number(m_hwType));
-        IniKeySet(document, SectionInfo, QStringLiteral("Outputs"), QString::number(m_outputs));
-        IniKeySet(document, SectionInfo, QStringLiteral("ADconvBits"),
-                  QString::number(m_adConvBits));
-        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMin"), m_rangeMin);
-        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMax"), m_rangeMax);
-        IniKeySet(document, SectionInfo, QStringLiteral("TableItemsCount"),
-                  QString::number(m_dataTable->count()));
-        at(40);
-        const auto width = static_cast<quint8>(qBound(0, int(m_outputs), 255));
-        for (int column = 1; column <= m_dataTable->count(); ++column) {
-            at(50);
-            const CTableColumn &item = m_dataTable->item(column);
-            IniFloatSet(document, SectionRanges, rangeKey(column), item.rangeMaxTech());
-            IniKeySet(document, SectionOutputs, outputKey(column), Dec2Bin(item.bits(), width));
-        }
-        at(60);
-        writeDescription(document);
-        at(70);
-        const QDateTime moment = writeDateAndTime(document);
-        at(80);
-        writeCalibData(document);
-        at(90);
-        int errorNumber = 0;
-        if (!document.write(fileName, &errorNumber))
-            raiseFileFailure(errorNumber, fileName);
-        at(100);
-        m_dateTime = UserDateTimeText(moment);
-        m_filename = fileName;
-        return true;
-    });
-}
-
-qint16 CHardware::Load(const QString &fileName)
-{
-    const QString label = QStringLiteral("CHardware.Load");
-    // When an unexpected failure ends here after the record was touched, the record counts as
-    // loaded with repairs.
-    qint16 result = LoadNotAProject;
-    guardedVoid(label, [&](Steps &at) {
-        at(10);
-        ProfileDocument document;
-        if (document.read(fileName) != ProfileDocument::ReadResult::Read)
-            return;
-        at(20);
-        if (IniKeyGet(document, SectionHeader, QStringLiteral("Ident"), QString()) != ProjectIdent)
-            return;
-        result = LoadRepaired;
-        bool repaired = false;
-
-        at(30);
-        if (m_dataTable)
-            m_dataTable->clear();
-        else
-            m_dataTable = std::make_shared<SwitchingTable>();
-
-        at(40);
-        std::optional<qint16> whole = readWhole<qint16>(
-            document, SectionInfo, QStringLiteral("HWType"), MissingInfo, label, 40);
-        if (!whole || *whole < 1 || *whole > HWList().upperBound()) {
-            whole = 1;
-            repaired = true;
-        }
-        m_hwType = *whole;
-        at(50);
-        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("Outputs"), MissingInfo,
-                                  label, 50);
-        repaired |= !whole;
-        m_outputs = whole.value_or(8);
-        at(60);
-        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("ADconvBits"), MissingInfo,
-                                  label, 60);
-        repaired |= !whole;
-        m_adConvBits = whole.value_or(8);
-        at(70);
-        std::optional<double> number =
-            readNumber(document, SectionInfo, QStringLiteral("rangeMin"), MissingInfo);
-        repaired |= !number;
-        m_rangeMin = number.value_or(0.0);
-        number = readNumber(document, SectionInfo, QStringLiteral("rangeMax"), MissingInfo);
-        repaired |= !number;
-        m_rangeMax = number.value_or(10.0);
-
-        at(80);
-        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("TableItemsCount"),
-                                  MissingInfo, label, 80);
-        repaired |= !whole;
-        const int count = whole.value_or(0);
-        // Limits must rise on the four-decimal device scale of the range just read.
-        Fixed4 previous = GetDeviceCompRange(0.0);
-        for (int column = 1; column <= count; ++column) {
-            at(90);
-            const std::optional<double> limit =
-                readNumber(document, SectionRanges, rangeKey(column), MissingInfo);
-            if (!limit) {
-                repaired = true;
-                continue;
-            }
-            const Fixed4 device = GetDeviceCompRange(*limit);
-            if (device <= previous) {
-                repaired = true;
-                continue;
-            }
-            at(100);
-            const QString pattern =
-                IniKeyGet(document, SectionOutputs, outputKey(column), QString());
-            m_dataTable->add(CTableColumn(Bin2Dec(pattern).toInt32(), *limit, 0));
-            previous = device;
-        }
-
-        at(110);
-        repaired |= !readDescription(document);
-        at(120);
-        m_dateTime = readDateAndTime(document);
-        at(130);
-        m_filename = fileName;
-        at(140);
-        repaired |= !readCalibData(document);
-        at(150);
-        result = repaired ? LoadRepaired : LoadIntact;
-    });
-    return result;
-}
-
-void CHardware::writeDescription(ProfileDocument &document) const
+void writeDescription(ProfileDocument &document, const Project &project)
 {
     guardedVoid(QStringLiteral("CHardware.SaveDescription"), [&](Steps &at) {
         at(10);
         QStringList pieces;
-        SplitStr(m_description, DescriptionPieceLength, &pieces);
+        SplitStr(project.description(), DescriptionPieceLength, &pieces);
         at(20);
         IniKeySet(document, SectionDescription, QStringLiteral("Length"),
                   QString::number(pieces.size()));
@@ -247,20 +133,22 @@ void CHardware::writeDescription(ProfileDocument &document) const
     });
 }
 
-bool CHardware::readDescription(const ProfileDocument &document)
+bool readDescription(const ProfileDocument &document, Project &project)
 {
     const QString label = QStringLiteral("CHardware.LoadDescription");
     return guarded(label, false, [&](Steps &at) {
         at(10);
-        m_description.clear();
+        project.setDescription(QString());
         at(20);
         const std::optional<qint16> length = readWhole<qint16>(
             document, SectionDescription, QStringLiteral("Length"), MissingInfo, label, 20);
         if (!length)
             return false;
-        bool complete = true;
+        const QList<int> present =
+            numberedKeys(document, SectionDescription, QStringLiteral("Line"), *length, lineKey);
+        bool complete = present.size() == qMax<int>(*length, 0);
         QString text;
-        for (int piece = 1; piece <= *length; ++piece) {
+        for (const int piece : present) {
             at(30);
             const QString escaped =
                 IniKeyGet(document, SectionDescription, lineKey(piece), QString());
@@ -271,12 +159,12 @@ bool CHardware::readDescription(const ProfileDocument &document)
             text += StrCRLFIn(escaped);
         }
         at(40);
-        m_description = text;
+        project.setDescription(text);
         return complete;
     });
 }
 
-QDateTime CHardware::writeDateAndTime(ProfileDocument &document) const
+QDateTime writeDateAndTime(ProfileDocument &document)
 {
     return guarded(QStringLiteral("CHardware.SaveDateAndTime"), QDateTime(), [&](Steps &at) {
         at(10);
@@ -287,14 +175,15 @@ QDateTime CHardware::writeDateAndTime(ProfileDocument &document) const
     });
 }
 
-QString CHardware::readDateAndTime(const ProfileDocument &document) const
+QString readDateAndTime(const ProfileDocument &document)
 {
     const QString label = QStringLiteral("CHardware.LoadDateAndTime");
     return guarded(label, QString(), [&](Steps &at) {
         at(10);
-        const QString missing = QString::number(MissingInfo);
-        const QString stored = IniKeyGet(document, SectionInfo, KeyDateTime, missing).trimmed();
-        if (stored == missing)
+        const std::optional<QString> found =
+            IniKeyFind(document, SectionInfo, KeyDateTime, MissingInfo);
+        const QString stored = found ? found->trimmed() : QString();
+        if (!found || stored == QString::number(MissingInfo))
             return QStringLiteral("Neznámé");
         at(20);
         // Year, month, day, hour, minute and second stand at fixed places: 2004-01-08-14-05-09.
@@ -324,20 +213,22 @@ QString CHardware::readDateAndTime(const ProfileDocument &document) const
     });
 }
 
-void CHardware::writeCalibData(ProfileDocument &document) const
+void writeCalibData(ProfileDocument &document, const Project &project)
 {
     guardedVoid(QStringLiteral("CHardware.SaveCalibData"), [&](Steps &at) {
         at(10);
         IniKeySet(document, SectionCalibration, QStringLiteral("Period"),
-                  QString::number(m_period));
-        IniKeySet(document, SectionCalibration, QStringLiteral("Gain"), QString::number(m_gain));
-        IniKeySet(document, SectionCalibration, QStringLiteral("Zero"), QString::number(m_zero));
+                  QString::number(project.period()));
+        IniKeySet(document, SectionCalibration, QStringLiteral("Gain"),
+                  QString::number(project.gain()));
+        IniKeySet(document, SectionCalibration, QStringLiteral("Zero"),
+                  QString::number(project.zero()));
         at(20);
-        IniFloatSet(document, SectionCalibration, QStringLiteral("Hyst"), m_hyst);
+        IniFloatSet(document, SectionCalibration, QStringLiteral("Hyst"), project.hyst());
     });
 }
 
-bool CHardware::readCalibData(const ProfileDocument &document)
+bool readCalibData(const ProfileDocument &document, Project &project)
 {
     const QString label = QStringLiteral("CHardware.LoadCalibData");
     return guarded(label, false, [&](Steps &at) {
@@ -356,77 +247,228 @@ bool CHardware::readCalibData(const ProfileDocument &document)
             return *value;
         };
         at(10);
-        m_period = bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Period"),
-                                             MissingCalibration, label, 10),
-                           4, 4, 1023);
+        project.setPeriod(
+            bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Period"),
+                                      MissingCalibration, label, 10),
+                    4, 4, 1023));
         at(20);
-        m_gain = bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Gain"),
-                                           MissingCalibration, label, 20),
-                         0, -100, 100);
+        project.setGain(
+            bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Gain"),
+                                      MissingCalibration, label, 20),
+                    0, -100, 100));
         at(30);
-        m_zero = bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Zero"),
-                                           MissingCalibration, label, 30),
-                         0, -100, 100);
+        project.setZero(
+            bounded(readWhole<qint32>(document, SectionCalibration, QStringLiteral("Zero"),
+                                      MissingCalibration, label, 30),
+                    0, -100, 100));
         at(40);
         const std::optional<double> hyst =
             readNumber(document, SectionCalibration, QStringLiteral("Hyst"), MissingCalibration);
         if (!hyst || *hyst < 0.0 || *hyst > 3.0)
             intact = false;
-        m_hyst = hyst ? qBound(0.0, *hyst, 3.0) : 0.0;
+        project.setHyst(hyst ? qBound(0.0, *hyst, 3.0) : 0.0);
         return intact;
     });
 }
 
 // The parts on their own: each reads the file, does its keys and writes the file back.
 
-void CHardware::SaveDescription(const QString &fileName) const
+} // namespace
+
+bool writeProjectFile(const QString &fileName, Project &project)
+{
+    return guarded(QStringLiteral("CHardware.Save"), false, [&](Steps &at) {
+        at(10);
+        const SwitchingTable *table = project.table();
+        if (!table)
+            return false;
+        at(20);
+        ProfileDocument document;
+        if (!readForUpdate(document, fileName))
+            raiseFileFailure(ErrNo::PathFileAccessError, fileName);
+        at(30);
+        IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
+        IniKeySet(document, SectionInfo, QStringLiteral("HWType"),
+                  QString::number(project.hwType()));
+        IniKeySet(document, SectionInfo, QStringLiteral("Outputs"),
+                  QString::number(project.outputs()));
+        IniKeySet(document, SectionInfo, QStringLiteral("ADconvBits"),
+                  QString::number(project.adConvBits()));
+        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMin"), project.rangeMin());
+        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMax"), project.rangeMax());
+        IniKeySet(document, SectionInfo, QStringLiteral("TableItemsCount"),
+                  QString::number(table->count()));
+        at(40);
+        const auto width = static_cast<quint8>(qBound(0, int(project.outputs()), 255));
+        for (int column = 1; column <= table->count(); ++column) {
+            at(50);
+            const TableColumn &item = table->item(column);
+            IniFloatSet(document, SectionRanges, rangeKey(column), item.rangeMaxTech());
+            IniKeySet(document, SectionOutputs, outputKey(column), Dec2Bin(item.bits(), width));
+        }
+        at(60);
+        writeDescription(document, project);
+        at(70);
+        const QDateTime moment = writeDateAndTime(document);
+        at(80);
+        writeCalibData(document, project);
+        at(90);
+        int errorNumber = 0;
+        if (!document.write(fileName, &errorNumber))
+            raiseFileFailure(errorNumber, fileName);
+        at(100);
+        project.setDateTimeText(UserDateTimeText(moment));
+        return true;
+    });
+}
+
+LoadResult readProjectFile(const QString &fileName, Project &project)
+{
+    const QString label = QStringLiteral("CHardware.Load");
+    // When an unexpected failure ends here after the record was touched, the record counts as
+    // loaded with repairs.
+    LoadResult result = LoadResult::NotAProject;
+    guardedVoid(label, [&](Steps &at) {
+        at(10);
+        ProfileDocument document;
+        if (document.read(fileName, ProjectFileMaxSize) != ProfileDocument::ReadResult::Read)
+            return;
+        at(20);
+        if (IniKeyGet(document, SectionHeader, QStringLiteral("Ident"), QString()) != ProjectIdent)
+            return;
+        result = LoadResult::Repaired;
+        bool repaired = false;
+
+        at(30);
+        project.initTable();
+        SwitchingTable &table = *project.table();
+
+        at(40);
+        std::optional<qint16> whole = readWhole<qint16>(
+            document, SectionInfo, QStringLiteral("HWType"), MissingInfo, label, 40);
+        if (!whole || *whole < 1 || *whole > HWList().upperBound()) {
+            whole = 1;
+            repaired = true;
+        }
+        project.setHwType(*whole);
+        at(50);
+        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("Outputs"), MissingInfo,
+                                  label, 50);
+        repaired |= !whole;
+        project.setOutputs(whole.value_or(8));
+        at(60);
+        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("ADconvBits"), MissingInfo,
+                                  label, 60);
+        repaired |= !whole;
+        project.setAdConvBits(whole.value_or(8));
+        at(70);
+        std::optional<double> number =
+            readNumber(document, SectionInfo, QStringLiteral("rangeMin"), MissingInfo);
+        repaired |= !number;
+        project.setRangeMin(number.value_or(0.0));
+        number = readNumber(document, SectionInfo, QStringLiteral("rangeMax"), MissingInfo);
+        repaired |= !number;
+        project.setRangeMax(number.value_or(10.0));
+
+        at(80);
+        whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("TableItemsCount"),
+                                  MissingInfo, label, 80);
+        repaired |= !whole;
+        const int count = whole.value_or(0);
+        const QList<int> present =
+            numberedKeys(document, SectionRanges, QStringLiteral("Range"), count, rangeKey);
+        repaired |= present.size() < count;
+        // Limits must rise on the four-decimal device scale of the range just read.
+        Fixed4 previous = project.toDeviceRange(0.0);
+        for (const int column : present) {
+            at(90);
+            const std::optional<double> limit =
+                readNumber(document, SectionRanges, rangeKey(column), MissingInfo);
+            if (!limit) {
+                repaired = true;
+                continue;
+            }
+            // A limit with no device value (too large for Fixed4) is an invalid value like any
+            // other: dropped, and the rest of the file still loads.
+            std::optional<Fixed4> device;
+            try {
+                device = project.deviceValue(*limit);
+            } catch (const Failure &failure) {
+                if (failure.number() != ErrNo::Overflow)
+                    throw;
+            }
+            if (!device || *device <= previous) {
+                repaired = true;
+                continue;
+            }
+            at(100);
+            const QString pattern =
+                IniKeyGet(document, SectionOutputs, outputKey(column), QString());
+            table.add(TableColumn(Bin2Dec(pattern).toInt32(), *limit));
+            previous = *device;
+        }
+
+        at(110);
+        repaired |= !readDescription(document, project);
+        at(120);
+        project.setDateTimeText(readDateAndTime(document));
+        at(130);
+        at(140);
+        repaired |= !readCalibData(document, project);
+        at(150);
+        result = repaired ? LoadResult::Repaired : LoadResult::Intact;
+    });
+    return result;
+}
+
+void writeProjectDescription(const QString &fileName, const Project &project)
 {
     ProfileDocument document;
     if (!readForUpdate(document, fileName))
         return;
-    writeDescription(document);
+    writeDescription(document, project);
     document.write(fileName);
 }
 
-bool CHardware::LoadDescription(const QString &fileName)
+bool readProjectDescription(const QString &fileName, Project &project)
 {
     ProfileDocument document;
     document.read(fileName);
-    return readDescription(document);
+    return readDescription(document, project);
 }
 
-QDateTime CHardware::SaveDateAndTime(const QString &fileName)
+QDateTime writeProjectDateTime(const QString &fileName, Project &project)
 {
     ProfileDocument document;
     if (!readForUpdate(document, fileName))
         return QDateTime();
     const QDateTime moment = writeDateAndTime(document);
     if (document.write(fileName))
-        m_dateTime = UserDateTimeText(moment);
+        project.setDateTimeText(UserDateTimeText(moment));
     return moment;
 }
 
-QString CHardware::LoadDateAndTime(const QString &fileName) const
+QString readProjectDateTime(const QString &fileName)
 {
     ProfileDocument document;
     document.read(fileName);
     return readDateAndTime(document);
 }
 
-bool CHardware::SaveCalibData(const QString &fileName) const
+bool writeProjectCalibration(const QString &fileName, const Project &project)
 {
     ProfileDocument document;
     if (!readForUpdate(document, fileName))
         return false;
-    writeCalibData(document);
+    writeCalibData(document, project);
     return document.write(fileName);
 }
 
-bool CHardware::LoadCalibData(const QString &fileName)
+bool readProjectCalibration(const QString &fileName, Project &project)
 {
     ProfileDocument document;
     document.read(fileName);
-    return readCalibData(document);
+    return readCalibData(document, project);
 }
 
 } // namespace Vorlix

@@ -7,9 +7,9 @@
 
 namespace Vorlix::ProjectFileText {
 
-// The file is not a project file (CHardware::Load answered -1).
+// The file is not a project file (Project::Load answered -1).
 inline const QString E063 = QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen.");
-// The project was loaded with repairs (CHardware::Load answered 0): two log lines.
+// The project was loaded with repairs (Project::Load answered 0): two log lines.
 inline const QString E011 =
     QStringLiteral("E011: Soubor projektu byl zřejmě poškozen nebo změněn,");
 inline const QString E011Continued =

@@ -1,13 +1,13 @@
 #include "sim/modulesimulator.h"
 
-#include "device/comm.h"
+#include "device/frame.h"
 #include "model/failure.h"
 
 namespace Vorlix {
 
 namespace {
 
-constexpr char Slash = '/';
+constexpr char Slash = Frame::Start;
 
 struct FaultName
 {
@@ -69,7 +69,7 @@ QStringList SimFaultNames()
 }
 
 ModuleSimulator::ModuleSimulator()
-    : m_image(ModuleImageSize, '\0')
+    : m_image(Frame::ModuleImageSize, '\0')
 {
     m_image[0] = Slash;
     m_image[1] = 'c';
@@ -81,14 +81,14 @@ ModuleSimulator::ModuleSimulator()
 
 quint8 ModuleSimulator::imageAt(int position) const
 {
-    if (position < 1 || position > ModuleImageSize)
+    if (position < 1 || position > Frame::ModuleImageSize)
         Raise(ErrNo::SubscriptOutOfRange);
     return static_cast<quint8>(m_image.at(position - 1));
 }
 
 void ModuleSimulator::setImageAt(int position, quint8 value)
 {
-    if (position < 1 || position > ModuleImageSize)
+    if (position < 1 || position > Frame::ModuleImageSize)
         Raise(ErrNo::SubscriptOutOfRange);
     m_image[position - 1] = static_cast<char>(value);
 }
@@ -109,17 +109,17 @@ void ModuleSimulator::setRangeCode(quint8 code)
     setImageAt(RangeCodePosition, code);
 }
 
-ImageStatus ModuleSimulator::loadProject(CHardware &project)
+ImageStatus ModuleSimulator::loadProject(Project &project)
 {
-    ImageStatus status = BufSetConf(project);
-    if (status != ImageStatus::Ok)
-        return status;
-    const QByteArray conf = SendBuffer().bytes(1, ConfImageSize);
-    status = BufSetCalib(project);
-    if (status != ImageStatus::Ok)
-        return status;
-    takeConfImage(conf);
-    takeCalibImage(SendBuffer().bytes(1, CalibImageSize));
+    mergeEqualColumns(project);
+    const EncodedImage conf = encodeConfiguration(project);
+    if (!conf.ok())
+        return conf.status;
+    const EncodedImage calib = encodeCalibration(project);
+    if (!calib.ok())
+        return calib.status;
+    takeConfImage(conf.bytes);
+    takeCalibImage(calib.bytes);
     return ImageStatus::Ok;
 }
 
@@ -134,10 +134,10 @@ void ModuleSimulator::setFault(SimFault fault, bool on)
 int ModuleSimulator::payloadSize(char letter)
 {
     switch (letter) {
-    case 'I':
-        return ConfImageSize;
-    case 'S':
-        return CalibImageSize;
+    case Frame::WriteConfiguration:
+        return Frame::ConfigurationSize;
+    case Frame::WriteCalibration:
+        return Frame::CalibrationSize;
     default:
         return 0;
     }
@@ -181,7 +181,8 @@ SimExchange ModuleSimulator::complete()
 
 void ModuleSimulator::takeConfImage(const QByteArray &image)
 {
-    m_image.replace(ConfTargetPosition - 1, ConfImageSize - 1, image.mid(1, ConfImageSize - 1));
+    m_image.replace(ConfTargetPosition - 1, Frame::ConfigurationSize - 1,
+                    image.mid(1, Frame::ConfigurationSize - 1));
 }
 
 void ModuleSimulator::takeCalibImage(const QByteArray &image)
@@ -208,23 +209,24 @@ std::optional<SimReply> ModuleSimulator::replyTo(char letter, const QByteArray &
 {
     std::optional<SimReply> reply;
     switch (letter) {
-    case 'C':
+    case Frame::ReadImage:
         reply = SimReply{m_image};
         if (hasFault(SimFault::ShortReply))
             reply->bytes.truncate(ShortReplySize);
         if (hasFault(SimFault::WrongHeader))
             reply->bytes[1] = 'x';
         break;
-    case 'I':
+    case Frame::WriteConfiguration:
         takeConfImage(payload);
-        reply = acknowledgement('i');
+        reply = acknowledgement(Frame::ConfigurationAck);
         break;
-    case 'S':
+    case Frame::WriteCalibration:
         takeCalibImage(payload);
-        reply = acknowledgement('s');
+        reply = acknowledgement(Frame::CalibrationAck);
         break;
-    case 'M':
-        reply = SimReply{QByteArray(1, Slash) + (hasFault(SimFault::WrongHeader) ? 'x' : 'm') +
+    case Frame::Measure:
+        reply = SimReply{QByteArray(1, Slash) +
+                         (hasFault(SimFault::WrongHeader) ? 'x' : Frame::MeasurementLetter) +
                          static_cast<char>(m_input)};
         if (hasFault(SimFault::SplitMeasurement)) {
             reply->splitAfter = 1;

@@ -6,7 +6,7 @@
 // completes a command yields the exchange (the command as received and the reply, if any).
 // vorlix-modsim serves this over a pseudo-terminal; tests use it directly.
 
-#include "device/images.h"
+#include "device/codecs.h"
 
 #include <QByteArray>
 #include <QList>
@@ -75,7 +75,7 @@ public:
 
     // Takes the project's table and calibration as if they had been written with "I" and "S",
     // encoded by the system's own image code. Anything but Ok leaves the module as it was.
-    ImageStatus loadProject(CHardware &project);
+    ImageStatus loadProject(Project &project);
 
     void setFault(SimFault fault, bool on = true);
     bool hasFault(SimFault fault) const { return m_faults.contains(fault); }

@@ -1,6 +1,7 @@
 #include "sim/simoptions.h"
 
-#include "model/hardware.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 
 #include <QCommandLineParser>
 
@@ -163,8 +164,8 @@ namespace Vorlix {
 
 bool LoadSimProject(ModuleSimulator &simulator, const QString &path, QString &error)
 {
-    CHardware project;
-    if (project.Load(path) == CHardware::LoadNotAProject) {
+    Project project;
+    if (readProjectFile(path, project) == LoadResult::NotAProject) {
         error = QStringLiteral("Not a project file: ") + path;
         return false;
     }

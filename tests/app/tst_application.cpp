@@ -40,6 +40,7 @@ private Q_SLOTS:
     void terminationSignalClosesTheMainWindow();
     void secondInstanceIsRefused();
     void lockOfAVanishedInstanceIsTakenOver();
+    void emptyLockIsTakenOverAfterASecond();
 };
 
 void TestApplication::failureNeverCrossesTheEventLoop()
@@ -90,6 +91,24 @@ void TestApplication::lockOfAVanishedInstanceIsTakenOver()
     QVERIFY(file.open(QIODevice::WriteOnly));
     // The format QLockFile writes: process id, application name, host name.
     file.write("2147483646\nvorlix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    file.close();
+    const SingleInstance instance(lock);
+    QVERIFY(instance.isFirst());
+}
+
+// An empty lock is one being filled for a second; older, its writer died before filling it.
+void TestApplication::emptyLockIsTakenOverAfterASecond()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("vorlix.lock"));
+    QFile file(lock);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    {
+        const SingleInstance instance(lock);
+        QVERIFY(!instance.isFirst());
+    }
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                             QFileDevice::FileModificationTime));
     file.close();
     const SingleInstance instance(lock);
     QVERIFY(instance.isFirst());

@@ -172,10 +172,10 @@ void TestCalibration::opensWithTheProjectsValues()
 {
     UiFixture fixture;
     FakeModuleHost host;
-    host.project->setPeriod(20);
-    host.project->setZero(-3);
-    host.project->setGain(5);
-    host.project->setHyst(0.12);
+    host.current->setPeriod(20);
+    host.current->setZero(-3);
+    host.current->setGain(5);
+    host.current->setHyst(0.12);
     frmCalibration dialog(host, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Kalibrace"));
     QCOMPARE(dialog.field(Period)->text(), QStringLiteral("20"));
@@ -188,8 +188,8 @@ void TestCalibration::opensWithTheProjectsValues()
     QCOMPARE(dialog.cmdCancel()->text(), QStringLiteral("&Storno"));
 
     // A value outside its range from a damaged project is shown within it.
-    host.project->setPeriod(5000);
-    host.project->setHyst(0);
+    host.current->setPeriod(5000);
+    host.current->setHyst(0);
     frmCalibration second(host, nullptr);
     QCOMPARE(second.field(Period)->text(), QStringLiteral("1023"));
     QCOMPARE(second.field(Hyst)->text(), QStringLiteral("0,00"));
@@ -218,7 +218,7 @@ void TestCalibration::typedValuesArePulledIntoRange()
     QFETCH(QString, typed);
     UiFixture fixture;
     FakeModuleHost host;
-    host.project->setPeriod(20);
+    host.current->setPeriod(20);
     frmCalibration dialog(host, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(field), typed);
@@ -250,7 +250,7 @@ void TestCalibration::emptiedFieldBringsBackItsValue()
 {
     UiFixture fixture;
     FakeModuleHost host;
-    host.project->setZero(12);
+    host.current->setZero(12);
     frmCalibration dialog(host, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Zero), QStringLiteral("40"));
@@ -269,17 +269,17 @@ void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
 {
     UiFixture fixture;
     FakeModuleHost host;
-    host.project->setPeriod(20);
-    host.project->setHyst(0.5);
+    host.current->setPeriod(20);
+    host.current->setHyst(0.5);
     {
         frmCalibration dialog(host, nullptr);
         showDialog(dialog);
-        QVERIFY(!host.project->Updated());
+        QVERIFY(!host.modified);
         dialog.btnUpdate()->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(host.project->Updated());
-        QCOMPARE(host.project->Period(), 20);
-        QCOMPARE(host.project->Hyst(), 0.5);
+        QVERIFY(host.modified);
+        QCOMPARE(host.current->period(), 20);
+        QCOMPARE(host.current->hyst(), 0.5);
     }
     frmCalibration dialog(host, nullptr);
     showDialog(dialog);
@@ -287,9 +287,9 @@ void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
     TypeAndLeave(dialog.field(Gain), QStringLiteral("-7"));
     TypeAndLeave(dialog.field(Hyst), QStringLiteral("2,345"));
     dialog.btnUpdate()->click();
-    QCOMPARE(host.project->Period(), 100);
-    QCOMPARE(host.project->Gain(), -7);
-    QCOMPARE(host.project->Hyst(), 2.35);
+    QCOMPARE(host.current->period(), 100);
+    QCOMPARE(host.current->gain(), -7);
+    QCOMPARE(host.current->hyst(), 2.35);
     QVERIFY(fixture.log.lines().isEmpty());
 }
 
@@ -307,21 +307,21 @@ void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
     // Alt+O presses OK without taking the focus from the field.
     QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
     QTRY_COMPARE(dialog.result(), int(QDialog::Accepted)); // an access key clicks a moment later
-    QCOMPARE(host.project->Period(), 1023);
+    QCOMPARE(host.current->period(), 1023);
 }
 
 void TestCalibration::stornoKeepsTheProject()
 {
     UiFixture fixture;
     FakeModuleHost host;
-    host.project->setPeriod(20);
+    host.current->setPeriod(20);
     frmCalibration dialog(host, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
     dialog.cmdCancel()->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(host.project->Period(), 20);
-    QVERIFY(!host.project->Updated());
+    QCOMPARE(host.current->period(), 20);
+    QVERIFY(!host.modified);
 
     frmCalibration byEscape(host, nullptr);
     showDialog(byEscape);
@@ -329,8 +329,8 @@ void TestCalibration::stornoKeepsTheProject()
     QTest::keyClicks(byEscape.field(Period), QStringLiteral("9"));
     QTest::keyClick(byEscape.field(Period), Qt::Key_Escape);
     QVERIFY(!byEscape.isVisible());
-    QCOMPARE(host.project->Period(), 20);
-    QVERIFY(!host.project->Updated());
+    QCOMPARE(host.current->period(), 20);
+    QVERIFY(!host.modified);
 }
 
 void TestCalibration::writeCancelledKeepsTheDialogOpen()
@@ -343,7 +343,7 @@ void TestCalibration::writeCancelledKeepsTheDialogOpen()
     dialog.cmdDownload()->click();
     QVERIFY(dialog.isVisible());
     QVERIFY(fixture.log.lines().isEmpty());
-    QVERIFY(!host.project->Updated());
+    QVERIFY(!host.modified);
 }
 
 void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
@@ -354,7 +354,7 @@ void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
     ProgramSettingsRecord().portDevices[QStringLiteral("COM1")] =
         QStringLiteral("/nonexistent/vorlix-port");
     FakeModuleHost host;
-    host.project->setPeriod(20);
+    host.current->setPeriod(20);
     frmCalibration dialog(host, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
@@ -362,8 +362,8 @@ void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
     fixture.ui.expectOk(QStringLiteral("E0"));
     dialog.cmdDownload()->click();
     QVERIFY(dialog.isVisible());
-    QCOMPARE(host.project->Period(), 20);
-    QVERIFY(!host.project->Updated());
+    QCOMPARE(host.current->period(), 20);
+    QVERIFY(!host.modified);
     const QStringList lines = fixture.log.lines();
     QCOMPARE(lines.value(0), QStringLiteral("Zápis kalibračních dat do modulu spínače:"));
     QCOMPARE(lines.value(1), QStringLiteral("     Ověřuji typ připojeného modulu ... chyba"));
@@ -386,9 +386,9 @@ void TestCalibration::writeIntoTheModuleStoresAndCloses()
     QCOMPARE(fixture.ui.pendingAnswers(), 0);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(host.project->Period(), 40);
-    QCOMPARE(host.project->Hyst(), 1.0);
-    QVERIFY(host.project->Updated());
+    QCOMPARE(host.current->period(), 40);
+    QCOMPARE(host.current->hyst(), 1.0);
+    QVERIFY(host.modified);
     QCOMPARE(fixture.log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"),
                           QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo"),

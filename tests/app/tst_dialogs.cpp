@@ -1,7 +1,8 @@
 #include "app/frmabout.h"
 #include "app/frmproperties.h"
+#include "app/projectdocument.h"
 #include "app/qtuserinterface.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "scripteduserinterface.h"
 
 #include <QApplication>
@@ -161,10 +162,12 @@ void TestDialogs::systemInformationLookUp()
 
 void TestDialogs::propertiesShowTheProject()
 {
-    CHardware project;
+    Project project;
     project.setDescription(QStringLiteral("Čerpadla\nhala B"));
-    project.setDateTime(QStringLiteral("8.1.2004 14:05:09"));
-    frmProperties dialog(project, nullptr);
+    project.setDateTimeText(QStringLiteral("8.1.2004 14:05:09"));
+    ProjectDocument document;
+    document.replace(project);
+    frmProperties dialog(document, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Informace o projektu"));
     QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
     QCOMPARE(dialog.lblLastSaved()->text(), QStringLiteral("8.1.2004 14:05:09"));
@@ -172,33 +175,34 @@ void TestDialogs::propertiesShowTheProject()
 
 void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
 {
-    CHardware project;
+    Project project;
     project.setDescription(QStringLiteral("beze změny"));
-    project.setUpdated(false);
-    QSignalSpy changes(&project, &CHardware::OnChange);
-    frmProperties dialog(project, nullptr);
+    ProjectDocument document;
+    document.replace(project);
+    QSignalSpy changes(&document, &ProjectDocument::modifiedChanged);
+    frmProperties dialog(document, nullptr);
     dialog.okButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(project.Updated());
+    QVERIFY(document.isModified());
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(project.Description(), QStringLiteral("beze změny"));
+    QCOMPARE(document.project().description(), QStringLiteral("beze změny"));
 }
 
 void TestDialogs::propertiesCancelChangesNothing()
 {
-    CHardware project;
-    frmProperties dialog(project, nullptr);
+    ProjectDocument document;
+    frmProperties dialog(document, nullptr);
     dialog.txtDescription()->setPlainText(QStringLiteral("nový text"));
     dialog.cmdCancel_Click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(project.Description().isEmpty());
-    QVERIFY(!project.Updated());
+    QVERIFY(document.project().description().isEmpty());
+    QVERIFY(!document.isModified());
 }
 
 void TestDialogs::propertiesEnterStartsANewLine()
 {
-    CHardware project;
-    frmProperties dialog(project, nullptr);
+    ProjectDocument document;
+    frmProperties dialog(document, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
@@ -214,14 +218,14 @@ void TestDialogs::propertiesEnterStartsANewLine()
     QTRY_VERIFY(dialog.okButton()->isDefault());
     QTest::keyClick(&dialog, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(project.Description(), QStringLiteral("a\nb"));
+    QCOMPARE(document.project().description(), QStringLiteral("a\nb"));
 }
 
 void TestDialogs::propertiesRefuseWhatTheFileCannotHold()
 {
     UiFixture fixture;
-    CHardware project;
-    frmProperties dialog(project, nullptr);
+    ProjectDocument document;
+    frmProperties dialog(document, nullptr);
     dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C → 25 °C, €"));
     fixture.ui.expectOk(QStringLiteral("W065: "));
     dialog.okButton()->click();
@@ -229,14 +233,14 @@ void TestDialogs::propertiesRefuseWhatTheFileCannotHold()
     QVERIFY(fixture.ui.boxes().first().text.contains(QStringLiteral("→")));
     QVERIFY(!fixture.ui.boxes().first().text.contains(QStringLiteral("€"))); // € is in the page
     QCOMPARE(fixture.ui.boxes().first().icon, MsgIcon::Warning);
-    QVERIFY(!project.Updated());
-    QVERIFY(project.Description().isEmpty());
+    QVERIFY(!document.isModified());
+    QVERIFY(document.project().description().isEmpty());
     QCOMPARE(dialog.txtDescription()->textCursor().position(), 14); // at the arrow
 
     dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C až 25 °C, €"));
     dialog.okButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(project.Description(), QStringLiteral("Teplota 20 °C až 25 °C, €"));
+    QCOMPARE(document.project().description(), QStringLiteral("Teplota 20 °C až 25 °C, €"));
 }
 
 void TestDialogs::charactersOutsideCodePage_data()

@@ -6,7 +6,9 @@
 #include "app/mainwindow.h"
 #include "app/projectfileopener.h"
 #include "app/singleinstance.h"
-#include "model/hardware.h"
+#include "app/projectdocument.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/programsettings.h"
 #include "model/settingslocation.h"
 #include "scripteduserinterface.h"
@@ -141,14 +143,14 @@ void TestFileHandOver::openerAsksToSaveAndOpens()
     ProgramSettingsRecord() = ProgramSettings();
     frmMain window(dir.filePath(QStringLiteral("settings.ini")));
     QVERIFY(window.Form_Load());
-    window.udcCurrentProject().setUpdated(true);
+    window.document().setModified(true);
     fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     ProjectFileOpener opener(window);
     const QString file = Fixtures + QStringLiteral("/example.prj");
     opener.open(file);
     QCOMPARE(fixture.ui.boxes().size(), 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
-    QVERIFY(!window.udcCurrentProject().Updated());
+    QVERIFY(!window.document().isModified());
 }
 
 void TestFileHandOver::openerWaitsForAnOpenDialog()

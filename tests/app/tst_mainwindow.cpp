@@ -2,14 +2,15 @@
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/pendingclose.h"
+#include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
 #include "device/measurement.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
-#include "model/hardware.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
+#include "model/project.h"
 #include "scripteduserinterface.h"
 
 #include <QAction>
@@ -94,14 +95,14 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(w.started);
     QVERIFY(!w.window.isSecondInstance());
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-    const CHardware &project = w.window.udcCurrentProject();
-    QCOMPARE(project.HWType(), qint16(4));
-    QCOMPARE(project.Outputs(), qint16(6));
+    const Project &project = w.window.udcCurrentProject();
+    QCOMPARE(project.hwType(), qint16(4));
+    QCOMPARE(project.outputs(), qint16(6));
     QCOMPARE(project.rangeMin(), 0.0);
     QCOMPARE(project.rangeMax(), 10.0);
-    QVERIFY(!project.Updated());
-    QCOMPARE(project.DataTable()->count(), 1);
-    QCOMPARE(project.DataTable()->item(1).bits(), 0);
+    QVERIFY(!w.window.document().isModified());
+    QCOMPARE(project.table()->count(), 1);
+    QCOMPARE(project.table()->item(1).bits(), 0);
     QCOMPARE(w.window.switches()->columnCount(), 1);
     QCOMPARE(w.window.Timer()->interval(), 500);
     QVERIFY(!w.window.Timer()->isActive());
@@ -242,7 +243,7 @@ void TestMainWindow::heightFollowsTheOutputs()
 {
     StartedWindow w;
     const int sixHeight = w.window.height();
-    CHardware &project = w.window.udcCurrentProject();
+    Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
     QVERIFY(w.window.switches()->Show(project, false));
     QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
@@ -284,7 +285,7 @@ void TestMainWindow::closingAsksAndCancelKeepsTheWindow()
 {
     StartedWindow w;
     w.window.show();
-    w.window.udcCurrentProject().setUpdated(true);
+    w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(!w.window.close());
     QVERIFY(w.window.isVisible());
@@ -327,7 +328,7 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     QCOMPARE(file.size(), 10);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
-    QCOMPARE(window.udcCurrentProject().DataTable()->count(), 3);
+    QCOMPARE(window.udcCurrentProject().table()->count(), 3);
     QCOMPARE(window.switches()->columnCount(), 3);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
 }
@@ -336,10 +337,10 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
 {
     StartedWindow w;
     w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
-    w.window.udcCurrentProject().setUpdated(true);
+    w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     w.window.toolbarButton(QStringLiteral("New"))->trigger();
-    QCOMPARE(w.window.udcCurrentProject().DataTable()->count(), 1);
+    QCOMPARE(w.window.udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     w.window.Toolbar1_ButtonClick(QStringLiteral("no such key")); // does nothing
     QCOMPARE(w.fixture.ui.boxes().size(), 1);
@@ -350,7 +351,7 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
     StartedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    w.window.udcCurrentProject().setUpdated(true);
+    w.window.document().setModified(true);
     auto *pending = w.window.findChild<PendingClose *>();
     QVERIFY(pending);
     {

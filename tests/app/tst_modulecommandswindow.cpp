@@ -10,9 +10,11 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
+#include "app/projectdocument.h"
 #include "editor/switchesview.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/strings.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
@@ -58,7 +60,7 @@ public:
     }
     ~WindowOnSimulator()
     {
-        window->modules().Measurement().SetMeasureState(false);
+        window->modules().Measurement().setRunning(false);
         window.reset();
     }
 
@@ -114,14 +116,14 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
 
     QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
                                    QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
-    const CHardware &project = w.window->udcCurrentProject();
-    QCOMPARE(project.DataTable()->count(), 3);
+    const Project &project = w.window->udcCurrentProject();
+    QCOMPARE(project.table()->count(), 3);
     QCOMPARE(w.window->switches()->columnCount(), 3);
-    QCOMPARE(project.DataTable()->item(2).bits(), 3);
-    QVERIFY(project.Updated());
+    QCOMPARE(project.table()->item(2).bits(), 3);
+    QVERIFY(w.window->document().isModified());
     QVERIFY(w.window->windowTitle().contains(QLatin1Char('*')) || w.window->isWindowModified());
     // Module code 4 is catalogue entry 2, with 8 outputs.
-    QCOMPARE(project.HWType(), qint16(2));
+    QCOMPARE(project.hwType(), qint16(2));
     QCOMPARE(w.window->cboHWType()->currentIndex(), 1);
     QCOMPARE(w.window->cboOutputs()->currentText(), QStringLiteral("8"));
     QCOMPARE(DeviceInfoTexts(*w.window),
@@ -151,11 +153,11 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     // The module holds the project; the window's copy differs in column 2 and the period.
     QVERIFY(w.window->lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj")));
-    CHardware &project = w.window->udcCurrentProject();
-    project.DataTable()->item(2).setBits(7);
-    project.DataTable()->item(2).setRangeMaxTech(6.0);
+    Project project = w.window->udcCurrentProject();
+    project.table()->item(2).setBits(7);
+    project.table()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
-    w.window->switches()->Show(project, false);
+    w.window->document().replace(project); // the editor shows it
     w.toolbar(QStringLiteral("Compare"));
     frmCompareLog *report = w.window->modules().compareWindow();
     QVERIFY(report);
@@ -197,16 +199,17 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
     const QStringList copies = QDir(w.dir.filePath(QStringLiteral("backups")))
                                    .entryList({QStringLiteral("*.prj")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
-    CHardware old;
-    QVERIFY(old.Load(w.dir.filePath(QStringLiteral("backups/")) + copies.first()) >= 0);
-    QCOMPARE(old.DataTable()->count(), 3);
+    Project old;
+    QVERIFY(readProjectFile(w.dir.filePath(QStringLiteral("backups/")) + copies.first(), old) !=
+            LoadResult::NotAProject);
+    QCOMPARE(old.table()->count(), 3);
     QCOMPARE(w.sim.frames().last().left(2), QByteArray("/I"));
 
     // The key Download reads (after the question about the written, modified project).
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     w.toolbar(QStringLiteral("Download"));
     QCOMPARE(w.log().value(5), QStringLiteral("Načítání z modulu spínače:"));
-    QCOMPARE(w.window->udcCurrentProject().DataTable()->count(), 1);
+    QCOMPARE(w.window->udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
 }
 
@@ -224,10 +227,10 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     SaveScreenshot(w.window->cmdMeasure()->parentWidget(), QStringLiteral("measurement-on.png"));
 
     // A command switches measurement off, works, and switches it on again.
-    QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged);
+    QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged);
     // While it works, the module buttons and the lists wait.
     bool disabledMeanwhile = false;
-    QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::measuringChanged,
+    QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged,
                      w.window.get(), [&](bool on) {
                          if (!on)
                              disabledMeanwhile = !w.window->cmdUpload()->isEnabled() &&
@@ -256,7 +259,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY(w.window->modules().Measurement().isOn());
     QVERIFY(w.window->close());
     QVERIFY(!w.window->modules().Measurement().isOn());
-    QCOMPARE(w.window->modules().Measurement().portHandle(), -1);
+    QVERIFY(!w.window->modules().Measurement().isLinkOpen());
     QVERIFY(!w.window->Timer()->isActive());
 }
 
@@ -278,7 +281,9 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
 {
     WindowOnSimulator w({});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    w.window->udcCurrentProject().setPeriod(40);
+    Project project = w.window->udcCurrentProject();
+    project.setPeriod(40);
+    w.window->document().replace(project);
     QAction *entry = nullptr;
     const QList<QAction *> menus = w.window->menuBar()->actions();
     for (QAction *menu : menus) {
@@ -298,7 +303,7 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
     });
     entry->trigger();
     QVERIFY(seen);
-    QVERIFY(!w.window->udcCurrentProject().Updated());
+    QVERIFY(!w.window->document().isModified());
 }
 
 QTEST_MAIN(TestModuleCommandsWindow)

@@ -2,8 +2,9 @@
 // three lists kept in step with the project and with each other.
 
 #include "app/parameterlists.h"
+#include "app/projectdocument.h"
 #include "model/catalogue.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "scripteduserinterface.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Vorlix;
@@ -19,28 +21,42 @@ using namespace Vorlix::Testing;
 
 namespace {
 
-// Stands for the main window: the project, and counts of what the lists asked it to do.
+// Stands for the main window: the document, and counts of what the lists asked it to do.
 class ListsHost : public IParameterListsHost
 {
 public:
     ListsHost()
     {
-        project.InitDataTable();
-        project.AddToTable(Fixed4::fromInt(1), 5.0, 0);
-        project.AddToTable(Fixed4::fromInt(2), 10.0, 0);
+        change([](Project &p) {
+            p.initTable();
+            p.addColumn(Fixed4::fromInt(1), 5.0);
+            p.addColumn(Fixed4::fromInt(2), 10.0);
+        });
+        // The window shows the table again when the range or the outputs change.
+        QObject::connect(&doc, &ProjectDocument::parametersChanged, [this] { ++shows; });
     }
 
-    CHardware &CurrentProject() override { return project; }
+    ProjectDocument &document() override { return doc; }
     void NewProject() override
     {
         ++newProjects;
-        project.DataTable()->clear();
-        project.AddToTable(Fixed4(), project.rangeMax(), 0);
-        project.setUpdated(false);
+        change([](Project &p) {
+            p.table()->clear();
+            p.addColumn(Fixed4(), p.rangeMax());
+        });
+        doc.setModified(false);
     }
-    void ShowProject() override { ++shows; }
 
-    CHardware project;
+    const Project &project() const { return doc.project(); }
+    // Changes the project as a test's starting point.
+    void change(const std::function<void(Project &)> &edit)
+    {
+        Project p = doc.project();
+        edit(p);
+        doc.replace(p);
+    }
+
+    ProjectDocument doc;
     int newProjects = 0;
     int shows = 0;
 };
@@ -57,12 +73,14 @@ struct Lists
 
     void showProject(int hwType, int outputCount)
     {
-        host.project.setHWType(static_cast<qint16>(hwType));
-        host.project.setOutputs(static_cast<qint16>(outputCount));
-        host.project.setRangeMin(0);
-        host.project.setRangeMax(10);
+        host.change([&](Project &p) {
+            p.setHwType(static_cast<qint16>(hwType));
+            p.setOutputs(static_cast<qint16>(outputCount));
+            p.setRangeMin(0);
+            p.setRangeMax(10);
+        });
         lists.SetCombos();
-        host.project.setUpdated(false);
+        host.doc.setModified(false);
         host.shows = 0;
     }
 
@@ -202,7 +220,7 @@ void TestParameterLists::choiceFromLists()
     QFETCH(int, rangePosition);
     QFETCH(int, outputsPosition);
     QFETCH(int, change);
-    CHardware project;
+    Project project;
     project.setOutputs(static_cast<qint16>(projectOutputs));
     project.setRangeMax(projectMax);
     const ParameterChoice choice = ChoiceFromLists(project, rangePosition, outputsPosition);
@@ -222,7 +240,7 @@ void TestParameterLists::startUpShowsTypeFourSixOutputs()
     QCOMPARE(l.range.currentText(), QStringLiteral("0 - 10 V"));
     QCOMPARE(l.outputs.currentText(), QStringLiteral("6"));
     QCOMPARE(l.marks(), MarksFor({3, 6, 8}));
-    QCOMPARE(l.host.project.HWType(), qint16(4));
+    QCOMPARE(l.host.project().hwType(), qint16(4));
 
     // Drawn through the item roles: bold black for types that fit, italic grey for the rest.
     const QFont fits = l.type.itemData(3, Qt::FontRole).value<QFont>();
@@ -237,7 +255,7 @@ void TestParameterLists::startUpShowsTypeFourSixOutputs()
     QVERIFY(l.type.font().bold());
     QCOMPARE(l.type.palette().color(QPalette::ButtonText), QColor(Qt::black));
     QVERIFY(l.lists.listsReady());
-    QVERIFY(!l.host.project.Updated());
+    QVERIFY(!l.host.doc.isModified());
 }
 
 void TestParameterLists::openedProjectKeepsItsType()
@@ -245,11 +263,11 @@ void TestParameterLists::openedProjectKeepsItsType()
     Lists l;
     l.showProject(7, 6);
     QCOMPARE(l.type.currentIndex(), 6);
-    QCOMPARE(l.host.project.HWType(), qint16(7));
+    QCOMPARE(l.host.project().hwType(), qint16(7));
     // A type that does not fit the project's outputs stays selected, drawn italic.
     l.showProject(3, 6);
     QCOMPARE(l.type.currentIndex(), 2);
-    QCOMPARE(l.host.project.HWType(), qint16(3));
+    QCOMPARE(l.host.project().hwType(), qint16(3));
     QCOMPARE(l.lists.typeMark(2), MarkIncompatible);
     QCOMPARE(l.host.shows, 0);
 }
@@ -257,15 +275,15 @@ void TestParameterLists::openedProjectKeepsItsType()
 void TestParameterLists::choosingEightOutputsSelectsTheFirstEightOutputType()
 {
     Lists l;
-    const int columns = l.host.project.DataTable()->count();
+    const int columns = l.host.project().table()->count();
     l.outputs.setCurrentIndex(2); // as the user's pick
     QCOMPARE(l.type.currentIndex(), 0);
     QCOMPARE(l.marks(), MarksFor({0, 1, 4}));
-    QCOMPARE(l.host.project.HWType(), qint16(1));
-    QCOMPARE(l.host.project.Outputs(), qint16(8));
-    QVERIFY(l.host.project.Updated());
+    QCOMPARE(l.host.project().hwType(), qint16(1));
+    QCOMPARE(l.host.project().outputs(), qint16(8));
+    QVERIFY(l.host.doc.isModified());
     // Only the outputs changed: the table stays and the editor shows the new rows.
-    QCOMPARE(l.host.project.DataTable()->count(), columns);
+    QCOMPARE(l.host.project().table()->count(), columns);
     QCOMPARE(l.host.shows, 1);
     QCOMPARE(l.host.newProjects, 0);
 }
@@ -276,16 +294,16 @@ void TestParameterLists::choosingAFourOutputTypeSelectsFour()
     l.type.setCurrentIndex(5); // KL-24A
     QCOMPARE(l.outputs.currentText(), QStringLiteral("4"));
     QCOMPARE(l.type.currentIndex(), 5);
-    QCOMPARE(l.host.project.HWType(), qint16(6));
-    QCOMPARE(l.host.project.Outputs(), qint16(4));
+    QCOMPARE(l.host.project().hwType(), qint16(6));
+    QCOMPARE(l.host.project().outputs(), qint16(4));
     QCOMPARE(l.marks(), MarksFor({2, 5, 7}));
-    QVERIFY(l.host.project.Updated());
+    QVERIFY(l.host.doc.isModified());
 
     // Another type of the same outputs: the project takes the type and is modified.
-    l.host.project.setUpdated(false);
+    l.host.doc.setModified(false);
     l.type.setCurrentIndex(7); // MV-24B
-    QCOMPARE(l.host.project.HWType(), qint16(8));
-    QVERIFY(l.host.project.Updated());
+    QCOMPARE(l.host.project().hwType(), qint16(8));
+    QVERIFY(l.host.doc.isModified());
 }
 
 void TestParameterLists::markWithWantedPositionKeepsIt()
@@ -294,7 +312,7 @@ void TestParameterLists::markWithWantedPositionKeepsIt()
     l.outputs.setCurrentIndex(0);
     l.lists.MarkCompatibleHW(6);
     QCOMPARE(l.type.currentIndex(), 6);
-    QCOMPARE(l.host.project.HWType(), qint16(7));
+    QCOMPARE(l.host.project().hwType(), qint16(7));
     QCOMPARE(l.marks(), MarksFor({2, 5, 7}));
     l.lists.MarkCompatibleHW(-1);
     QCOMPARE(l.type.currentIndex(), 2);
@@ -314,19 +332,19 @@ void TestParameterLists::outputsWithoutEntryLeaveNoSelectionAndChangeNothing()
 
     // Without a chosen number of outputs the project stays as it is.
     l.lists.TestConsistency();
-    QCOMPARE(l.host.project.Outputs(), qint16(5));
-    QVERIFY(!l.host.project.Updated());
+    QCOMPARE(l.host.project().outputs(), qint16(5));
+    QVERIFY(!l.host.doc.isModified());
     QCOMPARE(l.host.shows, 0);
     l.lists.MarkCompatibleHW(-1);
     QCOMPARE(l.type.currentIndex(), 0);
-    QCOMPARE(l.host.project.Outputs(), qint16(5));
+    QCOMPARE(l.host.project().outputs(), qint16(5));
 }
 
 void TestParameterLists::choosingTheSameOutputsKeepsTheProject()
 {
     Lists l;
     l.lists.TestConsistency();
-    QVERIFY(!l.host.project.Updated());
+    QVERIFY(!l.host.doc.isModified());
     QCOMPARE(l.host.shows, 0);
     QCOMPARE(l.host.newProjects, 0);
 }
@@ -334,23 +352,25 @@ void TestParameterLists::choosingTheSameOutputsKeepsTheProject()
 void TestParameterLists::rangeChangeStartsANewProject()
 {
     Lists l;
-    l.host.project.setRangeMax(5);
+    l.host.change([](Project &p) { p.setRangeMax(5); });
     l.lists.TestConsistency();
     QCOMPARE(l.host.newProjects, 1);
-    QCOMPARE(l.host.project.rangeMax(), 10.0);
-    QCOMPARE(l.host.project.DataTable()->count(), 1);
+    QCOMPARE(l.host.project().rangeMax(), 10.0);
+    QCOMPARE(l.host.project().table()->count(), 1);
 }
 
 void TestParameterLists::programmaticChangesDoNotReact()
 {
     Lists l;
     // SetCombos for a project of 8 outputs moves the lists without touching the project.
-    l.host.project.setOutputs(8);
-    l.host.project.setHWType(2);
+    l.host.change([](Project &p) {
+        p.setOutputs(8);
+        p.setHwType(2);
+    });
     l.lists.SetCombos();
     QCOMPARE(l.outputs.currentText(), QStringLiteral("8"));
     QCOMPARE(l.type.currentIndex(), 1);
-    QVERIFY(!l.host.project.Updated());
+    QVERIFY(!l.host.doc.isModified());
     QCOMPARE(l.host.shows, 0);
     QCOMPARE(l.marks(), MarksFor({0, 1, 4}));
 }

@@ -1,7 +1,9 @@
+#include "app/projectdocument.h"
 #include "app/projectlifecycle.h"
 #include "app/recentfiles.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/userlocale.h"
 #include "scripteduserinterface.h"
 
@@ -19,16 +21,17 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
 
+// Counts what the window would do when the document's project is replaced.
 class FakeView : public IProjectView
 {
 public:
-    bool ShowProject() override
+    bool ProjectShown() const override { return showResult; }
+    void replaced()
     {
         ++shown;
-        return showResult;
+        ++overviews;
+        ++combos;
     }
-    void TinyViewRefresh() override { ++overviews; }
-    void SetCombos() override { ++combos; }
 
     bool showResult = true;
     int shown = 0;
@@ -45,13 +48,13 @@ public:
         , recent(&bar)
         , group(recent.AddGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
                                 CRecentFiles::SeparatorBefore))
-        , lifecycle(project, recent, group, view, &window)
+        , lifecycle(document, recent, group, view, &window)
     {
         SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         ProgramSettingsRecord() = ProgramSettings();
         window.resize(577, 400);
-        QObject::connect(&project, &CHardware::OnChange, &lifecycle,
-                         &ProjectLifecycle::udcCurrentProject_OnChange);
+        QObject::connect(&document, &ProjectDocument::replaced, &window,
+                         [this] { view.replaced(); });
         lifecycle.setFileDialog([this](FileDialogMode mode, QString &fileName) {
             dialogs.append(mode);
             if (dialogAnswers.isEmpty())
@@ -67,9 +70,12 @@ public:
     // Edits the project as the editor would.
     void edit()
     {
-        project.DataTable()->last().setBits(5);
-        project.setUpdated(true);
+        SwitchingTable table = *project().table();
+        table.last().setBits(5);
+        document.setTable(table);
+        document.setModified(true);
     }
+    const Project &project() const { return document.project(); }
     QString copyOfFixture(const QString &name)
     {
         const QString target = dir.filePath(name);
@@ -84,7 +90,7 @@ public:
     QMenu *fileMenu;
     CRecentFiles recent;
     quint16 group;
-    CHardware project;
+    ProjectDocument document;
     FakeView view;
     ProjectLifecycle lifecycle;
     QList<FileDialogMode> dialogs;
@@ -120,10 +126,10 @@ void TestProjectLifecycle::startsAsANewProject()
 {
     Document doc;
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-    QVERIFY(!doc.project.Updated());
-    QCOMPARE(doc.project.DataTable()->count(), 1);
-    QCOMPARE(doc.project.DataTable()->item(1).rangeMaxTech(), 10.0);
-    QCOMPARE(doc.project.DataTable()->item(1).bits(), 0);
+    QVERIFY(!doc.document.isModified());
+    QCOMPARE(doc.project().table()->count(), 1);
+    QCOMPARE(doc.project().table()->item(1).rangeMaxTech(), 10.0);
+    QCOMPARE(doc.project().table()->item(1).bits(), 0);
     QCOMPARE(doc.view.shown, 1);
     QCOMPARE(doc.view.overviews, 1);
     QCOMPARE(doc.view.combos, 1);
@@ -133,34 +139,35 @@ void TestProjectLifecycle::startsAsANewProject()
 void TestProjectLifecycle::newProjectKeepsModuleParametersAndResetsTheRest()
 {
     Document doc;
-    doc.project.setHWType(2);
-    doc.project.setOutputs(8);
-    doc.project.setRangeMax(5);
-    doc.project.DataTable()->insert(1, CTableColumn(3, 2.0, 0));
-    doc.project.setDescription(QStringLiteral("komentář"));
-    doc.project.setPeriod(100);
-    doc.project.setGain(7);
-    doc.project.setZero(-3);
-    doc.project.setHyst(1.5);
-    doc.project.setDateTime(QStringLiteral("1.1.2020 10:00:00"));
-    doc.project.setFilename(QStringLiteral("/p/x.prj"));
-    const SwitchingTablePtr table = doc.project.DataTable();
-    doc.project.setUpdated(false);
+    Project old = doc.project();
+    old.setHwType(2);
+    old.setOutputs(8);
+    old.setRangeMax(5);
+    old.table()->insert(1, TableColumn(3, 2.0));
+    old.setDescription(QStringLiteral("komentář"));
+    old.setPeriod(100);
+    old.setGain(7);
+    old.setZero(-3);
+    old.setHyst(1.5);
+    old.setDateTimeText(QStringLiteral("1.1.2020 10:00:00"));
+    doc.document.replace(old);
+    doc.document.setFileName(QStringLiteral("/p/x.prj"));
+    doc.document.setModified(false);
 
     QVERIFY(doc.lifecycle.NewProject());
-    QCOMPARE(doc.project.DataTable(), table); // the same list, which the editor holds too
+    const SwitchingTable *table = doc.project().table();
     QCOMPARE(table->count(), 1);
     QCOMPARE(table->item(1).rangeMaxTech(), 5.0);
-    QCOMPARE(doc.project.HWType(), qint16(2));
-    QCOMPARE(doc.project.Outputs(), qint16(8));
-    QCOMPARE(doc.project.Description(), QString());
-    QCOMPARE(doc.project.DateTime(), QStringLiteral("dosud neuloženo"));
-    QCOMPARE(doc.project.Period(), 4);
-    QCOMPARE(doc.project.Gain(), 0);
-    QCOMPARE(doc.project.Zero(), 0);
-    QCOMPARE(doc.project.Hyst(), 0.0);
-    QCOMPARE(doc.project.Filename(), QString());
-    QVERIFY(!doc.project.Updated());
+    QCOMPARE(doc.project().hwType(), qint16(2));
+    QCOMPARE(doc.project().outputs(), qint16(8));
+    QCOMPARE(doc.project().description(), QString());
+    QCOMPARE(doc.project().dateTimeText(), QStringLiteral("dosud neuloženo"));
+    QCOMPARE(doc.project().period(), 4);
+    QCOMPARE(doc.project().gain(), 0);
+    QCOMPARE(doc.project().zero(), 0);
+    QCOMPARE(doc.project().hyst(), 0.0);
+    QCOMPARE(doc.document.fileName(), QString());
+    QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.fixture.busy.depth(), 0);
     QVERIFY(doc.fixture.busy.pushes() > 0);
 
@@ -204,17 +211,17 @@ void TestProjectLifecycle::askForSave()
     QCOMPARE(box.title, QStringLiteral("Vorlix"));
     QCOMPARE(doc.dialogs.size(), 1); // a project with a file saves without a dialog
 
-    CHardware reread;
-    QCOMPARE(reread.Load(file), CHardware::LoadIntact);
-    QCOMPARE(reread.DataTable()->item(1).bits(), saved ? 5 : 0);
+    Project reread;
+    QCOMPARE(readProjectFile(file, reread), LoadResult::Intact);
+    QCOMPARE(reread.table()->item(1).bits(), saved ? 5 : 0);
     if (goesOn) {
-        QCOMPARE(doc.project.DataTable()->item(1).bits(), 0);
+        QCOMPARE(doc.project().table()->item(1).bits(), 0);
         QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-        QVERIFY(!doc.project.Updated());
+        QVERIFY(!doc.document.isModified());
     } else {
-        QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
-        QCOMPARE(doc.project.Filename(), file);
-        QVERIFY(doc.project.Updated());
+        QCOMPARE(doc.project().table()->item(1).bits(), 5);
+        QCOMPARE(doc.document.fileName(), file);
+        QVERIFY(doc.document.isModified());
         QVERIFY(doc.window.windowTitle().endsWith(QStringLiteral("linka.prj*)")));
     }
 }
@@ -226,8 +233,8 @@ void TestProjectLifecycle::yesWithoutFileNameAndCancelledDialogKeepsEverything()
     doc.fixture.ui.expect(MsgAnswer::Yes, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(!doc.lifecycle.mnNew());
     QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Save});
-    QVERIFY(doc.project.Updated());
-    QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
+    QVERIFY(doc.document.isModified());
+    QCOMPARE(doc.project().table()->item(1).bits(), 5);
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
     QVERIFY(doc.fixture.log.lines().isEmpty());
 }
@@ -244,8 +251,8 @@ void TestProjectLifecycle::openNotAProjectLeavesTheProjectUntouched()
         doc.fixture.log.lines(),
         (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
                      QStringLiteral("     E063: Neznámý typ souboru, projekt nebyl otevřen.")}));
-    QVERIFY(doc.project.Updated());
-    QCOMPARE(doc.project.DataTable()->item(1).bits(), 5);
+    QVERIFY(doc.document.isModified());
+    QCOMPARE(doc.project().table()->item(1).bits(), 5);
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
     QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
     QVERIFY(ProgramSettingsRecord().openPath.isEmpty());
@@ -263,7 +270,7 @@ void TestProjectLifecycle::openRepairedFileLogsE011()
                      QStringLiteral("     E011: Soubor projektu byl zřejmě poškozen nebo změněn,"),
                      QStringLiteral("           některá data musela být doplněna či upravena."),
                      QStringLiteral("     Projekt byl načten.")}));
-    QVERIFY(!doc.project.Updated());
+    QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
     QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
     QCOMPARE(ProgramSettingsRecord().openPath, file);
@@ -277,10 +284,10 @@ void TestProjectLifecycle::openIntactFile()
     QVERIFY(doc.lifecycle.LoadProject(file));
     QCOMPARE(doc.fixture.log.lines().size(), 2);
     QCOMPARE(doc.fixture.log.lines().last(), QStringLiteral("     Projekt byl načten."));
-    QCOMPARE(doc.project.DataTable()->count(), 3);
-    QCOMPARE(doc.project.Description(), QStringLiteral("Čerpadla hala B"));
+    QCOMPARE(doc.project().table()->count(), 3);
+    QCOMPARE(doc.project().description(), QStringLiteral("Čerpadla hala B"));
     QCOMPARE(doc.view.shown, shownBefore + 1);
-    QVERIFY(!doc.project.Updated());
+    QVERIFY(!doc.document.isModified());
 
     // The view fails to show it: the file stays open but no success is logged.
     doc.view.showResult = false;
@@ -301,13 +308,13 @@ void TestProjectLifecycle::loadAsksFirstAndCancelledDialogOpensNothing()
     doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(doc.lifecycle.Load()); // the open dialog is cancelled
     QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Open});
-    QVERIFY(doc.project.Updated());
+    QVERIFY(doc.document.isModified());
     QVERIFY(doc.fixture.log.lines().isEmpty());
 
     doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     doc.dialogAnswers = {Fixtures + QStringLiteral("/example.prj")};
     QVERIFY(doc.lifecycle.Load());
-    QCOMPARE(doc.project.DataTable()->count(), 3);
+    QCOMPARE(doc.project().table()->count(), 3);
 }
 
 void TestProjectLifecycle::recentFileAsksBeforeOpening()
@@ -317,10 +324,10 @@ void TestProjectLifecycle::recentFileAsksBeforeOpening()
     const QString file = Fixtures + QStringLiteral("/example.prj");
     doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(doc.lifecycle.LoadRecent(file));
-    QCOMPARE(doc.project.DataTable()->count(), 1);
+    QCOMPARE(doc.project().table()->count(), 1);
     doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(doc.lifecycle.LoadRecent(file));
-    QCOMPARE(doc.project.DataTable()->count(), 3);
+    QCOMPARE(doc.project().table()->count(), 3);
     QVERIFY(doc.dialogs.isEmpty());
 }
 
@@ -328,31 +335,31 @@ void TestProjectLifecycle::saveWithFileNameNeedsNoDialog()
 {
     Document doc;
     const QString file = doc.dir.filePath(QStringLiteral("a.prj"));
-    doc.project.setFilename(file);
+    doc.document.setFileName(file);
     doc.edit();
     QVERIFY(doc.lifecycle.Save());
     QVERIFY(doc.dialogs.isEmpty());
     QCOMPARE(doc.fixture.log.lines(),
              (QStringList{QStringLiteral("Ukládám Projekt (") + file + QStringLiteral("):"),
                           QStringLiteral("     Projekt byl uložen.")}));
-    QVERIFY(!doc.project.Updated());
+    QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
     QCOMPARE(ProgramSettingsRecord().savePath, file);
     QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
-    QVERIFY(doc.project.DateTime() != QStringLiteral("dosud neuloženo"));
+    QVERIFY(doc.project().dateTimeText() != QStringLiteral("dosud neuloženo"));
 }
 
 void TestProjectLifecycle::saveAsAlwaysAsks()
 {
     Document doc;
-    doc.project.setFilename(doc.dir.filePath(QStringLiteral("a.prj")));
+    doc.document.setFileName(doc.dir.filePath(QStringLiteral("a.prj")));
     QVERIFY(!doc.lifecycle.SaveAs()); // cancelled
     QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Save});
     const QString other = doc.dir.filePath(QStringLiteral("b.prj"));
     doc.dialogAnswers = {other};
     QVERIFY(doc.lifecycle.SaveAs());
     QCOMPARE(doc.dialogs.size(), 2);
-    QCOMPARE(doc.project.Filename(), other);
+    QCOMPARE(doc.document.fileName(), other);
     QVERIFY(QFile::exists(other));
 }
 
@@ -370,8 +377,8 @@ void TestProjectLifecycle::failedSaveKeepsTheProjectModified()
     QCOMPARE(doc.fixture.log.lines(),
              (QStringList{QStringLiteral("Ukládám Projekt (") + file + QStringLiteral("):"),
                           QStringLiteral("     E064: Projekt se nepodařilo uložit.")}));
-    QVERIFY(doc.project.Updated());
-    QCOMPARE(doc.project.Filename(), QString());
+    QVERIFY(doc.document.isModified());
+    QCOMPARE(doc.document.fileName(), QString());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
     QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
     QVERIFY(ProgramSettingsRecord().savePath.isEmpty());

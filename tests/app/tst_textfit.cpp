@@ -241,7 +241,7 @@ void TestTextFit::dialogs()
     if (dialog == QLatin1String("options")) {
         owned = std::make_unique<frmOptions>(ProgramSettingsRecord(), &w.window);
     } else if (dialog == QLatin1String("properties")) {
-        owned = std::make_unique<frmProperties>(w.window.udcCurrentProject(), &w.window);
+        owned = std::make_unique<frmProperties>(w.window.document(), &w.window);
     } else if (dialog == QLatin1String("limit")) {
         auto box = std::make_unique<frmInputBox>(&w.window);
         box->lblVelicina->setText(QStringLiteral("V"));
@@ -251,7 +251,7 @@ void TestTextFit::dialogs()
     } else if (dialog == QLatin1String("about")) {
         owned = std::make_unique<frmAbout>(&w.window, QString());
     } else if (dialog == QLatin1String("compare")) {
-        w.window.modules().ShowComparisonWindow();
+        w.window.modules().showComparison();
         shown = w.window.modules().compareWindow();
     }
     if (owned) {

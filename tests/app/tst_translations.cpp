@@ -3,8 +3,8 @@
 
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
+#include "app/projectdocument.h"
 #include "app/translations.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
 
 #include <QDialogButtonBox>
@@ -58,9 +58,9 @@ void TestTranslations::fileDialogIsCzech()
 void TestTranslations::ownDialogsSayStorno()
 {
     ProgramSettings settings;
-    CHardware project;
+    ProjectDocument document;
     frmOptions options(settings, nullptr);
-    frmProperties properties(project, nullptr);
+    frmProperties properties(document, nullptr);
     for (const QWidget *dialog :
          {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
         QStringList captions;

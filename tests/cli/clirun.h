@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+
 namespace Vorlix::Testing {
 
 struct CliResult
@@ -30,10 +32,13 @@ struct CliResult
     }
 };
 
+// `inChild` runs in the started process before vorlix-cli does (limits, signal dispositions).
 inline CliResult RunCli(const QStringList &arguments, const QProcessEnvironment &environment,
-                        int timeoutMs = 60000)
+                        int timeoutMs = 60000, const std::function<void()> &inChild = {})
 {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(VORLIX_CLI_PATH));
     process.setArguments(arguments);

@@ -1,5 +1,5 @@
 #include "device/comparisonreport.h"
-#include "model/hardware.h"
+#include "model/project.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
@@ -16,11 +16,11 @@ struct Column
     int bits;
 };
 
-void fill(CHardware &record, const QList<Column> &columns)
+void fill(Project &record, const QList<Column> &columns)
 {
-    record.InitDataTable();
+    record.initTable();
     for (const Column &c : columns)
-        record.DataTable()->add(CTableColumn(c.bits, c.limit, 0));
+        record.table()->add(TableColumn(c.bits, c.limit));
 }
 
 const double L64 = 64 * 10.0 / 255;   // 2.510
@@ -55,8 +55,8 @@ private Q_SLOTS:
     void textSurvivesUntilCleared();
 
 private:
-    CHardware project;
-    CHardware module;
+    Project project;
+    Project module;
     ComparisonReport report;
     const QDateTime when{QDate(2004, 1, 8), QTime(9, 44, 13)};
 };
@@ -66,8 +66,8 @@ void TestComparisonReport::init()
     SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     SetDecimalSeparator(QStringLiteral("."));
     report.LogClear();
-    for (CHardware *r : {&project, &module}) {
-        r->setHWType(4);
+    for (Project *r : {&project, &module}) {
+        r->setHwType(4);
         r->setOutputs(6);
         r->setRangeMin(0);
         r->setRangeMax(10);
@@ -75,7 +75,6 @@ void TestComparisonReport::init()
         r->setGain(0);
         r->setZero(0);
         r->setHyst(0);
-        r->setFilename(QString());
         fill(*r, {{10.0, 0}});
     }
 }
@@ -92,7 +91,7 @@ void TestComparisonReport::exampleReport()
     project.setPeriod(20);
     module.setPeriod(8);
 
-    QVERIFY(!WriteComparison(report, project, module, when));
+    QVERIFY(!WriteComparison(report, project, QString(), module, when));
 
     const QStringList expected = {
         Started,
@@ -130,8 +129,8 @@ void TestComparisonReport::exampleReport()
 
 void TestComparisonReport::equalRecordsAgree()
 {
-    project.setFilename(QStringLiteral("/home/technik/hala.prj"));
-    QVERIFY(WriteComparison(report, project, module, when));
+    QVERIFY(
+        WriteComparison(report, project, QStringLiteral("/home/technik/hala.prj"), module, when));
     QCOMPARE(report.text(), joined({QStringLiteral("projekt:  /home/technik/hala.prj"),
                                     QStringLiteral("porovnávání zahájeno:  8.1.2004 9:44:13"),
                                     QString(), QStringLiteral("Shrnutí:"), AgreeSummary}));
@@ -141,13 +140,13 @@ void TestComparisonReport::limitsEqualToThreeDecimalsAgree()
 {
     fill(project, {{2.5098, 1}, {10.0, 2}});
     fill(module, {{2.5100, 1}, {10.0, 2}});
-    QVERIFY(WriteComparison(report, project, module, when));
+    QVERIFY(WriteComparison(report, project, QString(), module, when));
 }
 
 void TestComparisonReport::differentColumnCounts()
 {
     fill(project, {{5.0, 1}, {10.0, 2}});
-    QVERIFY(!WriteComparison(report, project, module, when));
+    QVERIFY(!WriteComparison(report, project, QString(), module, when));
     QVERIFY(report.text().contains(
         QStringLiteral("\r\n\r\npočet definovaných výstupních konfigurací:\r\n\r\n"
                        "        modul: 1\r\n      projekt: 2\r\n\r\n")));
@@ -161,7 +160,7 @@ void TestComparisonReport::hysteresisAndWidePatterns()
     module.setOutputs(8);
     fill(project, {{10.0, 0b000101}});
     fill(module, {{10.0, 0b10000101}});
-    QVERIFY(!WriteComparison(report, project, module, when));
+    QVERIFY(!WriteComparison(report, project, QString(), module, when));
     const QString text = report.text();
     // Equal limits leave 19 blanks where the module's limits would stand.
     QVERIFY(text.contains(QStringLiteral("  1.    (0.000 ÷10.000)    00000101 |  ") +
@@ -174,12 +173,12 @@ void TestComparisonReport::hysteresisAndWidePatterns()
 
 void TestComparisonReport::typeOutputsAndRangeBlocks()
 {
-    module.setHWType(5);
+    module.setHwType(5);
     module.setOutputs(8);
     module.setRangeMax(5);
     fill(module, {{5.0, 0}});
     SetDecimalSeparator(QStringLiteral(","));
-    QVERIFY(!WriteComparison(report, project, module, when));
+    QVERIFY(!WriteComparison(report, project, QString(), module, when));
     const QString text = report.text();
     QVERIFY(text.contains(QStringLiteral(
         "\r\ntyp zařízení:\r\n\r\n        modul: PX-28C\r\n      projekt: PX-26C\r\n\r\n")));

@@ -4,8 +4,8 @@
 
 #include "device/measurement.h"
 #include "fakeserialport.h"
-#include "model/hardware.h"
 #include "model/programsettings.h"
+#include "model/project.h"
 #include "model/strings.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
@@ -32,7 +32,7 @@ public:
     {
         texts << text;
         const int missed = m_measurement.missedReplies();
-        m_measurement.Timer_Timer();
+        m_measurement.tick();
         nestedTickChangedNothing = m_measurement.missedReplies() == missed;
         return MsgAnswer::Ok;
     }
@@ -75,7 +75,7 @@ private:
 
     std::unique_ptr<UiFixture> uiFixture;
     std::unique_ptr<FakePortFixture> fake;
-    std::unique_ptr<CHardware> project;
+    std::unique_ptr<Project> project;
     std::unique_ptr<LiveMeasurement> measurement;
     ProgramSettings savedSettings;
 };
@@ -85,7 +85,7 @@ void TestMeasurement::init()
     savedSettings = ProgramSettingsRecord();
     SetDecimalSeparator(QStringLiteral(","));
     uiFixture = std::make_unique<UiFixture>();
-    project = std::make_unique<CHardware>();
+    project = std::make_unique<Project>();
     measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
 }
 
@@ -103,7 +103,7 @@ void TestMeasurement::cleanup()
 void TestMeasurement::startsStopped()
 {
     QVERIFY(!measurement->isOn());
-    QCOMPARE(measurement->portHandle(), -1);
+    QVERIFY(!measurement->isLinkOpen());
     QVERIFY(!measurement->exchangeBusy());
     QCOMPARE(measurement->caption(), QStringLiteral("&Zapnout"));
     QCOMPARE(measurement->pictureIndex(), 5);
@@ -120,20 +120,20 @@ void TestMeasurement::switchOnAndOff()
     QSignalSpy pictures(measurement.get(), &LiveMeasurement::pictureChanged);
     QSignalSpy values(measurement.get(), &LiveMeasurement::valuesChanged);
 
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     QVERIFY(measurement->isOn());
-    QVERIFY(measurement->portHandle() > 0);
+    QVERIFY(measurement->isLinkOpen());
     QVERIFY(measurement->timer().isActive());
     QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Vypnout"));
     QCOMPARE(pictures.takeFirst().at(0).toInt(), 4);
     QCOMPARE(fakeLine.opens, 1);
 
-    measurement->SetMeasureState(true); // already on: nothing
+    measurement->setRunning(true); // already on: nothing
     QCOMPARE(fakeLine.opens, 1);
 
-    measurement->SetMeasureState(false);
+    measurement->setRunning(false);
     QVERIFY(!measurement->isOn());
-    QCOMPARE(measurement->portHandle(), -1);
+    QVERIFY(!measurement->isLinkOpen());
     QVERIFY(!measurement->timer().isActive());
     QCOMPARE(fakeLine.closes, 1);
     QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Zapnout"));
@@ -157,12 +157,12 @@ void TestMeasurement::replyShowsValue()
     QFETCH(QList<QByteArray>, arrivals);
     SetDecimalSeparator(separator);
     FakeLine &fakeLine = useFakePort();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     for (const QByteArray &a : arrivals)
         fakeLine.arrivals.append(a);
     QSignalSpy values(measurement.get(), &LiveMeasurement::valuesChanged);
 
-    measurement->Timer_Timer();
+    measurement->tick();
     QCOMPARE(measurement->technicalText(),
              QStringLiteral("5") + separator + QStringLiteral("02 V"));
     QCOMPARE(measurement->countText(), QStringLiteral("(128)"));
@@ -175,7 +175,7 @@ void TestMeasurement::replyShowsValue()
     // The animation runs 1, 2, 3, 4, 1 with every complete reply.
     for (int expected : {2, 3, 4, 1}) {
         fakeLine.arrivals.append(QByteArray("/m\x00", 3));
-        measurement->Timer_Timer();
+        measurement->tick();
         QCOMPARE(measurement->pictureIndex(), expected);
     }
     QCOMPARE(measurement->countText(), QStringLiteral("(0)"));
@@ -186,11 +186,11 @@ void TestMeasurement::replyShowsValue()
 void TestMeasurement::replyWithoutHeaderCountsAsMissed()
 {
     FakeLine &fakeLine = useFakePort();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     fakeLine.arrivals.append(QByteArray("/m\x80"));
-    measurement->Timer_Timer();
+    measurement->tick();
     fakeLine.arrivals.append(QByteArray("/x\x10"));
-    measurement->Timer_Timer();
+    measurement->tick();
     QCOMPARE(measurement->missedReplies(), 1);
     QCOMPARE(measurement->pictureIndex(), 2); // the picture moves on, the values stay
     QCOMPARE(measurement->countText(), QStringLiteral("(128)"));
@@ -200,10 +200,10 @@ void TestMeasurement::failedReadCountsAsMissed()
 {
     UiFixture &ui = *uiFixture;
     FakeLine &fakeLine = useFakePort();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     fakeLine.arrivals.append(std::nullopt);
     ui.ui.expectOk(QStringLiteral("E044"));
-    measurement->Timer_Timer();
+    measurement->tick();
     QCOMPARE(measurement->missedReplies(), 1);
     QVERIFY(measurement->isOn());
     QCOMPARE(ui.ui.pendingAnswers(), 0);
@@ -213,10 +213,10 @@ void TestMeasurement::failedCommandStopsMeasurement()
 {
     UiFixture &ui = *uiFixture;
     FakeLine &fakeLine = useFakePort();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     fakeLine.fail(FakeLine::Op::Write, 5);
     ui.ui.expectOk(QStringLiteral("E042"));
-    measurement->Timer_Timer();
+    measurement->tick();
     QVERIFY(!measurement->isOn());
     QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
     QVERIFY(!measurement->exchangeBusy());
@@ -230,7 +230,7 @@ void TestMeasurement::portThatCannotBeOpened()
     fakeLine.fail(FakeLine::Op::Open, 2);
     ui.ui.expectOk(QStringLiteral("E037"));
     QSignalSpy captions(measurement.get(), &LiveMeasurement::captionChanged);
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     QVERIFY(!measurement->isOn());
     QVERIFY(!measurement->timer().isActive());
     QCOMPARE(captions.size(), 0);
@@ -241,18 +241,18 @@ void TestMeasurement::portThatCannotBeOpened()
 void TestMeasurement::stopsAfterSixteenMissedTicks()
 {
     FakeLine &fakeLine = useFakePort();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     fakeLine.arrivals.append(QByteArray("/m\x80"));
-    measurement->Timer_Timer();
+    measurement->tick();
     for (int tick = 1; tick <= 15; ++tick)
-        measurement->Timer_Timer();
+        measurement->tick();
     QCOMPARE(measurement->missedReplies(), 15);
     QVERIFY(measurement->isOn());
 
     // The box of the 16th miss: a tick arriving meanwhile does nothing.
     TickingUserInterface boxes(*measurement);
     IUserInterface *previous = SetUserInterface(&boxes);
-    measurement->Timer_Timer();
+    measurement->tick();
     SetUserInterface(previous);
     QCOMPARE(boxes.texts, QStringList({E033}));
     QVERIFY(boxes.nestedTickChangedNothing);
@@ -267,7 +267,7 @@ void TestMeasurement::stopsAfterSixteenMissedTicks()
 void TestMeasurement::stepAsideSwitchesOffAndOnAgain()
 {
     FakeLine &fakeLine = useFakePort();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     {
         MeasurementStepAside aside(*measurement);
         QVERIFY(aside.wasMeasuring());
@@ -294,7 +294,7 @@ void TestMeasurement::cannotBeSwitchedOnWhileACommandRuns()
 {
     FakeLine &fakeLine = useFakePort();
     MeasurementStepAside aside(*measurement);
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     QVERIFY(!measurement->isOn());
     QCOMPARE(fakeLine.opens, 0);
 }
@@ -306,18 +306,18 @@ void TestMeasurement::silentModuleStopsMeasurementWithE033()
     ModSim sim;
     QVERIFY(sim.start({"--input", "200"}));
     sim.useAsPort(0);
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     QVERIFY(measurement->isOn());
     QTRY_COMPARE_WITH_TIMEOUT(measurement->countText(), QStringLiteral("(200)"), 5000);
     QCOMPARE(measurement->technicalText(), QStringLiteral("7,84 V"));
-    measurement->SetMeasureState(false);
+    measurement->setRunning(false);
 
     QVERIFY(sim.start({"--fault", "silent"}));
     sim.useAsPort(0);
     ui.ui.expectOk(E033);
     QElapsedTimer clock;
     clock.start();
-    measurement->cmdMeasure_Click();
+    measurement->toggle();
     QVERIFY(measurement->isOn());
     QTRY_VERIFY_WITH_TIMEOUT(!measurement->isOn(), 40000);
     QVERIFY2(clock.elapsed() >= 7000, qPrintable(QString::number(clock.elapsed())));

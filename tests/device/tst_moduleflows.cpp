@@ -8,6 +8,7 @@
 #include "device/modulecommands.h"
 #include "fakemodulehost.h"
 #include "model/clock.h"
+#include "model/projectfile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 #include "modsim.h"
@@ -34,18 +35,18 @@ double L(int counts)
     return counts * 10.0 / 255.0;
 }
 
-void setTable(CHardware &project, const QList<Column> &columns)
+void setTable(Project &project, const QList<Column> &columns)
 {
-    project.InitDataTable();
+    project.initTable();
     for (const Column &c : columns)
-        project.DataTable()->add(CTableColumn(c.bits, c.limit, 0));
+        project.table()->add(TableColumn(c.bits, c.limit));
 }
 
-QList<Column> tableOf(const CHardware &record)
+QList<Column> tableOf(const Project &record)
 {
     QList<Column> columns;
-    for (int i = 1; i <= record.DataTable()->count(); ++i) {
-        const CTableColumn &c = record.DataTable()->item(i);
+    for (int i = 1; i <= record.table()->count(); ++i) {
+        const TableColumn &c = record.table()->item(i);
         columns.append({c.rangeMaxTech(), c.bits()});
     }
     return columns;
@@ -157,11 +158,11 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
 {
     QVERIFY(startSim());
     const QList<Column> columns = {{L(64), 0x01}, {L(128), 0x03}, {L(200), 0x30}, {10.0, 0x00}};
-    setTable(*host->project, columns);
-    host->project->setFilename(QStringLiteral("/projekty/linka.prj"));
+    setTable(*host->current, columns);
+    host->fileName = QStringLiteral("/projekty/linka.prj");
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     QCOMPARE(fixture->log.lines(), QStringList({WriteHeading, CheckDone, WriteDone, QString()}));
     QCOMPARE(letters(sim->frames()), QByteArray("CI"));
     QCOMPARE(fixture->ui.boxes().at(0).icon, MsgIcon::Question);
@@ -169,19 +170,19 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
 
     fixture->log.clear();
     host->calls.clear();
-    host->project->setUpdated(false);
-    CHardware *before = host->project.get();
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Read);
+    host->modified = false;
+    Project *before = host->current.get();
+    QCOMPARE(readModule(*host), ReadOutcome::Read);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
-    QVERIFY(host->project.get() != before);
-    QVERIFY(sameTable(tableOf(*host->project), columns));
-    QCOMPARE(host->project->Filename(), QStringLiteral("/projekty/linka.prj"));
-    QCOMPARE(host->project->DateTime(), QStringLiteral("dosud neuloženo"));
-    QVERIFY(host->project->Updated());
-    QCOMPARE(host->calls, QStringList({"AskForSave", "ReplaceProject", "ShowProject",
-                                       "SetDeviceInfoFrame", "TinyViewRefresh", "SetCombos"}));
+    QVERIFY(host->current.get() != before);
+    QVERIFY(sameTable(tableOf(*host->current), columns));
+    QCOMPARE(host->fileName, QStringLiteral("/projekty/linka.prj"));
+    QCOMPARE(host->current->dateTimeText(), QStringLiteral("dosud neuloženo"));
+    QVERIFY(host->modified);
+    QCOMPARE(host->calls,
+             QStringList({"AskForSave", "replaceProject", "showIdentity", "setProjectModified"}));
     QCOMPARE(host->deviceInfo.hwType, QStringLiteral("PX-26C"));
     QCOMPARE(letters(sim->frames()), QByteArray("CIC"));
 }
@@ -189,13 +190,13 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
 void TestModuleFlows::writeMergesEqualNeighbours()
 {
     QVERIFY(startSim());
-    setTable(*host->project, {{L(64), 0x01}, {L(128), 0x01}, {10.0, 0x03}});
+    setTable(*host->current, {{L(64), 0x01}, {L(128), 0x01}, {10.0, 0x03}});
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
-    QVERIFY(sameTable(tableOf(*host->project), {{L(128), 0x01}, {10.0, 0x03}}));
-    QVERIFY(host->project->Updated());
-    QCOMPARE(host->calls, QStringList({"ShowProject", "TinyViewRefresh"}));
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QVERIFY(sameTable(tableOf(*host->current), {{L(128), 0x01}, {10.0, 0x03}}));
+    QVERIFY(host->modified);
+    QCOMPARE(host->calls, QStringList({"setProjectTable", "setProjectModified"}));
     const QByteArray written = sim->frames().last();
     QCOMPARE(written.left(2), frame("I"));
     // Blank, two ranges: from 0 with 0x01, from 128 with 0x03.
@@ -208,13 +209,13 @@ void TestModuleFlows::writeToUnsupportedFirmwareSendsNothing()
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
     fixture->ui.expectOk(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Incompatible);
+    QCOMPARE(writeProject(*host), WriteOutcome::Incompatible);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckFailed,
                           QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
     QCOMPARE(fixture->ui.boxes().at(1).icon, MsgIcon::Error);
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
-    QVERIFY(!host->project->Updated());
+    QVERIFY(!host->modified);
 }
 
 void TestModuleFlows::unencodableTableSendsNothing_data()
@@ -234,28 +235,28 @@ void TestModuleFlows::unencodableTableSendsNothing()
 {
     QFETCH(QList<Column>, columns);
     QVERIFY(startSim());
-    setTable(*host->project, columns);
+    setTable(*host->current, columns);
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E060: Projekt nelze zapsat!"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Inconsistent);
+    QCOMPARE(writeProject(*host), WriteOutcome::Inconsistent);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckFailed,
                           QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
                           QString()}));
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
-    QVERIFY(sameTable(tableOf(*host->project), columns));
+    QVERIFY(sameTable(tableOf(*host->current), columns));
 }
 
 void TestModuleFlows::writeCancelledOrWithoutTable()
 {
     QVERIFY(startSim());
     fixture->ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat do modulu?"));
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Cancelled);
+    QCOMPARE(writeProject(*host), WriteOutcome::Cancelled);
 
-    host->project->setDataTable(nullptr);
+    host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::NoProject);
+    QCOMPARE(writeProject(*host), WriteOutcome::NoProject);
 
     QVERIFY(fixture->log.lines().isEmpty());
     QVERIFY(sim->frames().isEmpty());
@@ -267,7 +268,7 @@ void TestModuleFlows::writeNotAcknowledged()
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::NotAcknowledged);
+    QCOMPARE(writeProject(*host), WriteOutcome::NotAcknowledged);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckDone,
                           QStringLiteral("     Zapisuji do spínače ... chyba"), QString()}));
@@ -282,13 +283,13 @@ void TestModuleFlows::compareAfterWrite_data()
     QTest::addColumn<WriteOutcome>("outcome");
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("off") << false << 4 << QString() << WriteOutcome::Written
-                         << QStringList{"ShowProject", "TinyViewRefresh"};
+                         << QStringList{"setProjectTable", "setProjectModified"};
     QTest::newRow("on, equal") << true << 4 << QStringLiteral("v pořádku") << WriteOutcome::Verified
-                               << QStringList{"ShowProject", "TinyViewRefresh"};
+                               << QStringList{"setProjectTable", "setProjectModified"};
     // A Write sends no calibration: the module keeps its period of 4 ms.
     QTest::newRow("on, different")
         << true << 20 << QStringLiteral("data nesouhlasí") << WriteOutcome::Differs
-        << QStringList{"ShowProject", "TinyViewRefresh", "ShowComparisonWindow"};
+        << QStringList{"setProjectTable", "setProjectModified", "showComparison"};
 }
 
 void TestModuleFlows::compareAfterWrite()
@@ -299,12 +300,12 @@ void TestModuleFlows::compareAfterWrite()
     QFETCH(WriteOutcome, outcome);
     QFETCH(QStringList, calls);
     QVERIFY(startSim());
-    setTable(*host->project, {{L(100), 0x05}, {10.0, 0x02}});
-    host->project->setPeriod(period);
+    setTable(*host->current, {{L(100), 0x05}, {10.0, 0x02}});
+    host->current->setPeriod(period);
     host->compareAfterWrite = compare;
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), outcome);
+    QCOMPARE(writeProject(*host), outcome);
     QStringList expected = {WriteHeading, CheckDone, WriteDone};
     if (compare)
         expected << QStringLiteral("     Verifikace zapsaných dat ... ") + verification;
@@ -319,17 +320,17 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
 {
     QVERIFY(startSim());
     host->compareAfterWrite = true;
-    host->onShowProject = [&] { sim->stop(); }; // the module goes away after the write
+    host->onProjectTable = [&] { sim->stop(); }; // the module goes away after the write
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E037"));
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::VerifyFailed);
-    QCOMPARE(fixture->log.lines(),
-             QStringList({WriteHeading, CheckDone, WriteDone,
-                          QStringLiteral("     Verifikace zapsaných dat ... chyba"),
-                          QStringLiteral("     E005: Verifikaci se nepodařilo provést."),
-                          QString()}));
-    QVERIFY(!host->calls.contains(QStringLiteral("ShowComparisonWindow")));
+    QCOMPARE(writeProject(*host), WriteOutcome::VerifyFailed);
+    QCOMPARE(
+        fixture->log.lines(),
+        QStringList({WriteHeading, CheckDone, WriteDone,
+                     QStringLiteral("     Verifikace zapsaných dat ... chyba"),
+                     QStringLiteral("     E005: Verifikaci se nepodařilo provést."), QString()}));
+    QVERIFY(!host->calls.contains(QStringLiteral("showComparison")));
 }
 
 void TestModuleFlows::backupKeepsTheModulesOldContents()
@@ -339,16 +340,16 @@ void TestModuleFlows::backupKeepsTheModulesOldContents()
     host->backupFolder = dir.filePath(QStringLiteral("backups"));
     // The module's contents before the write under test: a table and calibration values.
     const QList<Column> old = {{L(30), 0x02}, {L(90), 0x06}, {10.0, 0x01}};
-    setTable(*host->project, old);
+    setTable(*host->current, old);
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
-    QCOMPARE(WriteCalibrationCommand(*host, {12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
+    QCOMPARE(writeCalibration(*host, {12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     fixture->log.clear();
 
-    setTable(*host->project, {{L(200), 0x3F}, {10.0, 0x00}});
+    setTable(*host->current, {{L(200), 0x3F}, {10.0, 0x00}});
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
 
     // The first write kept the empty module under the clock's time, this one adds "-2".
     const QDir backups(host->backupFolder);
@@ -360,16 +361,16 @@ void TestModuleFlows::backupKeepsTheModulesOldContents()
                               QDir::toNativeSeparators(file),
                           WriteDone, QString()}));
 
-    CHardware backup;
-    QCOMPARE(backup.Load(file), CHardware::LoadIntact);
-    QCOMPARE(backup.HWType(), qint16(4));
-    QCOMPARE(backup.Outputs(), qint16(6));
+    Project backup;
+    QCOMPARE(readProjectFile(file, backup), LoadResult::Intact);
+    QCOMPARE(backup.hwType(), qint16(4));
+    QCOMPARE(backup.outputs(), qint16(6));
     QVERIFY(sameTable(tableOf(backup), old));
-    QCOMPARE(backup.Period(), 12);
-    QCOMPARE(backup.Zero(), -3);
-    QCOMPARE(backup.Gain(), 5);
-    QCOMPARE(backup.Hyst(), 0.51); // 13 counts
-    QVERIFY(backup.Description().startsWith(QStringLiteral("Obsah modulu před zápisem")));
+    QCOMPARE(backup.period(), 12);
+    QCOMPARE(backup.zero(), -3);
+    QCOMPARE(backup.gain(), 5);
+    QCOMPARE(backup.hyst(), 0.51); // 13 counts
+    QVERIFY(backup.description().startsWith(QStringLiteral("Obsah modulu před zápisem")));
 }
 
 void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
@@ -383,7 +384,7 @@ void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
     blocker.close();
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     const QStringList lines = fixture->log.lines();
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(2).startsWith(
@@ -396,13 +397,13 @@ void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
 void TestModuleFlows::readCancelledChangesNothing()
 {
     QVERIFY(startSim());
-    host->measurement.cmdMeasure_Click();
+    host->measurement.toggle();
     QVERIFY(host->measurement.isOn());
     host->askForSaveAnswer = false;
-    CHardware *before = host->project.get();
+    Project *before = host->current.get();
 
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Cancelled);
-    QCOMPARE(host->project.get(), before);
+    QCOMPARE(readModule(*host), ReadOutcome::Cancelled);
+    QCOMPARE(host->current.get(), before);
     QCOMPARE(host->calls, QStringList({"AskForSave"}));
     QVERIFY(fixture->log.lines().isEmpty());
     QVERIFY(host->measurement.isOn());
@@ -413,11 +414,11 @@ void TestModuleFlows::readCancelledChangesNothing()
 void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
 {
     QVERIFY(startSim({"--fault", "wrong-header"}));
-    CHardware *before = host->project.get();
+    Project *before = host->current.get();
     fixture->ui.expectOk(QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!"));
 
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Failed);
-    QCOMPARE(host->project.get(), before);
+    QCOMPARE(readModule(*host), ReadOutcome::Failed);
+    QCOMPARE(host->current.get(), before);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Chyba"), QString()}));
@@ -426,7 +427,7 @@ void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
 void TestModuleFlows::deviceInfoShowsFirmware()
 {
     QVERIFY(startSim({"--firmware", "1.5", "--module-code", "3"}));
-    QVERIFY(DeviceInfo(*host));
+    QVERIFY(readIdentity(*host));
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání informací o připojeném modulu:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -437,8 +438,8 @@ void TestModuleFlows::deviceInfoShowsFirmware()
 
 void TestModuleFlows::deviceInfoTexts()
 {
-    CHardware module;
-    module.setHWType(4);
+    Project module;
+    module.setHwType(4);
     module.setOutputs(6);
     module.setFirmware(1, 62);
     module.setRangeMin(0);
@@ -508,11 +509,11 @@ void TestModuleFlows::verifyLogs()
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, lines);
     QVERIFY(startSim(options));
-    setTable(*host->project, columns);
+    setTable(*host->current, columns);
     for (const QString &box : boxes)
         fixture->ui.expectOk(box);
 
-    QCOMPARE(Verify(*host), result);
+    QCOMPARE(verifyProject(*host), result);
     QCOMPARE(fixture->log.lines(), lines);
     QCOMPARE(fixture->ui.texts(), boxes);
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
@@ -521,12 +522,12 @@ void TestModuleFlows::verifyLogs()
 void TestModuleFlows::verifyWithoutTableKeepsMeasurementOff()
 {
     QVERIFY(startSim());
-    host->measurement.cmdMeasure_Click();
+    host->measurement.toggle();
     QVERIFY(host->measurement.isOn());
-    host->project->setDataTable(nullptr);
+    host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
 
-    QCOMPARE(Verify(*host), qint16(-2));
+    QCOMPARE(verifyProject(*host), qint16(-2));
     QVERIFY(!host->measurement.isOn());
     QVERIFY(fixture->log.lines().isEmpty());
 }
@@ -537,7 +538,7 @@ void TestModuleFlows::compareWithoutModule()
     host->report.LogAddMessage(QStringLiteral("an old report"), 0);
     fixture->ui.expectOk(QStringLiteral("E034"));
 
-    QCOMPARE(Compare(*host), Comparison::NotCompared);
+    QCOMPARE(compareWithModule(*host), Comparison::NotCompared);
     QCOMPARE(host->report.text(), QString());
 }
 
@@ -547,16 +548,16 @@ void TestModuleFlows::calibrationWrite()
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
     const CalibrationValues values{10, -7, 12, 3.0};
 
-    QCOMPARE(WriteCalibrationCommand(*host, values), CalibrationWriteOutcome::Written);
+    QCOMPARE(writeCalibration(*host, values), CalibrationWriteOutcome::Written);
     QCOMPARE(fixture->ui.boxes().at(0).title, AppTitle);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckDone,
                           QStringLiteral("     Zapisuji kalibrační data ... hotovo"), QString()}));
-    QCOMPARE(host->project->Period(), 10);
-    QCOMPARE(host->project->Zero(), -7);
-    QCOMPARE(host->project->Gain(), 12);
-    QCOMPARE(host->project->Hyst(), 3.0);
-    QVERIFY(host->project->Updated());
+    QCOMPARE(host->current->period(), 10);
+    QCOMPARE(host->current->zero(), -7);
+    QCOMPARE(host->current->gain(), 12);
+    QCOMPARE(host->current->hyst(), 3.0);
+    QVERIFY(host->modified);
     const QList<QByteArray> frames = sim->frames();
     QCOMPARE(letters(frames), QByteArray("CS"));
     // Blank, eight "?", 1, hysteresis 76, period 2, zero 0/7, gain 12/0.
@@ -565,7 +566,7 @@ void TestModuleFlows::calibrationWrite()
     // Cancelled: nothing at all.
     fixture->log.clear();
     fixture->ui.expect(MsgAnswer::Cancel);
-    QCOMPARE(WriteCalibrationCommand(*host, values), CalibrationWriteOutcome::Cancelled);
+    QCOMPARE(writeCalibration(*host, values), CalibrationWriteOutcome::Cancelled);
     QVERIFY(fixture->log.lines().isEmpty());
     QCOMPARE(sim->frames().size(), 2);
 }
@@ -575,12 +576,12 @@ void TestModuleFlows::calibrationOfUnsupportedFirmwareChangesNothing()
     QVERIFY(startSim({"--firmware", "1.63"}));
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(WriteCalibrationCommand(*host, {20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
+    QCOMPARE(writeCalibration(*host, {20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckFailed,
                           QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
-    QCOMPARE(host->project->Period(), 4);
-    QVERIFY(!host->project->Updated());
+    QCOMPARE(host->current->period(), 4);
+    QVERIFY(!host->modified);
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
 }
 
@@ -588,9 +589,9 @@ void TestModuleFlows::hysteresisReadsBackRounded()
 {
     QVERIFY(startSim());
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(WriteCalibrationCommand(*host, {4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
+    QCOMPARE(writeCalibration(*host, {4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
 
-    QCOMPARE(Compare(*host), Comparison::Differ);
+    QCOMPARE(compareWithModule(*host), Comparison::Differ);
     const QStringList report = host->report.text().split(QStringLiteral("\r\n"));
     QVERIFY2(report.contains(QStringLiteral("      hystereze    3,00 V           |"
                                             "             2,98 V    ")),
@@ -598,26 +599,25 @@ void TestModuleFlows::hysteresisReadsBackRounded()
     QVERIFY(!host->report.text().contains(QStringLiteral("perioda")));
 
     // Read back into the project, the hysteresis is 2.98.
-    QCOMPARE(cmdUpload_Click(*host), ReadOutcome::Read);
-    QCOMPARE(host->project->Hyst(), 2.98);
+    QCOMPARE(readModule(*host), ReadOutcome::Read);
+    QCOMPARE(host->current->hyst(), 2.98);
 }
 
 void TestModuleFlows::commandsStepAsideForMeasurement()
 {
     QVERIFY(startSim());
     LiveMeasurement &measurement = host->measurement;
-    measurement.cmdMeasure_Click();
+    measurement.toggle();
     QVERIFY(measurement.isOn());
-    const qint32 port = measurement.portHandle();
-    measurement.Timer_Timer();
+    measurement.tick();
     QCOMPARE(measurement.technicalText(), QStringLiteral("5,02 V"));
 
-    QVERIFY(DeviceInfo(*host));
+    QVERIFY(readIdentity(*host));
     QVERIFY(measurement.isOn());
     QVERIFY(measurement.timer().isActive());
-    QVERIFY(measurement.portHandle() != port); // closed for the command, opened again
+    QVERIFY(measurement.isLinkOpen()); // closed for the command ("C" on its own link), opened again
     QVERIFY(!measurement.commandRunning());
-    measurement.Timer_Timer();
+    measurement.tick();
     QCOMPARE(measurement.pictureIndex(), 2); // the animation goes on
     QCOMPARE(letters(sim->frames()), QByteArray("MCM"));
 }
@@ -625,21 +625,21 @@ void TestModuleFlows::commandsStepAsideForMeasurement()
 void TestModuleFlows::commandsStartedDuringACommandDoNothing()
 {
     QVERIFY(startSim());
-    setTable(*host->project, {{L(100), 0x05}, {10.0, 0x02}});
-    CHardware *writing = host->project.get();
+    setTable(*host->current, {{L(100), 0x05}, {10.0, 0x02}});
+    Project *writing = host->current.get();
     QList<int> nested;
-    host->onShowProject = [&] {
-        nested << int(cmdUpload_Click(*host)) << int(cmdDownload_Click(*host))
-               << int(DeviceInfo(*host)) << Verify(*host) << Compare(*host)
-               << int(WriteCalibrationCommand(*host, {}));
-        host->measurement.cmdMeasure_Click();
+    host->onProjectTable = [&] {
+        nested << int(readModule(*host)) << int(writeProject(*host)) << int(readIdentity(*host))
+               << verifyProject(*host) << compareWithModule(*host)
+               << int(writeCalibration(*host, {}));
+        host->measurement.toggle();
     };
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(cmdDownload_Click(*host), WriteOutcome::Written);
+    QCOMPARE(writeProject(*host), WriteOutcome::Written);
     QCOMPARE(nested, QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2, -1,
                                  int(CalibrationWriteOutcome::Ignored)}));
-    QCOMPARE(host->project.get(), writing);
+    QCOMPARE(host->current.get(), writing);
     QVERIFY(!host->measurement.isOn());
     QCOMPARE(letters(sim->frames()), QByteArray("CI"));
     QCOMPARE(fixture->log.lines().size(), 4);

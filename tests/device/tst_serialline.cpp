@@ -2,7 +2,8 @@
 // of: the read time-out rules, byte transparency, the surplus after a read, the character time a
 // write takes, and ports that cannot be opened. Timing is asserted with wide margins only.
 
-#include "device/comm.h"
+#include "device/link.h"
+#include "device/linkerror.h"
 #include "scripteduserinterface.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,23 @@ using namespace Vorlix;
 using namespace Vorlix::Testing;
 
 namespace {
+
+std::unique_ptr<ModuleLink> openLink(const QString &path)
+{
+    auto link = ModuleLink::open(path, showLinkError);
+    return link ? std::move(*link) : nullptr;
+}
+
+// The count a read returned, -1 after a failure; the bytes go to `bytes`.
+qint32 readInto(ModuleLink &link, int count, QByteArray *bytes = nullptr)
+{
+    const LinkResult<QByteArray> got = link.read(count);
+    if (!got)
+        return -1;
+    if (bytes)
+        *bytes = *got;
+    return qint32(got->size());
+}
 
 // The other end of a line: the master side of a pseudo-terminal.
 class PtyPair
@@ -125,14 +143,14 @@ void TestSerialLine::silentReadReturnsNothingAfterItsTotal()
 {
     UiFixture ui;
     PtyPair line;
-    const qint32 handle = Com_Init(line.path());
-    QVERIFY(handle > 0);
+    const auto link = openLink(line.path());
+    QVERIFY(link);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(Com_Read(handle, 3, 1), 0); // 15 x 3 + 10 = 55 ms
+    QCOMPARE(readInto(*link, 3), 0); // 15 x 3 + 10 = 55 ms
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 50 && elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!link->close());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -140,22 +158,23 @@ void TestSerialLine::gapAfterFirstByteEndsRead()
 {
     UiFixture ui;
     PtyPair line;
-    const qint32 handle = Com_Init(line.path());
-    QVERIFY(handle > 0);
+    const auto link = openLink(line.path());
+    QVERIFY(link);
     QElapsedTimer clock;
     clock.start();
     qint32 got = 0;
+    QByteArray received;
     {
         Later first(0, [&] { line.send(QByteArray::fromHex("0102030405")); });
         // Late enough that a busy machine cannot bring both batches within one gap.
         Later second(1200, [&] { line.send(QByteArray::fromHex("0607080910")); });
-        got = Com_Read(handle, 124, 1); // would wait up to 1870 ms without the gap rule
+        got = readInto(*link, 124, &received); // would wait up to 1870 ms without the gap rule
     }
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(got, 5);
     QVERIFY2(elapsed >= 105, qPrintable(QString::number(elapsed)));
-    QCOMPARE(ReceiveBuffer().bytes(1, 5), QByteArray::fromHex("0102030405"));
-    QVERIFY(Com_Close(handle));
+    QCOMPARE(received, QByteArray::fromHex("0102030405"));
+    QVERIFY(!link->close());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -163,17 +182,18 @@ void TestSerialLine::readReturnsWhenAllBytesAreIn()
 {
     UiFixture ui;
     PtyPair line;
-    const qint32 handle = Com_Init(line.path());
+    const auto link = openLink(line.path());
     QByteArray image(124, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 7);
     QVERIFY(line.send(image));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(Com_Read(handle, 124, 1), 124);
+    QByteArray received;
+    QCOMPARE(readInto(*link, 124, &received), 124);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(ReceiveBuffer().bytes(), image);
-    QVERIFY(Com_Close(handle));
+    QCOMPARE(received, image);
+    QVERIFY(!link->close());
 }
 
 void TestSerialLine::bytesPassUnchanged()
@@ -181,14 +201,14 @@ void TestSerialLine::bytesPassUnchanged()
     UiFixture ui;
     PtyPair line;
     const QByteArray awkward = QByteArray::fromHex("0011131aff0d0a037f0a0d00");
-    const qint32 handle = Com_Init(line.path());
+    const auto link = openLink(line.path());
     QVERIFY(line.send(awkward));
-    QCOMPARE(Com_Read(handle, qint32(awkward.size()), 1), qint32(awkward.size()));
-    QCOMPARE(ReceiveBuffer().bytes(1, int(awkward.size())), awkward);
-    SendBuffer().setBytes(1, awkward);
-    QVERIFY(Com_Write(handle, qint32(awkward.size())));
+    QByteArray received;
+    QCOMPARE(readInto(*link, int(awkward.size()), &received), qint32(awkward.size()));
+    QCOMPARE(received, awkward);
+    QVERIFY(!link->write(awkward));
     QCOMPARE(line.receive(int(awkward.size())), awkward);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!link->close());
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -196,11 +216,11 @@ void TestSerialLine::surplusIsDiscarded()
 {
     UiFixture ui;
     PtyPair line;
-    const qint32 handle = Com_Init(line.path());
+    const auto link = openLink(line.path());
     QVERIFY(line.send(QByteArray::fromHex("2f6d80ffffffff")));
-    QCOMPARE(Com_Read(handle, 3, 1), 3);
-    QCOMPARE(Com_Read(handle, 3, 1), 0);
-    QVERIFY(Com_Close(handle));
+    QCOMPARE(readInto(*link, 3), 3);
+    QCOMPARE(readInto(*link, 3), 0);
+    QVERIFY(!link->close());
 }
 
 void TestSerialLine::writeTakesTheCharacterTime()
@@ -208,14 +228,14 @@ void TestSerialLine::writeTakesTheCharacterTime()
     // A pseudo-terminal drains at once; the link still takes 11 bits a byte at 1200 bit/s.
     UiFixture ui;
     PtyPair line;
-    const qint32 handle = Com_Init(line.path());
+    const auto link = openLink(line.path());
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(Com_Write(handle, 16)); // 16 x 9.17 ms = 147 ms
+    QVERIFY(!link->write(QByteArray(16, '\x20'))); // 16 x 9.17 ms = 147 ms
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 140 && elapsed < 1500, qPrintable(QString::number(elapsed)));
     QCOMPARE(line.receive(16).size(), 16);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!link->close());
 }
 
 void TestSerialLine::portHeldByAnotherProgram()
@@ -226,7 +246,7 @@ void TestSerialLine::portHeldByAnotherProgram()
     other.setPortName(line.path());
     QVERIFY(other.open(QIODevice::ReadWrite));
     ui.ui.expectOk();
-    QCOMPARE(Com_Init(line.path()), NoPort);
+    QVERIFY(!openLink(line.path()));
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
                                         QStringLiteral(":není dostupný! Chyba:16")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
@@ -236,7 +256,7 @@ void TestSerialLine::missingDevice()
 {
     UiFixture ui;
     ui.ui.expectOk();
-    QCOMPARE(Com_Init(QStringLiteral("/nonexistent/vorlix-tty")), NoPort);
+    QVERIFY(!openLink(QStringLiteral("/nonexistent/vorlix-tty")));
     QCOMPARE(ui.ui.texts(),
              QStringList{QStringLiteral("E037: Port /nonexistent/vorlix-tty:není dostupný! "
                                         "Chyba:2")});
@@ -246,8 +266,8 @@ void TestSerialLine::lineClosedDuringRead()
 {
     UiFixture ui;
     PtyPair line;
-    const qint32 handle = Com_Init(line.path());
-    QVERIFY(handle > 0);
+    const auto link = openLink(line.path());
+    QVERIFY(link);
     line.closeSlave();
     ui.ui.expectOk(QStringLiteral("E044: Problém při čtení! Chyba: "));
     // The receive queue of a dead line may not be discardable either.
@@ -258,14 +278,14 @@ void TestSerialLine::lineClosedDuringRead()
     {
         // Nothing arrives before the line dies, so no gap can end the read first.
         Later cut(100, [&] { line.closeMaster(); });
-        got = Com_Read(handle, 124, 1);
+        got = readInto(*link, 124);
     }
     QCOMPARE(got, -1);
     // A dead line ends the read at once, well before the 1870 ms total.
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!ui.ui.boxes().isEmpty());
     QVERIFY(ui.ui.boxes().first().text.startsWith(QStringLiteral("E044: ")));
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!link->close());
 }
 
 QTEST_GUILESS_MAIN(TestSerialLine)

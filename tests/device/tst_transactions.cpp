@@ -3,7 +3,8 @@
 // the failures: no module, short and cut replies, busy and missing ports. Every case checks that
 // the port is closed again and the busy pointer restored.
 
-#include "device/comm.h"
+#include "device/link.h"
+#include "device/linkerror.h"
 #include "device/transactions.h"
 #include "fakeserialport.h"
 #include "modsim.h"
@@ -18,12 +19,12 @@ using namespace Vorlix::Testing;
 
 namespace {
 
-std::unique_ptr<CHardware> projectWithLimits(const QList<QPair<double, int>> &columns)
+std::unique_ptr<Project> projectWithLimits(const QList<QPair<double, int>> &columns)
 {
-    auto project = std::make_unique<CHardware>();
-    project->InitDataTable();
+    auto project = std::make_unique<Project>();
+    project->initTable();
     for (const auto &[limit, bits] : columns)
-        project->DataTable()->add(CTableColumn(bits, limit, 0));
+        project->table()->add(TableColumn(bits, limit));
     return project;
 }
 
@@ -63,11 +64,7 @@ private Q_SLOTS:
     void firmware();
 };
 
-void TestTransactions::init()
-{
-    SendBuffer().clear();
-    ReceiveBuffer().clear();
-}
+void TestTransactions::init() {}
 
 void TestTransactions::goodRead()
 {
@@ -77,10 +74,11 @@ void TestTransactions::goodRead()
     QVERIFY(sim.start({QStringLiteral("--firmware"), QStringLiteral("1.58"),
                        QStringLiteral("--module-code"), QStringLiteral("3")}));
     sim.useAsPort(2);
-    QCOMPARE(CurrentPortName(), QStringLiteral("COM3"));
-    QVERIFY(ReadDevice());
-    QCOMPARE(ReceiveBuffer().bytes(1, 2), QByteArray("/c"));
-    QCOMPARE(ReceiveBuffer().bytes(9, 4).toHex(), QByteArray("013a0301"));
+    QCOMPARE(currentPortName(), QStringLiteral("COM3"));
+    const std::optional<QByteArray> image = readImage();
+    QVERIFY(image);
+    QCOMPARE(image->mid(0, 2), QByteArray("/c"));
+    QCOMPARE(image->mid(8, 4).toHex(), QByteArray("013a0301"));
     QCOMPARE(sim.frames(), QList<QByteArray>{"/C"});
     QCOMPARE(ports.counts.opens, 1);
     QCOMPARE(ports.counts.openNow(), 0);
@@ -97,7 +95,7 @@ void TestTransactions::shortReplyGivesE034()
     QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("short-reply")}));
     sim.useAsPort();
     ui.ui.expectOk();
-    QVERIFY(!ReadDevice());
+    QVERIFY(!readImage());
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E034: Chyba komunikace: zařízení "
                                                        "neodpovídá!")});
     QCOMPARE(ui.ui.boxes().first().title, QString());
@@ -119,7 +117,7 @@ void TestTransactions::silentModuleGivesE034Once()
     ui.ui.expectOk(QStringLiteral("E034: "));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!ReadDevice());
+    QVERIFY(!readImage());
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 4 * 1850 && elapsed < 20000, qPrintable(QString::number(elapsed)));
     QCOMPARE(ui.ui.boxes().size(), 1);
@@ -137,7 +135,7 @@ void TestTransactions::slowStartStillFitsOneRead()
     sim.useAsPort();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(ReadDevice());
+    QVERIFY(readImage());
     QVERIFY(clock.elapsed() >= 700);
     QCOMPARE(sim.frames(), QList<QByteArray>{"/C"});
 }
@@ -155,7 +153,7 @@ void TestTransactions::lineClosedMidReply()
         ui.ui.expectOk();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!ReadDevice());
+    QVERIFY(!readImage());
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     const QStringList texts = ui.ui.texts();
     QVERIFY(!texts.isEmpty());
@@ -179,8 +177,8 @@ void TestTransactions::portHeldByAnotherProgram()
     QVERIFY(other.open(QIODevice::ReadWrite));
     ui.ui.expectOk();
     ui.ui.expectOk();
-    QVERIFY(!ReadDevice());
-    QVERIFY(!WriteDevice(*projectWithLimits({{10, 0}})));
+    QVERIFY(!readImage());
+    QVERIFY(!sendConfiguration(*projectWithLimits({{10, 0}})));
     QCOMPARE(ui.ui.texts().size(), 2);
     for (const QString &text : ui.ui.texts())
         QCOMPARE(text, QStringLiteral("E037: Port COM1:není dostupný! Chyba:16"));
@@ -196,7 +194,7 @@ void TestTransactions::missingDevice()
     ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
                                                QStringLiteral("/nonexistent/vorlix-module"));
     ui.ui.expectOk();
-    QCOMPARE(ModulIsFirmwareCompatible(), qint16(-1));
+    QCOMPARE(checkFirmware(), FirmwareCheck::NoModuleImage);
     ProgramSettingsRecord() = saved;
     // Only the port message: the transaction shows nothing of its own.
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port COM2:není dostupný! Chyba:2")});
@@ -226,7 +224,7 @@ void TestTransactions::acknowledgements()
     QVERIFY(sim.start(options));
     sim.useAsPort();
     auto project = projectWithLimits({{2.5, 0b000001}, {5, 0b000011}, {10, 0}});
-    const TransferResult result = WriteDevice(*project);
+    const TransferResult result = sendConfiguration(*project);
     QCOMPARE(result.acknowledged, acknowledged);
     QVERIFY(!result.refused());
     // The frame and the image, byte for byte on the wire, in one command.
@@ -244,9 +242,8 @@ void TestTransactions::writeMergesEvenWithoutAcknowledgement()
     QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("no-ack")}));
     sim.useAsPort();
     auto project = projectWithLimits({{2, 1}, {4, 3}, {6, 3}, {10, 0}});
-    QVERIFY(!WriteDevice(*project));
-    QCOMPARE(project->DataTable()->count(), 3);
-    QVERIFY(project->Updated());
+    QVERIFY(!sendConfiguration(*project));
+    QCOMPARE(project->table()->count(), 3);
 }
 
 void TestTransactions::unencodableProjectSendsNothing()
@@ -257,12 +254,12 @@ void TestTransactions::unencodableProjectSendsNothing()
     QVERIFY(sim.start());
     sim.useAsPort();
     auto project = projectWithLimits({{10.5, 1}, {11, 2}});
-    TransferResult result = WriteDevice(*project);
+    TransferResult result = sendConfiguration(*project);
     QVERIFY(!result);
     QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
-    CHardware calibration;
+    Project calibration;
     calibration.setPeriod(2000);
-    result = WriteCalibration(calibration);
+    result = sendCalibration(calibration);
     QVERIFY(!result);
     QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
     QCOMPARE(ports.counts.bytesWritten, 0);
@@ -277,17 +274,18 @@ void TestTransactions::writeCalibration()
     ModSim sim;
     QVERIFY(sim.start());
     sim.useAsPort();
-    CHardware project;
+    Project project;
     project.setHyst(3);
     project.setPeriod(10);
     project.setZero(-7);
     project.setGain(12);
-    QVERIFY(WriteCalibration(project));
+    QVERIFY(sendCalibration(project));
     QCOMPARE(sim.frames(),
              QList<QByteArray>{"/S" + QByteArray::fromHex("203f3f3f3f3f3f3f3f014c0200070c00")});
     // The module now holds it at positions 22 to 27.
-    QVERIFY(ReadDevice());
-    QCOMPARE(ReceiveBuffer().bytes(22, 6).toHex(), QByteArray("4c0200070c00"));
+    const std::optional<QByteArray> image = readImage();
+    QVERIFY(image);
+    QCOMPARE(image->mid(21, 6).toHex(), QByteArray("4c0200070c00"));
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -298,16 +296,16 @@ void TestTransactions::writtenTableReadsBack()
     QVERIFY(sim.start());
     sim.useAsPort();
     auto project = projectWithLimits({{1.5, 0x21}, {4, 0x08}, {9.5, 0x3f}, {10, 0x01}});
-    QVERIFY(WriteDevice(*project));
-    QVERIFY(ReadDevice());
-    CHardware module;
-    QVERIFY(BufGetConfAndCalib(module));
-    QCOMPARE(module.DataTable()->count(), 4);
+    QVERIFY(sendConfiguration(*project));
+    const std::optional<QByteArray> image = readImage();
+    QVERIFY(image);
+    Project module;
+    QVERIFY(decodeModuleImage(*image, module));
+    QCOMPARE(module.table()->count(), 4);
     for (int i = 1; i <= 4; ++i) {
-        QCOMPARE(module.DataTable()->item(i).bits(), project->DataTable()->item(i).bits());
-        QCOMPARE(
-            module.GetDeviceCompRange(module.DataTable()->item(i).rangeMaxTech()).toInt64(),
-            project->GetDeviceCompRange(project->DataTable()->item(i).rangeMaxTech()).toInt64());
+        QCOMPARE(module.table()->item(i).bits(), project->table()->item(i).bits());
+        QCOMPARE(module.toDeviceRange(module.table()->item(i).rangeMaxTech()).toInt64(),
+                 project->toDeviceRange(project->table()->item(i).rangeMaxTech()).toInt64());
     }
 }
 
@@ -347,17 +345,16 @@ void TestTransactions::measurement()
     ModSim sim;
     QVERIFY(sim.start(options));
     sim.useAsPort();
-    ReceiveBuffer().setBytes(1, QByteArray::fromHex("eeeeee"));
     for (const QString &box : boxes)
         ui.ui.expectOk(box);
-    const qint32 handle = Com_Init(CurrentPortName());
-    QVERIFY(handle > 0);
-    QCOMPARE(int(MeasurementExchange(handle)), result);
+    auto link = ModuleLink::open(currentPortName(), showLinkError);
+    QVERIFY(link);
+    const MeasurementReply measured = measure(**link);
+    QCOMPARE(int(measured.result), result);
     if (result == int(MeasurementResult::Complete))
-        QCOMPARE(ReceiveBuffer().bytes(1, 3).toHex(), reply.toHex());
-    QCOMPARE(ReceiveBuffer().bytes(4, 1), QByteArray(1, '\0'));
+        QCOMPARE(measured.reply.toHex(), reply.toHex());
     QCOMPARE(ui.ui.pendingAnswers(), 0);
-    QVERIFY(Com_Close(handle));
+    QVERIFY(!(*link)->close());
     QCOMPARE(sim.frames().value(0), QByteArray("/M"));
 }
 
@@ -399,7 +396,11 @@ void TestTransactions::firmware()
     if (!box.isEmpty())
         ui.ui.expectOk(box);
     ui.log.setIndent(0);
-    QCOMPARE(int(ModulIsFirmwareCompatible()), result);
+    const FirmwareCheck checked = checkFirmware();
+    QCOMPARE(checked == FirmwareCheck::Supported     ? 1
+             : checked == FirmwareCheck::Unsupported ? 0
+                                                     : -1,
+             result);
     QCOMPARE(ui.ui.texts(), box.isEmpty() ? QStringList{} : QStringList{box});
     QCOMPARE(ui.log.lines(), log);
     // The indent is left at 5 blanks in every case.

@@ -40,9 +40,9 @@ struct Editor
     {
         hw.setOutputs(qint16(outputs));
         if (withTable) {
-            hw.InitDataTable();
+            hw.initTable();
             for (const auto &[bits, limit] : columns)
-                hw.AddToTable(Fixed4::fromInt(bits), limit, 0);
+                hw.addColumn(Fixed4::fromInt(bits), limit);
         }
         border.resize(561, 300);
         view = new pucSwitches(&border);
@@ -53,7 +53,9 @@ struct Editor
             qWarning("window not exposed");
     }
     bool show() { return view->Show(hw, false); }
-    const SwitchingTable &table() const { return *hw.DataTable(); }
+    // The table as the editor shows and edits it, and the screen position of its limit k.
+    const SwitchingTable &table() const { return *view->table(); }
+    int limit(int k) const { return view->operations().limitPosition(k); }
     // A point in a cell of a grid, in the grid's own pixels.
     static QPoint cell(int x, int row = 1) { return QPoint(x, row * 14 + 7); }
     void closeMenu()
@@ -62,7 +64,7 @@ struct Editor
             popup->close();
     }
 
-    CHardware hw;
+    Project hw;
     QWidget border;
     pucSwitches *view = nullptr;
 };
@@ -120,7 +122,7 @@ void TestSwitchesView::showBuildsOneGridAndLimitPerColumn()
     // Grids: 40 pixels below the top, 2 pixels right of their lower limit, 1 left of the next.
     const int r1 = 0.3 * 78915 / 10 / P; // cut down to a pixel
     const int r2 = 0.7 * 78915 / 10 / P;
-    QCOMPARE(e.table().item(1).rangeMax(), r1 * P);
+    QCOMPARE(e.limit(1), r1 * P);
     QCOMPARE(e.view->grid(0)->geometry(), QRect(0, 40, r1 - 1, 8 * 14));
     QCOMPARE(e.view->grid(1)->geometry(), QRect(r1 + 2, 40, r2 - r1 - 3, 8 * 14));
     QCOMPARE(e.view->grid(2)->geometry(), QRect(r2 + 2, 40, 5261 - r2 - 2, 8 * 14));
@@ -172,7 +174,7 @@ void TestSwitchesView::showAgainRebuildsFromNothing()
     e.show();
     pucCheckGrid *first = e.view->grid(0);
     e.hw.setOutputs(4);
-    e.hw.DataTable()->remove(2);
+    e.hw.table()->remove(2);
     e.show();
     QCOMPARE(e.view->grid(0), first);
     QCOMPARE(e.view->grid(0)->Rows(), qint16(4));
@@ -193,7 +195,7 @@ void TestSwitchesView::showWithExitIfEmpty()
 {
     Editor e({}, 6, false);
     QVERIFY(e.view->Show(e.hw, true));
-    QVERIFY(!e.hw.DataTable());
+    QVERIFY(!e.hw.table());
     QCOMPARE(e.view->columnCount(), 0);
 }
 
@@ -298,7 +300,7 @@ void TestSwitchesView::splitHereThroughTheMenu()
     QTest::keyClick(e.view->contextMenu(), Qt::Key_Return);
     QTRY_COMPARE(ranges.count(), 1);
     QCOMPARE(e.table().count(), 3);
-    QCOMPARE(e.table().item(1).rangeMax(), 100 * P);
+    QCOMPARE(e.limit(1), 100 * P);
     QCOMPARE(e.table().item(1).bits(), 0b101);
     QCOMPARE(e.view->columnCount(), 3);
     QCOMPARE(e.view->grid(0)->width(), 99);
@@ -360,7 +362,7 @@ void TestSwitchesView::splitAtValueCentresTheView()
     // Cut in the column that holds the value, whichever was clicked.
     QCOMPARE(e.table().count(), 3);
     const int position = e.view->operations().Tech2Twip(7.0);
-    QCOMPARE(e.table().item(2).rangeMax(), position);
+    QCOMPARE(e.limit(2), position);
     QCOMPARE(e.table().item(2).bits(), 2);
     QCOMPARE(e.view->scrollBar()->value(), qRound(position / double(P) - 557 / 2.0));
     QVERIFY(offset.count() >= 1);
@@ -398,7 +400,7 @@ void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
     pucSplitter *limit = e.view->splitter(1);
     pucCheckGrid *left = e.view->grid(0);
     pucCheckGrid *right = e.view->grid(1);
-    const int r1 = e.table().item(1).rangeMax() / P;
+    const int r1 = e.limit(1) / P;
     const QRect leftBefore = left->geometry();
     const QRect rightBefore = right->geometry();
 
@@ -407,7 +409,7 @@ void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
     // The control followed the mouse: the pointer is at the grab point again.
     QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(6, 100));
 
-    QCOMPARE(e.table().item(1).rangeMax(), (r1 + 10) * P);
+    QCOMPARE(e.limit(1), (r1 + 10) * P);
     QCOMPARE(limit->x(), r1 + 10 - 6);
     QCOMPARE(left->geometry(), leftBefore.adjusted(0, 0, 10, 0));
     QCOMPARE(right->geometry(), rightBefore.adjusted(10, 0, 0, 0));
@@ -425,23 +427,23 @@ void TestSwitchesView::dragStopsAtMinimumPlusOnePixel()
 {
     Editor e({{1, 0.3}, {2, 0.6}, {4, 10.0}});
     e.show();
-    const int r2 = e.table().item(2).rangeMax();
+    const int r2 = e.limit(2);
     pucSplitter *limit = e.view->splitter(1);
     QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
     QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
     QTest::mouseMove(limit, QPoint(200, 100));
-    QCOMPARE(e.table().item(1).rangeMax(), r2 - W - P);
+    QCOMPARE(e.limit(1), r2 - W - P);
     QCOMPARE(e.view->grid(1)->width(), 21 - 3);
     // Further right the pointer runs ahead of the control; nothing more moves.
     QTest::mouseMove(limit, QPoint(100, 100));
-    QCOMPARE(e.table().item(1).rangeMax(), r2 - W - P);
+    QCOMPARE(e.limit(1), r2 - W - P);
     QCOMPARE(ranges.count(), 1);
     QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(100, 100));
     // The other way, down to W + 1 pixel above the bottom.
     QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
     QTest::mouseMove(limit, QPoint(-280, 100));
     QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(-280, 100));
-    QCOMPARE(e.table().item(1).rangeMax(), W + P);
+    QCOMPARE(e.limit(1), W + P);
     QCOMPARE(e.view->grid(0)->width(), 20);
 }
 
@@ -502,7 +504,7 @@ void TestSwitchesView::innerWidthRescales()
     pucCheckGrid *first = e.view->grid(0);
     e.view->setInnerWidth(78915 * 2);
     QCOMPARE(e.view->innerWidth(), 157830);
-    QCOMPARE(e.table().item(1).rangeMax(), 78900);
+    QCOMPARE(e.limit(1), 78900);
     QCOMPARE(e.view->innerArea()->width(), 10522);
     QCOMPARE(e.view->scrollBar()->maximum(), 10522 - 557);
     QCOMPARE(e.view->grid(0)->width(), 78900 / P - 1);

@@ -14,21 +14,21 @@ constexpr int W = 300; // 20 pixels at 15 twips per pixel
 constexpr int P = 15;
 
 // A 0 to 10 V project whose table holds (bits, limit) pairs.
-std::unique_ptr<CHardware> project(const QList<QPair<int, double>> &columns, int outputs = 8)
+std::unique_ptr<Project> project(const QList<QPair<int, double>> &columns, int outputs = 8)
 {
-    auto hw = std::make_unique<CHardware>();
+    auto hw = std::make_unique<Project>();
     hw->setOutputs(qint16(outputs));
     if (!columns.isEmpty()) {
-        hw->InitDataTable();
+        hw->initTable();
         for (const auto &[bits, limit] : columns)
-            hw->AddToTable(Fixed4::fromInt(bits), limit, 0);
+            hw->addColumn(Fixed4::fromInt(bits), limit);
     }
     return hw;
 }
 
 struct Bound
 {
-    std::unique_ptr<CHardware> hw;
+    std::unique_ptr<Project> hw;
     TableOperations ops;
 };
 
@@ -41,11 +41,12 @@ std::unique_ptr<Bound> boundTo(const QList<QPair<int, double>> &columns, int out
     return b;
 }
 
-QList<int> positions(const SwitchingTable &t)
+// The screen position of every column's right edge, as the operations keep them.
+QList<int> positions(const TableOperations &ops)
 {
     QList<int> result;
-    for (int i = 1; i <= t.count(); ++i)
-        result.append(t.item(i).rangeMax());
+    for (int k = 1; k <= ops.columnCount(); ++k)
+        result.append(ops.limitPosition(k));
     return result;
 }
 
@@ -103,12 +104,12 @@ private Q_SLOTS:
 void TestTableOperations::bindGivesANewProjectOneColumn()
 {
     auto b = boundTo({});
-    QVERIFY(b->hw->DataTable());
-    QCOMPARE(b->hw->DataTable()->count(), 1);
-    const CTableColumn &only = b->hw->DataTable()->item(1);
+    QVERIFY(b->hw->table());
+    QCOMPARE(b->hw->table()->count(), 1);
+    const TableColumn &only = b->hw->table()->item(1);
     QCOMPARE(only.bits(), 0);
     QCOMPARE(only.rangeMaxTech(), 10.0);
-    QCOMPARE(only.rangeMax(), 78915);
+    QCOMPARE(b->ops.limitPosition(1), 78915);
     QCOMPARE(b->ops.metrics().innerWidth, 78915);
     QCOMPARE(b->ops.unit(), QStringLiteral("V"));
 }
@@ -116,9 +117,9 @@ void TestTableOperations::bindGivesANewProjectOneColumn()
 void TestTableOperations::bindWorksOnTheProjectsOwnTable()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    QCOMPARE(b->ops.table().get(), b->hw->DataTable().get());
+    QCOMPARE(b->ops.table(), b->hw->table());
     QVERIFY(b->ops.Split(0, 1500));
-    QCOMPARE(b->hw->DataTable()->count(), 3);
+    QCOMPARE(b->hw->table()->count(), 3);
 }
 
 void TestTableOperations::bindPlacesLimitsAndTestsValidity()
@@ -127,7 +128,7 @@ void TestTableOperations::bindPlacesLimitsAndTestsValidity()
     TableOperations ops;
     ops.setTwipsPerPixel(P);
     QVERIFY(ops.Bind(*hw));
-    QCOMPARE(positions(*hw->DataTable()), (QList<int>{19725, 39450, 78915}));
+    QCOMPARE(positions(ops), (QList<int>{19725, 39450, 78915}));
     QCOMPARE(ops.outputs(), 4);
     QCOMPARE(ops.columnWidth(1), 39450 - 19725);
 }
@@ -175,7 +176,7 @@ void TestTableOperations::splitNearTheLowerLimit()
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     // A click 5 pixels above the limit at 39450 is 3 pixels inside the grid (2-pixel inset).
     QVERIFY(b->ops.Split(1, 3 * P));
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 39450 + W + P, 78915}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 39450 + W + P, 78915}));
 }
 
 void TestTableOperations::splitNearTheUpperLimit()
@@ -183,25 +184,25 @@ void TestTableOperations::splitNearTheUpperLimit()
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     // 5 pixels below the top at 78915: grid x = 78915 - 75 - (39450 + 30).
     QVERIFY(b->ops.Split(1, 78915 - 5 * P - 39450 - 2 * P));
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 78915 - W - P, 78915}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 78915 - W - P, 78915}));
 }
 
 void TestTableOperations::splitFirstColumnHasNoInset()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     QVERIFY(b->ops.Split(0, 1500));
-    QCOMPARE(b->hw->DataTable()->item(1).rangeMax(), 1500);
-    QCOMPARE(b->hw->DataTable()->item(1).rangeMaxTech(), b->ops.Twip2Tech(1500));
+    QCOMPARE(b->ops.limitPosition(1), 1500);
+    QCOMPARE(b->hw->table()->item(1).rangeMaxTech(), b->ops.Twip2Tech(1500));
 }
 
 void TestTableOperations::splitKeepsThePatternInBothHalves()
 {
     auto b = boundTo({{0b101, 5.0}, {0b010, 10.0}});
     QVERIFY(b->ops.Split(1, 3000));
-    QCOMPARE(patterns(*b->hw->DataTable()), (QList<int>{0b101, 0b010, 0b010}));
+    QCOMPARE(patterns(*b->hw->table()), (QList<int>{0b101, 0b010, 0b010}));
     // The new limit sits where clicked (plus the 3-pixel inset) and its value on a level.
-    const CTableColumn &cut = b->hw->DataTable()->item(2);
-    QCOMPARE(cut.rangeMax(), 39450 + 3000 + 3 * P);
+    const TableColumn &cut = b->hw->table()->item(2);
+    QCOMPARE(b->ops.limitPosition(2), 39450 + 3000 + 3 * P);
     QCOMPARE(cut.rangeMaxTech(), b->ops.Twip2Tech(39450 + 3045));
 }
 
@@ -209,10 +210,10 @@ void TestTableOperations::splitRefusesANarrowColumn()
 {
     // A column one level (about 20 pixels) wide.
     auto b = boundTo({{1, 2 * 10.0 / 255}, {2, 3 * 10.0 / 255}, {4, 10.0}});
-    const int before = b->hw->DataTable()->count();
+    const int before = b->hw->table()->count();
     QVERIFY(b->ops.columnWidth(1) < 2 * W);
     QVERIFY(!b->ops.Split(1, 150));
-    QCOMPARE(b->hw->DataTable()->count(), before);
+    QCOMPARE(b->hw->table()->count(), before);
 }
 
 void TestTableOperations::splitRefusesAFullTable()
@@ -224,7 +225,7 @@ void TestTableOperations::splitRefusesAFullTable()
     QVERIFY(!b->ops.Split(3, 600));
     int position = 0;
     QVERIFY(!b->ops.SplitAtValue(1.0, position));
-    QCOMPARE(b->hw->DataTable()->count(), 48);
+    QCOMPARE(b->hw->table()->count(), 48);
 }
 
 void TestTableOperations::splitAtExistingLimitCutsTheColumnAbove()
@@ -233,8 +234,8 @@ void TestTableOperations::splitAtExistingLimitCutsTheColumnAbove()
     int position = 0;
     QVERIFY(b->ops.SplitAtValue(5.0, position));
     QCOMPARE(position, 39450);
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 39450 + W + P, 78915}));
-    QCOMPARE(patterns(*b->hw->DataTable()), (QList<int>{1, 2, 2}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 39450 + W + P, 78915}));
+    QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 2, 2}));
 }
 
 void TestTableOperations::splitAtRangeMaxCutsTheLastColumn()
@@ -243,7 +244,7 @@ void TestTableOperations::splitAtRangeMaxCutsTheLastColumn()
     int position = 0;
     QVERIFY(b->ops.SplitAtValue(10.0, position));
     QCOMPARE(position, 78915);
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 78915 - W - P, 78915}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 78915 - W - P, 78915}));
 }
 
 void TestTableOperations::splitAtValueSnapsToALevel()
@@ -252,8 +253,8 @@ void TestTableOperations::splitAtValueSnapsToALevel()
     int position = 0;
     QVERIFY(b->ops.SplitAtValue(3.3, position));
     QCOMPARE(position, b->ops.Tech2Twip(3.3));
-    const CTableColumn &cut = b->hw->DataTable()->item(1);
-    QCOMPARE(cut.rangeMax(), position);
+    const TableColumn &cut = b->hw->table()->item(1);
+    QCOMPARE(b->ops.limitPosition(1), position);
     QCOMPARE(cut.rangeMaxTech(), 84 * 10.0 / 255);
 }
 
@@ -280,7 +281,7 @@ void TestTableOperations::merge()
     QFETCH(QList<double>, limits);
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
     QVERIFY(b->ops.Merge(column, toLeft));
-    const SwitchingTable &t = *b->hw->DataTable();
+    const SwitchingTable &t = *b->hw->table();
     QCOMPARE(patterns(t), bits);
     QList<double> got;
     for (int i = 1; i <= t.count(); ++i)
@@ -293,8 +294,8 @@ void TestTableOperations::mergeOneColumnDoesNothing()
     auto b = boundTo({{7, 10.0}});
     QVERIFY(!b->ops.Merge(0, true));
     QVERIFY(!b->ops.Merge(0, false));
-    QCOMPARE(b->hw->DataTable()->count(), 1);
-    QCOMPARE(b->hw->DataTable()->item(1).bits(), 7);
+    QCOMPARE(b->hw->table()->count(), 1);
+    QCOMPARE(b->hw->table()->item(1).bits(), 7);
 }
 
 void TestTableOperations::dragClampsAtMinimumPlusOnePixel()
@@ -325,7 +326,7 @@ void TestTableOperations::dragSnapsTheValueNotThePosition()
         QVERIFY(b->ops.MoveLimit(1, shift));
         QCOMPARE(shift, step);
         QCOMPARE(b->ops.limitPosition(1), before + step);
-        const double value = b->hw->DataTable()->item(1).rangeMaxTech();
+        const double value = b->hw->table()->item(1).rangeMaxTech();
         const double level = value * 255 / 10.0;
         QCOMPARE(level, std::round(level));
         QCOMPARE(value, b->ops.Twip2Tech(before + step));
@@ -340,21 +341,21 @@ void TestTableOperations::dragIgnoresLimitsThatDoNotExist()
         QVERIFY(!b->ops.MoveLimit(limit, shift));
         QCOMPARE(shift, 0);
     }
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 78915}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 78915}));
 }
 
 void TestTableOperations::storePattern()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     b->ops.StorePattern(1, 0xA5);
-    QCOMPARE(patterns(*b->hw->DataTable()), (QList<int>{1, 0xA5}));
+    QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 0xA5}));
 }
 
 void TestTableOperations::getDataGivesExactValues()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     SwitchingTable out;
-    out.add(CTableColumn(9, 1.0, 0)); // not emptied first
+    out.add(TableColumn(9, 1.0)); // not emptied first
     b->ops.GetData(out);
     QCOMPARE(out.count(), 3);
     QCOMPARE(out.item(2).rangeMaxTech(), 39450 * 10.0 / 78915);
@@ -366,34 +367,34 @@ void TestTableOperations::setDataReplacesTheTable()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     SwitchingTable in;
-    in.add(CTableColumn(3, 2.5, 0));
-    in.add(CTableColumn(6, 10.0, 0));
-    const SwitchingTable *own = b->hw->DataTable().get();
+    in.add(TableColumn(3, 2.5));
+    in.add(TableColumn(6, 10.0));
+    const SwitchingTable *own = b->hw->table();
     b->ops.SetData(in);
-    QCOMPARE(b->hw->DataTable().get(), own);
+    QCOMPARE(b->hw->table(), own);
     QCOMPARE(patterns(*own), (QList<int>{3, 6}));
-    QCOMPARE(positions(*own), (QList<int>{19725, 78915}));
+    QCOMPARE(positions(b->ops), (QList<int>{19725, 78915}));
 }
 
 void TestTableOperations::setDataFromItself()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    b->ops.SetData(*b->hw->DataTable());
-    QCOMPARE(patterns(*b->hw->DataTable()), (QList<int>{1, 2}));
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 78915}));
+    b->ops.SetData(*b->hw->table());
+    QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 2}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 78915}));
 }
 
 void TestTableOperations::changeInnerWidth()
 {
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
     QVERIFY(b->ops.ChangeInnerWidth(78915 * 2));
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 78900, 157830}));
-    QCOMPARE(b->hw->DataTable()->item(2).rangeMaxTech(), 5.0);
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 78900, 157830}));
+    QCOMPARE(b->hw->table()->item(2).rangeMaxTech(), 5.0);
     QCOMPARE(b->ops.metrics().innerWidth, 157830);
     // Shrinking until a column gets narrower than W is refused and changes nothing.
     QVERIFY(!b->ops.ChangeInnerWidth(1000));
     QCOMPARE(b->ops.metrics().innerWidth, 157830);
-    QCOMPARE(positions(*b->hw->DataTable()), (QList<int>{39450, 78900, 157830}));
+    QCOMPARE(positions(b->ops), (QList<int>{39450, 78900, 157830}));
     QVERIFY(!b->ops.ChangeInnerWidth(0));
 }
 

@@ -10,11 +10,11 @@ namespace {
 const QColor Back(224, 224, 224);
 const QColor Frame(150, 150, 150);
 
-SwitchingTablePtr table(const QList<double> &limits)
+SwitchingTable table(const QList<double> &limits)
 {
-    auto t = std::make_shared<SwitchingTable>();
+    SwitchingTable t;
     for (double limit : limits)
-        t->add(CTableColumn(0, limit, 0));
+        t.add(TableColumn(0, limit));
     return t;
 }
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void limitLinesByValue();
     void oneColumnDrawsNoLine();
     void windowRectangleFollowsTheEditor();
-    void tableIsKeptByReference();
+    void tableIsCopied();
 };
 
 void TestTinyView::frameBoxIsFixedWhenFirstShown()
@@ -72,7 +72,8 @@ void TestTinyView::beforeTheFirstUpdateOnlyFrameAndDiagonal()
 void TestTinyView::limitLinesByValue()
 {
     Strip s;
-    s.strip.Update(table({5.0, 7.5, 10.0}), 0.0, 10.0, 78915, 8355, 0);
+    const SwitchingTable t = table({5.0, 7.5, 10.0});
+    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
     QCOMPARE(s.strip.limitLines(), (QList<int>{82, 121}));
     const QImage img = s.image();
     QCOMPARE(img.pixelColor(82, 3), Frame);
@@ -85,14 +86,16 @@ void TestTinyView::limitLinesByValue()
 void TestTinyView::oneColumnDrawsNoLine()
 {
     Strip s;
-    s.strip.Update(table({10.0}), 0.0, 10.0, 78915, 8355, 0);
+    const SwitchingTable t = table({10.0});
+    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
     QVERIFY(s.strip.limitLines().isEmpty());
 }
 
 void TestTinyView::windowRectangleFollowsTheEditor()
 {
     Strip s;
-    s.strip.Update(table({10.0}), 0.0, 10.0, 78915, 8355, 0);
+    const SwitchingTable t = table({10.0});
+    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
     QCOMPARE(s.strip.viewWindow(), (TinyWindow{3, 19}));
     QImage img = s.image();
     // NOT (130 AND 224) = 127 on the grey, 2 pixels above the frame.
@@ -101,17 +104,19 @@ void TestTinyView::windowRectangleFollowsTheEditor()
     QCOMPARE(img.pixelColor(18, 10), QColor(127, 127, 127));
     QCOMPARE(img.pixelColor(19, 10), Back);
 
-    s.strip.Update(table({10.0}), 0.0, 10.0, 78915, 8355, 78915 - 8355);
+    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 78915 - 8355);
     const TinyWindow end = s.strip.viewWindow();
     QVERIFY(end.x2 == 162 || end.x2 == 161);
 }
 
-void TestTinyView::tableIsKeptByReference()
+void TestTinyView::tableIsCopied()
 {
     Strip s;
-    SwitchingTablePtr t = table({5.0, 10.0});
-    s.strip.Update(t, 0.0, 10.0, 78915, 8355, 0);
-    t->item(1).setRangeMaxTech(2.5);
+    SwitchingTable t = table({5.0, 10.0});
+    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
+    t.item(1).setRangeMaxTech(2.5); // the strip follows the next Update, not the old table
+    QCOMPARE(s.strip.limitLines(), QList<int>{3 + 79});
+    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
     QCOMPARE(s.strip.limitLines(), QList<int>{3 + 39});
 }
 

@@ -1,5 +1,6 @@
 #include "model/clock.h"
-#include "model/hardware.h"
+#include "model/project.h"
+#include "model/projectfile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 #include "scripteduserinterface.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,29 +21,29 @@ namespace {
 const QDateTime SavedAt(QDate(2004, 1, 8), QTime(14, 5, 9));
 
 // The PX-26C project with three ranges of the example file.
-void fillExample(CHardware &hw)
+void fillExample(Project &hw)
 {
-    hw.InitDataTable();
-    hw.AddToTable(Fixed4::fromInt(1), 2.5, 0);
-    hw.AddToTable(Fixed4::fromInt(3), hw.GetHumanCompRange(Fixed4::fromInt(128)), 0);
-    hw.AddToTable(Fixed4::fromInt(32), 10.0, 0);
+    hw.initTable();
+    hw.addColumn(Fixed4::fromInt(1), 2.5);
+    hw.addColumn(Fixed4::fromInt(3), hw.toHumanRange(Fixed4::fromInt(128)));
+    hw.addColumn(Fixed4::fromInt(32), 10.0);
     hw.setDescription(QStringLiteral("Čerpadla hala B"));
     hw.setHyst(0.12);
 }
 
-QList<double> limits(const CHardware &hw)
+QList<double> limits(const Project &hw)
 {
     QList<double> result;
-    for (int i = 1; i <= hw.DataTable()->count(); ++i)
-        result.append(hw.DataTable()->item(i).rangeMaxTech());
+    for (int i = 1; i <= hw.table()->count(); ++i)
+        result.append(hw.table()->item(i).rangeMaxTech());
     return result;
 }
 
-QList<int> patterns(const CHardware &hw)
+QList<int> patterns(const Project &hw)
 {
     QList<int> result;
-    for (int i = 1; i <= hw.DataTable()->count(); ++i)
-        result.append(hw.DataTable()->item(i).bits());
+    for (int i = 1; i <= hw.table()->count(); ++i)
+        result.append(hw.table()->item(i).bits());
     return result;
 }
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void notAProjectLeavesRecordUntouched_data();
     void notAProjectLeavesRecordUntouched();
     void valuesOfWrongKindAreReported();
-    void loadKeepsTableObjectAndUpdated();
+    void loadReplacesTheTable();
     void saveOverLongerProjectKeepsOldKeys();
     void saveWithoutTableWritesNothing();
     void saveFailureIsNoSuccess_data();
@@ -100,30 +100,28 @@ void TestProjectFile::cleanup()
 
 void TestProjectFile::exampleWrittenByteForByte()
 {
-    CHardware hw;
+    Project hw;
     fillExample(hw);
     const QString name = m_dir.filePath(QStringLiteral("example.prj"));
-    QVERIFY(hw.Save(name));
+    QVERIFY(writeProjectFile(name, hw));
     const QByteArray expected = readBytes(fixtureFile(QStringLiteral("example.prj")));
     QVERIFY(expected.startsWith("[HEADER]\r\nIdent=PROJECT_TORVEL\r\n"));
     QCOMPARE(readBytes(name), expected);
-    QCOMPARE(hw.DateTime(), QStringLiteral("8.1.2004 14:05:09"));
-    QCOMPARE(hw.Filename(), name);
+    QCOMPARE(hw.dateTimeText(), QStringLiteral("8.1.2004 14:05:09"));
 }
 
 void TestProjectFile::exampleLoads()
 {
-    CHardware hw;
+    Project hw;
     const QString name = fixtureFile(QStringLiteral("example.prj"));
-    QCOMPARE(hw.Load(name), CHardware::LoadIntact);
-    QCOMPARE(hw.HWType(), qint16(4));
-    QCOMPARE(hw.Outputs(), qint16(6));
+    QCOMPARE(readProjectFile(name, hw), LoadResult::Intact);
+    QCOMPARE(hw.hwType(), qint16(4));
+    QCOMPARE(hw.outputs(), qint16(6));
     QCOMPARE(limits(hw), (QList<double>{2.5, 5.01960784313725, 10.0}));
     QCOMPARE(patterns(hw), (QList<int>{1, 3, 32}));
-    QCOMPARE(hw.Description(), QStringLiteral("Čerpadla hala B"));
-    QCOMPARE(hw.DateTime(), QStringLiteral("8.1.2004 14:05:09"));
-    QCOMPARE(hw.Hyst(), 0.12);
-    QCOMPARE(hw.Filename(), name);
+    QCOMPARE(hw.description(), QStringLiteral("Čerpadla hala B"));
+    QCOMPARE(hw.dateTimeText(), QStringLiteral("8.1.2004 14:05:09"));
+    QCOMPARE(hw.hyst(), 0.12);
 }
 
 void TestProjectFile::roundTrip_data()
@@ -141,14 +139,14 @@ void TestProjectFile::roundTrip()
 {
     QFETCH(QString, comment);
     QFETCH(int, columns);
-    CHardware saved;
-    saved.setHWType(7);
+    Project saved;
+    saved.setHwType(7);
     saved.setOutputs(8);
     saved.setRangeMin(0);
     saved.setRangeMax(10);
-    saved.InitDataTable();
+    saved.initTable();
     for (int i = 1; i <= columns; ++i)
-        saved.AddToTable(Fixed4::fromInt(i * 37 % 1024), 10.0 * i / columns, 0);
+        saved.addColumn(Fixed4::fromInt(i * 37 % 1024), 10.0 * i / columns);
     saved.setDescription(comment);
     saved.setPeriod(1023);
     saved.setGain(-100);
@@ -156,28 +154,26 @@ void TestProjectFile::roundTrip()
     saved.setHyst(2.98);
     const QString name = m_dir.filePath(QStringLiteral("roundtrip.prj"));
     QFile::remove(name);
-    QVERIFY(saved.Save(name));
+    QVERIFY(writeProjectFile(name, saved));
 
-    CHardware loaded;
-    QCOMPARE(loaded.Load(name), CHardware::LoadIntact);
-    QCOMPARE(loaded.HWType(), qint16(7));
-    QCOMPARE(loaded.Outputs(), qint16(8));
-    QCOMPARE(loaded.ADConvBits(), qint16(8));
+    Project loaded;
+    QCOMPARE(readProjectFile(name, loaded), LoadResult::Intact);
+    QCOMPARE(loaded.hwType(), qint16(7));
+    QCOMPARE(loaded.outputs(), qint16(8));
+    QCOMPARE(loaded.adConvBits(), qint16(8));
     QCOMPARE(loaded.rangeMax(), 10.0);
-    QCOMPARE(loaded.DataTable()->count(), columns);
+    QCOMPARE(loaded.table()->count(), columns);
     for (int i = 1; i <= columns; ++i) {
-        QCOMPARE(loaded.DataTable()->item(i).rangeMaxTech(),
+        QCOMPARE(loaded.table()->item(i).rangeMaxTech(),
                  QString::number(10.0 * i / columns, 'g', 15).toDouble());
-        QCOMPARE(loaded.DataTable()->item(i).bits(), (i * 37 % 1024) & 0xff); // masked to 8
+        QCOMPARE(loaded.table()->item(i).bits(), (i * 37 % 1024) & 0xff); // masked to 8
     }
-    QCOMPARE(loaded.Description(), comment);
-    QCOMPARE(loaded.Period(), 1023);
-    QCOMPARE(loaded.Gain(), -100);
-    QCOMPARE(loaded.Zero(), 55);
-    QCOMPARE(loaded.Hyst(), 2.98);
-    QCOMPARE(loaded.Filename(), name);
-    QCOMPARE(loaded.DateTime(), QStringLiteral("8.1.2004 14:05:09"));
-    QVERIFY(!loaded.Updated());
+    QCOMPARE(loaded.description(), comment);
+    QCOMPARE(loaded.period(), 1023);
+    QCOMPARE(loaded.gain(), -100);
+    QCOMPARE(loaded.zero(), 55);
+    QCOMPARE(loaded.hyst(), 2.98);
+    QCOMPARE(loaded.dateTimeText(), QStringLiteral("8.1.2004 14:05:09"));
 }
 
 void TestProjectFile::commentPieces_data()
@@ -196,12 +192,12 @@ void TestProjectFile::commentPieces()
 {
     QFETCH(QString, comment);
     QFETCH(QByteArray, stored);
-    CHardware hw;
-    hw.InitDataTable();
+    Project hw;
+    hw.initTable();
     hw.setDescription(comment);
     const QString name = m_dir.filePath(QStringLiteral("pieces.prj"));
     QFile::remove(name);
-    QVERIFY(hw.Save(name));
+    QVERIFY(writeProjectFile(name, hw));
     QVERIFY(readBytes(name).contains("[Description]\r\n" + stored + "[Calibration]"));
 }
 
@@ -247,50 +243,51 @@ void TestProjectFile::repairs()
     QFETCH(double, hyst);
     QFETCH(QString, comment);
     UiFixture fixture; // repairs are no failures: nothing is reported
-    CHardware hw;
+    Project hw;
     hw.setDescription(QStringLiteral("old comment"));
-    QCOMPARE(hw.Load(fixtureFile(file)), CHardware::LoadRepaired);
-    QCOMPARE(hw.HWType(), qint16(hwType));
+    QCOMPARE(readProjectFile(fixtureFile(file), hw), LoadResult::Repaired);
+    QCOMPARE(hw.hwType(), qint16(hwType));
     QCOMPARE(::limits(hw), limits);
     QCOMPARE(::patterns(hw), patterns);
-    QCOMPARE(hw.Period(), period);
-    QCOMPARE(hw.Gain(), gain);
-    QCOMPARE(hw.Hyst(), hyst);
-    QCOMPARE(hw.Description(), comment);
+    QCOMPARE(hw.period(), period);
+    QCOMPARE(hw.gain(), gain);
+    QCOMPARE(hw.hyst(), hyst);
+    QCOMPARE(hw.description(), comment);
     if (file == QStringLiteral("ident-only.prj")) {
-        QCOMPARE(hw.Outputs(), qint16(8));
-        QCOMPARE(hw.ADConvBits(), qint16(8));
+        QCOMPARE(hw.outputs(), qint16(8));
+        QCOMPARE(hw.adConvBits(), qint16(8));
         QCOMPARE(hw.rangeMin(), 0.0);
         QCOMPARE(hw.rangeMax(), 10.0);
-        QCOMPARE(hw.DateTime(), QStringLiteral("Neznámé"));
-        QCOMPARE(hw.Zero(), 0);
+        QCOMPARE(hw.dateTimeText(), QStringLiteral("Neznámé"));
+        QCOMPARE(hw.zero(), 0);
     }
 }
 
 void TestProjectFile::handEditedFileLoadsAsStored()
 {
-    CHardware hw;
-    QCOMPARE(hw.Load(fixtureFile(QStringLiteral("hand-edited-lf.prj"))), CHardware::LoadIntact);
-    QCOMPARE(hw.HWType(), qint16(4));
-    QCOMPARE(hw.ADConvBits(), qint16(8));
+    Project hw;
+    QCOMPARE(readProjectFile(fixtureFile(QStringLiteral("hand-edited-lf.prj")), hw),
+             LoadResult::Intact);
+    QCOMPARE(hw.hwType(), qint16(4));
+    QCOMPARE(hw.adConvBits(), qint16(8));
     QCOMPARE(limits(hw), (QList<double>{2.5, 10.0}));
     QCOMPARE(patterns(hw), (QList<int>{1, 32}));
-    QCOMPARE(hw.Description(), QStringLiteral("a\r\nb"));
-    QCOMPARE(hw.Period(), 100);
-    QCOMPARE(hw.Gain(), -5);
-    QCOMPARE(hw.Zero(), 7);
-    QCOMPARE(hw.Hyst(), 0.12);
+    QCOMPARE(hw.description(), QStringLiteral("a\r\nb"));
+    QCOMPARE(hw.period(), 100);
+    QCOMPARE(hw.gain(), -5);
+    QCOMPARE(hw.zero(), 7);
+    QCOMPARE(hw.hyst(), 0.12);
 }
 
 void TestProjectFile::patternWiderThanOutputsSavedNarrow()
 {
-    CHardware hw;
-    QCOMPARE(hw.Load(fixtureFile(QStringLiteral("pattern-eight-of-four.prj"))),
-             CHardware::LoadIntact);
-    QCOMPARE(hw.Outputs(), qint16(4));
-    QCOMPARE(hw.DataTable()->item(1).bits(), 0xff);
+    Project hw;
+    QCOMPARE(readProjectFile(fixtureFile(QStringLiteral("pattern-eight-of-four.prj")), hw),
+             LoadResult::Intact);
+    QCOMPARE(hw.outputs(), qint16(4));
+    QCOMPARE(hw.table()->item(1).bits(), 0xff);
     const QString name = m_dir.filePath(QStringLiteral("narrow.prj"));
-    QVERIFY(hw.Save(name));
+    QVERIFY(writeProjectFile(name, hw));
     QVERIFY(readBytes(name).contains("\r\nOutput01=1111\r\nOutput02=0011\r\nOutput03=0000\r\n"));
 }
 
@@ -306,17 +303,16 @@ void TestProjectFile::notAProjectLeavesRecordUntouched_data()
 void TestProjectFile::notAProjectLeavesRecordUntouched()
 {
     QFETCH(QString, file);
-    CHardware hw;
+    Project hw;
     fillExample(hw);
     hw.setPeriod(99);
-    const SwitchingTablePtr table = hw.DataTable();
-    QCOMPARE(hw.Load(file), CHardware::LoadNotAProject);
-    QCOMPARE(hw.DataTable(), table);
-    QCOMPARE(table->count(), 3);
-    QCOMPARE(hw.Period(), 99);
-    QCOMPARE(hw.Description(), QStringLiteral("Čerpadla hala B"));
-    QVERIFY(hw.Filename().isEmpty());
-    QCOMPARE(hw.DateTime(), QStringLiteral("dosud neuloženo"));
+    const SwitchingTable table = *hw.table();
+    QCOMPARE(readProjectFile(file, hw), LoadResult::NotAProject);
+    QVERIFY(*hw.table() == table);
+    QCOMPARE(table.count(), 3);
+    QCOMPARE(hw.period(), 99);
+    QCOMPARE(hw.description(), QStringLiteral("Čerpadla hala B"));
+    QCOMPARE(hw.dateTimeText(), QStringLiteral("dosud neuloženo"));
 }
 
 void TestProjectFile::valuesOfWrongKindAreReported()
@@ -324,58 +320,52 @@ void TestProjectFile::valuesOfWrongKindAreReported()
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Load> řádek 50."));
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <Shared.IniFloatGet>"));
-    CHardware hw;
-    QCOMPARE(hw.Load(fixtureFile(QStringLiteral("not-a-number.prj"))), CHardware::LoadRepaired);
-    QCOMPARE(hw.Outputs(), qint16(8));
+    Project hw;
+    QCOMPARE(readProjectFile(fixtureFile(QStringLiteral("not-a-number.prj")), hw),
+             LoadResult::Repaired);
+    QCOMPARE(hw.outputs(), qint16(8));
     QCOMPARE(hw.rangeMax(), 10.0);
     QCOMPARE(fixture.ui.boxes().size(), 2);
     QVERIFY(fixture.ui.texts().at(1).endsWith(QStringLiteral("13 - Neshoda typů")));
-    QCOMPARE(hw.DataTable()->count(), 3);
+    QCOMPARE(hw.table()->count(), 3);
 }
 
-void TestProjectFile::loadKeepsTableObjectAndUpdated()
+void TestProjectFile::loadReplacesTheTable()
 {
-    CHardware hw;
+    Project hw;
     fillExample(hw);
-    hw.AddToTable(Fixed4::fromInt(0), 10.0, 0);
-    const SwitchingTablePtr table = hw.DataTable(); // as the editor holds it
-    hw.setUpdated(true);
-    QSignalSpy changes(&hw, &CHardware::OnChange);
-    QCOMPARE(hw.Load(fixtureFile(QStringLiteral("example.prj"))), CHardware::LoadIntact);
-    QCOMPARE(hw.DataTable(), table);
-    QCOMPARE(table->count(), 3);
-    QVERIFY(hw.Updated());
-    QCOMPARE(changes.count(), 0);
+    hw.addColumn(Fixed4::fromInt(0), 10.0);
+    QCOMPARE(readProjectFile(fixtureFile(QStringLiteral("example.prj")), hw), LoadResult::Intact);
+    QCOMPARE(hw.table()->count(), 3);
 }
 
 void TestProjectFile::saveOverLongerProjectKeepsOldKeys()
 {
     const QString name = m_dir.filePath(QStringLiteral("longer.prj"));
     writeBytes(name, readBytes(fixtureFile(QStringLiteral("example.prj"))));
-    CHardware hw;
-    hw.InitDataTable();
-    hw.AddToTable(Fixed4::fromInt(5), 10.0, 0);
+    Project hw;
+    hw.initTable();
+    hw.addColumn(Fixed4::fromInt(5), 10.0);
     hw.setDescription(QStringLiteral("x"));
-    QVERIFY(hw.Save(name));
+    QVERIFY(writeProjectFile(name, hw));
     const QByteArray bytes = readBytes(name);
     // Counts and first keys change in place; keys beyond the counts stay.
     QVERIFY(bytes.contains("TableItemsCount=1\r\nDateTime=2004-01-08-14-05-09\r\n[TableRanges]\r\n"
                            "Range01=10\r\nRange02=5.01960784313725\r\nRange03=10\r\n"));
     QVERIFY(bytes.contains("Output01=000101\r\nOutput02=000011\r\n"));
     QVERIFY(bytes.contains("Length=1\r\nLine001=x\r\nLine002=ala B\r\n"));
-    CHardware loaded;
-    QCOMPARE(loaded.Load(name), CHardware::LoadIntact);
+    Project loaded;
+    QCOMPARE(readProjectFile(name, loaded), LoadResult::Intact);
     QCOMPARE(limits(loaded), QList<double>{10.0});
-    QCOMPARE(loaded.Description(), QStringLiteral("x"));
+    QCOMPARE(loaded.description(), QStringLiteral("x"));
 }
 
 void TestProjectFile::saveWithoutTableWritesNothing()
 {
-    CHardware hw;
+    Project hw;
     const QString name = m_dir.filePath(QStringLiteral("notable.prj"));
-    QVERIFY(!hw.Save(name));
+    QVERIFY(!writeProjectFile(name, hw));
     QVERIFY(!QFile::exists(name));
-    QVERIFY(hw.Filename().isEmpty());
 }
 
 void TestProjectFile::saveFailureIsNoSuccess_data()
@@ -390,14 +380,13 @@ void TestProjectFile::saveFailureIsNoSuccess()
     QFETCH(QString, file);
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Save>"));
-    CHardware hw;
+    Project hw;
     fillExample(hw);
-    QVERIFY(!hw.Save(file));
+    QVERIFY(!writeProjectFile(file, hw));
     QCOMPARE(fixture.ui.boxes().size(), 1);
     QVERIFY(fixture.ui.texts().first().contains(file));
     // The record does not claim a save that did not happen.
-    QVERIFY(hw.Filename().isEmpty());
-    QCOMPARE(hw.DateTime(), QStringLiteral("dosud neuloženo"));
+    QCOMPARE(hw.dateTimeText(), QStringLiteral("dosud neuloženo"));
 }
 
 void TestProjectFile::saveFailureOnReadOnlyFile()
@@ -409,10 +398,10 @@ void TestProjectFile::saveFailureOnReadOnlyFile()
     QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Save>"));
-    CHardware hw;
+    Project hw;
     fillExample(hw);
     hw.setPeriod(500);
-    QVERIFY(!hw.Save(name));
+    QVERIFY(!writeProjectFile(name, hw));
     QCOMPARE(readBytes(name), readBytes(fixtureFile(QStringLiteral("example.prj"))));
 }
 
@@ -427,11 +416,11 @@ void TestProjectFile::failureInMiddleOfSaveLeavesOldFile()
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <BitWork.GetBit>"));
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <BitWork.Dec2Bin>"));
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Save> řádek 50."));
-    CHardware hw;
+    Project hw;
     fillExample(hw);
-    hw.setHWType(2);
+    hw.setHwType(2);
     hw.setOutputs(40);
-    QVERIFY(!hw.Save(name));
+    QVERIFY(!writeProjectFile(name, hw));
     QCOMPARE(readBytes(name), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("old.prj")});
@@ -461,41 +450,41 @@ void TestProjectFile::dateTimeText()
     QFETCH(bool, reported);
     const QString name = m_dir.filePath(QStringLiteral("date.prj"));
     QFile::remove(name);
-    CHardware hw;
-    hw.InitDataTable();
-    QVERIFY(hw.Save(name));
+    Project hw;
+    hw.initTable();
+    QVERIFY(writeProjectFile(name, hw));
     QByteArray bytes = readBytes(name);
     bytes.replace("DateTime=2004-01-08-14-05-09", "DateTime=" + stored.replace("č", "\xE8"));
     writeBytes(name, bytes);
     UiFixture fixture;
     if (reported)
         fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.LoadDateAndTime>"));
-    QCOMPARE(hw.LoadDateAndTime(name), shown);
+    QCOMPARE(readProjectDateTime(name), shown);
     QCOMPARE(fixture.ui.boxes().size(), reported ? 1 : 0);
     if (!reported) // a DateTime that cannot be read is no repair
-        QCOMPARE(hw.Load(name), CHardware::LoadIntact);
+        QCOMPARE(readProjectFile(name, hw), LoadResult::Intact);
 }
 
 void TestProjectFile::partsOnTheirOwn()
 {
     const QString name = m_dir.filePath(QStringLiteral("parts.prj"));
     QFile::remove(name);
-    CHardware hw;
+    Project hw;
     hw.setPeriod(2000);
     hw.setDescription(QStringLiteral("komentář"));
-    QVERIFY(hw.SaveCalibData(name));
-    hw.SaveDescription(name);
-    QCOMPARE(hw.SaveDateAndTime(name), SavedAt);
-    QCOMPARE(hw.DateTime(), QStringLiteral("8.1.2004 14:05:09"));
+    QVERIFY(writeProjectCalibration(name, hw));
+    writeProjectDescription(name, hw);
+    QCOMPARE(writeProjectDateTime(name, hw), SavedAt);
+    QCOMPARE(hw.dateTimeText(), QStringLiteral("8.1.2004 14:05:09"));
     QCOMPARE(readBytes(name), QByteArray("[Calibration]\r\nPeriod=2000\r\nGain=0\r\nZero=0\r\n"
                                          "Hyst=0\r\n[Description]\r\nLength=1\r\nLine001=koment"
                                          "\xE1\xF8\r\n[Info]\r\nDateTime=2004-01-08-14-05-09\r\n"));
-    CHardware loaded;
-    QVERIFY(!loaded.LoadCalibData(name)); // 2000 is out of bounds
-    QCOMPARE(loaded.Period(), 1023);
-    QVERIFY(loaded.LoadDescription(name));
-    QCOMPARE(loaded.Description(), QStringLiteral("komentář"));
-    QVERIFY(!hw.SaveCalibData(m_dir.filePath(QStringLiteral("no-such-folder/x.prj"))));
+    Project loaded;
+    QVERIFY(!readProjectCalibration(name, loaded)); // 2000 is out of bounds
+    QCOMPARE(loaded.period(), 1023);
+    QVERIFY(readProjectDescription(name, loaded));
+    QCOMPARE(loaded.description(), QStringLiteral("komentář"));
+    QVERIFY(!writeProjectCalibration(m_dir.filePath(QStringLiteral("no-such-folder/x.prj")), hw));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

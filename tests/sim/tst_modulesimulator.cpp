@@ -1,7 +1,7 @@
 // The simulated module without a port: its image, its replies to the four commands, how the
 // faults spoil them, how commands are framed from single bytes, and its command line.
 
-#include "device/comm.h"
+#include "device/frame.h"
 #include "scripteduserinterface.h"
 #include "sim/modulesimulator.h"
 #include "sim/simoptions.h"
@@ -17,7 +17,7 @@ namespace {
 
 QByteArray confImage(const QByteArray &start)
 {
-    return start + QByteArray(ConfImageSize - start.size(), '\0');
+    return start + QByteArray(Frame::ConfigurationSize - start.size(), '\0');
 }
 
 // The single reply to one complete command.
@@ -205,11 +205,11 @@ void TestModuleSimulator::partialCommandCanBeAbandoned()
 void TestModuleSimulator::projectIsEncodedByTheSystemsImages()
 {
     UiFixture ui;
-    CHardware project;
-    project.InitDataTable();
-    project.DataTable()->add(CTableColumn(0b000001, 2.5, 0));
-    project.DataTable()->add(CTableColumn(0b000011, 5, 0));
-    project.DataTable()->add(CTableColumn(0, 10, 0));
+    Project project;
+    project.initTable();
+    project.table()->add(TableColumn(0b000001, 2.5));
+    project.table()->add(TableColumn(0b000011, 5));
+    project.table()->add(TableColumn(0, 10));
     project.setZero(-7);
     project.setGain(12);
     project.setHyst(3);
@@ -218,10 +218,10 @@ void TestModuleSimulator::projectIsEncodedByTheSystemsImages()
     QCOMPARE(simulator.loadProject(project), ImageStatus::Ok);
     QCOMPARE(simulator.moduleImage().mid(21, 13).toHex(), QByteArray("4c0200070c0003000140038000"));
 
-    CHardware broken;
-    broken.InitDataTable();
-    broken.DataTable()->add(CTableColumn(1, 20, 0));
-    broken.DataTable()->add(CTableColumn(2, 30, 0));
+    Project broken;
+    broken.initTable();
+    broken.table()->add(TableColumn(1, 20));
+    broken.table()->add(TableColumn(2, 30));
     const QByteArray before = simulator.moduleImage();
     QCOMPARE(simulator.loadProject(broken), ImageStatus::ValueOutOfRange);
     QCOMPARE(simulator.moduleImage(), before);

@@ -1,13 +1,14 @@
 #pragma once
 
-// A module host for the tests of the module commands: holds the current project, a live
-// measurement and a comparison report, and records what the commands asked of the window.
+// A module host for the tests of the module commands: holds the current project with its file
+// state, a live measurement and a comparison report, and records what the commands asked of the
+// window.
 
 #include "device/comparisonreport.h"
 #include "device/measurement.h"
 #include "device/modulecommands.h"
 #include "device/modulehost.h"
-#include "model/hardware.h"
+#include "model/project.h"
 
 #include <QStringList>
 
@@ -20,38 +21,48 @@ class FakeModuleHost : public IModuleHost
 {
 public:
     FakeModuleHost()
-        : measurement([this] { return project.get(); })
+        : measurement([this] { return current.get(); })
     {
-        project->InitDataTable();
-        project->DataTable()->add(CTableColumn(0, 10.0, 0));
+        current->initTable();
+        current->table()->add(TableColumn(0, 10.0));
     }
 
-    CHardware &CurrentProject() override { return *project; }
-    void ReplaceProject(std::unique_ptr<CHardware> replacement) override
+    Project project() const override { return *current; }
+    QString projectFileName() const override { return fileName; }
+    void replaceProject(const Project &module) override
     {
-        calls << QStringLiteral("ReplaceProject");
-        replaced.push_back(std::move(project)); // kept so a test can still look at it
-        project = std::move(replacement);
+        calls << QStringLiteral("replaceProject");
+        replaced.push_back(std::move(current)); // kept so a test can still look at it
+        current = std::make_unique<Project>(module);
+    }
+    void setProjectTable(const SwitchingTable &table) override
+    {
+        calls << QStringLiteral("setProjectTable");
+        current->setTable(table);
+        if (onProjectTable)
+            onProjectTable();
+    }
+    void setProjectCalibration(const CalibrationValues &values) override
+    {
+        calls << QStringLiteral("setProjectCalibration");
+        ApplyCalibration(*current, values);
+    }
+    void setProjectModified() override
+    {
+        calls << QStringLiteral("setProjectModified");
+        modified = true;
     }
     bool AskForSave() override
     {
         calls << QStringLiteral("AskForSave");
         return askForSaveAnswer;
     }
-    void ShowProject() override
+    void showIdentity(const Project &module) override
     {
-        calls << QStringLiteral("ShowProject");
-        if (onShowProject)
-            onShowProject();
-    }
-    void TinyViewRefresh() override { calls << QStringLiteral("TinyViewRefresh"); }
-    void SetCombos() override { calls << QStringLiteral("SetCombos"); }
-    void SetDeviceInfoFrame(const CHardware &module) override
-    {
-        calls << QStringLiteral("SetDeviceInfoFrame");
+        calls << QStringLiteral("showIdentity");
         deviceInfo = DeviceInfoFrameTexts(module);
     }
-    void ShowComparisonWindow() override { calls << QStringLiteral("ShowComparisonWindow"); }
+    void showComparison() override { calls << QStringLiteral("showComparison"); }
     QString BackupFolder() const override { return backupFolder; }
     bool CompareAfterWrite() const override { return compareAfterWrite; }
     void ProcessEvents() override {}
@@ -59,16 +70,18 @@ public:
     ComparisonReport &CompareReport() override { return report; }
 
     // Declared before the measurement, which reads it.
-    std::unique_ptr<CHardware> project = std::make_unique<CHardware>();
-    std::vector<std::unique_ptr<CHardware>> replaced;
+    std::unique_ptr<Project> current = std::make_unique<Project>();
+    std::vector<std::unique_ptr<Project>> replaced;
+    QString fileName;      // the current project's file
+    bool modified = false; // the current project's modified state
     LiveMeasurement measurement;
     ComparisonReport report;
     QString backupFolder;
     bool compareAfterWrite = false;
     bool askForSaveAnswer = true;
     QStringList calls;
-    // Runs inside ShowProject, while the command that called it is still running.
-    std::function<void()> onShowProject;
+    // Runs inside setProjectTable, while the command that called it is still running.
+    std::function<void()> onProjectTable;
     DeviceInfoTexts deviceInfo = DeviceInfoTexts::none();
 };
 

@@ -3,9 +3,8 @@
 // A serial port without hardware for the tests of the serial link and what builds on it: it
 // records what was requested and written, hands out scripted input, and fails where told to.
 //
-//     FakePortFixture fake;            // every port Com_Init opens is now a fake on fake.line
-//     fake.line.arrivals = {QByteArray("/i")};
-//     fake.line.fail(FakeLine::Op::Close, 5);
+//     FakePortFixture fake;            // every port ModuleLink::open opens is now a fake on
+//     fake.line fake.line.arrivals = {QByteArray("/i")}; fake.line.fail(FakeLine::Op::Close, 5);
 
 #include "device/serialport.h"
 

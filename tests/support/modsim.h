@@ -7,7 +7,7 @@
 //     ModSim sim;
 //     QVERIFY(sim.start({"--firmware", "1.63"}));
 //     sim.useAsPort();               // COM1 -> the simulator, port index 0
-//     QVERIFY(ReadDevice());
+//     QVERIFY(readImage());
 //     QCOMPARE(sim.frames().last(), QByteArray("/C"));
 
 #include "model/programsettings.h"

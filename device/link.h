@@ -1,0 +1,150 @@
+#pragma once
+
+// ModuleLink: the serial link to the module for the length of one command (or, for live
+// measurement, while it is on). It opens the port with the module's line settings and
+// time-outs, sends command frames and images, reads replies under the port's read rules and
+// discards input nobody asked for; closing happens once, in close() or the destructor.
+//
+// The link shows nothing. Every operation returns its outcome as a value (LinkError on failure),
+// and hands each failure, in the order they happen, to the error handler its owner gives it:
+// the commands turn them into the port messages (linkerror.h). One exchange at a time is a
+// property of the link: an operation started while another runs on the same link is a fault.
+//
+// Frames travel through the logging category "vorlix.link" at debug level as hex dumps:
+//     QT_LOGGING_RULES="vorlix.link.debug=true" vorlix-cli info
+
+#include "device/serialport.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace Vorlix {
+
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
+
+// Which operation of the link failed.
+enum class LinkErrorKind {
+    Open,         // the device cannot be opened (E037)
+    QueueSizes,   // E038
+    Timeouts,     // E039
+    LineMode,     // the mode text gives no line settings (E040)
+    LineSettings, // E041
+    Write,        // failed or incomplete write (E042)
+    WaitTransmit, // waiting for the transmitter failed (E043)
+    Read,         // E044 (a read time-out is no failure)
+    Discard,      // discarding the receive queue failed (E045)
+    Close,        // E046
+    Failed        // an unexpected failure, already reported by its failure report
+};
+
+struct LinkError
+{
+    LinkErrorKind kind = LinkErrorKind::Failed;
+    int osError = 0;
+    QString device; // the port name followed by ":", as the messages show it ("COM3:")
+
+    friend bool operator==(const LinkError &, const LinkError &) = default;
+};
+
+// A value or the LinkError that prevented it.
+template <typename T>
+class LinkResult
+{
+public:
+    LinkResult(T value)
+        : m_state(std::move(value))
+    {}
+    LinkResult(LinkError error)
+        : m_state(std::move(error))
+    {}
+
+    bool ok() const { return std::holds_alternative<T>(m_state); }
+    explicit operator bool() const { return ok(); }
+    T &value() { return std::get<T>(m_state); }
+    const T &value() const { return std::get<T>(m_state); }
+    T &operator*() { return value(); }
+    const T &operator*() const { return value(); }
+    T *operator->() { return &value(); }
+    const T *operator->() const { return &value(); }
+    const LinkError &error() const { return std::get<LinkError>(m_state); }
+
+private:
+    std::variant<T, LinkError> m_state;
+};
+
+// Failure of an operation without a value; nullopt on success.
+using LinkStatus = std::optional<LinkError>;
+
+using LinkErrorHandler = std::function<void(const LinkError &)>;
+
+// The module's line: "1200,e,8,1" with no flow control, DTR and RTS inactive, binary, no parity
+// checking; queue sizes 2048 and 512; the read time-outs 110 ms between bytes and 15 ms per
+// requested byte + 10 ms, the write time-out 10 ms per byte + 100 ms.
+inline const QString ModuleLineMode = QStringLiteral("1200,e,8,1");
+LineSettings ModuleLineSettings();
+LineSettings WithModuleControls(LineSettings settings);
+QueueSizes ModuleQueueSizes();
+PortTimeouts ModuleTimeouts();
+
+class ModuleLink
+{
+public:
+    // Opens the port ("COM1" to "COM4", mapped to a device by the program settings, or a device
+    // path) and sets it up. On failure the port is closed again and the error returned (the
+    // handler has seen it, and a failed close after it).
+    static LinkResult<std::unique_ptr<ModuleLink>> open(const QString &portName,
+                                                        LinkErrorHandler onError = {});
+
+    ~ModuleLink();
+    ModuleLink(const ModuleLink &) = delete;
+    ModuleLink &operator=(const ModuleLink &) = delete;
+
+    bool isOpen() const { return m_port != nullptr; }
+    const QString &device() const { return m_device; }
+
+    // Closes the port; later calls do nothing.
+    LinkStatus close();
+
+    // Sends the command frame: "/" and the letter.
+    LinkStatus sendCommand(char command);
+    // Writes the bytes and waits until they have left the transmitter.
+    LinkStatus write(QByteArrayView bytes);
+    // Reads up to count bytes (at most a module image) under the read time-outs, then discards
+    // the receive queue: whatever came beyond them is lost. An empty result is a time-out.
+    LinkResult<QByteArray> read(int count);
+    // Discards everything waiting in the receive queue.
+    LinkStatus discardInput();
+
+    // Up to `reads` reads for a reply of `size` bytes: reads that time out with nothing are
+    // repeated, the first read that brings anything decides (its bytes, possibly fewer).
+    LinkResult<QByteArray> readAnswer(int size, int reads);
+    // Up to `reads` reads that continue a partial reply, each asking only for the bytes still
+    // missing; what has arrived after the last read (possibly fewer than size bytes).
+    LinkResult<QByteArray> collectReply(int size, int reads);
+
+    // One exchange: the command frame, the payload (a failed payload write has been handed to
+    // the handler; the reply then simply does not come), and readAnswer(replySize, reads).
+    // The command frame's failure is the result.
+    LinkResult<QByteArray> exchange(char command, QByteArrayView payload, int replySize, int reads);
+
+private:
+    ModuleLink(std::unique_ptr<SerialPort> port, QString device, LinkErrorHandler onError);
+
+    LinkError fail(LinkErrorKind kind, int osError) const;
+    // The guard of "one exchange at a time".
+    class Exchange;
+
+    std::unique_ptr<SerialPort> m_port;
+    QString m_device;
+    LinkErrorHandler m_onError;
+    bool m_busy = false;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,68 @@
+#include "device/linkerror.h"
+
+#include "model/userinterface.h"
+
+namespace Vorlix {
+
+namespace {
+
+struct PortMessage
+{
+    QString text;
+    bool vorlixTitle;
+};
+
+PortMessage messageOf(const LinkError &error)
+{
+    switch (error.kind) {
+    case LinkErrorKind::Open:
+        return {QStringLiteral("E037: Port ") + error.device +
+                    QStringLiteral("není dostupný! Chyba:"),
+                true};
+    case LinkErrorKind::QueueSizes:
+        return {QStringLiteral("E038: Nelze nastavit vyrovnávací buffery pro COMX! Chyba: "),
+                false};
+    case LinkErrorKind::Timeouts:
+        return {QStringLiteral("E039: Nelze nastavit TimeOut pro COMX! Chyba: Y"), false};
+    case LinkErrorKind::LineMode:
+        return {QStringLiteral("E040: Nelze vytvořit DCB pro COMX! Chyba: "), true};
+    case LinkErrorKind::LineSettings:
+        return {QStringLiteral("E041: Nelze nastavit DCB pro COMX! Chyba: "), true};
+    case LinkErrorKind::Write:
+        return {QStringLiteral("E042: Chyba při zápisu dat: "), false};
+    case LinkErrorKind::WaitTransmit:
+        return {QStringLiteral("E043: Problém při zápisu! Chyba: "), true};
+    case LinkErrorKind::Read:
+        return {QStringLiteral("E044: Problém při čtení! Chyba: "), true};
+    case LinkErrorKind::Discard:
+        return {QStringLiteral("E045: Nelze vyprázdnit buffery komunikačního portu! Chyba: "),
+                true};
+    case LinkErrorKind::Close:
+        return {QStringLiteral("E046: Nelze zrušit handle na komunikační port! Chyba: "), false};
+    case LinkErrorKind::Failed:
+        break;
+    }
+    return {QString(), false};
+}
+
+} // namespace
+
+QString linkErrorText(const LinkError &error)
+{
+    const PortMessage message = messageOf(error);
+    return message.text.isEmpty() ? QString() : message.text + QString::number(error.osError);
+}
+
+QString linkErrorTitle(const LinkError &error)
+{
+    return messageOf(error).vorlixTitle ? AppTitle : QString();
+}
+
+void showLinkError(const LinkError &error)
+{
+    const QString text = linkErrorText(error);
+    if (!text.isEmpty())
+        Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error, linkErrorTitle(error));
+}
+
+} // namespace Vorlix

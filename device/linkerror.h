@@ -1,0 +1,21 @@
+#pragma once
+
+// The port messages E037 to E046: what the user sees of a LinkError. The commands hand
+// showLinkError to the link they open, so every failure of the link appears as its box, in the
+// order the failures happen.
+
+#include "device/link.h"
+
+#include <QString>
+
+namespace Vorlix {
+
+// The message text, the operating system's error code directly after it ("E037: Port
+// COM3:není dostupný! Chyba:2"); empty for an unexpected failure (its report has been shown).
+QString linkErrorText(const LinkError &error);
+// The title the box passes: the application's title, or none (the platform's default).
+QString linkErrorTitle(const LinkError &error);
+// The box: error icon, OK, the title above.
+void showLinkError(const LinkError &error);
+
+} // namespace Vorlix

@@ -1,0 +1,42 @@
+// The profile reader on any bytes, as settings.ini or a project file reaches it: key lookups,
+// numbers, the port preferences, a key set and read back, and writing the document out and
+// reading it again, which must give the same bytes.
+
+#include "fuzzsupport.h"
+#include "model/portpreferences.h"
+#include "model/profiledocument.h"
+#include "model/profilefile.h"
+#include "model/programsettings.h"
+
+using namespace Vorlix;
+using namespace Vorlix::Fuzzing;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Environment environment;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    ProfileDocument document = ProfileDocument::fromBytes(bytes);
+
+    IniKeyGet(document, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
+              QStringLiteral("-100"));
+    IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0);
+    IniFloatGet(document, QStringLiteral("Calibration"), QStringLiteral("Hyst"), -200.0);
+    for (int n = 1; n <= 20; ++n) {
+        const QString key = QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (IniKeyGet(document, QStringLiteral("RecentFiles"), key, QStringLiteral("-100")) ==
+            QStringLiteral("-100"))
+            break;
+    }
+    ProgramSettings settings;
+    ReadPortPreferences(document, settings);
+
+    const QByteArray written = document.toBytes();
+    check(ProfileDocument::fromBytes(written).toBytes() == written);
+
+    const QString path = QStringLiteral("C:\\Projekty\\čerpadla.prj");
+    document.setValue(QStringLiteral("Paths"), QStringLiteral("OpenPath"), path);
+    check(document.value(QStringLiteral("Paths"), QStringLiteral("OpenPath")) == path);
+    check(ProfileDocument::fromBytes(document.toBytes())
+              .value(QStringLiteral("Paths"), QStringLiteral("OpenPath")) == path);
+    return 0;
+}

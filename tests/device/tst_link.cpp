@@ -1,0 +1,383 @@
+// The serial link over a fake port: what opening asks of the port, the errors with their port
+// messages, titles and error codes, and what writes and reads put on and take from the line.
+
+#include "device/frame.h"
+#include "device/link.h"
+#include "device/linkerror.h"
+#include "fakeserialport.h"
+#include "model/programsettings.h"
+#include "scripteduserinterface.h"
+
+#include <QTest>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+using Op = FakeLine::Op;
+
+Q_DECLARE_METATYPE(Vorlix::Testing::FakeLine::Op)
+Q_DECLARE_METATYPE(std::optional<Vorlix::Testing::FakeLine::Op>)
+
+class TestLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void initRequestsModuleSettings();
+    void portNamesMapToDevices_data();
+    void portNamesMapToDevices();
+    void initFailures_data();
+    void initFailures();
+    void modeText_data();
+    void modeText();
+    void setCommandSendsFrame();
+    void writeFailures_data();
+    void writeFailures();
+    void readTakesWhatWasAskedFor();
+    void readTimeOutIsNoError();
+    void readFailureShowsE044AndStillDiscards();
+    void flushFailureShowsE045();
+    void closeFailureShowsE046();
+    void operationsOnAClosedHandle();
+    void readBeyondAModuleImageIsAFailureReport();
+    void framesAreLoggedAsHex();
+
+private:
+    ProgramSettings m_savedSettings;
+};
+
+void TestLink::init()
+{
+    m_savedSettings = ProgramSettingsRecord();
+}
+
+void TestLink::cleanup()
+{
+    ProgramSettingsRecord() = m_savedSettings;
+}
+
+void TestLink::initRequestsModuleSettings()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
+                                               QStringLiteral("/dev/ttyUSB0"));
+    auto link = ModuleLink::open(QStringLiteral("COM2"), showLinkError);
+    QVERIFY(link);
+    QCOMPARE(fake.line.device, QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(fake.line.lineSettings);
+    const LineSettings &settings = *fake.line.lineSettings;
+    QCOMPARE(settings.baudRate, 1200);
+    QCOMPARE(settings.dataBits, 8);
+    QCOMPARE(settings.parity, SerialParity::Even);
+    QCOMPARE(settings.stopBits, 1);
+    QCOMPARE(settings.checkParity, false);
+    QCOMPARE(settings.flowControl, SerialFlowControl::None);
+    QCOMPARE(settings.dtr, false);
+    QCOMPARE(settings.rts, false);
+    QCOMPARE(settings.binary, true);
+    QCOMPARE(settings.abortOnError, false);
+    QCOMPARE(settings.bitsPerCharacter(), 11);
+    QCOMPARE(fake.line.queueSizes, std::optional<QueueSizes>(QueueSizes{2048, 512}));
+    QCOMPARE(fake.line.timeouts, (PortTimeouts{110, 15, 10, 10, 100}));
+    QVERIFY(!(*link)->close());
+    QCOMPARE(fake.line.closes, 1);
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestLink::portNamesMapToDevices_data()
+{
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("mapped") << "COM1"
+                            << "/dev/pts/7";
+    QTest::newRow("unmapped") << "COM3"
+                              << "/dev/ttyS2";
+    QTest::newRow("device path") << "/tmp/vorlix-line"
+                                 << "/tmp/vorlix-line";
+}
+
+void TestLink::portNamesMapToDevices()
+{
+    QFETCH(QString, portName);
+    QFETCH(QString, device);
+    UiFixture ui;
+    FakePortFixture fake;
+    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM1"),
+                                               QStringLiteral("/dev/pts/7"));
+    auto link = ModuleLink::open(portName, showLinkError);
+    QVERIFY(link);
+    QCOMPARE(fake.line.device, device);
+    QVERIFY(!(*link)->close());
+}
+
+void TestLink::initFailures_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("E037 open") << Op::Open << "E037: Port COM3:není dostupný! Chyba:2"
+                               << "Vorlix" << 0;
+    QTest::newRow("E038 queues") << Op::QueueSizes
+                                 << "E038: Nelze nastavit vyrovnávací buffery pro COMX! Chyba: 2"
+                                 << "" << 1;
+    QTest::newRow("E039 time-outs")
+        << Op::Timeouts << "E039: Nelze nastavit TimeOut pro COMX! Chyba: Y2"
+        << "" << 1;
+    QTest::newRow("E041 line settings")
+        << Op::LineSettings << "E041: Nelze nastavit DCB pro COMX! Chyba: 2"
+        << "Vorlix" << 1;
+}
+
+void TestLink::initFailures()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(int, closes);
+    UiFixture ui;
+    FakePortFixture fake;
+    fake.line.fail(op, 2);
+    ui.ui.expectOk();
+    const auto link = ModuleLink::open(QStringLiteral("COM3"), showLinkError);
+    QVERIFY(!link);
+    QCOMPARE(link.error().osError, 2);
+    QCOMPARE(link.error().device, QStringLiteral("COM3:"));
+    QCOMPARE(linkErrorText(link.error()), text);
+    QCOMPARE(ui.ui.boxes().size(), 1);
+    QCOMPARE(ui.ui.boxes().first().text, text);
+    QCOMPARE(ui.ui.boxes().first().title, title);
+    QCOMPARE(ui.ui.boxes().first().icon, MsgIcon::Error);
+    QCOMPARE(ui.ui.boxes().first().buttons, MsgButtons::Ok);
+    QCOMPARE(fake.line.closes, closes);
+    QVERIFY(!fake.line.open);
+}
+
+void TestLink::modeText_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("parity");
+    QTest::newRow("module link") << "1200,e,8,1" << true << 1200 << int(SerialParity::Even);
+    QTest::newRow("upper case") << "9600,N,8,2" << true << 9600 << int(SerialParity::None);
+    QTest::newRow("bad parity") << "1200,x,8,1" << false << 0 << 0;
+    QTest::newRow("missing part") << "1200,e,8" << false << 0 << 0;
+    QTest::newRow("data bits") << "1200,e,9,1" << false << 0 << 0;
+    QTest::newRow("empty") << "" << false << 0 << 0;
+}
+
+void TestLink::modeText()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, valid);
+    const std::optional<LineSettings> settings = ParseModeText(mode);
+    QFETCH(int, baud);
+    QFETCH(int, parity);
+    QCOMPARE(settings.has_value(), valid);
+    if (valid) {
+        QCOMPARE(settings->baudRate, baud);
+        QCOMPARE(int(settings->parity), parity);
+    }
+}
+
+void TestLink::setCommandSendsFrame()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    QVERIFY(!(*link)->sendCommand(Frame::ReadImage));
+    QCOMPARE(fake.line.writes, QList<QByteArray>{QByteArray::fromHex("2f43")});
+    QVERIFY(!(*link)->close());
+}
+
+void TestLink::writeFailures_data()
+{
+    QTest::addColumn<std::optional<Op>>("failing");
+    QTest::addColumn<qint64>("shortBy");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("E042 write fails")
+        << std::optional<Op>(Op::Write) << qint64(0) << "E042: Chyba při zápisu dat: 5"
+        << "";
+    QTest::newRow("E042 write times out")
+        << std::optional<Op>() << qint64(1) << "E042: Chyba při zápisu dat: 0"
+        << "";
+    QTest::newRow("E043 transmitter")
+        << std::optional<Op>(Op::Transmit) << qint64(0) << "E043: Problém při zápisu! Chyba: 5"
+        << "Vorlix";
+}
+
+void TestLink::writeFailures()
+{
+    using OptionalOp = std::optional<Op>;
+    QFETCH(OptionalOp, failing);
+    QFETCH(qint64, shortBy);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    if (failing)
+        fake.line.fail(*failing, 5);
+    fake.line.shortWriteBy = shortBy;
+    ui.ui.expectOk();
+    const LinkStatus written = (*link)->write(QByteArray(16, '\x20'));
+    QVERIFY(written);
+    QCOMPARE(linkErrorText(*written), text);
+    QCOMPARE(ui.ui.texts(), QStringList{text});
+    QCOMPARE(ui.ui.boxes().first().title, title);
+    QVERIFY(!(*link)->close());
+}
+
+void TestLink::readTakesWhatWasAskedFor()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    // Three bytes asked, five arrive: the surplus is discarded after the read.
+    fake.line.arrivals = {QByteArray::fromHex("0011131415")};
+    const LinkResult<QByteArray> got = (*link)->read(3);
+    QVERIFY(got);
+    QCOMPARE(got->toHex(), QByteArray("001113"));
+    QCOMPARE(fake.line.discards, 1);
+    QVERIFY(fake.line.receiveQueue.isEmpty());
+    QVERIFY(!(*link)->close());
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestLink::readTimeOutIsNoError()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    const LinkResult<QByteArray> got = (*link)->read(124);
+    QVERIFY(got);
+    QVERIFY(got->isEmpty());
+    QCOMPARE(fake.line.discards, 1);
+    QVERIFY(!(*link)->close());
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestLink::readFailureShowsE044AndStillDiscards()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    fake.line.arrivals = {std::nullopt};
+    ui.ui.expectOk();
+    const LinkResult<QByteArray> got = (*link)->read(2);
+    QVERIFY(!got);
+    QCOMPARE(got.error().kind, LinkErrorKind::Read);
+    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E044: Problém při čtení! Chyba: 5")});
+    QCOMPARE(ui.ui.boxes().first().title, AppTitle);
+    QCOMPARE(fake.line.discards, 1);
+    QVERIFY(!(*link)->close());
+}
+
+void TestLink::flushFailureShowsE045()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    fake.line.fail(Op::Discard, 13);
+    ui.ui.expectOk();
+    QVERIFY((*link)->discardInput());
+    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral(
+                                "E045: Nelze vyprázdnit buffery komunikačního portu! Chyba: 13")});
+    QCOMPARE(ui.ui.boxes().first().title, AppTitle);
+    QVERIFY(!(*link)->close());
+}
+
+void TestLink::closeFailureShowsE046()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    fake.line.fail(Op::Close, -4);
+    ui.ui.expectOk();
+    QVERIFY((*link)->close());
+    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral(
+                                "E046: Nelze zrušit handle na komunikační port! Chyba: -4")});
+    QCOMPARE(ui.ui.boxes().first().title, QString());
+}
+
+void TestLink::operationsOnAClosedHandle()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    QVERIFY(!(*link)->close());
+    // Like the system's own calls on a closed handle: the port message with its code.
+    ui.ui.expectOk(QStringLiteral("E042: Chyba při zápisu dat: 9"));
+    QVERIFY((*link)->write(QByteArray(2, '/')));
+    ui.ui.expectOk(QStringLiteral("E044: Problém při čtení! Chyba: 9"));
+    ui.ui.expectOk(QStringLiteral("E045: "));
+    QVERIFY(!(*link)->read(2));
+    ui.ui.expectOk(QStringLiteral("E046: "));
+    QVERIFY((*link)->close());
+    QCOMPARE(fake.line.closes, 1);
+}
+
+void TestLink::readBeyondAModuleImageIsAFailureReport()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(link);
+    ui.ui.expectOk(QStringLiteral("Chyba v proceduře: <Comm.Com_Read> řádek 10."));
+    const LinkResult<QByteArray> got = (*link)->read(Frame::ModuleImageSize + 1);
+    QVERIFY(!got);
+    QCOMPARE(got.error().kind, LinkErrorKind::Failed);
+    QCOMPARE(ui.ui.boxes().first().title, QStringLiteral("Chyba"));
+    QCOMPARE(fake.line.reads, 0);
+    QVERIFY(!(*link)->close());
+}
+
+namespace {
+QStringList g_linkMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectLinkMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (qstrcmp(context.category, "vorlix.link") == 0)
+        g_linkMessages.append(text);
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+} // namespace
+
+void TestLink::framesAreLoggedAsHex()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    // Off by default: a technician switches it on with QT_LOGGING_RULES.
+    QVERIFY(!lcLink().isDebugEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("vorlix.link.debug=true"));
+    g_linkMessages.clear();
+    g_previousHandler = qInstallMessageHandler(collectLinkMessages);
+    {
+        auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+        QVERIFY(link);
+        fake.line.arrivals = {QByteArray("/m\x80")};
+        QVERIFY((*link)->exchange(Frame::Measure, {}, Frame::MeasurementSize, 1));
+    }
+    qInstallMessageHandler(g_previousHandler);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(g_linkMessages.contains(QStringLiteral("send 2f 4d")), qPrintable(g_linkMessages.join('|')));
+    QVERIFY(g_linkMessages.contains(QStringLiteral("received 2f 6d 80")));
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"

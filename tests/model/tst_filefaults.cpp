@@ -1,0 +1,387 @@
+// The file layer under faults: a write that fails part way (file size limit, full filesystem),
+// files that are no regular files, hostile sizes, a byte-order mark, a limit too large for the
+// device scale, and a saving process killed at random moments.
+
+#include "model/clock.h"
+#include "model/failure.h"
+#include "model/fileguard.h"
+#include "model/project.h"
+#include "model/projectfile.h"
+#include "model/profiledocument.h"
+#include "model/profilefile.h"
+#include "model/safesave.h"
+#include "model/strings.h"
+#include "model/userlocale.h"
+#include "scripteduserinterface.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QDateTime SavedAt(QDate(2004, 1, 8), QTime(14, 5, 9));
+
+// Runs fn in a child process and gives its exit status; -1 when it died or outlived `seconds`
+// (a blocked open ends there instead of hanging the test). With fileSizeLimit not negative, the
+// child cannot write beyond that many bytes into any file and a write past it fails (SIGXFSZ
+// ignored), as on a full disk.
+int runInChild(const std::function<int()> &fn, qint64 fileSizeLimit = -1, unsigned seconds = 20)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        if (fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::_exit(fn());
+    }
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A record that saves to more than `size` bytes (a long comment).
+void fillProject(Project &hw, QChar letter = QLatin1Char('x'), int commentLength = 200)
+{
+    hw.initTable();
+    hw.addColumn(Fixed4::fromInt(1), 2.5);
+    hw.addColumn(Fixed4::fromInt(32), 10.0);
+    hw.setDescription(QString(commentLength, letter));
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A child's result: 0 when the writer reported the failure, 1 when it claimed success.
+int failed(bool written)
+{
+    return written ? 1 : 0;
+}
+
+enum Writer { WholeFile, ProjectSave, FloatKey, DocumentWrite };
+
+// Runs the writer over `file` (which holds a project); true when it reported success.
+bool runWriter(int writer, const QString &file)
+{
+    switch (writer) {
+    case WholeFile:
+        return WriteFileWhole(file, QByteArray(8192, 'n'));
+    case ProjectSave: {
+        UiFixture fixture;
+        fixture.ui.expectOk();
+        Project hw;
+        fillProject(hw);
+        return writeProjectFile(file, hw);
+    }
+    case FloatKey:
+        return IniFloatSet(file, QStringLiteral("Info"), QString(300, QLatin1Char('k')), 2.5) != 0;
+    case DocumentWrite: {
+        ProfileDocument document;
+        document.read(file);
+        document.setValue(QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+                          QString(300, QLatin1Char('1')));
+        return document.write(file);
+    }
+    }
+    return true;
+}
+
+void addWriterRows()
+{
+    QTest::addColumn<int>("writer");
+    QTest::newRow("whole file") << int(WholeFile);
+    QTest::newRow("project Save") << int(ProjectSave);
+    QTest::newRow("IniFloatSet") << int(FloatKey);
+    QTest::newRow("settings document") << int(DocumentWrite);
+}
+
+QByteArray generatedProject(int count, int ranges, int sections)
+{
+    QByteArray bytes = "[HEADER]\r\nIdent=PROJECT_TORVEL\r\n[Info]\r\nHWType=4\r\nOutputs=6\r\n"
+                       "ADconvBits=8\r\nrangeMin=0\r\nrangeMax=10\r\nTableItemsCount=" +
+                       QByteArray::number(count) + "\r\n";
+    for (int s = 0; s < sections; ++s)
+        bytes += "[S" + QByteArray::number(s) + "]\r\n";
+    bytes += "[TableRanges]\r\n";
+    for (int i = 1; i <= ranges; ++i)
+        bytes += "Range" + QByteArray::number(i).rightJustified(2, '0') + '=' +
+                 QByteArray::number(10.0 * i / ranges, 'g', 15) + "\r\n";
+    bytes += "[TableOutputs]\r\n";
+    for (int i = 1; i <= ranges; ++i)
+        bytes += "Output" + QByteArray::number(i).rightJustified(2, '0') + "=000011\r\n";
+    return bytes + "[Description]\r\nLength=0\r\n[Calibration]\r\nPeriod=4\r\nGain=0\r\nZero=0\r\n"
+                   "Hyst=0\r\n";
+}
+
+} // namespace
+
+class TestFileFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        SetDecimalSeparator(QStringLiteral(","));
+        SetClock([] { return SavedAt; });
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        SetClock({});
+        ResetUserLocale();
+    }
+
+    // A write cut short by the file size limit fails and leaves the old file byte for byte.
+    void writeBeyondFileSizeLimit_data() { addWriterRows(); }
+    void writeBeyondFileSizeLimit()
+    {
+        QFETCH(int, writer);
+        const QString file = m_dir->filePath(QStringLiteral("old.prj"));
+        const QByteArray old = readBytes(fixtureFile(QStringLiteral("example.prj")));
+        writeBytes(file, old);
+        QCOMPARE(runInChild([&] { return failed(runWriter(writer, file)); }, 64), 0);
+        QCOMPARE(readBytes(file), old);
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("old.prj")});
+    }
+
+    // The same on a filesystem with no room left (as the superuser, where mounting is allowed).
+    void writeOnFullFilesystem_data() { addWriterRows(); }
+    void writeOnFullFilesystem()
+    {
+        QFETCH(int, writer);
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs the superuser");
+        const QString mountPoint = m_dir->filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") !=
+            0)
+            QSKIP("mounting a tmpfs is not permitted here");
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
+        const QString file = mountPoint + QStringLiteral("/old.prj");
+        const QByteArray old = readBytes(fixtureFile(QStringLiteral("example.prj")));
+        writeBytes(file, old);
+        QFile filler(mountPoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {
+        }
+        filler.close();
+        QVERIFY(!runWriter(writer, file));
+        QCOMPARE(readBytes(file), old);
+        QCOMPARE(entriesOf(mountPoint),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("old.prj")}));
+    }
+
+    // A FIFO, a device or a folder named as a project or settings file is refused at once: a
+    // project is no project, settings read as their defaults, a save fails and leaves it alone.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("character device") << QStringLiteral("/dev/null");
+        QTest::newRow("folder") << QStringLiteral(".");
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, file);
+        file = QDir(m_dir->path()).absoluteFilePath(file);
+        if (file.endsWith(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        const int status = runInChild([&] {
+            Project hw;
+            if (readProjectFile(file, hw) != LoadResult::NotAProject)
+                return 1;
+            if (IniKeyGet(file, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+                          QStringLiteral("0")) != QStringLiteral("0"))
+                return 2;
+            if (ProfileDocument().read(file) != ProfileDocument::ReadResult::Unreadable)
+                return 3;
+            return 0;
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(CheckFile(file), FileCheck::NotRegular);
+    }
+    void saveOverFifoFails()
+    {
+        const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int status = runInChild([&] {
+            UiFixture fixture;
+            fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Save>"));
+            Project hw;
+            fillProject(hw);
+            const bool saved = writeProjectFile(fifo, hw);
+            return saved || fixture.ui.boxes().size() != 1 ? 1 : 0;
+        });
+        QCOMPARE(status, 0);
+        QVERIFY(!WriteFileWhole(fifo, "x"));
+        QCOMPARE(CheckFile(fifo), FileCheck::NotRegular);
+    }
+
+    // A project file above 16 MiB is no project and is not read; one of exactly 16 MiB is.
+    void projectSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("result");
+        QTest::newRow("16 MiB") << ProjectFileMaxSize << int(LoadResult::Repaired);
+        QTest::newRow("16 MiB + 1") << ProjectFileMaxSize + 1 << int(LoadResult::NotAProject);
+    }
+    void projectSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, result);
+        const QString file = m_dir->filePath(QStringLiteral("big.prj"));
+        writeBytes(file, "[HEADER]\r\nIdent=PROJECT_TORVEL\r\n");
+        QVERIFY(QFile::resize(file, size)); // the rest is one line of NULs (sparse)
+        Project hw;
+        QCOMPARE(int(readProjectFile(file, hw)), result);
+    }
+
+    // Counts and key numbers from the file allocate nothing ahead, and lookups do not grow with
+    // the number of keys or sections (each lookup walking the file made loading quadratic).
+    void hostileCounts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("ranges");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("result");
+        QTest::newRow("count 32767, two ranges")
+            << 32767 << 2 << 0 << 2 << int(LoadResult::Repaired);
+        QTest::newRow("20000 columns among 20000 sections")
+            << 20000 << 20000 << 20000 << 20000 << int(LoadResult::Intact);
+    }
+    void hostileCounts()
+    {
+        QFETCH(int, count);
+        QFETCH(int, ranges);
+        QFETCH(int, sections);
+        QFETCH(int, columns);
+        QFETCH(int, result);
+        const QString file = m_dir->filePath(QStringLiteral("hostile.prj"));
+        writeBytes(file, generatedProject(count, ranges, sections));
+        Project hw;
+        QCOMPARE(int(readProjectFile(file, hw)), result);
+        QCOMPARE(hw.table()->count(), columns);
+    }
+
+    // A UTF-8 byte-order mark before the first section is skipped, and kept when the file is
+    // written back.
+    void byteOrderMark()
+    {
+        const QByteArray mark = "\xEF\xBB\xBF";
+        const QString project = m_dir->filePath(QStringLiteral("bom.prj"));
+        writeBytes(project, mark + readBytes(fixtureFile(QStringLiteral("example.prj"))));
+        Project hw;
+        QCOMPARE(readProjectFile(project, hw), LoadResult::Intact);
+        QCOMPARE(hw.table()->count(), 3);
+
+        const QString settings = m_dir->filePath(QStringLiteral("settings.ini"));
+        writeBytes(settings, mark + "[Preferences]\r\nComPort=2\r\n");
+        QCOMPARE(IniKeyGet(settings, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+                           QStringLiteral("0")),
+                 QStringLiteral("2"));
+        IniKeySet(settings, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+                  QStringLiteral("3"));
+        QCOMPARE(readBytes(settings), mark + "[Preferences]\r\nComPort=3\r\n");
+    }
+
+    // A limit too large for the device scale is an invalid value: skipped without a report, and
+    // the rest of the file loads.
+    void limitBeyondDeviceScale()
+    {
+        QByteArray bytes = readBytes(fixtureFile(QStringLiteral("example.prj")));
+        QVERIFY(bytes.contains("Range02=5.01960784313725\r\n"));
+        bytes.replace("Range02=5.01960784313725\r\n", "Range02=1E+300\r\n");
+        const QString file = m_dir->filePath(QStringLiteral("overflow.prj"));
+        writeBytes(file, bytes);
+        UiFixture fixture;
+        Project hw;
+        QCOMPARE(readProjectFile(file, hw), LoadResult::Repaired);
+        QVERIFY(fixture.ui.boxes().isEmpty());
+        QCOMPARE(hw.table()->count(), 2);
+        QCOMPARE(hw.table()->item(1).rangeMaxTech(), 2.5);
+        QCOMPARE(hw.table()->item(2).rangeMaxTech(), 10.0);
+        QCOMPARE(hw.table()->item(2).bits(), 32);
+        QCOMPARE(hw.description(), QStringLiteral("Čerpadla hala B"));
+        QCOMPARE(hw.hyst(), 0.12);
+    }
+
+    // A process saving in a loop, killed at random moments: the file is always one whole
+    // version, never a mix or a cut.
+    void killedWhileSaving()
+    {
+        // In memory where there is such a folder: a save then takes about a millisecond, so the
+        // kills land in every stage of it rather than in the wait for the disk.
+        const QString memory = QStringLiteral("/dev/shm");
+        QTemporaryDir dir(QFileInfo(memory).isWritable()
+                              ? memory + QStringLiteral("/vorlix-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/vorlix-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("loop.prj"));
+        Project first;
+        Project second;
+        fillProject(first, QLatin1Char('a'), 4000);
+        fillProject(second, QLatin1Char('b'), 4000);
+        QVERIFY(writeProjectFile(file, first));
+        QVERIFY(writeProjectFile(file, second));
+        const QByteArray secondBytes = readBytes(file);
+        QVERIFY(writeProjectFile(file, first));
+        const QByteArray firstBytes = readBytes(file);
+        QVERIFY(firstBytes != secondBytes);
+
+        int seen[2] = {0, 0};
+        for (int round = 0; round < 200; ++round) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::alarm(20);
+                for (;;) {
+                    writeProjectFile(file, second);
+                    writeProjectFile(file, first);
+                }
+            }
+            QVERIFY(pid > 0);
+            ::usleep(200 + QRandomGenerator::global()->bounded(8000));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            const QByteArray bytes = readBytes(file);
+            QVERIFY2(bytes == firstBytes || bytes == secondBytes,
+                     qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(bytes.size())));
+            ++seen[bytes == secondBytes ? 1 : 0];
+        }
+        qInfo("first version %d times, second %d times", seen[0], seen[1]);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestFileFaults)
+#include "tst_filefaults.moc"
