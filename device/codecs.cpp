@@ -255,7 +255,7 @@ bool decodeModuleImage(QByteArrayView image, Project &module)
             const int limit = byte(p);
             if (limit != 255 && (k > 1 || limit != 0)) {
                 const qint32 bits = k == 1 ? 0 : byte(p - 1) & mask;
-                table.add(TableColumn(bits, module.toHumanRange(Fixed4::fromInt(limit)), 0));
+                table.add(TableColumn(bits, module.toHumanRange(Fixed4::fromInt(limit))));
             }
             last = limit;
         }
@@ -266,7 +266,7 @@ bool decodeModuleImage(QByteArrayView image, Project &module)
         qint32 finalBits = byte(2 * pairs + 28) & mask;
         if (last == 255)
             finalBits = pairs >= 2 ? byte(2 * pairs + 26) & mask : 0;
-        table.add(TableColumn(finalBits, module.rangeMax(), 0));
+        table.add(TableColumn(finalBits, module.rangeMax()));
         return true;
     });
 }
