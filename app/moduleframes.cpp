@@ -1,5 +1,6 @@
 #include "app/moduleframes.h"
 
+#include "app/measurementpresenter.h"
 #include "device/measurement.h"
 #include "device/modulecommands.h"
 
@@ -12,19 +13,23 @@ MeasurementFrame::MeasurementFrame(LiveMeasurement &measurement, QAbstractButton
                                    std::function<void(int)> showPicture, QLabel *lblMeasureU,
                                    QLabel *lblMeasureAD, QObject *parent)
     : QObject(parent)
+    , m_presenter(std::make_unique<MeasurementPresenter>(measurement))
 {
-    showPicture(measurement.pictureIndex());
-    lblMeasureU->setText(measurement.technicalText());
-    lblMeasureAD->setText(measurement.countText());
+    const MeasurementPresenter &shown = *m_presenter;
+    showPicture(shown.pictureIndex());
+    lblMeasureU->setText(shown.technicalText());
+    lblMeasureAD->setText(shown.countText());
 
-    connect(&measurement, &LiveMeasurement::captionChanged, cmdMeasure, &QAbstractButton::setText);
-    connect(&measurement, &LiveMeasurement::pictureChanged, cmdMeasure, std::move(showPicture));
-    connect(&measurement, &LiveMeasurement::valuesChanged, lblMeasureU,
+    connect(&shown, &MeasurementPresenter::captionChanged, cmdMeasure, &QAbstractButton::setText);
+    connect(&shown, &MeasurementPresenter::pictureChanged, cmdMeasure, std::move(showPicture));
+    connect(&shown, &MeasurementPresenter::valuesChanged, lblMeasureU,
             [lblMeasureU, lblMeasureAD](const QString &technical, const QString &counts) {
                 lblMeasureU->setText(technical);
                 lblMeasureAD->setText(counts);
             });
 }
+
+MeasurementFrame::~MeasurementFrame() = default;
 
 void ShowDeviceInfo(const DeviceInfoLabels &labels, const DeviceInfoTexts &texts)
 {

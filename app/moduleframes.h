@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QLabel;
@@ -15,10 +16,12 @@ class QLabel;
 namespace Vorlix {
 
 class LiveMeasurement;
+class MeasurementPresenter;
 struct DeviceInfoTexts;
 
 // Keeps the measurement button's caption and picture and the labels lblMeasureU and
-// lblMeasureAD in step with the measurement. showPicture puts picture 1 to 5 on the button.
+// lblMeasureAD in step with the measurement's presenter. showPicture puts picture 1 to 5 on the
+// button.
 class MeasurementFrame : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,10 @@ public:
     MeasurementFrame(LiveMeasurement &measurement, QAbstractButton *cmdMeasure,
                      std::function<void(int)> showPicture, QLabel *lblMeasureU,
                      QLabel *lblMeasureAD, QObject *parent = nullptr);
+    ~MeasurementFrame() override;
+
+private:
+    std::unique_ptr<MeasurementPresenter> m_presenter;
 };
 
 // The value labels of the frame "Informace o modulu".

@@ -5,6 +5,7 @@
 #include "device/calibrationcommand.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
+#include "device/measurementtext.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
@@ -30,17 +31,20 @@ QString loadSettings(const CliRequest &request)
     return file;
 }
 
-int statusOfVerify(qint16 answer)
+int statusOfVerify(std::optional<Compatibility> answer)
 {
-    switch (answer) {
+    if (!answer)
+        return CliExit::Failure; // nothing done (no switching table)
+    switch (*answer) {
     case Compatibility::Compatible:
         return CliExit::Success;
     case Compatibility::Incompatible:
     case Compatibility::Inconsistent:
         return CliExit::Refused;
-    default: // not verified, or nothing done (no switching table)
+    case Compatibility::NotVerified:
         return CliExit::Failure;
     }
+    return CliExit::Failure;
 }
 
 int statusOfWrite(WriteOutcome outcome)
@@ -59,21 +63,23 @@ int statusOfWrite(WriteOutcome outcome)
     case WriteOutcome::NoProject:
     case WriteOutcome::NotVerified:
     case WriteOutcome::VerifyFailed:
+    case WriteOutcome::LineFailed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
 }
 
-int statusOfCompare(qint16 answer)
+int statusOfCompare(Comparison answer)
 {
     switch (answer) {
     case Comparison::Agree:
         return CliExit::Success;
     case Comparison::Differ:
         return CliExit::Refused;
-    default:
+    case Comparison::NotCompared:
         return CliExit::Failure;
     }
+    return CliExit::Failure;
 }
 
 int statusOfCalibration(CalibrationWriteOutcome outcome)
@@ -86,6 +92,7 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
         return CliExit::Refused;
     case CalibrationWriteOutcome::NotVerified:
     case CalibrationWriteOutcome::Ignored:
+    case CalibrationWriteOutcome::LineFailed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -267,7 +274,7 @@ int CliSession::compare()
 {
     if (!loadProject())
         return CliExit::Failure;
-    const qint16 answer = compareWithModule(m_host);
+    const Comparison answer = compareWithModule(m_host);
     printReport();
     return statusOfCompare(answer);
 }
@@ -286,14 +293,13 @@ int CliSession::measure()
     QEventLoop loop;
     int shown = 0;
     bool stoppedByModule = false;
-    const auto values = QObject::connect(&measurement, &LiveMeasurement::valuesChanged,
-                                         [&](const QString &technical, const QString &counts) {
-                                             if (!measurement.isOn())
-                                                 return;
-                                             print(technical + QLatin1Char(' ') + counts);
-                                             if (++shown == m_request.count)
-                                                 loop.quit();
-                                         });
+    const auto values =
+        QObject::connect(&measurement, &LiveMeasurement::valueMeasured, [&](double, int counts) {
+            const MeasurementTexts texts = measurementTexts(m_host.current(), counts);
+            print(texts.technical + QLatin1Char(' ') + texts.counts);
+            if (++shown == m_request.count)
+                loop.quit();
+        });
     const auto stopped =
         QObject::connect(&measurement, &LiveMeasurement::runningChanged, [&](bool on) {
             if (!on) {

@@ -1,5 +1,6 @@
 #include "device/calibrationcommand.h"
 
+#include "device/commandscope.h"
 #include "device/flowsupport.h"
 #include "device/measurement.h"
 #include "device/modulehost.h"
@@ -31,16 +32,16 @@ CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationVal
     return guarded(QStringLiteral("frmCalibration.cmdDownload_Click"),
                    CalibrationWriteOutcome::NotWritten, [&](Steps &at) {
                        at(10);
-                       if (host.Measurement().commandRunning())
+                       if (ModuleCommandScope::busy(host.Measurement()))
                            return CalibrationWriteOutcome::Ignored;
                        if (Ui().MsgBox(QStringLiteral("Zapsat kalibrační data do modulu?"),
                                        MsgButtons::OkCancel, MsgIcon::Question,
                                        AppTitle) != MsgAnswer::Ok)
                            return CalibrationWriteOutcome::Cancelled;
                        at(20);
-                       MeasurementStepAside aside(host.Measurement());
-                       Log().addLine(QStringLiteral("Zápis kalibračních dat do modulu spínače:"),
-                                     HeadingIndent);
+                       const ModuleCommandScope command(
+                           host.Measurement(),
+                           QStringLiteral("Zápis kalibračních dat do modulu spínače:"));
                        int step = Log().addLine(FlowText::CheckingModule, StepIndent);
                        auto outcome = CalibrationWriteOutcome::NotWritten;
                        at(30);
@@ -63,13 +64,14 @@ CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationVal
                                outcome = CalibrationWriteOutcome::Written;
                            } else {
                                Log().appendTo(step, FlowText::Failed);
+                               if (written.lineFailed)
+                                   outcome = CalibrationWriteOutcome::LineFailed;
                                // Values a byte cannot hold never reach the port.
                                Ui().MsgBox(written.refused() ? FlowText::E060 : FlowText::E031,
                                            MsgButtons::Ok, MsgIcon::Error, AppTitle);
                            }
                        }
                        at(60);
-                       Log().addLine(QString(), HeadingIndent);
                        return outcome;
                    });
 }

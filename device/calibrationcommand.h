@@ -33,6 +33,8 @@ enum class CalibrationWriteOutcome {
     NotVerified, // the module could not be read (E034, E035 or a port message; project unchanged)
     NotWritten,  // unsupported firmware (project unchanged), or the write failed (E031 shown;
                  // the project already holds the values)
+    LineFailed,  // the line failed while writing (its port message and E031 shown; the project
+                 // already holds the values)
     Written      // the dialog closes
 };
 

@@ -1,6 +1,7 @@
 #include "device/comparison.h"
 
 #include "device/codecs.h"
+#include "device/commandscope.h"
 #include "device/comparisonreport.h"
 #include "device/flowsupport.h"
 #include "device/measurement.h"
@@ -12,23 +13,23 @@
 
 namespace Vorlix {
 
-qint16 compareWithModule(IModuleHost &host)
+Comparison compareWithModule(IModuleHost &host)
 {
-    if (host.Measurement().commandRunning())
+    if (ModuleCommandScope::busy(host.Measurement()))
         return Comparison::NotCompared;
     return compareWithinCommand(host);
 }
 
-qint16 compareWithinCommand(IModuleHost &host)
+Comparison compareWithinCommand(IModuleHost &host)
 {
     return guarded(
-        QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) -> qint16 {
+        QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) {
             at(10);
-            MeasurementStepAside aside(host.Measurement());
+            const ModuleCommandScope command(host.Measurement());
             ComparisonReport &report = host.CompareReport();
             at(20);
             report.LogClear();
-            qint16 answer = Comparison::NotCompared;
+            Comparison answer = Comparison::NotCompared;
             at(30);
             if (const std::optional<QByteArray> image = readCheckedImage()) {
                 at(50);

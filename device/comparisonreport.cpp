@@ -63,6 +63,13 @@ QString rangeText(const Project &record)
            QLatin1Char(' ') + unitOf(record);
 }
 
+// A record without a switching table compares as one with an empty table.
+const SwitchingTable &tableOf(const Project &record)
+{
+    static const SwitchingTable none;
+    return record.table() ? *record.table() : none;
+}
+
 double lowerLimit(const Project &record, int column)
 {
     return column == 1 ? record.rangeMin() : record.table()->item(column - 1).rangeMaxTech();
@@ -129,8 +136,8 @@ private:
 
     void compareTables()
     {
-        const SwitchingTable &projectTable = *m_project.table();
-        const SwitchingTable &moduleTable = *m_module.table();
+        const SwitchingTable &projectTable = tableOf(m_project);
+        const SwitchingTable &moduleTable = tableOf(m_module);
         if (projectTable.count() != moduleTable.count()) {
             difference(QStringLiteral("počet definovaných výstupních konfigurací:"),
                        QString::number(moduleTable.count()), QString::number(projectTable.count()));

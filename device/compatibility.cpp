@@ -1,6 +1,7 @@
 #include "device/compatibility.h"
 
 #include "device/codecs.h"
+#include "device/commandscope.h"
 #include "device/flowsupport.h"
 #include "device/measurement.h"
 #include "device/modulehost.h"
@@ -15,8 +16,6 @@
 namespace Vorlix {
 
 namespace {
-
-constexpr qint16 NothingDone = -2;
 
 // Every column's upper limit must reach the module as a byte above 0 and above the limit before
 // it; the last one (rangeMax, 255) included.
@@ -45,7 +44,7 @@ QString unitOf(const Project &record)
 namespace {
 
 // The check itself; ProjIsDeviceCompatible sets the log indent back to 5 on every way out.
-qint16 checkAgainstModule(const Project &project, Project *moduleContents, Steps &at)
+Compatibility checkAgainstModule(const Project &project, Project *moduleContents, Steps &at)
 {
     at(10);
     const std::optional<QByteArray> image = readCheckedImage();
@@ -90,36 +89,37 @@ qint16 checkAgainstModule(const Project &project, Project *moduleContents, Steps
 
 } // namespace
 
-qint16 checkCompatibility(const Project &project, Project *moduleContents)
+Compatibility checkCompatibility(const Project &project, Project *moduleContents)
 {
     return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
                    [&](Steps &at) {
-                       const qint16 result = checkAgainstModule(project, moduleContents, at);
+                       const Compatibility result = checkAgainstModule(project, moduleContents, at);
                        at(80);
                        Log().setIndent(StepIndent);
                        return result;
                    });
 }
 
-qint16 verifyProject(IModuleHost &host)
+std::optional<Compatibility> verifyProject(IModuleHost &host)
 {
-    return guarded(QStringLiteral("frmMain.Verify"), NothingDone, [&](Steps &at) -> qint16 {
+    using Answer = std::optional<Compatibility>;
+    return guarded(QStringLiteral("frmMain.Verify"), Answer(), [&](Steps &at) -> Answer {
         at(10);
-        if (host.Measurement().commandRunning())
-            return NothingDone;
-        MeasurementStepAside aside(host.Measurement());
+        if (ModuleCommandScope::busy(host.Measurement()))
+            return std::nullopt;
+        ModuleCommandScope command(host.Measurement());
         at(20);
         const Project project = host.project();
         if (!HasSwitchingTable(project)) {
             ShowError(FlowText::E030);
-            aside.keepOff();
-            return NothingDone;
+            command.keepMeasurementOff();
+            return std::nullopt;
         }
         at(30);
-        Log().addLine(QStringLiteral("Ověření kompatibility projektu:"), HeadingIndent);
+        command.logHeading(QStringLiteral("Ověření kompatibility projektu:"));
         const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
         at(40);
-        const qint16 result = checkCompatibility(project);
+        const Compatibility result = checkCompatibility(project);
         at(50);
         Log().appendTo(step,
                        result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);
@@ -142,7 +142,6 @@ qint16 verifyProject(IModuleHost &host)
             break;
         }
         at(60);
-        Log().addLine(QString(), HeadingIndent);
         return result;
     });
 }

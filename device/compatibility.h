@@ -5,7 +5,7 @@
 // rising limits. ProjIsDeviceCompatible makes the check (a Write runs it first); Verify is the
 // user's command "Ověřit kompatibilitu".
 
-#include <QtGlobal>
+#include <optional>
 
 namespace Vorlix {
 
@@ -13,12 +13,12 @@ class Project;
 class IModuleHost;
 
 // Answers of ProjIsDeviceCompatible.
-namespace Compatibility {
-constexpr qint16 NotVerified = -1; // the module could not be read (E034, E035 or a port message)
-constexpr qint16 Incompatible = 0; // firmware (E013), resolution (E014), range or unit (E017)
-constexpr qint16 Compatible = 1;   // W015 or W016 may have been logged
-constexpr qint16 Inconsistent = 2; // the table cannot reach the module as it is (E018)
-} // namespace Compatibility
+enum class Compatibility {
+    NotVerified,  // the module could not be read (E034, E035 or a port message)
+    Incompatible, // firmware (E013), resolution (E014), range or unit (E017)
+    Compatible,   // W015 or W016 may have been logged
+    Inconsistent  // the table cannot reach the module as it is (E018)
+};
 
 // Reads the module and checks the project against it, logging the findings 10 blanks in; leaves
 // the log indent at 5. A table is inconsistent when its limits do not rise strictly in device
@@ -26,11 +26,11 @@ constexpr qint16 Inconsistent = 2; // the table cannot reach the module as it is
 // than 48 columns. With moduleContents (a fresh record), the whole module image is decoded into
 // it whenever the module answered with one, so a caller can keep what the module held.
 // The caller has stepped aside for live measurement.
-qint16 checkCompatibility(const Project &project, Project *moduleContents = nullptr);
+Compatibility checkCompatibility(const Project &project, Project *moduleContents = nullptr);
 
 // The user's check "Ověřit kompatibilitu": logs its heading, the step line with its result and a
-// closing sentence; result 0 also shows E023. Returns the compatibility answer, or -2 when it did
-// nothing (no switching table: E030 shown; or another module command is running).
-qint16 verifyProject(IModuleHost &host);
+// closing sentence; Incompatible also shows E023. Returns the compatibility answer, or none when it
+// did nothing (no switching table: E030 shown; or another module command is running).
+std::optional<Compatibility> verifyProject(IModuleHost &host);
 
 } // namespace Vorlix

@@ -240,14 +240,15 @@ LinkResult<QByteArray> ModuleLink::collectReply(int size, int reads)
 }
 
 LinkResult<QByteArray> ModuleLink::exchange(char command, QByteArrayView payload, int replySize,
-                                            int reads)
+                                            int reads, Reply reply)
 {
     if (const LinkStatus sent = sendCommand(command))
         return *sent;
     // A failed payload has been handed on; no answer will come.
     if (!payload.isEmpty())
         write(payload);
-    return readAnswer(replySize, reads);
+    return reply == Reply::Collected ? collectReply(replySize, reads)
+                                     : readAnswer(replySize, reads);
 }
 
 } // namespace Vorlix

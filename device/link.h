@@ -129,10 +129,15 @@ public:
     // missing; what has arrived after the last read (possibly fewer than size bytes).
     LinkResult<QByteArray> collectReply(int size, int reads);
 
+    // How an exchange reads its reply: readAnswer (the first read that brings anything decides)
+    // or collectReply (the reply may arrive in parts within the reads).
+    enum class Reply { FirstRead, Collected };
+
     // One exchange: the command frame, the payload (a failed payload write has been handed to
-    // the handler; the reply then simply does not come), and readAnswer(replySize, reads).
-    // The command frame's failure is the result.
-    LinkResult<QByteArray> exchange(char command, QByteArrayView payload, int replySize, int reads);
+    // the handler; the reply then simply does not come), and the reply of replySize bytes in up
+    // to `reads` reads. The command frame's failure is the result.
+    LinkResult<QByteArray> exchange(char command, QByteArrayView payload, int replySize, int reads,
+                                    Reply reply = Reply::FirstRead);
 
 private:
     ModuleLink(std::unique_ptr<SerialPort> port, QString device, LinkErrorHandler onError);

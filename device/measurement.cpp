@@ -4,8 +4,6 @@
 #include "device/link.h"
 #include "device/linkerror.h"
 #include "device/transactions.h"
-#include "model/catalogue.h"
-#include "model/displaytext.h"
 #include "model/failure.h"
 #include "model/project.h"
 #include "model/userinterface.h"
@@ -15,12 +13,6 @@
 #include <QThread>
 
 namespace Vorlix {
-
-namespace {
-
-const QString NoValue = QStringLiteral("-");
-
-} // namespace
 
 LiveMeasurement::LiveMeasurement(ProjectSource project, QObject *parent)
     : QObject(parent)
@@ -52,10 +44,7 @@ void LiveMeasurement::switchOff()
     if (std::unique_ptr<ModuleLink> link = std::move(m_link))
         link->close();
     m_timer.stop();
-    setCaption(QStringLiteral("Zapnout"));
     m_on = false;
-    setPicture(StoppedPicture);
-    showValues(NoValue, NoValue);
     Q_EMIT runningChanged(false);
 }
 
@@ -70,8 +59,6 @@ void LiveMeasurement::switchOn()
     m_link = std::move(*link);
     m_on = true;
     m_timer.start();
-    setCaption(QStringLiteral("Vypnout"));
-    setPicture(AnimationFrames);
     Q_EMIT runningChanged(true);
 }
 
@@ -126,7 +113,7 @@ void LiveMeasurement::tick()
 void LiveMeasurement::takeReply(const QByteArray &reply)
 {
     m_frameIndex = m_frameIndex + 1 > AnimationFrames ? 1 : m_frameIndex + 1;
-    setPicture(m_frameIndex);
+    Q_EMIT frameChanged(m_frameIndex);
     const std::optional<quint8> value = decodeMeasurement(reply);
     if (!value) {
         ++m_missed;
@@ -134,13 +121,9 @@ void LiveMeasurement::takeReply(const QByteArray &reply)
         return;
     }
     const quint8 counts = *value;
-    QString technical = m_technical;
     double volts = qQNaN();
-    if (const Project *project = m_project ? m_project() : nullptr) {
-        volts = project->toHumanRange(Fixed4::fromInt(counts));
-        technical = FixedText(volts, 2) + QLatin1Char(' ') + HWList()(project->hwType()).Unit;
-    }
-    showValues(technical, QLatin1Char('(') + QString::number(counts) + QLatin1Char(')'));
+    if (const Project *current = project())
+        volts = current->toHumanRange(Fixed4::fromInt(counts));
     m_missed = 0;
     Q_EMIT valueMeasured(volts, counts);
 }
@@ -152,25 +135,6 @@ void LiveMeasurement::WaitWhileExchangeBusy()
         if (m_exchangeBusy)
             QThread::msleep(5);
     }
-}
-
-void LiveMeasurement::showValues(const QString &technical, const QString &counts)
-{
-    m_technical = technical;
-    m_counts = counts;
-    Q_EMIT valuesChanged(m_technical, m_counts);
-}
-
-void LiveMeasurement::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    Q_EMIT captionChanged(m_caption);
-}
-
-void LiveMeasurement::setPicture(int index)
-{
-    m_picture = index;
-    Q_EMIT pictureChanged(m_picture);
 }
 
 void LiveMeasurement::enterCommand()

@@ -6,9 +6,9 @@
 // rule every module command follows: switch measurement off, wait while exchange busy, work with
 // its own port, switch measurement on again (MeasurementStepAside below).
 //
-// The main window owns one instance, connects the signals to its frame "Online měření" and the
-// button to toggle() (through cmdMeasure_Click); the command-line tool owns one that it never
-// switches on.
+// The main window owns one instance, shows its state in the frame "Online měření" (the button's
+// caption and picture and the two values, see app/measurementpresenter.h) and connects the button
+// to toggle() (through cmdMeasure_Click); the command-line tool owns one for its measure command.
 
 #include <QObject>
 #include <QString>
@@ -30,9 +30,8 @@ public:
     static constexpr int TickMs = 500;
     // Ticks in a row without a valid reply before measurement gives up (E033).
     static constexpr int MaxMissedReplies = 16;
-    // Pictures of the button: 1 to 4 the animation frames, 5 stopped.
+    // Replies move an animation through frames 1 to AnimationFrames (0 before the first reply).
     static constexpr int AnimationFrames = 4;
-    static constexpr int StoppedPicture = 5;
 
     // The project whose range, resolution and unit turn counts into technical units (the main
     // window's current project; it may be replaced, so it is asked for on every reply).
@@ -47,12 +46,8 @@ public:
     bool exchangeBusy() const { return m_exchangeBusy; }
     int missedReplies() const { return m_missed; }
     int frameIndex() const { return m_frameIndex; }
-
-    // What the frame shows now (the signals below announce every change).
-    const QString &caption() const { return m_caption; }
-    int pictureIndex() const { return m_picture; }
-    const QString &technicalText() const { return m_technical; } // "5,02 V", or "-"
-    const QString &countText() const { return m_counts; }        // "(128)", or "-"
+    // The project the values are converted with, or none.
+    const Project *project() const { return m_project ? m_project() : nullptr; }
 
     // The measurement timer: 500 ms, stopped while measurement is off.
     QTimer &timer() { return m_timer; }
@@ -81,9 +76,8 @@ Q_SIGNALS:
     void valueMeasured(double volts, int counts);
     // A tick without a valid reply.
     void missed();
-    void captionChanged(const QString &caption);
-    void pictureChanged(int index);
-    void valuesChanged(const QString &technical, const QString &counts);
+    // A reply arrived (valid or not): the animation moved on to frame index.
+    void frameChanged(int index);
     void commandRunningChanged(bool running);
 
 private:
@@ -91,9 +85,6 @@ private:
 
     void switchOff();
     void switchOn();
-    void showValues(const QString &technical, const QString &counts);
-    void setCaption(const QString &caption);
-    void setPicture(int index);
     void takeReply(const QByteArray &reply);
     void enterCommand();
     void leaveCommand();
@@ -106,10 +97,6 @@ private:
     int m_missed = 0;
     int m_frameIndex = 0;
     int m_commands = 0;
-    QString m_caption = QStringLiteral("&Zapnout");
-    int m_picture = StoppedPicture;
-    QString m_technical = QStringLiteral("-");
-    QString m_counts = QStringLiteral("-");
 };
 
 // Steps 1, 2 and 4 of the rule every module command follows, for the lifetime of the object:

@@ -1,6 +1,7 @@
 #include "device/modulecommands.h"
 
 #include "device/codecs.h"
+#include "device/commandscope.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
 #include "device/flowsupport.h"
@@ -36,7 +37,9 @@ WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
         Log().appendTo(step, FlowText::Failed);
         // A project the image refuses never reached the port: nothing was sent.
         ShowError(written.refused() ? FlowText::E060 : FlowText::E031);
-        return written.refused() ? WriteOutcome::Inconsistent : WriteOutcome::NotAcknowledged;
+        if (written.refused())
+            return WriteOutcome::Inconsistent;
+        return written.lineFailed ? WriteOutcome::LineFailed : WriteOutcome::NotAcknowledged;
     }
     at(120);
     // Encoding may have merged equal neighbouring columns.
@@ -56,17 +59,18 @@ WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
         Log().appendTo(step, QStringLiteral("data nesouhlasí"));
         host.showComparison();
         return WriteOutcome::Differs;
-    default:
-        Log().appendTo(step, FlowText::Failed);
-        Log().addLine(QStringLiteral("E005: Verifikaci se nepodařilo provést."), StepIndent);
-        return WriteOutcome::VerifyFailed;
+    case Comparison::NotCompared:
+        break;
     }
+    Log().appendTo(step, FlowText::Failed);
+    Log().addLine(QStringLiteral("E005: Verifikaci se nepodařilo provést."), StepIndent);
+    return WriteOutcome::VerifyFailed;
 }
 
 WriteOutcome runWrite(IModuleHost &host, Steps &at)
 {
     at(10);
-    if (host.Measurement().commandRunning())
+    if (ModuleCommandScope::busy(host.Measurement()))
         return WriteOutcome::Ignored;
     Project project = host.project();
     if (!HasSwitchingTable(project)) {
@@ -78,15 +82,15 @@ WriteOutcome runWrite(IModuleHost &host, Steps &at)
         MsgAnswer::Ok)
         return WriteOutcome::Cancelled;
     at(30);
-    MeasurementStepAside aside(host.Measurement());
-    Log().addLine(QStringLiteral("Zápis dat do modulu spínače:"), HeadingIndent);
+    const ModuleCommandScope command(host.Measurement(),
+                                     QStringLiteral("Zápis dat do modulu spínače:"));
     const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
     at(40);
     // What the module holds now, decoded from the check's own read: the copy kept below.
     Project previousContents;
-    const qint16 compatible = checkCompatibility(project, &previousContents);
+    const Compatibility compatible = checkCompatibility(project, &previousContents);
     at(50);
-    WriteOutcome outcome;
+    WriteOutcome outcome = WriteOutcome::NotVerified;
     if (compatible == Compatibility::Compatible) {
         Log().appendTo(step, FlowText::Done);
         at(60);
@@ -106,13 +110,13 @@ WriteOutcome runWrite(IModuleHost &host, Steps &at)
             ShowError(FlowText::E060);
             outcome = WriteOutcome::Inconsistent;
             break;
-        default:
+        case Compatibility::NotVerified:
+        case Compatibility::Compatible:
             outcome = WriteOutcome::NotVerified; // the read has shown its message
             break;
         }
     }
     at(80);
-    Log().addLine(QString(), HeadingIndent);
     return outcome;
 }
 
@@ -139,13 +143,13 @@ std::optional<QByteArray> readImageForStep(int step)
 ReadOutcome runRead(IModuleHost &host, Steps &at)
 {
     at(10);
-    if (host.Measurement().commandRunning())
+    if (ModuleCommandScope::busy(host.Measurement()))
         return ReadOutcome::Ignored;
     if (!host.AskForSave())
         return ReadOutcome::Cancelled;
     at(20);
-    MeasurementStepAside aside(host.Measurement());
-    Log().addLine(QStringLiteral("Načítání z modulu spínače:"), HeadingIndent);
+    const ModuleCommandScope command(host.Measurement(),
+                                     QStringLiteral("Načítání z modulu spínače:"));
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     ReadOutcome outcome = ReadOutcome::Failed;
     at(30);
@@ -155,18 +159,17 @@ ReadOutcome runRead(IModuleHost &host, Steps &at)
         outcome = ReadOutcome::Read;
     }
     at(50);
-    Log().addLine(QString(), HeadingIndent);
     return outcome;
 }
 
 bool showDeviceInfo(IModuleHost &host, Steps &at)
 {
     at(10);
-    if (host.Measurement().commandRunning())
+    if (ModuleCommandScope::busy(host.Measurement()))
         return false;
-    MeasurementStepAside aside(host.Measurement());
+    ModuleCommandScope command(host.Measurement());
     at(20);
-    Log().addLine(QStringLiteral("Načítání informací o připojeném modulu:"), HeadingIndent);
+    command.logHeading(QStringLiteral("Načítání informací o připojeném modulu:"));
     const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     bool shown = false;
     at(30);
@@ -178,7 +181,6 @@ bool showDeviceInfo(IModuleHost &host, Steps &at)
         shown = true;
     }
     at(50);
-    Log().addLine(QString(), HeadingIndent);
     return shown;
 }
 

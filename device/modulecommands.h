@@ -20,6 +20,8 @@ enum class WriteOutcome {
     Incompatible,    // E032 shown
     Inconsistent,    // E060 shown, nothing sent
     NotAcknowledged, // E031 shown
+    LineFailed,      // the line failed while sending or awaiting the acknowledgement (its port
+                     // message and E031 shown)
     Written,         // written; no comparison asked for
     Verified,        // written, and the comparison found module and project equal
     VerifyFailed,    // written, but the comparison could not read the module (E005 logged)

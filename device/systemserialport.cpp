@@ -7,6 +7,7 @@
 // tcdrain returns at once, the character time of the written bytes is waited out here, so that
 // the time budget of a reply starts when the last byte would have left a real transmitter.
 
+#include "device/portlock.h"
 #include "device/serialport.h"
 
 #include <QElapsedTimer>
@@ -132,6 +133,8 @@ bool SystemSerialPort::fail(int savedErrno)
 bool SystemSerialPort::doOpen(const QString &device)
 {
     m_port.setPortName(device);
+    // A killed program's lock would hold the port for half a minute.
+    removeStalePortLock(device);
     errno = 0;
     if (!m_port.open(QIODevice::ReadWrite))
         return fail(errno);

@@ -24,9 +24,13 @@ TransferResult sendImage(const QString &label, const QString &portName, char com
     return guarded(label, TransferResult(), [&](Steps &at) {
         TransferResult result;
         at(10);
-        auto link = ModuleLink::open(portName, showLinkError);
+        auto link = ModuleLink::open(portName, [&result](const LinkError &error) {
+            result.lineFailed = true;
+            showLinkError(error);
+        });
         if (!link)
             return result;
+        result.lineFailed = false; // what the port's opening reported is no write failure
         at(20);
         BusyScope busy;
         at(30);
@@ -38,8 +42,10 @@ TransferResult sendImage(const QString &label, const QString &portName, char com
             return result;
         }
         at(50);
-        const LinkResult<QByteArray> answer = (*link)->exchange(
-            command, image.bytes, Frame::AcknowledgementSize, Frame::AcknowledgementReads);
+        // The two bytes of the acknowledgement are one reply however the reads cut them.
+        const LinkResult<QByteArray> answer =
+            (*link)->exchange(command, image.bytes, Frame::AcknowledgementSize,
+                              Frame::AcknowledgementReads, ModuleLink::Reply::Collected);
         at(80);
         result.acknowledged = answer && isAcknowledgement(*answer, ackLetter);
         at(90);

@@ -37,6 +37,9 @@ struct TransferResult
     bool acknowledged = false;
     // Anything but Ok: the project could not be encoded, and nothing was sent.
     ImageStatus image = ImageStatus::Ok;
+    // The line failed after the port was open (its message shown): a communication failure
+    // rather than a refusal by the module.
+    bool lineFailed = false;
 
     bool refused() const { return image != ImageStatus::Ok; }
     explicit operator bool() const { return acknowledged; }

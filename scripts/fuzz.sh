@@ -11,7 +11,12 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(projectfile profile)
+if [[ ${#targets[@]} -eq 0 ]]; then
+    for source in fuzz/fuzz_*.cpp; do
+        name=${source#fuzz/fuzz_}
+        targets+=("${name%.cpp}")
+    done
+fi
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -28,11 +33,16 @@ for target in "${targets[@]}"; do
     program=$build/fuzz/fuzz_$target
     corpus=fuzz/corpus/$target
     work=$build/work/$target
+    # Files share the profile dictionary; the module's replies have their own.
+    case $target in
+    projectfile | profile) dict=fuzz/dict/profile.dict ;;
+    *) dict=fuzz/dict/module.dict ;;
+    esac
     mkdir -p "$corpus" "$work"
     echo "== $target: stored corpus and fixtures"
     "$program" -runs=0 "$corpus" tests/fixtures
     echo "== $target: fuzzing for $seconds s"
     "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -dict="fuzz/dict/profile.dict" -artifact_prefix="$build/findings/$target-" \
+        -dict="$dict" -artifact_prefix="$build/findings/$target-" \
         -print_final_stats=1 "$work" "$corpus" tests/fixtures
 done

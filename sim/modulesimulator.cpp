@@ -25,6 +25,8 @@ constexpr FaultName FaultNames[] = {
     {SimFault::SlowStart, "slow-start"},
     {SimFault::SplitMeasurement, "split-measurement"},
     {SimFault::CloseMidReply, "close-mid-reply"},
+    {SimFault::SplitAck, "split-ack"},
+    {SimFault::CloseAtAck, "close-at-ack"},
 };
 
 // Positions of the module image.
@@ -202,6 +204,14 @@ std::optional<SimReply> ModuleSimulator::acknowledgement(char letter) const
         reply.bytes = QByteArrayLiteral("/x");
     else
         reply.bytes = QByteArray(1, Slash) + letter;
+    if (hasFault(SimFault::CloseAtAck)) {
+        reply.bytes.truncate(1);
+        reply.closeLine = true;
+    }
+    if (hasFault(SimFault::SplitAck)) {
+        reply.splitAfter = 1;
+        reply.splitPauseMs = m_splitPauseMs;
+    }
     return reply;
 }
 

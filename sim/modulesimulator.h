@@ -27,7 +27,9 @@ enum class SimFault {
     LoneAck,          // acknowledges "I" and "S" with a lone "/"
     SlowStart,        // waits before the first byte of every reply
     SplitMeasurement, // sends the measurement reply as 1 byte, a pause, and 2 bytes
-    CloseMidReply     // sends the first half of a reply and closes the line
+    CloseMidReply,    // sends the first half of a reply and closes the line
+    SplitAck,         // sends the acknowledgement as "/", a pause, and its letter
+    CloseAtAck        // sends the "/" of the acknowledgement and closes the line
 };
 
 // Fault names as the command line takes them ("silent", "short-reply", ...).

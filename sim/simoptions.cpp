@@ -83,7 +83,7 @@ bool ParseSimArguments(const QStringList &arguments, SimConfig &config, QString 
         QStringLiteral("MS"));
     const QCommandLineOption splitPause(
         QStringLiteral("split-pause-ms"),
-        QStringLiteral("Pause inside a split measurement reply (default 100)."),
+        QStringLiteral("Pause inside a split measurement reply or acknowledgement (default 100)."),
         QStringLiteral("MS"));
     const QCommandLineOption link(QStringLiteral("link"),
                                   QStringLiteral("Create a symbolic link to the device."),

@@ -197,6 +197,19 @@ private slots:
         QCOMPARE(m_sim.frames(), (QList<QByteArray>{"/C", "/I" + exampleConfImage()}));
     }
 
+    // The line dies while the acknowledgement is awaited: a communication failure (2).
+    void writeLineDiesDuringAcknowledgement()
+    {
+        QVERIFY(m_sim.start({QStringLiteral("--fault"), QStringLiteral("close-at-ack")}));
+        const CliResult result = run({QStringLiteral("-y"), QStringLiteral("write"), example()});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("E044: ")), qPrintable(result.err));
+        QVERIFY2(result.err.endsWith(QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá\n")),
+                 qPrintable(result.err));
+        QVERIFY2(result.out.endsWith(QStringLiteral("     Zapisuji do spínače ... chyba\n\n")),
+                 qPrintable(result.out));
+    }
+
     // The comparison after the write: asked for by --compare or by settings.ini.
     void writeAndCompare_data()
     {

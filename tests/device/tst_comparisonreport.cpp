@@ -50,6 +50,8 @@ private Q_SLOTS:
     void equalRecordsAgree();
     void limitsEqualToThreeDecimalsAgree();
     void differentColumnCounts();
+    void missingTableComparesAsEmpty_data();
+    void missingTableComparesAsEmpty();
     void hysteresisAndWidePatterns();
     void typeOutputsAndRangeBlocks();
     void textSurvivesUntilCleared();
@@ -151,6 +153,46 @@ void TestComparisonReport::differentColumnCounts()
         QStringLiteral("\r\n\r\npočet definovaných výstupních konfigurací:\r\n\r\n"
                        "        modul: 1\r\n      projekt: 2\r\n\r\n")));
     QVERIFY(!report.text().contains(QStringLiteral("konfigurace spínače:")));
+}
+
+void TestComparisonReport::missingTableComparesAsEmpty_data()
+{
+    QTest::addColumn<bool>("projectHasTable");
+    QTest::addColumn<bool>("moduleHasTable");
+    QTest::addColumn<QString>("counts"); // the column-count block, empty when they agree
+    const QString block = QStringLiteral("\r\n\r\npočet definovaných výstupních konfigurací:\r\n"
+                                         "\r\n        modul: %1\r\n      projekt: %2\r\n\r\n");
+    QTest::newRow("project") << false << true << block.arg(1).arg(0);
+    QTest::newRow("module") << true << false << block.arg(0).arg(1);
+    QTest::newRow("both") << false << false << QString();
+}
+
+void TestComparisonReport::missingTableComparesAsEmpty()
+{
+    QFETCH(bool, projectHasTable);
+    QFETCH(bool, moduleHasTable);
+    QFETCH(QString, counts);
+    const auto withoutTable = [](const Project &record) {
+        Project bare;
+        bare.setHwType(record.hwType());
+        bare.setOutputs(record.outputs());
+        bare.setRangeMin(record.rangeMin());
+        bare.setRangeMax(record.rangeMax());
+        bare.setPeriod(record.period());
+        bare.setGain(record.gain());
+        bare.setZero(record.zero());
+        bare.setHyst(record.hyst());
+        Q_ASSERT(!bare.table());
+        return bare;
+    };
+    const Project p = projectHasTable ? project : withoutTable(project);
+    const Project m = moduleHasTable ? module : withoutTable(module);
+
+    QCOMPARE(WriteComparison(report, p, QString(), m, when), counts.isEmpty());
+    if (counts.isEmpty())
+        QVERIFY(report.text().endsWith(AgreeSummary + QStringLiteral("\r\n")));
+    else
+        QVERIFY2(report.text().contains(counts), qPrintable(report.text()));
 }
 
 void TestComparisonReport::hysteresisAndWidePatterns()

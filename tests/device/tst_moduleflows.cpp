@@ -5,6 +5,7 @@
 #include "device/calibrationcommand.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
+#include "device/measurementtext.h"
 #include "device/modulecommands.h"
 #include "fakemodulehost.h"
 #include "model/clock.h"
@@ -15,8 +16,11 @@
 #include "scripteduserinterface.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Vorlix::Compatibility)
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -457,7 +461,7 @@ void TestModuleFlows::verifyLogs_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QList<Column>>("columns");
-    QTest::addColumn<qint16>("result");
+    QTest::addColumn<Compatibility>("result");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QStringList>("lines");
     const QString heading = QStringLiteral("Ověření kompatibility projektu:");
@@ -465,36 +469,36 @@ void TestModuleFlows::verifyLogs_data()
     const QList<Column> plain = {{10.0, 0}};
 
     QTest::newRow("more outputs")
-        << QStringList{"--module-code", "3"} << plain << qint16(1) << QStringList()
+        << QStringList{"--module-code", "3"} << plain << Compatibility::Compatible << QStringList()
         << QStringList{heading, CheckDone,
                        QStringLiteral("          W016: Připojeno zařízení, má vyšší počet "
                                       "výstupů!"),
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     QTest::newRow("fewer outputs")
-        << QStringList{"--module-code", "1"} << plain << qint16(1) << QStringList()
+        << QStringList{"--module-code", "1"} << plain << Compatibility::Compatible << QStringList()
         << QStringList{heading, CheckDone,
                        QStringLiteral("          W015: Připojené zařízení má nižší počet výstupů, "
                                       "konfigurace spínače bude upravena!"),
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     const QString e023 = QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
-    QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << plain << qint16(0)
+    QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << plain << Compatibility::Incompatible
                                   << QStringList{e023}
                                   << QStringList{
                                          heading, failed,
                                          QStringLiteral("          E013: Nepodporovaný firmware!"),
                                          QStringLiteral("     ") + e023, QString()};
     QTest::newRow("other range")
-        << QStringList{"--range-code", "2"} << plain << qint16(1) << QStringList()
+        << QStringList{"--range-code", "2"} << plain << Compatibility::Compatible << QStringList()
         << QStringList{heading, CheckDone,
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     QTest::newRow("inconsistent")
-        << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}} << qint16(2)
+        << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}} << Compatibility::Inconsistent
         << QStringList()
         << QStringList{heading, failed,
                        QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
                        QStringLiteral("     E060: Projekt nelze zapsat!"), QString()};
     QTest::newRow("no module")
-        << QStringList{"--fault", "short-reply"} << plain << qint16(-1)
+        << QStringList{"--fault", "short-reply"} << plain << Compatibility::NotVerified
         << QStringList{QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!")}
         << QStringList{heading, failed,
                        QStringLiteral("     E024: Chyba komunikace, ověření nelze provést."),
@@ -505,7 +509,7 @@ void TestModuleFlows::verifyLogs()
 {
     QFETCH(QStringList, options);
     QFETCH(QList<Column>, columns);
-    QFETCH(qint16, result);
+    QFETCH(Compatibility, result);
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, lines);
     QVERIFY(startSim(options));
@@ -513,7 +517,7 @@ void TestModuleFlows::verifyLogs()
     for (const QString &box : boxes)
         fixture->ui.expectOk(box);
 
-    QCOMPARE(verifyProject(*host), result);
+    QCOMPARE(verifyProject(*host), std::optional(result));
     QCOMPARE(fixture->log.lines(), lines);
     QCOMPARE(fixture->ui.texts(), boxes);
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
@@ -527,7 +531,7 @@ void TestModuleFlows::verifyWithoutTableKeepsMeasurementOff()
     host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
 
-    QCOMPARE(verifyProject(*host), qint16(-2));
+    QCOMPARE(verifyProject(*host), std::optional<Compatibility>());
     QVERIFY(!host->measurement.isOn());
     QVERIFY(fixture->log.lines().isEmpty());
 }
@@ -609,8 +613,11 @@ void TestModuleFlows::commandsStepAsideForMeasurement()
     LiveMeasurement &measurement = host->measurement;
     measurement.toggle();
     QVERIFY(measurement.isOn());
+    QSignalSpy values(&measurement, &LiveMeasurement::valueMeasured);
     measurement.tick();
-    QCOMPARE(measurement.technicalText(), QStringLiteral("5,02 V"));
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(measurementTexts(*host->current, values.first().at(1).toInt()).technical,
+             QStringLiteral("5,02 V"));
 
     QVERIFY(readIdentity(*host));
     QVERIFY(measurement.isOn());
@@ -618,7 +625,7 @@ void TestModuleFlows::commandsStepAsideForMeasurement()
     QVERIFY(measurement.isLinkOpen()); // closed for the command ("C" on its own link), opened again
     QVERIFY(!measurement.commandRunning());
     measurement.tick();
-    QCOMPARE(measurement.pictureIndex(), 2); // the animation goes on
+    QCOMPARE(measurement.frameIndex(), 2); // the animation goes on
     QCOMPARE(letters(sim->frames()), QByteArray("MCM"));
 }
 
@@ -630,14 +637,15 @@ void TestModuleFlows::commandsStartedDuringACommandDoNothing()
     QList<int> nested;
     host->onProjectTable = [&] {
         nested << int(readModule(*host)) << int(writeProject(*host)) << int(readIdentity(*host))
-               << verifyProject(*host) << compareWithModule(*host)
+               << (verifyProject(*host) ? 1 : -2) << int(compareWithModule(*host))
                << int(writeCalibration(*host, {}));
         host->measurement.toggle();
     };
     fixture->ui.expect(MsgAnswer::Ok);
 
     QCOMPARE(writeProject(*host), WriteOutcome::Written);
-    QCOMPARE(nested, QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2, -1,
+    QCOMPARE(nested, QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2,
+                                 int(Comparison::NotCompared),
                                  int(CalibrationWriteOutcome::Ignored)}));
     QCOMPARE(host->current.get(), writing);
     QVERIFY(!host->measurement.isOn());

@@ -4,9 +4,13 @@
 
 #include "device/link.h"
 #include "device/linkerror.h"
+#include "device/portlock.h"
 #include "scripteduserinterface.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
 
@@ -16,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -135,6 +140,8 @@ private Q_SLOTS:
     void surplusIsDiscarded();
     void writeTakesTheCharacterTime();
     void portHeldByAnotherProgram();
+    void lockLeftByAKilledProgram_data();
+    void lockLeftByAKilledProgram();
     void missingDevice();
     void lineClosedDuringRead();
 };
@@ -250,6 +257,67 @@ void TestSerialLine::portHeldByAnotherProgram()
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
                                         QStringLiteral(":není dostupný! Chyba:16")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
+}
+
+// The id of a process that has ended.
+qint64 endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void TestSerialLine::lockLeftByAKilledProgram_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("ageMs");
+    QTest::addColumn<bool>("opens");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("empty, old") << QByteArray() << 5000 << true;
+    QTest::newRow("process gone")
+        << QByteArray::number(endedProcessId()) + "\nvorlix-cli\n" + host + "\n" << 0 << true;
+    // QSerialPort's own rule: a live holder keeps it (this test process stands for it).
+    QTest::newRow("process alive")
+        << QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+               QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+               host + '\n'
+        << 5000 << false;
+}
+
+void TestSerialLine::lockLeftByAKilledProgram()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageMs);
+    QFETCH(bool, opens);
+    UiFixture ui;
+    PtyPair line;
+    const QString lockName = serialPortLockFile(line.path());
+    if (lockName.isEmpty())
+        QSKIP("no usable lock folder");
+    QFile lock(lockName);
+    QVERIFY2(lock.open(QIODevice::WriteOnly), qPrintable(lockName));
+    lock.write(content);
+    lock.close();
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    lock.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs),
+                     QFileDevice::FileModificationTime);
+    lock.close();
+    if (!opens)
+        ui.ui.expectOk();
+
+    const auto link = openLink(line.path());
+    QCOMPARE(bool(link), opens);
+    if (opens) {
+        QVERIFY(ui.ui.boxes().isEmpty());
+        QVERIFY(!link->close());
+        QVERIFY(!QFile::exists(lockName)); // the port's own lock went with the close
+    } else {
+        QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
+                                            QStringLiteral(":není dostupný! Chyba:16")});
+        QVERIFY(QFile::remove(lockName));
+    }
 }
 
 void TestSerialLine::missingDevice()

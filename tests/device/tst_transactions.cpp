@@ -47,6 +47,7 @@ private Q_SLOTS:
     void silentModuleGivesE034Once();
     void slowStartStillFitsOneRead();
     void lineClosedMidReply();
+    void lineClosedDuringAcknowledgement();
     void portHeldByAnotherProgram();
     void missingDevice();
 
@@ -166,6 +167,29 @@ void TestTransactions::lineClosedMidReply()
     QCOMPARE(ui.busy.depth(), 0);
 }
 
+// A line that dies while the acknowledgement is awaited: a communication failure, not a refusal.
+void TestTransactions::lineClosedDuringAcknowledgement()
+{
+    UiFixture ui;
+    CountingPortFixture ports;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("close-at-ack")}));
+    sim.useAsPort();
+    for (int i = 0; i < 3; ++i)
+        ui.ui.expectOk();
+    QElapsedTimer clock;
+    clock.start();
+    const TransferResult result = sendConfiguration(*projectWithLimits({{10, 0}}));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!result.acknowledged);
+    QVERIFY(result.lineFailed);
+    const QStringList texts = ui.ui.texts();
+    QVERIFY(!texts.isEmpty());
+    QVERIFY2(texts.first().startsWith(QStringLiteral("E044: ")), qPrintable(texts.join('|')));
+    QCOMPARE(ports.counts.openNow(), 0);
+    QCOMPARE(ui.busy.depth(), 0);
+}
+
 void TestTransactions::portHeldByAnotherProgram()
 {
     UiFixture ui;
@@ -212,6 +236,15 @@ void TestTransactions::acknowledgements_data()
                             << false;
     QTest::newRow("none") << QStringList{QStringLiteral("--fault"), QStringLiteral("no-ack")}
                           << false;
+    // "/" ends one read and its letter comes in a later one: still one reply within the wait.
+    QTest::newRow("/ and i apart")
+        << QStringList{QStringLiteral("--fault"), QStringLiteral("split-ack"),
+                       QStringLiteral("--split-pause-ms"), QStringLiteral("150")}
+        << true;
+    QTest::newRow("/ and i too far apart")
+        << QStringList{QStringLiteral("--fault"), QStringLiteral("split-ack"),
+                       QStringLiteral("--split-pause-ms"), QStringLiteral("3000")}
+        << false;
 }
 
 void TestTransactions::acknowledgements()
@@ -227,6 +260,7 @@ void TestTransactions::acknowledgements()
     const TransferResult result = sendConfiguration(*project);
     QCOMPARE(result.acknowledged, acknowledged);
     QVERIFY(!result.refused());
+    QVERIFY(!result.lineFailed);
     // The frame and the image, byte for byte on the wire, in one command.
     QCOMPARE(sim.frames(),
              QList<QByteArray>{"/I" + padded(QByteArray::fromHex("2003000140038000"), 98)});

@@ -40,6 +40,8 @@ public:
     // Terminates the simulator (no effect when it is not running).
     void stop();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // The simulator's process id while it runs (for a test that kills it from another thread).
+    qint64 processId() const { return m_process.processId(); }
 
     // The pseudo-terminal the simulator serves, e.g. /dev/pts/3.
     const QString &devicePath() const { return m_device; }

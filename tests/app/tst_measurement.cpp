@@ -1,7 +1,8 @@
-// Live measurement: the toggle, the tick with its texts and pictures, the missed-reply count and
-// E033, and the rule the module commands follow. Over a fake port, and once against the
-// simulator with the real 500 ms timer.
+// Live measurement: the toggle, the tick with the texts and pictures its presenter shows, the
+// missed-reply count and E033, and the rule the module commands follow. Over a fake port, and
+// once against the simulator with the real 500 ms timer.
 
+#include "app/measurementpresenter.h"
 #include "device/measurement.h"
 #include "fakeserialport.h"
 #include "model/programsettings.h"
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<FakePortFixture> fake;
     std::unique_ptr<Project> project;
     std::unique_ptr<LiveMeasurement> measurement;
+    std::unique_ptr<MeasurementPresenter> presenter;
     ProgramSettings savedSettings;
 };
 
@@ -87,10 +89,12 @@ void TestMeasurement::init()
     uiFixture = std::make_unique<UiFixture>();
     project = std::make_unique<Project>();
     measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
+    presenter = std::make_unique<MeasurementPresenter>(*measurement);
 }
 
 void TestMeasurement::cleanup()
 {
+    presenter.reset();
     measurement.reset(); // closes its port while the port's backend is still there
     project.reset();
     fake.reset();
@@ -105,10 +109,10 @@ void TestMeasurement::startsStopped()
     QVERIFY(!measurement->isOn());
     QVERIFY(!measurement->isLinkOpen());
     QVERIFY(!measurement->exchangeBusy());
-    QCOMPARE(measurement->caption(), QStringLiteral("&Zapnout"));
-    QCOMPARE(measurement->pictureIndex(), 5);
-    QCOMPARE(measurement->technicalText(), QStringLiteral("-"));
-    QCOMPARE(measurement->countText(), QStringLiteral("-"));
+    QCOMPARE(presenter->caption(), QStringLiteral("&Zapnout"));
+    QCOMPARE(presenter->pictureIndex(), 5);
+    QCOMPARE(presenter->technicalText(), QStringLiteral("-"));
+    QCOMPARE(presenter->countText(), QStringLiteral("-"));
     QCOMPARE(measurement->timer().interval(), 500);
     QVERIFY(!measurement->timer().isActive());
 }
@@ -116,9 +120,9 @@ void TestMeasurement::startsStopped()
 void TestMeasurement::switchOnAndOff()
 {
     FakeLine &fakeLine = useFakePort();
-    QSignalSpy captions(measurement.get(), &LiveMeasurement::captionChanged);
-    QSignalSpy pictures(measurement.get(), &LiveMeasurement::pictureChanged);
-    QSignalSpy values(measurement.get(), &LiveMeasurement::valuesChanged);
+    QSignalSpy captions(presenter.get(), &MeasurementPresenter::captionChanged);
+    QSignalSpy pictures(presenter.get(), &MeasurementPresenter::pictureChanged);
+    QSignalSpy values(presenter.get(), &MeasurementPresenter::valuesChanged);
 
     measurement->toggle();
     QVERIFY(measurement->isOn());
@@ -160,14 +164,14 @@ void TestMeasurement::replyShowsValue()
     measurement->toggle();
     for (const QByteArray &a : arrivals)
         fakeLine.arrivals.append(a);
-    QSignalSpy values(measurement.get(), &LiveMeasurement::valuesChanged);
+    QSignalSpy values(presenter.get(), &MeasurementPresenter::valuesChanged);
 
     measurement->tick();
-    QCOMPARE(measurement->technicalText(),
+    QCOMPARE(presenter->technicalText(),
              QStringLiteral("5") + separator + QStringLiteral("02 V"));
-    QCOMPARE(measurement->countText(), QStringLiteral("(128)"));
+    QCOMPARE(presenter->countText(), QStringLiteral("(128)"));
     QCOMPARE(values.size(), 1);
-    QCOMPARE(measurement->pictureIndex(), 1);
+    QCOMPARE(presenter->pictureIndex(), 1);
     QCOMPARE(measurement->missedReplies(), 0);
     QVERIFY(!measurement->exchangeBusy());
     QCOMPARE(fakeLine.writes.last(), QByteArray("/M"));
@@ -176,10 +180,10 @@ void TestMeasurement::replyShowsValue()
     for (int expected : {2, 3, 4, 1}) {
         fakeLine.arrivals.append(QByteArray("/m\x00", 3));
         measurement->tick();
-        QCOMPARE(measurement->pictureIndex(), expected);
+        QCOMPARE(presenter->pictureIndex(), expected);
     }
-    QCOMPARE(measurement->countText(), QStringLiteral("(0)"));
-    QCOMPARE(measurement->technicalText(),
+    QCOMPARE(presenter->countText(), QStringLiteral("(0)"));
+    QCOMPARE(presenter->technicalText(),
              QStringLiteral("0") + separator + QStringLiteral("00 V"));
 }
 
@@ -192,8 +196,8 @@ void TestMeasurement::replyWithoutHeaderCountsAsMissed()
     fakeLine.arrivals.append(QByteArray("/x\x10"));
     measurement->tick();
     QCOMPARE(measurement->missedReplies(), 1);
-    QCOMPARE(measurement->pictureIndex(), 2); // the picture moves on, the values stay
-    QCOMPARE(measurement->countText(), QStringLiteral("(128)"));
+    QCOMPARE(presenter->pictureIndex(), 2); // the picture moves on, the values stay
+    QCOMPARE(presenter->countText(), QStringLiteral("(128)"));
 }
 
 void TestMeasurement::failedReadCountsAsMissed()
@@ -218,7 +222,7 @@ void TestMeasurement::failedCommandStopsMeasurement()
     ui.ui.expectOk(QStringLiteral("E042"));
     measurement->tick();
     QVERIFY(!measurement->isOn());
-    QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(presenter->caption(), QStringLiteral("Zapnout"));
     QVERIFY(!measurement->exchangeBusy());
     QCOMPARE(ui.ui.pendingAnswers(), 0);
 }
@@ -229,12 +233,12 @@ void TestMeasurement::portThatCannotBeOpened()
     FakeLine &fakeLine = useFakePort();
     fakeLine.fail(FakeLine::Op::Open, 2);
     ui.ui.expectOk(QStringLiteral("E037"));
-    QSignalSpy captions(measurement.get(), &LiveMeasurement::captionChanged);
+    QSignalSpy captions(presenter.get(), &MeasurementPresenter::captionChanged);
     measurement->toggle();
     QVERIFY(!measurement->isOn());
     QVERIFY(!measurement->timer().isActive());
     QCOMPARE(captions.size(), 0);
-    QCOMPARE(measurement->caption(), QStringLiteral("&Zapnout"));
+    QCOMPARE(presenter->caption(), QStringLiteral("&Zapnout"));
     QCOMPARE(ui.ui.pendingAnswers(), 0);
 }
 
@@ -258,10 +262,10 @@ void TestMeasurement::stopsAfterSixteenMissedTicks()
     QVERIFY(boxes.nestedTickChangedNothing);
     QVERIFY(!measurement->isOn());
     QCOMPARE(measurement->missedReplies(), 0);
-    QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
-    QCOMPARE(measurement->pictureIndex(), 5);
-    QCOMPARE(measurement->technicalText(), QStringLiteral("-"));
-    QCOMPARE(measurement->countText(), QStringLiteral("-"));
+    QCOMPARE(presenter->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(presenter->pictureIndex(), 5);
+    QCOMPARE(presenter->technicalText(), QStringLiteral("-"));
+    QCOMPARE(presenter->countText(), QStringLiteral("-"));
 }
 
 void TestMeasurement::stepAsideSwitchesOffAndOnAgain()
@@ -308,8 +312,8 @@ void TestMeasurement::silentModuleStopsMeasurementWithE033()
     sim.useAsPort(0);
     measurement->toggle();
     QVERIFY(measurement->isOn());
-    QTRY_COMPARE_WITH_TIMEOUT(measurement->countText(), QStringLiteral("(200)"), 5000);
-    QCOMPARE(measurement->technicalText(), QStringLiteral("7,84 V"));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->countText(), QStringLiteral("(200)"), 5000);
+    QCOMPARE(presenter->technicalText(), QStringLiteral("7,84 V"));
     measurement->setRunning(false);
 
     QVERIFY(sim.start({"--fault", "silent"}));
@@ -322,9 +326,9 @@ void TestMeasurement::silentModuleStopsMeasurementWithE033()
     QTRY_VERIFY_WITH_TIMEOUT(!measurement->isOn(), 40000);
     QVERIFY2(clock.elapsed() >= 7000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ui.ui.texts(), QStringList({E033}));
-    QCOMPARE(measurement->caption(), QStringLiteral("Zapnout"));
-    QCOMPARE(measurement->pictureIndex(), 5);
-    QCOMPARE(measurement->countText(), QStringLiteral("-"));
+    QCOMPARE(presenter->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(presenter->pictureIndex(), 5);
+    QCOMPARE(presenter->countText(), QStringLiteral("-"));
     const QList<QByteArray> frames = sim.frames();
     QCOMPARE(frames.size(), 16);
     QVERIFY(std::all_of(frames.begin(), frames.end(),
