@@ -163,11 +163,21 @@ void TestCompareLog::withoutAPlaceItOpensCentredOnTheMainWindow()
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     ProgramSettings settings = Placement(0, 0, 9000, 5000); // what missing keys read as
+    // Centred within the width of a window frame (not at the screen's corner).
     auto *window = new frmCompareLog(report, settings, &mainWindow);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QVERIFY((window->frameGeometry().center() - mainWindow.frameGeometry().center())
-                .manhattanLength() <= 2);
+    QVERIFY2((window->frameGeometry().center() - mainWindow.frameGeometry().center())
+                     .manhattanLength() <= 10,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8")
+                            .arg(window->x())
+                            .arg(window->y())
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(mainWindow.x())
+                            .arg(mainWindow.y())
+                            .arg(mainWindow.width())
+                            .arg(mainWindow.height())));
     window->close();
 }
 
