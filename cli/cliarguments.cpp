@@ -13,6 +13,7 @@ struct CommandName
     const char *name;
     CliCommand command;
     bool takesFile;
+    bool takesSecondFile = false;
 };
 
 constexpr CommandName Commands[] = {
@@ -20,6 +21,7 @@ constexpr CommandName Commands[] = {
     {"read", CliCommand::Read, true},           {"verify", CliCommand::Verify, true},
     {"write", CliCommand::Write, true},         {"compare", CliCommand::Compare, true},
     {"calibrate", CliCommand::Calibrate, true}, {"measure", CliCommand::Measure, false},
+    {"diff", CliCommand::Diff, true, true},     {"sheet", CliCommand::Sheet, true, true},
 };
 
 std::optional<CommandName> findCommand(const QString &word)
@@ -70,6 +72,7 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
     QStringList positional;
     bool compareFlag = false;
     std::optional<QString> countText;
+    std::optional<QString> output;
 
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -105,6 +108,10 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
             if (!value || value->isEmpty())
                 return wrong(QStringLiteral("--settings: chybí soubor"));
             request.settingsFile = *value;
+        } else if (is("--output")) {
+            output = optionValue(arguments, i, QStringLiteral("--output"));
+            if (!output || output->isEmpty())
+                return wrong(QStringLiteral("--output: chybí soubor"));
         } else if (argument == QLatin1String("--compare")) {
             compareFlag = true;
         } else if (argument == QLatin1String("-n") || argument.startsWith(QLatin1String("-n="))) {
@@ -132,12 +139,22 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
             return wrong(QStringLiteral("%1: chybí soubor projektu").arg(name));
         request.file = positional.takeFirst();
     }
+    if (command->takesSecondFile) {
+        if (positional.isEmpty())
+            return wrong(QStringLiteral("%1: chybí druhý soubor").arg(name));
+        request.secondFile = positional.takeFirst();
+    }
     if (!positional.isEmpty())
         return wrong(
             QStringLiteral("%1: nadbytečný argument \"%2\"").arg(name, positional.first()));
     if (compareFlag && request.command != CliCommand::Write)
         return wrong(QStringLiteral("--compare patří jen k příkazu write"));
     request.compareAfterWrite = compareFlag;
+    if (output) {
+        if (request.command != CliCommand::Compare)
+            return wrong(QStringLiteral("--output patří jen k příkazu compare"));
+        request.outputFile = *output;
+    }
     if (countText) {
         if (request.command != CliCommand::Measure)
             return wrong(QStringLiteral("-n patří jen k příkazu measure"));
@@ -161,7 +178,8 @@ QString CliUsageText()
         "Použití: vorlix-cli [--port PORT] [--yes] [--settings SOUBOR] PŘÍKAZ [ARGUMENTY]\n"
         "Příkazy: show SOUBOR | info | read VÝSTUP.prj | verify SOUBOR |\n"
         "         write SOUBOR [--compare] | compare SOUBOR | calibrate SOUBOR |\n"
-        "         measure [-n N]\n"
+        "         measure [-n N] | compare SOUBOR --output TEXT |\n"
+        "         diff SOUBOR1 SOUBOR2 | sheet SOUBOR VÝSTUP.pdf\n"
         "Podrobnosti: vorlix-cli --help\n");
 }
 
@@ -183,6 +201,11 @@ QString CliHelpText()
         "  write SOUBOR         zapíše projekt do modulu (ověření, záloha obsahu modulu, zápis);\n"
         "                       s --compare, nebo když to žádá settings.ini, potom porovná\n"
         "  compare SOUBOR       porovná modul s projektem a vypíše výsledky porovnání\n"
+        "                       (s --output TEXT je zapíše do souboru, Windows-1250, CR LF)\n"
+        "  diff SOUBOR1 SOUBOR2 porovná dva soubory projektu bez modulu a vypíše výsledky\n"
+        "                       porovnání (0 shodné, 1 rozdílné, 2 soubor nelze načíst)\n"
+        "  sheet SOUBOR VÝSTUP.pdf\n"
+        "                       list projektu do PDF (A4: parametry, tabulka, kalibrace)\n"
         "  calibrate SOUBOR     zapíše do modulu kalibrační data projektu\n"
         "  measure [-n N]       N hodnot online měření, jedna za 500 ms (bez -n do přerušení,\n"
         "                       Ctrl+C)\n"

@@ -17,6 +17,8 @@ enum class CliCommand {
     Compare,
     Calibrate,
     Measure,
+    Diff,
+    Sheet,
     Version
 };
 
@@ -31,6 +33,10 @@ struct CliRequest
     QString settingsFile;
     // The project file of show, verify, write, compare and calibrate; the file read writes.
     QString file;
+    // diff: the second project file; sheet: the PDF to make.
+    QString secondFile;
+    // compare --output: the file the report goes to instead of standard output.
+    QString outputFile;
     // write: compare the module with the project afterwards, whatever settings.ini says.
     bool compareAfterWrite = false;
     // measure: how many values; 0 until interrupted.

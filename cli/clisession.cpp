@@ -4,12 +4,16 @@
 #include "cli/projecttext.h"
 #include "device/calibrationcommand.h"
 #include "device/comparison.h"
+#include "device/comparisonreport.h"
 #include "device/compatibility.h"
+#include "device/reportfile.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/settingslocation.h"
+#include "report/projectsheet.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -154,6 +158,12 @@ int CliSession::run()
     case CliCommand::Measure:
         status = measure();
         break;
+    case CliCommand::Diff:
+        status = diff();
+        break;
+    case CliCommand::Sheet:
+        status = sheet();
+        break;
     }
     m_log.lines().flushAll();
     return status;
@@ -193,7 +203,11 @@ LoadResult CliSession::readCurrentProject()
 
 bool CliSession::loadProject()
 {
-    const LoadResult code = readCurrentProject();
+    return reportLoad(readCurrentProject());
+}
+
+bool CliSession::reportLoad(LoadResult code)
+{
     if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return false;
@@ -268,7 +282,17 @@ int CliSession::compare()
     if (!loadProject())
         return CliExit::Failure;
     const qint16 answer = compareWithModule(m_host);
-    printReport();
+    if (m_request.outputFile.isEmpty()) {
+        printReport();
+    } else if (answer != Comparison::NotCompared) {
+        FileWriteError failure;
+        if (!SaveReportFile(m_request.outputFile, m_host.CompareReport().text(),
+                            ReportEncoding::CodePage1250, &failure)) {
+            warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2")
+                     .arg(m_request.outputFile, failure.text));
+            return CliExit::Failure;
+        }
+    }
     return statusOfCompare(answer);
 }
 
@@ -276,8 +300,40 @@ int CliSession::calibrate()
 {
     if (!loadProject())
         return CliExit::Failure;
-    return statusOfCalibration(
-        writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+}
+
+int CliSession::diff()
+{
+    // Both files are read, so that both report what is wrong with them.
+    Project first;
+    Project second;
+    const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
+    const bool secondLoaded = reportLoad(readProjectFile(m_request.secondFile, second));
+    if (!firstLoaded || !secondLoaded)
+        return CliExit::Failure;
+    ComparisonReport &report = m_host.CompareReport();
+    report.LogClear();
+    const bool agree = WriteFileComparison(report, first, m_request.file, second,
+                                           m_request.secondFile, QDateTime::currentDateTime());
+    printReport();
+    return agree ? CliExit::Success : CliExit::Refused;
+}
+
+int CliSession::sheet()
+{
+    SheetContent content;
+    if (!reportLoad(readProjectFile(m_request.file, content.project)))
+        return CliExit::Failure;
+    content.fileName = m_request.file;
+    content.printed = QDateTime::currentDateTime();
+    QString failure;
+    if (!WriteProjectSheetPdf(m_request.secondFile, content, &failure)) {
+        warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2")
+                 .arg(m_request.secondFile, failure));
+        return CliExit::Failure;
+    }
+    return CliExit::Success;
 }
 
 int CliSession::measure()

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
-          libxkbcommon-dev fonts-dejavu-core clang libclang-rt-dev)
+          libxkbcommon-dev fonts-dejavu-core clang libclang-rt-dev poppler-utils)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth)
 [[ " $* " == *" --with-packaging "* ]] &&
     packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl file
