@@ -129,7 +129,7 @@ int CliSession::run()
     int status = CliExit::Failure;
     switch (m_request.command) {
     case CliCommand::Help:
-        print(CliHelpText());
+        print(CliHelpText(m_request.helpCommand));
         return CliExit::Success;
     case CliCommand::Version:
         print(CliVersionText());
@@ -282,14 +282,14 @@ int CliSession::compare()
     if (!loadProject())
         return CliExit::Failure;
     const qint16 answer = compareWithModule(m_host);
-    if (m_request.outputFile.isEmpty()) {
+    const QString output = m_request.value(QStringLiteral("output"));
+    if (output.isEmpty()) {
         printReport();
     } else if (answer != Comparison::NotCompared) {
         FileWriteError failure;
-        if (!SaveReportFile(m_request.outputFile, m_host.CompareReport().text(),
-                            ReportEncoding::CodePage1250, &failure)) {
-            warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2")
-                     .arg(m_request.outputFile, failure.text));
+        if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
+                            &failure)) {
+            warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
             return CliExit::Failure;
         }
     }
@@ -306,16 +306,17 @@ int CliSession::calibrate()
 int CliSession::diff()
 {
     // Both files are read, so that both report what is wrong with them.
+    const QString &secondFile = m_request.arguments.at(1);
     Project first;
     Project second;
     const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
-    const bool secondLoaded = reportLoad(readProjectFile(m_request.secondFile, second));
+    const bool secondLoaded = reportLoad(readProjectFile(secondFile, second));
     if (!firstLoaded || !secondLoaded)
         return CliExit::Failure;
     ComparisonReport &report = m_host.CompareReport();
     report.LogClear();
-    const bool agree = WriteFileComparison(report, first, m_request.file, second,
-                                           m_request.secondFile, QDateTime::currentDateTime());
+    const bool agree = WriteFileComparison(report, first, m_request.file, second, secondFile,
+                                           QDateTime::currentDateTime());
     printReport();
     return agree ? CliExit::Success : CliExit::Refused;
 }
@@ -327,10 +328,10 @@ int CliSession::sheet()
         return CliExit::Failure;
     content.fileName = m_request.file;
     content.printed = QDateTime::currentDateTime();
+    const QString &pdf = m_request.arguments.at(1);
     QString failure;
-    if (!WriteProjectSheetPdf(m_request.secondFile, content, &failure)) {
-        warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2")
-                 .arg(m_request.secondFile, failure));
+    if (!WriteProjectSheetPdf(pdf, content, &failure)) {
+        warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(pdf, failure));
         return CliExit::Failure;
     }
     return CliExit::Success;

@@ -71,14 +71,14 @@ private slots:
         QVERIFY(r.ok);
         QCOMPARE(r.request.command, CliCommand::Diff);
         QCOMPARE(r.request.file, QStringLiteral("a.prj"));
-        QCOMPARE(r.request.secondFile, QStringLiteral("b.prj"));
+        QCOMPARE(r.request.arguments.at(1), QStringLiteral("b.prj"));
         r = ParseCliArguments({"sheet", "a.prj", "a.pdf"});
         QVERIFY(r.ok);
         QCOMPARE(r.request.command, CliCommand::Sheet);
-        QCOMPARE(r.request.secondFile, QStringLiteral("a.pdf"));
+        QCOMPARE(r.request.arguments.at(1), QStringLiteral("a.pdf"));
         r = ParseCliArguments({"compare", "--output=r.txt", "a.prj"});
         QVERIFY(r.ok);
-        QCOMPARE(r.request.outputFile, QStringLiteral("r.txt"));
+        QCOMPARE(r.request.value(QStringLiteral("output")), QStringLiteral("r.txt"));
         const QList<QPair<QStringList, QString>> wrong = {
             {{"diff", "a.prj"}, QStringLiteral("chybí druhý soubor")},
             {{"diff", "a.prj", "b.prj", "c.prj"}, QStringLiteral("c.prj")},
