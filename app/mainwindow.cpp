@@ -305,6 +305,8 @@ void frmMain::createMenu()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Informace o projektu..."), this,
                           &frmMain::showProperties);
+    // The recent files go in above this separator (position 6).
+    m_fileMenu->addSeparator();
     m_documents = new DocumentCommands(*this);
     m_fileMenu->addAction(QStringLiteral("Po&rovnat se souborem..."), m_documents,
                           qOverload<>(&DocumentCommands::CompareWithFile));
