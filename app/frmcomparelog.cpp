@@ -5,11 +5,16 @@
 #include "device/comparisonreport.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
+#include "model/userinterface.h"
+#include "report/textprint.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -24,6 +29,25 @@ constexpr int Margin = 120;
 constexpr int ButtonHeight = 375;
 constexpr int CloseWidth = 1035;
 constexpr int CopyWidth = 1935;
+constexpr int FileWidth = 1035;
+
+// A text file of the report: Windows-1250 unless the user picks UTF-8.
+bool AskReportFile(QWidget *parent, QString &fileName, ReportEncoding &encoding)
+{
+    const QString codePage = QStringLiteral("Text Windows-1250 (*.txt)");
+    const QString utf8 = QStringLiteral("Text UTF-8 (*.txt)");
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({codePage, utf8});
+    dialog.selectNameFilter(codePage);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().first();
+    encoding =
+        dialog.selectedNameFilter() == utf8 ? ReportEncoding::Utf8 : ReportEncoding::CodePage1250;
+    return true;
+}
 
 // "Lucida Console", 9 points; where it is missing, the system's fixed-pitch font: the report's
 // columns line up only in one.
@@ -61,10 +85,21 @@ frmCompareLog::frmCompareLog(ComparisonReport &report, ProgramSettings &settings
     m_cmdSaveCmpLog = new QPushButton(QStringLiteral("&Kopírovat do schránky"), this);
     m_cmdSaveCmpLog->setToolTip(QStringLiteral("Zkopíruje text do schránky"));
     m_cmdSaveCmpLog->setAutoDefault(false);
+    m_cmdSaveToFile = new QPushButton(QStringLiteral("&Uložit..."), this);
+    m_cmdSaveToFile->setToolTip(QStringLiteral("Uloží text do souboru"));
+    m_cmdSaveToFile->setAutoDefault(false);
+    m_cmdPrint = new QPushButton(QStringLiteral("&Tisk..."), this);
+    m_cmdPrint->setToolTip(QStringLiteral("Vytiskne text"));
+    m_cmdPrint->setAutoDefault(false);
+    m_saveDialog = [this](QString &fileName, ReportEncoding &encoding) {
+        return AskReportFile(this, fileName, encoding);
+    };
     m_cmdClose = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdClose->setDefault(true);
     connect(m_cmdSaveCmpLog, &QPushButton::clicked, this, &frmCompareLog::cmdSaveCmpLog_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmCompareLog::cmdClose_Click);
+    connect(m_cmdSaveToFile, &QPushButton::clicked, this, &frmCompareLog::cmdSaveToFile_Click);
+    connect(m_cmdPrint, &QPushButton::clicked, this, &frmCompareLog::cmdPrint_Click);
     connect(&m_report, &ComparisonReport::textShown, this, &frmCompareLog::showText);
 
     Form_Load();
@@ -113,8 +148,14 @@ void frmCompareLog::Form_Resize()
         const int buttonTop = height - Margin - ButtonHeight;
         const int closeLeft = width - Margin - CloseWidth;
         PlaceTwips(m_cmdClose, closeLeft, buttonTop, CloseWidth, ButtonHeight);
-        PlaceTwips(m_cmdSaveCmpLog, closeLeft - Margin - copyWidth, buttonTop, copyWidth,
-                   ButtonHeight);
+        const int copyLeft = closeLeft - Margin - copyWidth;
+        PlaceTwips(m_cmdSaveCmpLog, copyLeft, buttonTop, copyWidth, ButtonHeight);
+        const int saveWidth =
+            std::max(FileWidth, PixelsToTwipsX(m_cmdSaveToFile->sizeHint().width()));
+        const int printWidth = std::max(FileWidth, PixelsToTwipsX(m_cmdPrint->sizeHint().width()));
+        const int saveLeft = copyLeft - Margin - saveWidth;
+        PlaceTwips(m_cmdSaveToFile, saveLeft, buttonTop, saveWidth, ButtonHeight);
+        PlaceTwips(m_cmdPrint, saveLeft - Margin - printWidth, buttonTop, printWidth, ButtonHeight);
         at(30);
         PlaceTwips(m_txtCompareLog, Margin, Margin, width - 2 * Margin,
                    height - 3 * Margin - ButtonHeight);
@@ -143,6 +184,38 @@ void frmCompareLog::cmdSaveCmpLog_Click()
     guardedEvent(Module + QStringLiteral("cmdSaveCmpLog_Click"), [&](Steps &at) {
         at(10);
         QGuiApplication::clipboard()->setText(m_report.text());
+    });
+}
+
+void frmCompareLog::cmdSaveToFile_Click()
+{
+    guardedEvent(Module + QStringLiteral("cmdSaveToFile_Click"), [&](Steps &at) {
+        at(10);
+        QString fileName;
+        ReportEncoding encoding = ReportEncoding::CodePage1250;
+        if (!m_saveDialog || !m_saveDialog(fileName, encoding))
+            return;
+        at(20);
+        FileWriteError failure;
+        if (!SaveReportFile(fileName, m_report.text(), encoding, &failure)) {
+            Ui().MsgBox(
+                QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure.text),
+                MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        }
+    });
+}
+
+void frmCompareLog::cmdPrint_Click()
+{
+    guardedEvent(Module + QStringLiteral("cmdPrint_Click"), [&](Steps &at) {
+        at(10);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        at(20);
+        PrintFixedPitchText(printer, m_report.text(), windowTitle());
     });
 }
 

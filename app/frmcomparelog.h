@@ -5,8 +5,12 @@
 // keeps its placement in the program settings record. It does not block the main window; it is
 // made when first shown and goes when the user closes it, while the report text stays.
 
+#include "device/reportfile.h"
+
 #include <QDialog>
 #include <QRect>
+
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -27,12 +31,20 @@ public:
 
     frmCompareLog(ComparisonReport &report, ProgramSettings &settings, QWidget *mainWindow);
 
+    // Asks where to save the report and in which encoding; false when the user cancels.
+    using SaveDialog = std::function<bool(QString &fileName, ReportEncoding &encoding)>;
+    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+
     QPlainTextEdit *txtCompareLog() const { return m_txtCompareLog; }
     QPushButton *cmdSaveCmpLog() const { return m_cmdSaveCmpLog; }
     QPushButton *cmdClose() const { return m_cmdClose; }
+    QPushButton *cmdSaveToFile() const { return m_cmdSaveToFile; }
+    QPushButton *cmdPrint() const { return m_cmdPrint; }
 
     void cmdClose_Click();
     void cmdSaveCmpLog_Click();
+    void cmdSaveToFile_Click();
+    void cmdPrint_Click();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -50,6 +62,9 @@ private:
     QPlainTextEdit *m_txtCompareLog = nullptr;
     QPushButton *m_cmdSaveCmpLog = nullptr;
     QPushButton *m_cmdClose = nullptr;
+    QPushButton *m_cmdSaveToFile = nullptr;
+    QPushButton *m_cmdPrint = nullptr;
+    SaveDialog m_saveDialog;
     bool m_unloaded = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/documentcommands.h"
+
 #include "app/appicons.h"
 #include "app/frmabout.h"
 #include "app/frmoptions.h"
@@ -317,6 +319,16 @@ void frmMain::createMenu()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Informace o projektu..."), this,
                           &frmMain::showProperties);
+    // The recent files go in above this separator (position 6).
+    m_fileMenu->addSeparator();
+    m_documents = new DocumentCommands(*this);
+    m_fileMenu->addAction(QStringLiteral("Po&rovnat se souborem..."), m_documents,
+                          qOverload<>(&DocumentCommands::CompareWithFile));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("&Tisk..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+                          m_documents, &DocumentCommands::PrintSheet);
+    m_fileMenu->addAction(QStringLiteral("&Exportovat do PDF..."), m_documents,
+                          qOverload<>(&DocumentCommands::ExportPdf));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Konec"), this, &QWidget::close);
 

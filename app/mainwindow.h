@@ -33,6 +33,7 @@ class CRecentFiles;
 class IMessageLog;
 class LogListBox;
 class ModuleCommandsHost;
+class DocumentCommands;
 class SingleInstance;
 class pucSwitches;
 class pucTinyView;
@@ -88,6 +89,7 @@ public:
     QTimer *Timer() const { return m_timer; }
     // The module commands' side of the window: live measurement, comparison, parameter lists.
     ModuleCommandsHost &modules() const { return *m_modules; }
+    DocumentCommands &documents() const { return *m_documents; }
 
     // The measurement button's pictures: 1 to 4 the animation, 5 stopped.
     void setMeasurePicture(int index);
@@ -187,6 +189,7 @@ private:
     QPushButton *m_cmdDownload = nullptr;
     QTimer *m_timer = nullptr; // the live measurement's
     std::unique_ptr<ModuleCommandsHost> m_modules;
+    DocumentCommands *m_documents = nullptr;
     QIcon m_measurePictures[5];
 };
 

@@ -4,13 +4,17 @@
 #include "cli/projecttext.h"
 #include "device/calibrationcommand.h"
 #include "device/comparison.h"
+#include "device/comparisonreport.h"
 #include "device/compatibility.h"
 #include "device/measurementtext.h"
+#include "device/reportfile.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/settingslocation.h"
+#include "report/projectsheet.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -132,7 +136,7 @@ int CliSession::run()
     int status = CliExit::Failure;
     switch (m_request.command) {
     case CliCommand::Help:
-        print(CliHelpText());
+        print(CliHelpText(m_request.helpCommand));
         return CliExit::Success;
     case CliCommand::Version:
         print(CliVersionText());
@@ -160,6 +164,12 @@ int CliSession::run()
         break;
     case CliCommand::Measure:
         status = measure();
+        break;
+    case CliCommand::Diff:
+        status = diff();
+        break;
+    case CliCommand::Sheet:
+        status = sheet();
         break;
     }
     m_log.lines().flushAll();
@@ -200,7 +210,11 @@ LoadResult CliSession::readCurrentProject()
 
 bool CliSession::loadProject()
 {
-    const LoadResult code = readCurrentProject();
+    return reportLoad(readCurrentProject());
+}
+
+bool CliSession::reportLoad(LoadResult code)
+{
     if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return false;
@@ -275,7 +289,17 @@ int CliSession::compare()
     if (!loadProject())
         return CliExit::Failure;
     const Comparison answer = compareWithModule(m_host);
-    printReport();
+    const QString output = m_request.value(QStringLiteral("output"));
+    if (output.isEmpty()) {
+        printReport();
+    } else if (answer != Comparison::NotCompared) {
+        FileWriteError failure;
+        if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
+                            &failure)) {
+            warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
+            return CliExit::Failure;
+        }
+    }
     return statusOfCompare(answer);
 }
 
@@ -283,8 +307,41 @@ int CliSession::calibrate()
 {
     if (!loadProject())
         return CliExit::Failure;
-    return statusOfCalibration(
-        writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+}
+
+int CliSession::diff()
+{
+    // Both files are read, so that both report what is wrong with them.
+    const QString &secondFile = m_request.arguments.at(1);
+    Project first;
+    Project second;
+    const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
+    const bool secondLoaded = reportLoad(readProjectFile(secondFile, second));
+    if (!firstLoaded || !secondLoaded)
+        return CliExit::Failure;
+    ComparisonReport &report = m_host.CompareReport();
+    report.LogClear();
+    const bool agree = WriteFileComparison(report, first, m_request.file, second, secondFile,
+                                           QDateTime::currentDateTime());
+    printReport();
+    return agree ? CliExit::Success : CliExit::Refused;
+}
+
+int CliSession::sheet()
+{
+    SheetContent content;
+    if (!reportLoad(readProjectFile(m_request.file, content.project)))
+        return CliExit::Failure;
+    content.fileName = m_request.file;
+    content.printed = QDateTime::currentDateTime();
+    const QString &pdf = m_request.arguments.at(1);
+    QString failure;
+    if (!WriteProjectSheetPdf(pdf, content, &failure)) {
+        warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(pdf, failure));
+        return CliExit::Failure;
+    }
+    return CliExit::Success;
 }
 
 int CliSession::measure()

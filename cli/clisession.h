@@ -44,11 +44,15 @@ private:
     int compare();
     int calibrate();
     int measure();
+    int diff();
+    int sheet();
 
     // Reads the request's project file into the current project.
     LoadResult readCurrentProject();
     // The same with E063 and E011 reported; false after E063.
     bool loadProject();
+    // Reports the outcome of a load as loadProject does; false for E063.
+    bool reportLoad(LoadResult code);
     // Prints a line below everything the log printed so far.
     void print(const QString &line);
     void printReport();

@@ -7,17 +7,15 @@
 #include "model/project.h"
 #include "model/userlocale.h"
 
+#include <QFileInfo>
+
 namespace Vorlix {
 
 namespace {
 
 // Every text below is part of the report as users copy it: blanks and widths are fixed.
-const QString TableHeader =
-    QStringLiteral("               PROJEKT            |       MODUL (rozdíly)       ");
 const QString TableRule =
     QStringLiteral("    ==============================|============================== ");
-const QString CalibrationHeader =
-    QStringLiteral("             PROJEKT            |             MODUL             ");
 const QString CalibrationRule =
     QStringLiteral("  ---------=====================|============================== ");
 
@@ -75,19 +73,74 @@ double lowerLimit(const Project &record, int column)
     return column == 1 ? record.rangeMin() : record.table()->item(column - 1).rangeMaxTech();
 }
 
+// A header half: `name` at `lead` blanks, padded to `width`; a long name moves left to fit.
+QString headerHalf(const QString &name, int lead, int width)
+{
+    const int start = qMax(0, qMin(lead, width - int(name.size())));
+    return (QString(start, QLatin1Char(' ')) + name).leftJustified(width, QLatin1Char(' '));
+}
+
+// How the report names its two sides: the module against the open project, or a second project
+// file (in the module's place) against the first.
+struct Sides
+{
+    QString projectLabel; // before the colon of the lines of a difference
+    QString otherLabel;
+    QString projectHeader; // above the project's half of the table and calibration blocks
+    QString otherHeader;
+    QString agreeSentence;
+    QString differSentence;
+    QString secondHeading; // a heading line naming the second file; empty for a module
+
+    static Sides module()
+    {
+        return {
+            QStringLiteral("projekt"),
+            QStringLiteral("modul"),
+            QStringLiteral("PROJEKT"),
+            QStringLiteral("MODUL"),
+            QStringLiteral("Nastavení modulu odpovídá nastavením v právě otevřeném projektu."),
+            QStringLiteral("Nastavení modulu neodpovídá nastavením v právě otevřeném projektu."),
+            QString()};
+    }
+
+    // The sides are named by the files' names; by the paths as given when the names are the same.
+    static Sides files(const QString &first, const QString &second)
+    {
+        QString a = QFileInfo(first).fileName();
+        QString b = QFileInfo(second).fileName();
+        if (a == b) {
+            a = first;
+            b = second;
+        }
+        return {
+            a,
+            b,
+            a,
+            b,
+            QStringLiteral("Nastavení v souboru %1 odpovídá nastavením v souboru %2.").arg(b, a),
+            QStringLiteral("Nastavení v souboru %1 neodpovídá nastavením v souboru %2.").arg(b, a),
+            QStringLiteral("porovnáno se souborem:  ") + second};
+    }
+};
+
 class ReportWriter
 {
 public:
-    ReportWriter(ComparisonReport &report, const Project &project, const Project &module)
+    ReportWriter(ComparisonReport &report, const Project &project, const Project &module,
+                 Sides sides)
         : m_report(report)
         , m_project(project)
         , m_module(module)
+        , m_sides(std::move(sides))
     {}
 
     bool write(const QString &file, const QDateTime &started)
     {
         add(QStringLiteral("projekt:  ") +
             (file.isEmpty() ? QStringLiteral("nový projekt") : file));
+        if (!m_sides.secondHeading.isEmpty())
+            add(m_sides.secondHeading);
         add(QStringLiteral("porovnávání zahájeno:  ") + UserDateTimeText(started));
 
         if (m_module.hwType() != m_project.hwType()) {
@@ -107,10 +160,7 @@ public:
 
         add(QString());
         add(QStringLiteral("Shrnutí:"));
-        add(m_agree
-                ? QStringLiteral("Nastavení modulu odpovídá nastavením v právě otevřeném projektu.")
-                : QStringLiteral(
-                      "Nastavení modulu neodpovídá nastavením v právě otevřeném projektu."));
+        add(m_agree ? m_sides.agreeSentence : m_sides.differSentence);
         return m_agree;
     }
 
@@ -129,8 +179,10 @@ private:
     {
         m_agree = false;
         blockHeading(heading, 1);
-        add(QStringLiteral("  modul: ") + moduleText, 6);
-        add(QStringLiteral("projekt: ") + projectText, 6);
+        // Both colons in one column: "  modul: " above "projekt: ".
+        const int width = qMax(m_sides.projectLabel.size(), m_sides.otherLabel.size());
+        add(m_sides.otherLabel.rightJustified(width) + QStringLiteral(": ") + moduleText, 6);
+        add(m_sides.projectLabel.rightJustified(width) + QStringLiteral(": ") + projectText, 6);
         add(QString());
     }
 
@@ -173,7 +225,9 @@ private:
             return;
         m_agree = false;
         blockHeading(QStringLiteral("konfigurace spínače:"), 2);
-        add(TableHeader, 2);
+        add(headerHalf(m_sides.projectHeader, 15, 34) + QLatin1Char('|') +
+                headerHalf(m_sides.otherHeader + QStringLiteral(" (rozdíly)"), 7, 29),
+            2);
         add(QString(34, QLatin1Char(' ')) + QLatin1Char('|'), 2);
         add(QStringLiteral("           napětí ") + unitField(unitOf(m_project)) +
                 QStringLiteral("   výstupy |       napětí ") + unitField(unitOf(m_module)) +
@@ -202,7 +256,9 @@ private:
             return;
         m_agree = false;
         blockHeading(QStringLiteral("kalibrace:"), 2);
-        add(CalibrationHeader, 4);
+        add(headerHalf(m_sides.projectHeader, 13, 32) + QLatin1Char('|') +
+                headerHalf(m_sides.otherHeader, 13, 31),
+            4);
         add(CalibrationRule, 4);
         const QString middle = QStringLiteral("             |             ");
         if (periodDiffers) {
@@ -236,6 +292,7 @@ private:
     ComparisonReport &m_report;
     const Project &m_project;
     const Project &m_module;
+    const Sides m_sides;
     bool m_agree = true;
 };
 
@@ -270,7 +327,14 @@ void ComparisonReport::RefreshLogText()
 bool WriteComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
                      const Project &module, const QDateTime &started)
 {
-    return ReportWriter(report, project, module).write(projectFile, started);
+    return ReportWriter(report, project, module, Sides::module()).write(projectFile, started);
+}
+
+bool WriteFileComparison(ComparisonReport &report, const Project &first, const QString &firstFile,
+                         const Project &second, const QString &secondFile, const QDateTime &started)
+{
+    return ReportWriter(report, first, second, Sides::files(firstFile, secondFile))
+        .write(firstFile, started);
 }
 
 } // namespace Vorlix

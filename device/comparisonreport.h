@@ -40,4 +40,10 @@ private:
 bool WriteComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
                      const Project &module, const QDateTime &started);
 
+// The same report for two project files: the second stands in the module's place, and the two
+// files' names stand where the report names the module and the project. No module is involved.
+bool WriteFileComparison(ComparisonReport &report, const Project &first, const QString &firstFile,
+                         const Project &second, const QString &secondFile,
+                         const QDateTime &started);
+
 } // namespace Vorlix

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
           libxkbcommon-dev fonts-dejavu-core clang libclang-rt-dev clang-format
-          qt6-translations-l10n)
+          qt6-translations-l10n poppler-utils)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth openbox imagemagick xdotool)
 [[ " $* " == *" --with-packaging "* ]] &&
     packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl file

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Vorlix;
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void showsTheReportInAFixedPitchFont();
     void followsTheReport();
     void copiesThePlainTextToTheClipboard();
+    void savesTheReportToAFile_data();
+    void savesTheReportToAFile();
     void keepsItsMinimumSize();
     void placementIsKeptFromOneOpeningToTheNext();
     void withoutAPlaceItOpensCentredOnTheMainWindow();
@@ -95,6 +98,50 @@ void TestCompareLog::copiesThePlainTextToTheClipboard()
     // The report exactly, trailing blanks and CR LF included.
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("  PROJEKT            |\r\n  \r\n"));
+}
+
+void TestCompareLog::savesTheReportToAFile_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Windows-1250") << int(ReportEncoding::CodePage1250)
+                                  << QByteArray("Shrnut\xed:\r\n  (5.020 \xf7 6.000)\r\n");
+    QTest::newRow("UTF-8") << int(ReportEncoding::Utf8)
+                           << QByteArray("Shrnut\xc3\xad:\r\n  (5.020 \xc3\xb7 6.000)\r\n");
+}
+
+void TestCompareLog::savesTheReportToAFile()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, bytes);
+    ComparisonReport report;
+    report.LogAddMessage(QStringLiteral("Shrnutí:"), 0);
+    report.LogAddMessage(QStringLiteral("(5.020 ÷ 6.000)"), 2);
+    ProgramSettings settings = Placement(0, 0, 9000, 5000);
+    frmCompareLog window(report, settings, nullptr);
+    QCOMPARE(window.cmdSaveToFile()->text(), QStringLiteral("&Uložit..."));
+    QCOMPARE(window.cmdPrint()->text(), QStringLiteral("&Tisk..."));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.txt"));
+    window.setSaveDialog([&](QString &fileName, ReportEncoding &chosen) {
+        fileName = file;
+        chosen = ReportEncoding(encoding);
+        return true;
+    });
+    window.cmdSaveToFile()->click();
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+
+    // A file that cannot be written: a message box, no file.
+    window.setSaveDialog([&](QString &fileName, ReportEncoding &) {
+        fileName = dir.filePath(QStringLiteral("missing/report.txt"));
+        return true;
+    });
+    m_fixture.ui.expectOk(QStringLiteral("Soubor ") + dir.filePath(QStringLiteral("missing/")));
+    window.cmdSaveToFile()->click();
+    QCOMPARE(m_fixture.ui.pendingAnswers(), 0);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/report.txt"))));
 }
 
 void TestCompareLog::keepsItsMinimumSize()

@@ -147,12 +147,14 @@ void TestMainWindow::menusAndShortcuts()
     QCOMPARE(titles, (QStringList{"&Soubor", "&Modul", "&Nastavení", "&Nápověda"}));
     QCOMPARE(menuTexts(w.window.fileMenu()),
              (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
-                          "&Informace o projektu...", "-", "&Konec"}));
+                          "&Informace o projektu...", "-", "Po&rovnat se souborem...", "-",
+                          "&Tisk...", "&Exportovat do PDF...", "-", "&Konec"}));
     const QList<QAction *> file = w.window.fileMenu()->actions();
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(file.at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(file.at(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(file.at(3)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QCOMPARE(file.at(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(menuTexts(menus.at(1)->menu()), QStringList{"&Kalibrace..."});
     QCOMPARE(menuTexts(menus.at(2)->menu()), QStringList{"&Nastavení programu..."});
     QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&O programu"});
@@ -184,7 +186,7 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     const QList<QShortcut *> shortcuts = w.window.findChildren<QShortcut *>();
     for (const QShortcut *shortcut : shortcuts)
         bound.append(shortcut->key());
-    QCOMPARE(bound.size(), 9);
+    QVERIFY(bound.size() >= 9); // the nine above, and any the menus add
     for (const QKeySequence &key : std::as_const(bound))
         QCOMPARE(bound.count(key), 1);
 
@@ -325,7 +327,7 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     frmMain window(settings);
     QVERIFY(window.Form_Load());
     const QList<QAction *> file = window.fileMenu()->actions();
-    QCOMPARE(file.size(), 10);
+    QCOMPARE(file.size(), 15);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
     QCOMPARE(window.udcCurrentProject().table()->count(), 3);

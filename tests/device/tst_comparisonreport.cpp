@@ -55,6 +55,7 @@ private Q_SLOTS:
     void hysteresisAndWidePatterns();
     void typeOutputsAndRangeBlocks();
     void textSurvivesUntilCleared();
+    void twoFilesNameTheirSides();
 
 private:
     Project project;
@@ -240,6 +241,60 @@ void TestComparisonReport::textSurvivesUntilCleared()
     report.LogClear();
     QCOMPARE(shown.last().first().toString(), QString());
     QVERIFY(report.text().isEmpty());
+}
+
+void TestComparisonReport::twoFilesNameTheirSides()
+{
+    fill(project, {{L64, 1}, {10.0, 0}});
+    fill(module, {{L64, 1}, {10.0, 2}});
+    module.setOutputs(8);
+    module.setPeriod(8);
+    const QString a = QStringLiteral("/data/loni.prj");
+    const QString b = QStringLiteral("/data/letos-hala.prj");
+    QVERIFY(!WriteFileComparison(report, project, a, module, b, when));
+
+    const QStringList expected = {
+        QStringLiteral("projekt:  /data/loni.prj"),
+        QStringLiteral("porovnáno se souborem:  /data/letos-hala.prj"),
+        QStringLiteral("porovnávání zahájeno:  8.1.2004 9:44:13"),
+        QString(),
+        QStringLiteral("počet výstupů:"),
+        QString(),
+        QStringLiteral("      letos-hala.prj: 8"),
+        QStringLiteral("            loni.prj: 6"),
+        QString(),
+        QString(),
+        QStringLiteral("konfigurace spínače:"),
+        QString(),
+        QString(),
+        // A long name moves left to keep the line's width.
+        QStringLiteral("                 loni.prj           |     letos-hala.prj (rozdíly)"),
+        QStringLiteral("                                    |"),
+        QStringLiteral("             napětí [V]     výstupy |       napětí [V]     výstupy  "),
+        QStringLiteral("      ==============================|============================== "),
+        QStringLiteral("  2.    (2.510 ÷10.000)    00000000 |                     00000010"),
+        QStringLiteral("  "),
+        QString(),
+        QStringLiteral("kalibrace:"),
+        QString(),
+        QString(),
+        QStringLiteral("                 loni.prj           |             letos-hala.prj    "),
+        QStringLiteral("      ---------=====================|============================== "),
+        QStringLiteral("        perioda       4 msec        |                8 msec"),
+        QString(),
+        QString(),
+        QStringLiteral("Shrnutí:"),
+        QStringLiteral(
+            "Nastavení v souboru letos-hala.prj neodpovídá nastavením v souboru loni.prj."),
+    };
+    QCOMPARE(report.text().split(QStringLiteral("\r\n")), expected + QStringList{QString()});
+
+    // Equal files agree; two files of one name are named by their paths.
+    report.LogClear();
+    QVERIFY(WriteFileComparison(report, project, QStringLiteral("a/x.prj"), project,
+                                QStringLiteral("b/x.prj"), when));
+    QVERIFY(report.text().endsWith(
+        QStringLiteral("Nastavení v souboru b/x.prj odpovídá nastavením v souboru a/x.prj.\r\n")));
 }
 
 QTEST_GUILESS_MAIN(TestComparisonReport)

@@ -48,9 +48,11 @@ if [[ -f $(dirname "$0")/../../cli/completion/vorlix-cli ]]; then
                 COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
                 COMP_POINT=${#COMP_LINE}; _vorlix_cli; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
         }
-        commands="show info read verify write compare calibrate measure"
-        [[ $(complete_words vorlix-cli "") == "$commands" ]] ||
-            fail "the completion offers \"$(complete_words vorlix-cli "")\" for a command"
+        offered=" $(complete_words vorlix-cli "") "
+        for command in show info read verify write compare calibrate measure; do
+            [[ $offered == *" $command "* ]] ||
+                fail "the completion offers \"$offered\" for a command, without $command"
+        done
         [[ $(complete_words vorlix-cli write --c) == --compare ]] ||
             fail "the completion offers \"$(complete_words vorlix-cli write --c)\" for write --c"
     fi

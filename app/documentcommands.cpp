@@ -1,0 +1,143 @@
+#include "app/documentcommands.h"
+
+#include "app/mainwindow.h"
+#include "app/modulecommandshost.h"
+#include "app/projectdocument.h"
+#include "app/projectlifecycle.h"
+#include "device/comparison.h"
+#include "device/comparisonreport.h"
+#include "editor/switchesview.h"
+#include "model/failure.h"
+#include "model/projectfile.h"
+#include "model/projectfiletexts.h"
+#include "model/userinterface.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace Vorlix {
+
+namespace {
+
+const QString Module = QStringLiteral("frmMain.");
+
+bool AskPdfFile(QWidget *parent, const QString &projectFile, QString &fileName)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PDF (*.pdf)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!projectFile.isEmpty()) {
+        const QFileInfo info(projectFile);
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().first();
+    return true;
+}
+
+} // namespace
+
+DocumentCommands::DocumentCommands(frmMain &window)
+    : QObject(&window)
+    , m_window(window)
+    , m_compareFile([w = &window](QString &fileName) {
+        return MyCommonDialog(w, FileDialogMode::Open, fileName);
+    })
+    , m_pdfFile([w = &window](QString &fileName) {
+        return AskPdfFile(w, w->document().fileName(), fileName);
+    })
+{}
+
+void DocumentCommands::CompareWithFile()
+{
+    guardedEvent(Module + QStringLiteral("mnCompareWithFile_Click"), [&](Steps &at) {
+        at(10);
+        QString fileName;
+        if (m_compareFile && m_compareFile(fileName))
+            CompareWithFile(fileName);
+    });
+}
+
+Comparison DocumentCommands::CompareWithFile(const QString &fileName)
+{
+    Project other;
+    const LoadResult code = readProjectFile(fileName, other);
+    if (code == LoadResult::NotAProject) {
+        Log().addLine(ProjectFileText::E063, 5);
+        Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        return Comparison::NotCompared;
+    }
+    if (code == LoadResult::Repaired) {
+        Log().addLine(ProjectFileText::E011, 5);
+        Log().addLine(ProjectFileText::E011Continued, 5);
+    }
+    ModuleCommandsHost &modules = m_window.modules();
+    ComparisonReport &report = modules.CompareReport();
+    report.LogClear();
+    const ProjectDocument &document = m_window.document();
+    const bool agree = WriteFileComparison(report, document.project(), document.fileName(), other,
+                                           fileName, QDateTime::currentDateTime());
+    report.RefreshLogText();
+    modules.showComparison();
+    return agree ? Comparison::Agree : Comparison::Differ;
+}
+
+SheetContent DocumentCommands::sheetContent() const
+{
+    SheetContent content;
+    content.project = m_window.document().project();
+    content.fileName = m_window.document().fileName();
+    content.printed = QDateTime::currentDateTime();
+    const DeviceInfoTexts shown{m_window.lblVersion()->text(), m_window.lblHWType()->text(),
+                                m_window.lblRange()->text(), m_window.lblOutputs()->text(),
+                                m_window.lblADCbits()->text()};
+    if (shown != DeviceInfoTexts::none())
+        content.identity = shown;
+    if (const pucSwitches *view = m_window.switches()) {
+        content.onBack = view->colCheckedBack();
+        content.offBack = view->colUncheckedBack();
+    }
+    return content;
+}
+
+void DocumentCommands::PrintSheet()
+{
+    guardedEvent(Module + QStringLiteral("mnPrint_Click"), [&](Steps &at) {
+        at(10);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintDialog dialog(&printer, &m_window);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        at(20);
+        PaintProjectSheet(printer, sheetContent());
+    });
+}
+
+void DocumentCommands::ExportPdf()
+{
+    guardedEvent(Module + QStringLiteral("mnExportPdf_Click"), [&](Steps &at) {
+        at(10);
+        QString fileName;
+        if (m_pdfFile && m_pdfFile(fileName))
+            ExportPdf(fileName);
+    });
+}
+
+bool DocumentCommands::ExportPdf(const QString &fileName)
+{
+    QString failure;
+    if (WriteProjectSheetPdf(fileName, sheetContent(), &failure))
+        return true;
+    Ui().MsgBox(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure),
+                MsgButtons::Ok, MsgIcon::Error, AppTitle);
+    return false;
+}
+
+} // namespace Vorlix

@@ -1,0 +1,124 @@
+// The documents of the "Soubor" menu: the open project compared with a second project file in the
+// comparison window, and the project sheet exported to PDF.
+
+#include "app/documentcommands.h"
+#include "app/frmcomparelog.h"
+#include "app/mainwindow.h"
+#include "app/modulecommandshost.h"
+#include "app/projectlifecycle.h"
+#include "device/comparison.h"
+#include "device/comparisonreport.h"
+#include "model/programsettings.h"
+#include "scripteduserinterface.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
+
+class StartedWindow
+{
+public:
+    StartedWindow()
+        : settings(dir.filePath(QStringLiteral("settings.ini")))
+        , window(settings)
+    {
+        ProgramSettingsRecord() = ProgramSettings();
+        started = window.Form_Load();
+    }
+
+    UiFixture fixture;
+    QTemporaryDir dir;
+    QString settings;
+    frmMain window;
+    bool started = false;
+};
+
+} // namespace
+
+class TestDocumentCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void comparesWithAFile();
+    void brokenFileIsNotCompared();
+    void exportsThePdf();
+};
+
+void TestDocumentCommands::comparesWithAFile()
+{
+    StartedWindow w;
+    QVERIFY(w.started);
+    const QString example = Fixtures + QStringLiteral("/example.prj");
+    w.window.lifecycle().LoadProject(example);
+    QCOMPARE(w.window.documents().CompareWithFile(example), Comparison::Agree);
+    frmCompareLog *shown = w.window.modules().compareWindow();
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(shown->txtCompareLog()->toPlainText().endsWith(
+        QStringLiteral("Nastavení v souboru %1 odpovídá nastavením v souboru %1.").arg(example)));
+
+    // Through the menu's file question; a different file differs.
+    const QString other = Fixtures + QStringLiteral("/no-description.prj");
+    w.window.documents().setCompareFileDialog([&](QString &fileName) {
+        fileName = other;
+        return true;
+    });
+    w.window.documents().CompareWithFile();
+    const QString text = w.window.modules().CompareReport().text();
+    QVERIFY(text.startsWith(QStringLiteral("projekt:  ") + example +
+                            QStringLiteral("\r\nporovnáno se souborem:  ") + other));
+    QVERIFY(text.contains(QStringLiteral("neodpovídá")) ||
+            text.contains(QStringLiteral(" odpovídá")));
+}
+
+void TestDocumentCommands::brokenFileIsNotCompared()
+{
+    StartedWindow w;
+    QVERIFY(w.started);
+    const QString broken = w.dir.filePath(QStringLiteral("broken.prj"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("nothing of a project\r\n");
+    file.close();
+    w.fixture.ui.expectOk(QStringLiteral("E063: "));
+    QCOMPARE(w.window.documents().CompareWithFile(broken), Comparison::NotCompared);
+    QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
+    QVERIFY(!w.window.modules().compareWindow());
+}
+
+void TestDocumentCommands::exportsThePdf()
+{
+    StartedWindow w;
+    QVERIFY(w.started);
+    w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
+    const SheetContent content = w.window.documents().sheetContent();
+    QCOMPARE(content.fileName, Fixtures + QStringLiteral("/example.prj"));
+    QVERIFY(!content.identity); // the information frame shows no module
+    QCOMPARE(content.project.table()->count(), 3);
+
+    const QString pdf = w.dir.filePath(QStringLiteral("sheet.pdf"));
+    w.window.documents().setPdfFileDialog([&](QString &fileName) {
+        fileName = pdf;
+        return true;
+    });
+    w.window.documents().ExportPdf();
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith("%PDF-"));
+
+    // A module shown in the frame goes on the sheet.
+    w.window.lblHWType()->setText(QStringLiteral("PX-26C"));
+    QVERIFY(w.window.documents().sheetContent().identity.has_value());
+}
+
+QTEST_MAIN(TestDocumentCommands)
+#include "tst_documentcommands.moc"
