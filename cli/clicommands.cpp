@@ -34,6 +34,13 @@ QString checkCount(const QString &text)
     return QStringLiteral("-n: počet musí být celé číslo od 1 výše, ne \"%1\"").arg(text);
 }
 
+// Machine-readable output for scripts.
+const CliOptionSpec JsonOutput{{QStringLiteral("json")},
+                               {},
+                               QStringLiteral("výsledek jako objekt JSON na řádek na standardní "
+                                              "výstup;\nvýpis hlášení jde na standardní chybový "
+                                              "výstup")};
+
 const CliArgumentSpec ProjectFile{QStringLiteral("SOUBOR"),
                                   QStringLiteral("chybí soubor projektu")};
 
@@ -76,7 +83,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("info"),
          CliCommand::Info,
          {},
-         {},
+         {JsonOutput},
          {},
          QStringLiteral("informace o připojeném modulu (firmware, typ, rozsah, výstupy,\n"
                         "rozlišení)")},
@@ -89,7 +96,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("verify"),
          CliCommand::Verify,
          {ProjectFile},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("ověří kompatibilitu projektu s připojeným modulem")},
         {QStringLiteral("write"),
@@ -105,7 +112,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("compare"),
          CliCommand::Compare,
          {ProjectFile},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("porovná modul s projektem a vypíše výsledky porovnání")},
         {QStringLiteral("calibrate"),
@@ -120,12 +127,22 @@ const QList<CliCommandSpec> &CliCommands()
          {{{QStringLiteral("n")},
            QStringLiteral("N"),
            QStringLiteral("počet hodnot (bez -n do přerušení, Ctrl+C)"),
-           checkCount}},
+           checkCount},
+          JsonOutput},
          QStringLiteral("[-n N]"),
          QStringLiteral("N hodnot online měření, jedna za 500 ms (bez -n do přerušení,\n"
                         "Ctrl+C)")},
     };
     return commands;
+}
+
+QString CliCommandName(CliCommand command)
+{
+    for (const CliCommandSpec &spec : CliCommands()) {
+        if (spec.command == command)
+            return spec.name;
+    }
+    return {};
 }
 
 } // namespace Vorlix

@@ -1,5 +1,7 @@
 #include "cli/clisession.h"
 
+#include "cli/clicommands.h"
+#include "cli/clijson.h"
 #include "cli/clisettings.h"
 #include "cli/projecttext.h"
 #include "device/calibrationcommand.h"
@@ -10,10 +12,13 @@
 #include "model/projectfiletexts.h"
 #include "model/settingslocation.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 
 namespace Vorlix {
@@ -98,13 +103,58 @@ extern "C" void onInterrupt(int)
     g_interrupted = 1;
 }
 
+TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
+                                              QStringList *codes)
+{
+    TerminalUserInterface::TextWriter err =
+        streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+    return [err, codes](const QString &text) {
+        CollectMessageCodes(text, *codes);
+        err(text);
+    };
+}
+
+// The log lines: standard output, or standard error beside --json.
+TerminalLogLines::LineWriter logWriter(const CliRequest &request,
+                                       const CliSession::Streams &streams, QStringList *codes)
+{
+    TerminalLogLines::LineWriter out =
+        streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
+    if (request.has(QStringLiteral("json"))) {
+        const TerminalUserInterface::TextWriter err =
+            streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+        out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
+    }
+    return [out, codes](const QString &line) {
+        CollectMessageCodes(line, *codes);
+        out(line);
+    };
+}
+
+QString verifyResultName(qint16 answer)
+{
+    switch (answer) {
+    case Compatibility::Compatible:
+        return QStringLiteral("compatible");
+    case Compatibility::Incompatible:
+        return QStringLiteral("incompatible");
+    case Compatibility::Inconsistent:
+        return QStringLiteral("inconsistent");
+    case Compatibility::NotVerified:
+        return QStringLiteral("notVerified");
+    default:
+        return QStringLiteral("nothingDone");
+    }
+}
+
 } // namespace
 
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request))
-    , m_out(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
-    , m_err(streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError))
+    , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
+    , m_out(logWriter(request, streams, &m_codes))
+    , m_err(errorWriter(streams, &m_codes))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_host(BackupFolderFor(m_settingsFile),
@@ -183,6 +233,20 @@ void CliSession::printReport()
         print(line);
 }
 
+void CliSession::printJson(const QJsonObject &object)
+{
+    m_log.lines().flushAll();
+    m_json(JsonLine(object));
+}
+
+QJsonObject CliSession::jsonResult(int status) const
+{
+    QJsonObject object = JsonResult(CliCommandName(m_request.command), status, m_codes);
+    if (!m_request.file.isEmpty())
+        object.insert(QStringLiteral("file"), m_request.file);
+    return object;
+}
+
 LoadResult CliSession::readCurrentProject()
 {
     const LoadResult code = readProjectFile(m_request.file, m_host.current());
@@ -223,11 +287,19 @@ int CliSession::show()
 
 int CliSession::info()
 {
-    if (!readIdentity(m_host) || !m_host.deviceInfo())
-        return CliExit::Failure;
-    for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
-        print(line);
-    return CliExit::Success;
+    const bool read = readIdentity(m_host) && m_host.deviceInfo();
+    if (read) {
+        for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
+            print(line);
+    }
+    const int status = read ? CliExit::Success : CliExit::Failure;
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        if (read)
+            AddJsonIdentity(object, *m_host.deviceInfo());
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::read()
@@ -248,9 +320,21 @@ int CliSession::read()
 
 int CliSession::verify()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
-    return statusOfVerify(verifyProject(m_host));
+    }
+    const qint16 answer = verifyProject(m_host);
+    const int status = statusOfVerify(answer);
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("result"), verifyResultName(answer));
+        if (m_host.deviceInfo())
+            AddJsonIdentity(object, *m_host.deviceInfo());
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::write()
@@ -265,19 +349,34 @@ int CliSession::write()
 
 int CliSession::compare()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
+    }
     const qint16 answer = compareWithModule(m_host);
     printReport();
-    return statusOfCompare(answer);
+    const int status = statusOfCompare(answer);
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("result"), answer == Comparison::Agree    ? "agree"
+                                                : answer == Comparison::Differ ? "differ"
+                                                                               : "notCompared");
+        // The report as the comparison window shows it, line by line.
+        QStringList report = m_host.CompareReport().text().split(QStringLiteral("\r\n"));
+        if (!report.isEmpty() && report.last().isEmpty())
+            report.removeLast();
+        object.insert(QStringLiteral("report"), QJsonArray::fromStringList(report));
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::calibrate()
 {
     if (!loadProject())
         return CliExit::Failure;
-    return statusOfCalibration(
-        writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
 }
 
 int CliSession::measure()
@@ -294,6 +393,18 @@ int CliSession::measure()
                                              if (++shown == m_request.count)
                                                  loop.quit();
                                          });
+    const auto measured = QObject::connect(
+        &measurement, &LiveMeasurement::valueMeasured, [&](double volts, int counts) {
+            if (!measurement.isOn() || !jsonOutput())
+                return;
+            QJsonObject object = jsonResult(CliExit::Success);
+            const QDateTime now = QDateTime::currentDateTime();
+            object.insert(QStringLiteral("time"),
+                          now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs));
+            object.insert(QStringLiteral("volts"), std::isnan(volts) ? QJsonValue() : volts);
+            object.insert(QStringLiteral("counts"), counts);
+            printJson(object);
+        });
     const auto stopped =
         QObject::connect(&measurement, &LiveMeasurement::runningChanged, [&](bool on) {
             if (!on) {
@@ -305,7 +416,10 @@ int CliSession::measure()
     measurement.setRunning(true);
     if (!measurement.isOn()) {
         QObject::disconnect(values);
+        QObject::disconnect(measured);
         QObject::disconnect(stopped);
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure; // the port message has been shown
     }
     g_interrupted = 0;
@@ -322,8 +436,11 @@ int CliSession::measure()
     std::signal(SIGINT, previousHandler);
 
     QObject::disconnect(values);
+    QObject::disconnect(measured);
     QObject::disconnect(stopped);
     measurement.setRunning(false);
+    if (stoppedByModule && jsonOutput())
+        printJson(jsonResult(CliExit::Failure));
     return stoppedByModule ? CliExit::Failure : CliExit::Success;
 }
 
