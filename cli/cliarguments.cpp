@@ -49,9 +49,13 @@ void setUp(QCommandLineParser &parser, const QList<const CliCommandSpec *> &comm
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const CliOptionSpec &spec : CliGlobalOptions())
         parser.addOption(qtOption(spec));
+    QStringList added; // a name two commands share is added once
     for (const CliCommandSpec *command : commands) {
-        for (const CliOptionSpec &spec : command->options)
-            parser.addOption(qtOption(spec)); // a name two commands share is added once
+        for (const CliOptionSpec &spec : command->options) {
+            if (!added.contains(spec.names.first()))
+                parser.addOption(qtOption(spec));
+            added.append(spec.names.first());
+        }
     }
 }
 

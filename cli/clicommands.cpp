@@ -38,6 +38,12 @@ QString checkOutput(const QString &file)
 {
     return file.isEmpty() ? QStringLiteral("--output: chybí soubor") : QString();
 }
+// Machine-readable output for scripts.
+const CliOptionSpec JsonOutput{{QStringLiteral("json")},
+                               {},
+                               QStringLiteral("výsledek jako objekt JSON na řádek na standardní "
+                                              "výstup;\nvýpis hlášení jde na standardní chybový "
+                                              "výstup")};
 
 const CliArgumentSpec ProjectFile{QStringLiteral("SOUBOR"),
                                   QStringLiteral("chybí soubor projektu")};
@@ -81,7 +87,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("info"),
          CliCommand::Info,
          {},
-         {},
+         {JsonOutput},
          {},
          QStringLiteral("informace o připojeném modulu (firmware, typ, rozsah, výstupy,\n"
                         "rozlišení)")},
@@ -94,7 +100,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("verify"),
          CliCommand::Verify,
          {ProjectFile},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("ověří kompatibilitu projektu s připojeným modulem")},
         {QStringLiteral("write"),
@@ -114,7 +120,8 @@ const QList<CliCommandSpec> &CliCommands()
            QStringLiteral("TEXT"),
            QStringLiteral("výsledky porovnání do souboru (Windows-1250, CR LF) místo\n"
                           "na standardní výstup"),
-           checkOutput}},
+           checkOutput},
+          JsonOutput},
          QStringLiteral("SOUBOR [--output TEXT]"),
          QStringLiteral("porovná modul s projektem a vypíše výsledky porovnání")},
         {QStringLiteral("calibrate"),
@@ -129,7 +136,8 @@ const QList<CliCommandSpec> &CliCommands()
          {{{QStringLiteral("n")},
            QStringLiteral("N"),
            QStringLiteral("počet hodnot (bez -n do přerušení, Ctrl+C)"),
-           checkCount}},
+           checkCount},
+          JsonOutput},
          QStringLiteral("[-n N]"),
          QStringLiteral("N hodnot online měření, jedna za 500 ms (bez -n do přerušení,\n"
                         "Ctrl+C)")},
@@ -148,6 +156,15 @@ const QList<CliCommandSpec> &CliCommands()
          QStringLiteral("list projektu do PDF (A4: parametry, tabulka, kalibrace)")},
     };
     return commands;
+}
+
+QString CliCommandName(CliCommand command)
+{
+    for (const CliCommandSpec &spec : CliCommands()) {
+        if (spec.command == command)
+            return spec.name;
+    }
+    return {};
 }
 
 } // namespace Vorlix

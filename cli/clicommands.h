@@ -41,6 +41,8 @@ struct CliCommandSpec
 };
 
 const QList<CliCommandSpec> &CliCommands();
+// The word of a command ("write"); empty for help and version.
+QString CliCommandName(CliCommand command);
 // The options every command accepts: --port, --yes, --settings, --help, --version.
 const QList<CliOptionSpec> &CliGlobalOptions();
 

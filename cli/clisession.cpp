@@ -1,5 +1,7 @@
 #include "cli/clisession.h"
 
+#include "cli/clicommands.h"
+#include "cli/clijson.h"
 #include "cli/clisettings.h"
 #include "cli/projecttext.h"
 #include "device/calibrationcommand.h"
@@ -17,8 +19,10 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 
 namespace Vorlix {
@@ -109,13 +113,59 @@ extern "C" void onInterrupt(int)
     g_interrupted = 1;
 }
 
+TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
+                                              QStringList *codes)
+{
+    TerminalUserInterface::TextWriter err =
+        streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+    return [err, codes](const QString &text) {
+        CollectMessageCodes(text, *codes);
+        err(text);
+    };
+}
+
+// The log lines: standard output, or standard error beside --json.
+TerminalLogLines::LineWriter logWriter(const CliRequest &request,
+                                       const CliSession::Streams &streams, QStringList *codes)
+{
+    TerminalLogLines::LineWriter out =
+        streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
+    if (request.has(QStringLiteral("json"))) {
+        const TerminalUserInterface::TextWriter err =
+            streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+        out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
+    }
+    return [out, codes](const QString &line) {
+        CollectMessageCodes(line, *codes);
+        out(line);
+    };
+}
+
+QString verifyResultName(std::optional<Compatibility> answer)
+{
+    if (!answer)
+        return QStringLiteral("nothingDone");
+    switch (*answer) {
+    case Compatibility::Compatible:
+        return QStringLiteral("compatible");
+    case Compatibility::Incompatible:
+        return QStringLiteral("incompatible");
+    case Compatibility::Inconsistent:
+        return QStringLiteral("inconsistent");
+    case Compatibility::NotVerified:
+        return QStringLiteral("notVerified");
+    }
+    return QStringLiteral("nothingDone");
+}
+
 } // namespace
 
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request))
-    , m_out(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
-    , m_err(streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError))
+    , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
+    , m_out(logWriter(request, streams, &m_codes))
+    , m_err(errorWriter(streams, &m_codes))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_host(BackupFolderFor(m_settingsFile),
@@ -200,6 +250,20 @@ void CliSession::printReport()
         print(line);
 }
 
+void CliSession::printJson(const QJsonObject &object)
+{
+    m_log.lines().flushAll();
+    m_json(JsonLine(object));
+}
+
+QJsonObject CliSession::jsonResult(int status) const
+{
+    QJsonObject object = JsonResult(CliCommandName(m_request.command), status, m_codes);
+    if (!m_request.file.isEmpty())
+        object.insert(QStringLiteral("file"), m_request.file);
+    return object;
+}
+
 LoadResult CliSession::readCurrentProject()
 {
     const LoadResult code = readProjectFile(m_request.file, m_host.current());
@@ -244,11 +308,19 @@ int CliSession::show()
 
 int CliSession::info()
 {
-    if (!readIdentity(m_host) || !m_host.deviceInfo())
-        return CliExit::Failure;
-    for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
-        print(line);
-    return CliExit::Success;
+    const bool read = readIdentity(m_host) && m_host.deviceInfo();
+    if (read) {
+        for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
+            print(line);
+    }
+    const int status = read ? CliExit::Success : CliExit::Failure;
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        if (read)
+            AddJsonIdentity(object, *m_host.deviceInfo());
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::read()
@@ -269,9 +341,21 @@ int CliSession::read()
 
 int CliSession::verify()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
-    return statusOfVerify(verifyProject(m_host));
+    }
+    const std::optional<Compatibility> answer = verifyProject(m_host);
+    const int status = statusOfVerify(answer);
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("result"), verifyResultName(answer));
+        if (m_host.deviceInfo())
+            AddJsonIdentity(object, *m_host.deviceInfo());
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::write()
@@ -286,8 +370,11 @@ int CliSession::write()
 
 int CliSession::compare()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
+    }
     const Comparison answer = compareWithModule(m_host);
     const QString output = m_request.value(QStringLiteral("output"));
     if (output.isEmpty()) {
@@ -300,7 +387,20 @@ int CliSession::compare()
             return CliExit::Failure;
         }
     }
-    return statusOfCompare(answer);
+    const int status = statusOfCompare(answer);
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("result"), answer == Comparison::Agree    ? "agree"
+                                                : answer == Comparison::Differ ? "differ"
+                                                                               : "notCompared");
+        // The report as the comparison window shows it, line by line.
+        QStringList report = m_host.CompareReport().text().split(QStringLiteral("\r\n"));
+        if (!report.isEmpty() && report.last().isEmpty())
+            report.removeLast();
+        object.insert(QStringLiteral("report"), QJsonArray::fromStringList(report));
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::calibrate()
@@ -350,10 +450,21 @@ int CliSession::measure()
     QEventLoop loop;
     int shown = 0;
     bool stoppedByModule = false;
-    const auto values =
-        QObject::connect(&measurement, &LiveMeasurement::valueMeasured, [&](double, int counts) {
+    const auto values = QObject::connect(
+        &measurement, &LiveMeasurement::valueMeasured, [&](double volts, int counts) {
+            if (!measurement.isOn())
+                return;
             const MeasurementTexts texts = measurementTexts(m_host.current(), counts);
             print(texts.technical + QLatin1Char(' ') + texts.counts);
+            if (jsonOutput()) {
+                QJsonObject object = jsonResult(CliExit::Success);
+                const QDateTime now = QDateTime::currentDateTime();
+                object.insert(QStringLiteral("time"),
+                              now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs));
+                object.insert(QStringLiteral("volts"), std::isnan(volts) ? QJsonValue() : volts);
+                object.insert(QStringLiteral("counts"), counts);
+                printJson(object);
+            }
             if (++shown == m_request.count)
                 loop.quit();
         });
@@ -369,6 +480,8 @@ int CliSession::measure()
     if (!measurement.isOn()) {
         QObject::disconnect(values);
         QObject::disconnect(stopped);
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure; // the port message has been shown
     }
     g_interrupted = 0;
@@ -387,6 +500,8 @@ int CliSession::measure()
     QObject::disconnect(values);
     QObject::disconnect(stopped);
     measurement.setRunning(false);
+    if (stoppedByModule && jsonOutput())
+        printJson(jsonResult(CliExit::Failure));
     return stoppedByModule ? CliExit::Failure : CliExit::Success;
 }
 

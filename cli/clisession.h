@@ -10,7 +10,9 @@
 #include "cli/terminalui.h"
 #include "model/projectfile.h"
 
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace Vorlix {
 
@@ -57,9 +59,17 @@ private:
     void print(const QString &line);
     void printReport();
     void warn(const QString &text);
+    // --json: the result object on standard output (the log lines went to standard error).
+    bool jsonOutput() const { return m_request.has(QStringLiteral("json")); }
+    void printJson(const QJsonObject &object);
+    // The result object of the command with the message codes seen so far.
+    QJsonObject jsonResult(int status) const;
 
     CliRequest m_request;
     QString m_settingsFile;
+    // The message codes the log and the boxes showed, for --json.
+    QStringList m_codes;
+    TerminalLogLines::LineWriter m_json;
     TerminalLogLines::LineWriter m_out;
     TerminalUserInterface::TextWriter m_err;
     TerminalMessageLog m_log;

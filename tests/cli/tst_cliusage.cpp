@@ -71,9 +71,10 @@ private slots:
             RunCli({QStringLiteral("measure"), QStringLiteral("--help")}, m_environment);
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.err.isEmpty());
-        QVERIFY2(result.out.startsWith(QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
-                                                      "[--settings SOUBOR] measure [-n N]\n")),
-                 qPrintable(result.out));
+        QVERIFY2(
+            result.out.startsWith(QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
+                                                 "[--settings SOUBOR] measure [-n N] [--json]\n")),
+            qPrintable(result.out));
     }
 
     void showProject()
