@@ -6,7 +6,9 @@
 #include "device/linkerror.h"
 #include "scripteduserinterface.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
 
@@ -247,8 +249,15 @@ void TestSerialLine::portHeldByAnotherProgram()
     QVERIFY(other.open(QIODevice::ReadWrite));
     ui.ui.expectOk();
     QVERIFY(!openLink(line.path()));
-    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
-                                        QStringLiteral(":není dostupný! Chyba:16")});
+    // Only this test holds the line: its name and process id say who.
+    const QString holder = QStringLiteral("%1 (PID %2)")
+                               .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                               .arg(QCoreApplication::applicationPid());
+    QCOMPARE(ui.ui.texts(),
+             QStringList{QStringLiteral("E037: Port ") + line.path() +
+                         QStringLiteral(":není dostupný! Chyba:16\n\nZařízení ") + line.path() +
+                         QStringLiteral(" používá jiný program: ") + holder +
+                         QStringLiteral(". Ukončete ho a zkuste to znovu.")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
 }
 
@@ -259,7 +268,8 @@ void TestSerialLine::missingDevice()
     QVERIFY(!openLink(QStringLiteral("/nonexistent/vorlix-tty")));
     QCOMPARE(ui.ui.texts(),
              QStringList{QStringLiteral("E037: Port /nonexistent/vorlix-tty:není dostupný! "
-                                        "Chyba:2")});
+                                        "Chyba:2\n\nZařízení /nonexistent/vorlix-tty neexistuje. "
+                                        "Je převodník připojen?")});
 }
 
 void TestSerialLine::lineClosedDuringRead()

@@ -40,6 +40,7 @@ public:
     // Terminates the simulator (no effect when it is not running).
     void stop();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
 
     // The pseudo-terminal the simulator serves, e.g. /dev/pts/3.
     const QString &devicePath() const { return m_device; }
