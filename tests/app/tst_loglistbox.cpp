@@ -1,5 +1,10 @@
 #include "app/loglistbox.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Vorlix;
@@ -16,7 +21,23 @@ private Q_SLOTS:
     void selectionFollowsOnlyFromTheLastLine();
     void userSelectionAboveTheLastLineStays();
     void pendingEventsRunWhileLogging();
+    void linesCarryTheirTime();
+    void contextMenuCopiesSavesAndClears();
+    void saveFailureIsReported();
+    void oldestLinesGoAndPositionsStay();
 };
+
+namespace {
+
+QAction *menuAction(QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
 
 void TestLogListBox::modes_data()
 {
@@ -109,6 +130,91 @@ void TestLogListBox::pendingEventsRunWhileLogging()
     list.log().addLine(QStringLiteral("Čtu data z modulu ... "));
     QVERIFY(ran);
     QVERIFY(list.updatesEnabled());
+}
+
+void TestLogListBox::linesCarryTheirTime()
+{
+    LogListBox list;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    list.log().addLine(QStringLiteral("Zápis dat do modulu:"));
+    const QDateTime time = list.lineTime(0);
+    QVERIFY(time >= before && time <= QDateTime::currentDateTime());
+    QCOMPARE(list.item(0)->toolTip(), time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    QCOMPARE(list.item(0)->text(), QStringLiteral("Zápis dat do modulu:")); // the text as logged
+}
+
+void TestLogListBox::contextMenuCopiesSavesAndClears()
+{
+    LogListBox list;
+    for (const char *text : {"Čtení dat z modulu:", "     Čtu data ... hotovo", ""})
+        list.log().addLine(QString::fromUtf8(text), 0);
+    QMenu menu;
+    list.item(0)->setSelected(false);
+    QMenu *entries = list.createContextMenu(&menu);
+    QStringList texts;
+    for (QAction *action : entries->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QCOMPARE(texts, (QStringList{"Kopírovat", "Kopírovat vše", "Uložit do souboru…", "Vymazat"}));
+
+    list.clearSelection();
+    list.item(0)->setSelected(true);
+    list.item(1)->setSelected(true);
+    QMenu *withSelection = list.createContextMenu(&menu);
+    menuAction(*withSelection, QStringLiteral("Kopírovat"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Čtení dat z modulu:\n     Čtu data ... hotovo\n"));
+    menuAction(*withSelection, QStringLiteral("Kopírovat vše"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Čtení dat z modulu:\n     Čtu data ... hotovo\n\n"));
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("log.txt"));
+    QVERIFY(list.saveTo(fileName));
+    QFile saved(fileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QStringList savedLines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'));
+    QCOMPARE(savedLines.size(), 4); // three lines and the end of the last
+    const QString stamp = list.lineTime(1).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QCOMPARE(savedLines.at(1), stamp + QStringLiteral("       Čtu data ... hotovo"));
+
+    // A step still running keeps its position across a clear: its result goes nowhere.
+    const int step = list.log().addLine(QStringLiteral("Zápis ... "));
+    menuAction(*withSelection, QStringLiteral("Vymazat"))->trigger();
+    QCOMPARE(list.lines(), QStringList());
+    list.log().appendTo(step, QStringLiteral("hotovo"));
+    list.log().addLine(QStringLiteral("next"));
+    QCOMPARE(list.lines(), QStringList{QStringLiteral("next")});
+}
+
+void TestLogListBox::saveFailureIsReported()
+{
+    LogListBox list;
+    list.log().addLine(QStringLiteral("a"));
+    QString error;
+    QVERIFY(!list.saveTo(QStringLiteral("/nonexistent-dir/log.txt"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent-dir/log.txt")));
+}
+
+void TestLogListBox::oldestLinesGoAndPositionsStay()
+{
+    LogListBox list;
+    const int first = list.log().addLine(QStringLiteral("first ... "));
+    const int held = list.log().addLine(QStringLiteral("held ... "));
+    for (int i = 2; i < LogListBox::MaxLines; ++i)
+        list.insertLine(list.count(), QString::number(i));
+    QCOMPARE(list.lines().size(), LogListBox::MaxLines);
+    list.log().addLine(QStringLiteral("newest"));
+    QCOMPARE(list.lines().size(), LogListBox::MaxLines);
+    QCOMPARE(list.lines().first(), QStringLiteral("held ... "));
+    QCOMPARE(list.lines().last(), QStringLiteral("newest"));
+    // Positions handed out before still name their own lines (or none).
+    list.log().appendTo(held, QStringLiteral("hotovo"));
+    list.log().appendTo(first, QStringLiteral("chyba"));
+    QCOMPARE(list.lines().first(), QStringLiteral("held ... hotovo"));
+    QCOMPARE(list.lines().size(), LogListBox::MaxLines);
+    QCOMPARE(list.lines().at(1), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestLogListBox)
