@@ -10,6 +10,7 @@
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/singleinstance.h"
+#include "app/trendwindow.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -308,6 +309,7 @@ void frmMain::createMenu()
 
     QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
     moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
+    moduleMenu->addAction(QStringLiteral("&Průběh měření..."), this, &frmMain::showTrend);
     QMenu *settingsMenu = bar->addMenu(QStringLiteral("&Nastavení"));
     settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
@@ -574,6 +576,16 @@ void frmMain::pucSwitches_OnResize()
         at(10);
         AdjustTableSize();
     });
+}
+
+void frmMain::showTrend()
+{
+    if (!m_trend)
+        m_trend = new TrendWindow(
+            m_modules->Measurement(), [this] { return m_document->project(); }, this);
+    m_trend->show();
+    m_trend->raise();
+    m_trend->activateWindow();
 }
 
 void frmMain::showOptions()
