@@ -1,5 +1,8 @@
 #include "cli/cliarguments.h"
 
+#include "cli/clicommands.h"
+
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
 #include <optional>
@@ -8,39 +11,97 @@ namespace Vorlix {
 
 namespace {
 
-struct CommandName
+// "-n" for one letter, "--port" otherwise.
+QString dashed(const QString &name)
 {
-    const char *name;
-    CliCommand command;
-    bool takesFile;
-};
-
-constexpr CommandName Commands[] = {
-    {"show", CliCommand::Show, true},           {"info", CliCommand::Info, false},
-    {"read", CliCommand::Read, true},           {"verify", CliCommand::Verify, true},
-    {"write", CliCommand::Write, true},         {"compare", CliCommand::Compare, true},
-    {"calibrate", CliCommand::Calibrate, true}, {"measure", CliCommand::Measure, false},
-};
-
-std::optional<CommandName> findCommand(const QString &word)
-{
-    for (const CommandName &entry : Commands) {
-        if (word == QLatin1String(entry.name))
-            return entry;
-    }
-    return std::nullopt;
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// COM1 to COM4 in any letter case, or a device path; other COM names are refused.
-bool isAcceptablePort(const QString &port)
+QCommandLineOption qtOption(const CliOptionSpec &spec)
 {
-    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression comOneToFour(QStringLiteral("^COM[1-4]$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    if (port.trimmed().isEmpty())
-        return false;
-    return !comName.match(port).hasMatch() || comOneToFour.match(port).hasMatch();
+    QCommandLineOption option(spec.names);
+    if (!spec.valueName.isEmpty())
+        option.setValueName(spec.valueName);
+    return option;
+}
+
+const CliCommandSpec *findCommand(const QString &word)
+{
+    for (const CliCommandSpec &spec : CliCommands()) {
+        if (spec.name == word)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const CliOptionSpec *findOption(const QList<CliOptionSpec> &options, const QString &name)
+{
+    for (const CliOptionSpec &spec : options) {
+        if (spec.names.contains(name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+// A parser for the global options and the given commands' own ones, options in any place.
+void setUp(QCommandLineParser &parser, const QList<const CliCommandSpec *> &commands)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const CliOptionSpec &spec : CliGlobalOptions())
+        parser.addOption(qtOption(spec));
+    for (const CliCommandSpec *command : commands) {
+        for (const CliOptionSpec &spec : command->options)
+            parser.addOption(qtOption(spec)); // a name two commands share is added once
+    }
+}
+
+// An option that takes a value, last on the line: "--port: chybí port".
+std::optional<QString> missingValue(const QStringList &arguments,
+                                    const QList<const CliCommandSpec *> &commands)
+{
+    if (arguments.isEmpty())
+        return std::nullopt;
+    QString last = arguments.last();
+    if (!last.startsWith(QLatin1Char('-')) || last.contains(QLatin1Char('=')))
+        return std::nullopt;
+    last.remove(QRegularExpression(QStringLiteral("^--?")));
+    const CliOptionSpec *spec = findOption(CliGlobalOptions(), last);
+    for (int i = 0; !spec && i < commands.size(); ++i)
+        spec = findOption(commands.at(i)->options, last);
+    if (!spec || spec->valueName.isEmpty())
+        return std::nullopt;
+    static const QHash<QString, QString> what{{QStringLiteral("PORT"), QStringLiteral("port")},
+                                              {QStringLiteral("SOUBOR"), QStringLiteral("soubor")},
+                                              {QStringLiteral("N"), QStringLiteral("počet")}};
+    return QStringLiteral("%1: chybí %2")
+        .arg(dashed(last), what.value(spec->valueName, spec->valueName));
+}
+
+// The option as it was written ("--force", "-x=1" shows as "-x").
+QString writtenOption(const QStringList &arguments, const QString &name)
+{
+    for (const QString &argument : arguments) {
+        const QString written = argument.section(QLatin1Char('='), 0, 0);
+        if (written == QLatin1Char('-') + name || written == QStringLiteral("--") + name)
+            return written;
+    }
+    return dashed(name);
+}
+
+QString unknownOption(const QStringList &arguments, const QString &name)
+{
+    QStringList owners;
+    for (const CliCommandSpec &spec : CliCommands()) {
+        if (findOption(spec.options, name))
+            owners.append(spec.name);
+    }
+    const QString written = writtenOption(arguments, name);
+    if (owners.isEmpty())
+        return QStringLiteral("neznámá volba \"%1\"").arg(written);
+    if (owners.size() == 1)
+        return QStringLiteral("%1 patří jen k příkazu %2").arg(written, owners.first());
+    return QStringLiteral("%1 patří jen k příkazům %2")
+        .arg(written, owners.join(QStringLiteral(", ")));
 }
 
 CliParseResult wrong(const QString &error)
@@ -50,164 +111,196 @@ CliParseResult wrong(const QString &error)
     return result;
 }
 
-// The value of an option: "--port X" or "--port=X".
-std::optional<QString> optionValue(const QStringList &arguments, int &i, const QString &option)
+CliParseResult accepted(const CliRequest &request)
 {
-    const QString &argument = arguments.at(i);
-    if (argument.startsWith(option + QLatin1Char('=')))
-        return argument.mid(option.size() + 1);
-    if (i + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments.at(++i);
-}
-
-} // namespace
-
-CliParseResult ParseCliArguments(const QStringList &arguments)
-{
-    CliRequest request;
-    std::optional<CommandName> command;
-    QStringList positional;
-    bool compareFlag = false;
-    std::optional<QString> countText;
-
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        auto is = [&](const char *name) {
-            return argument == QLatin1String(name) ||
-                   argument.startsWith(QLatin1String(name) + QLatin1Char('='));
-        };
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            CliParseResult help;
-            help.ok = true;
-            help.request.command = CliCommand::Help;
-            return help;
-        }
-        if (argument == QLatin1String("--version")) {
-            CliParseResult version;
-            version.ok = true;
-            version.request.command = CliCommand::Version;
-            return version;
-        }
-        if (argument == QLatin1String("--yes") || argument == QLatin1String("-y")) {
-            request.assumeYes = true;
-        } else if (is("--port")) {
-            const auto value = optionValue(arguments, i, QStringLiteral("--port"));
-            if (!value)
-                return wrong(QStringLiteral("--port: chybí port"));
-            if (!isAcceptablePort(*value))
-                return wrong(QStringLiteral("--port: neznámý port \"%1\" (COM1 až COM4 nebo cesta "
-                                            "k zařízení)")
-                                 .arg(*value));
-            request.port = *value;
-        } else if (is("--settings")) {
-            const auto value = optionValue(arguments, i, QStringLiteral("--settings"));
-            if (!value || value->isEmpty())
-                return wrong(QStringLiteral("--settings: chybí soubor"));
-            request.settingsFile = *value;
-        } else if (argument == QLatin1String("--compare")) {
-            compareFlag = true;
-        } else if (argument == QLatin1String("-n") || argument.startsWith(QLatin1String("-n="))) {
-            countText = optionValue(arguments, i, QStringLiteral("-n"));
-            if (!countText)
-                return wrong(QStringLiteral("-n: chybí počet"));
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return wrong(QStringLiteral("neznámá volba \"%1\"").arg(argument));
-        } else if (!command) {
-            command = findCommand(argument);
-            if (!command)
-                return wrong(QStringLiteral("neznámý příkaz \"%1\"").arg(argument));
-        } else {
-            positional.append(argument);
-        }
-    }
-
-    if (!command)
-        return wrong(QStringLiteral("chybí příkaz"));
-    request.command = command->command;
-    const QString name = QLatin1String(command->name);
-
-    if (command->takesFile) {
-        if (positional.isEmpty())
-            return wrong(QStringLiteral("%1: chybí soubor projektu").arg(name));
-        request.file = positional.takeFirst();
-    }
-    if (!positional.isEmpty())
-        return wrong(
-            QStringLiteral("%1: nadbytečný argument \"%2\"").arg(name, positional.first()));
-    if (compareFlag && request.command != CliCommand::Write)
-        return wrong(QStringLiteral("--compare patří jen k příkazu write"));
-    request.compareAfterWrite = compareFlag;
-    if (countText) {
-        if (request.command != CliCommand::Measure)
-            return wrong(QStringLiteral("-n patří jen k příkazu measure"));
-        bool number = false;
-        const int count = countText->toInt(&number);
-        if (!number || count < 1)
-            return wrong(QStringLiteral("-n: počet musí být celé číslo od 1 výše, ne \"%1\"")
-                             .arg(*countText));
-        request.count = count;
-    }
-
     CliParseResult result;
     result.ok = true;
     result.request = request;
     return result;
 }
 
-QString CliUsageText()
+// The help lines of a table: "  NAME" padded to 23 columns, continuation lines indented.
+QString helpLines(const QList<std::pair<QString, QString>> &rows)
 {
-    return QStringLiteral(
-        "Použití: vorlix-cli [--port PORT] [--yes] [--settings SOUBOR] PŘÍKAZ [ARGUMENTY]\n"
-        "Příkazy: show SOUBOR | info | read VÝSTUP.prj | verify SOUBOR |\n"
-        "         write SOUBOR [--compare] | compare SOUBOR | calibrate SOUBOR |\n"
-        "         measure [-n N]\n"
-        "Podrobnosti: vorlix-cli --help\n");
+    constexpr int Column = 21;
+    const QString indent(2 + Column, QLatin1Char(' '));
+    QString text;
+    for (const auto &[label, description] : rows) {
+        text += QStringLiteral("  ") + label.leftJustified(Column - 1) + QLatin1Char(' ');
+        text += QString(description).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent);
+        text += QLatin1Char('\n');
+    }
+    return text;
 }
 
-QString CliHelpText()
+QString optionLabel(const CliOptionSpec &spec)
 {
-    return QStringLiteral(
-        "vorlix-cli: příkazy pro modul spínače bez okna programu Vorlix\n"
-        "\n"
-        "Použití: vorlix-cli [--port PORT] [--yes] [--settings SOUBOR] PŘÍKAZ [ARGUMENTY]\n"
-        "\n"
-        "Příkazy:\n"
-        "  show SOUBOR          načte projekt a vypíše výsledek načtení (1, 0 nebo -1) a projekt:\n"
-        "                       typ, výstupy, rozsah, rozsahy s mezemi a výstupy, komentář,\n"
-        "                       kalibrační data\n"
-        "  info                 informace o připojeném modulu (firmware, typ, rozsah, výstupy,\n"
-        "                       rozlišení)\n"
-        "  read VÝSTUP.prj      načte data z modulu do nového projektu a uloží ho\n"
-        "  verify SOUBOR        ověří kompatibilitu projektu s připojeným modulem\n"
-        "  write SOUBOR         zapíše projekt do modulu (ověření, záloha obsahu modulu, zápis);\n"
-        "                       s --compare, nebo když to žádá settings.ini, potom porovná\n"
-        "  compare SOUBOR       porovná modul s projektem a vypíše výsledky porovnání\n"
-        "  calibrate SOUBOR     zapíše do modulu kalibrační data projektu\n"
-        "  measure [-n N]       N hodnot online měření, jedna za 500 ms (bez -n do přerušení,\n"
-        "                       Ctrl+C)\n"
-        "\n"
-        "Volby:\n"
-        "  --port PORT          COM1 až COM4 (zařízení podle sekce Ports v settings.ini) nebo\n"
-        "                       cesta k zařízení; bez volby port zvolený v settings.ini\n"
-        "  --yes, -y            na otázky odpoví ano (jinak se ptá na terminálu; bez terminálu\n"
-        "                       je odpověď ne)\n"
-        "  --settings SOUBOR    settings.ini, který se má číst (také proměnná VORLIX_SETTINGS);\n"
-        "                       jinak settings.ini vedle programu\n"
-        "  --help, -h           tento popis\n"
-        "  --version            verze programu\n"
-        "\n"
-        "Výstup: řádky výpisu hlášení jdou na standardní výstup přesně tak, jak je ukazuje okno\n"
-        "programu; texty hlášení (dialogů) na standardní chybový výstup.\n"
-        "Zálohy obsahu modulu před zápisem: složka backups vedle settings.ini (pro\n"
-        "~/.config/Vorlix/settings.ini složka ~/.local/share/Vorlix/backups).\n"
-        "\n"
-        "Návratový kód:\n"
-        "   0  úspěch\n"
-        "   1  modul nesouhlasí nebo odmítá (neúspěšné ověření, nalezené rozdíly, modul\n"
-        "      nepotvrdil zápis), nebo odpověď ne na otázku\n"
-        "   2  chyba komunikace nebo souboru\n"
-        "  64  chybné použití\n");
+    QStringList names;
+    for (const QString &name : spec.names)
+        names.append(dashed(name));
+    QString label = names.join(QStringLiteral(", "));
+    if (!spec.valueName.isEmpty())
+        label = dashed(spec.names.first()) + QLatin1Char(' ') + spec.valueName +
+                (names.size() > 1 ? QStringLiteral(", ") + names.mid(1).join(QStringLiteral(", "))
+                                  : QString());
+    return label;
+}
+
+// "write SOUBOR [--compare]", "measure [-n N]".
+QString commandUsage(const CliCommandSpec &spec)
+{
+    QStringList parts{spec.name};
+    for (const CliArgumentSpec &argument : spec.arguments)
+        parts.append(argument.name);
+    for (const CliOptionSpec &option : spec.options) {
+        QString part = dashed(option.names.first());
+        if (!option.valueName.isEmpty())
+            part += QLatin1Char(' ') + option.valueName;
+        parts.append(QLatin1Char('[') + part + QLatin1Char(']'));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+const QString Synopsis =
+    QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] [--settings SOUBOR] ");
+
+} // namespace
+
+CliParseResult ParseCliArguments(const QStringList &arguments)
+{
+    // First the command: the first word that is no option nor an option's value of any command.
+    QList<const CliCommandSpec *> all;
+    for (const CliCommandSpec &spec : CliCommands())
+        all.append(&spec);
+    QCommandLineParser scan;
+    setUp(scan, all);
+    const bool scanned = scan.parse(QStringList{QString()} + arguments);
+    const QStringList words = scan.positionalArguments();
+    const CliCommandSpec *command = words.isEmpty() ? nullptr : findCommand(words.first());
+
+    CliRequest request;
+    if (scan.isSet(QStringLiteral("help"))) {
+        request.command = CliCommand::Help;
+        if (command)
+            request.helpCommand = command->name;
+        return accepted(request);
+    }
+    if (scan.isSet(QStringLiteral("version"))) {
+        request.command = CliCommand::Version;
+        return accepted(request);
+    }
+    if (const auto missing = missingValue(arguments, all))
+        return wrong(*missing);
+    if (!scanned && !scan.unknownOptionNames().isEmpty() &&
+        !findOption(CliGlobalOptions(), scan.unknownOptionNames().first()))
+        return wrong(unknownOption(arguments, scan.unknownOptionNames().first()));
+    if (!scanned)
+        return wrong(scan.errorText());
+    if (words.isEmpty())
+        return wrong(QStringLiteral("chybí příkaz"));
+    if (!command)
+        return wrong(QStringLiteral("neznámý příkaz \"%1\"").arg(words.first()));
+
+    // Then the line again with the command's own options only.
+    QCommandLineParser parser;
+    setUp(parser, {command});
+    if (!parser.parse(QStringList{QString()} + arguments))
+        return wrong(parser.unknownOptionNames().isEmpty()
+                         ? parser.errorText()
+                         : unknownOption(arguments, parser.unknownOptionNames().first()));
+
+    request.command = command->command;
+    QList<CliOptionSpec> options = CliGlobalOptions() + command->options;
+    for (const CliOptionSpec &spec : options) {
+        const QString name = spec.names.first();
+        if (!parser.isSet(name))
+            continue;
+        const QString value = spec.valueName.isEmpty() ? QString() : parser.value(name);
+        if (spec.check) {
+            const QString error = spec.check(value);
+            if (!error.isEmpty())
+                return wrong(error);
+        }
+        if (findOption(command->options, name))
+            request.options.insert(name, value);
+    }
+    request.port = parser.value(QStringLiteral("port"));
+    request.assumeYes = parser.isSet(QStringLiteral("yes"));
+    request.settingsFile = parser.value(QStringLiteral("settings"));
+
+    request.arguments = parser.positionalArguments().mid(1);
+    if (request.arguments.size() < command->arguments.size())
+        return wrong(QStringLiteral("%1: %2").arg(
+            command->name, command->arguments.at(request.arguments.size()).missing));
+    if (request.arguments.size() > command->arguments.size())
+        return wrong(QStringLiteral("%1: nadbytečný argument \"%2\"")
+                         .arg(command->name, request.arguments.at(command->arguments.size())));
+    request.file = request.arguments.value(0);
+    request.compareAfterWrite = request.has(QStringLiteral("compare"));
+    request.count = request.value(QStringLiteral("n")).toInt();
+    return accepted(request);
+}
+
+QString CliUsageText()
+{
+    // The commands, wrapped below 80 columns.
+    QString text = Synopsis + QStringLiteral("PŘÍKAZ [ARGUMENTY]\n");
+    QString line = QStringLiteral("Příkazy:");
+    const QList<CliCommandSpec> &commands = CliCommands();
+    for (int i = 0; i < commands.size(); ++i) {
+        const QString part = commandUsage(commands.at(i)) +
+                             (i + 1 < commands.size() ? QStringLiteral(" |") : QString());
+        if (line.size() + 1 + part.size() > 78 && !line.trimmed().isEmpty()) {
+            text += line + QLatin1Char('\n');
+            line = QString(8, QLatin1Char(' '));
+        }
+        line += QLatin1Char(' ') + part;
+    }
+    return text + line + QStringLiteral("\nPodrobnosti: vorlix-cli --help\n");
+}
+
+QString CliHelpText(const QString &name)
+{
+    QList<std::pair<QString, QString>> globals;
+    for (const CliOptionSpec &spec : CliGlobalOptions())
+        globals.append({optionLabel(spec), spec.description});
+
+    if (const CliCommandSpec *command = findCommand(name)) {
+        QString text =
+            Synopsis + commandUsage(*command) + QStringLiteral("\n\n") +
+            helpLines({{command->name + QLatin1Char(' ') + command->usage, command->summary}});
+        if (!command->options.isEmpty()) {
+            QList<std::pair<QString, QString>> own;
+            for (const CliOptionSpec &spec : command->options)
+                own.append({optionLabel(spec), spec.description});
+            text += QStringLiteral("\nVolby příkazu:\n") + helpLines(own);
+        }
+        return text + QStringLiteral("\nSpolečné volby:\n") + helpLines(globals) +
+               QStringLiteral("\nVýstup, zálohy a návratové kódy: vorlix-cli --help\n");
+    }
+
+    QList<std::pair<QString, QString>> rows;
+    for (const CliCommandSpec &spec : CliCommands())
+        rows.append({(spec.name + QLatin1Char(' ') + spec.usage).trimmed(), spec.summary});
+    return QStringLiteral("vorlix-cli: příkazy pro modul spínače bez okna programu Vorlix\n"
+                          "\n") +
+           Synopsis + QStringLiteral("PŘÍKAZ [ARGUMENTY]\n\nPříkazy:\n") + helpLines(rows) +
+           QStringLiteral("\nVolby:\n") + helpLines(globals) +
+           QStringLiteral(
+               "  PŘÍKAZ --help        popis jednoho příkazu a jeho voleb\n"
+               "\n"
+               "Výstup: řádky výpisu hlášení jdou na standardní výstup přesně tak, jak je ukazuje "
+               "okno\n"
+               "programu; texty hlášení (dialogů) na standardní chybový výstup.\n"
+               "Zálohy obsahu modulu před zápisem: složka backups vedle settings.ini (pro\n"
+               "~/.config/Vorlix/settings.ini složka ~/.local/share/Vorlix/backups).\n"
+               "\n"
+               "Návratový kód:\n"
+               "   0  úspěch\n"
+               "   1  modul nesouhlasí nebo odmítá (neúspěšné ověření, nalezené rozdíly, modul\n"
+               "      nepotvrdil zápis), nebo odpověď ne na otázku\n"
+               "   2  chyba komunikace nebo souboru\n"
+               "  64  chybné použití\n");
 }
 
 QString CliVersionText()

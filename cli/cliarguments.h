@@ -1,7 +1,10 @@
 #pragma once
 
 // The command line of vorlix-cli: vorlix-cli [--port PORT] [--yes] [--settings FILE] COMMAND [ARGS]
+// The commands, their arguments and their own options are one table (clicommands.cpp); adding a
+// command is one entry there and one function that runs it.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,18 +26,27 @@ enum class CliCommand {
 struct CliRequest
 {
     CliCommand command = CliCommand::Help;
+    // Help: the command whose own help was asked for (`vorlix-cli write --help`); empty: all.
+    QString helpCommand;
     // COM1 to COM4 or a device path; empty: the port chosen in settings.ini.
     QString port;
     // Questions are answered yes without asking.
     bool assumeYes = false;
     // settings.ini to read; empty: the one the program finds itself.
     QString settingsFile;
-    // The project file of show, verify, write, compare and calibrate; the file read writes.
+    // The command's arguments in order; `file` is the first of them (the project file of show,
+    // verify, write, compare and calibrate; the file read writes).
+    QStringList arguments;
     QString file;
+    // The command's own options that were given, by their long name; a flag has an empty value.
+    QHash<QString, QString> options;
     // write: compare the module with the project afterwards, whatever settings.ini says.
     bool compareAfterWrite = false;
     // measure: how many values; 0 until interrupted.
     int count = 0;
+
+    bool has(const QString &option) const { return options.contains(option); }
+    QString value(const QString &option) const { return options.value(option); }
 };
 
 struct CliParseResult
@@ -47,9 +59,10 @@ struct CliParseResult
 // arguments without the program name.
 CliParseResult ParseCliArguments(const QStringList &arguments);
 
-// The short usage text shown with wrong usage, and the full description of --help.
+// The short usage text shown with wrong usage, and the full description of --help; with a
+// command's name, that command's own description (`vorlix-cli write --help`).
 QString CliUsageText();
-QString CliHelpText();
+QString CliHelpText(const QString &command = {});
 // --version: "vorlix-cli <version>".
 QString CliVersionText();
 

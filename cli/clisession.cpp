@@ -125,7 +125,7 @@ int CliSession::run()
     int status = CliExit::Failure;
     switch (m_request.command) {
     case CliCommand::Help:
-        print(CliHelpText());
+        print(CliHelpText(m_request.helpCommand));
         return CliExit::Success;
     case CliCommand::Version:
         print(CliVersionText());

@@ -1,6 +1,10 @@
 // The command line of vorlix-cli: commands, options in any place, and what counts as wrong usage.
 
 #include "cli/cliarguments.h"
+#include "cli/clicommands.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QTest>
 
@@ -100,6 +104,11 @@ private slots:
         QTest::newRow("count zero") << QStringList{"measure", "-n", "0"} << "-n";
         QTest::newRow("count not a number") << QStringList{"measure", "-n", "x"} << "\"x\"";
         QTest::newRow("count missing") << QStringList{"measure", "-n"} << "-n";
+        QTest::newRow("unknown option after the command")
+            << QStringList{"info", "--force"} << "neznámá volba \"--force\"";
+        QTest::newRow("another command's option")
+            << QStringList{"info", "--compare"} << "--compare patří jen k příkazu write";
+        QTest::newRow("settings empty") << QStringList{"--settings=", "info"} << "--settings";
     }
     void wrongUsage()
     {
@@ -108,6 +117,59 @@ private slots:
         const CliParseResult result = ParseCliArguments(arguments);
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+    }
+
+    // `vorlix-cli COMMAND --help`: that command's own description, options in any place.
+    void commandHelp_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("after") << QStringList{"write", "--help"} << "write";
+        QTest::newRow("before") << QStringList{"-h", "--port", "COM1", "measure"} << "measure";
+        QTest::newRow("no command") << QStringList{"--help"} << "";
+        QTest::newRow("unknown command") << QStringList{"flash", "--help"} << "";
+    }
+    void commandHelp()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, command);
+        const CliParseResult result = ParseCliArguments(arguments);
+        QVERIFY(result.ok);
+        QCOMPARE(result.request.command, CliCommand::Help);
+        QCOMPARE(result.request.helpCommand, command);
+    }
+
+    void commandHelpText()
+    {
+        const QString write = CliHelpText(QStringLiteral("write"));
+        QVERIFY2(write.startsWith(QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
+                                                 "[--settings SOUBOR] write SOUBOR [--compare]\n")),
+                 qPrintable(write));
+        QVERIFY(write.contains(QStringLiteral("\n  --compare ")));
+        QVERIFY(write.contains(QStringLiteral("\n  --port PORT ")));
+        QVERIFY(!write.contains(QStringLiteral("measure")));
+        QVERIFY(CliHelpText(QStringLiteral("measure")).contains(QStringLiteral("\n  -n N ")));
+    }
+
+    // The bash completion knows every command and option of the table.
+    void completionKnowsEveryCommand()
+    {
+        QFile file(QStringLiteral(VORLIX_FIXTURES_DIR "/../../cli/completion/vorlix-cli"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString completion = QString::fromUtf8(file.readAll());
+        for (const CliCommandSpec &command : CliCommands()) {
+            QVERIFY2(completion.contains(
+                         QRegularExpression(QStringLiteral("\\b%1\\b").arg(command.name))),
+                     qPrintable(command.name));
+            for (const CliOptionSpec &option : command.options) {
+                const QString name = (option.names.first().size() == 1 ? QStringLiteral("-")
+                                                                       : QStringLiteral("--")) +
+                                     option.names.first();
+                QVERIFY2(completion.contains(name + QLatin1Char(' ')) ||
+                             completion.contains(name + QLatin1Char('"')),
+                         qPrintable(name));
+            }
+        }
     }
 
     void helpNamesEveryCommandAndExitStatus()

@@ -65,6 +65,17 @@ private slots:
             QVERIFY2(result.out.contains(QString::fromUtf8(part)), part);
     }
 
+    void commandHelp()
+    {
+        const CliResult result =
+            RunCli({QStringLiteral("measure"), QStringLiteral("--help")}, m_environment);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        QVERIFY2(result.out.startsWith(QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
+                                                      "[--settings SOUBOR] measure [-n N]\n")),
+                 qPrintable(result.out));
+    }
+
     void showProject()
     {
         const CliResult result = RunCli(

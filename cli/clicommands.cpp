@@ -1,0 +1,131 @@
+#include "cli/clicommands.h"
+
+#include <QRegularExpression>
+
+namespace Vorlix {
+
+namespace {
+
+// COM1 to COM4 in any letter case, or a device path; other COM names are refused.
+QString checkPort(const QString &port)
+{
+    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comOneToFour(QStringLiteral("^COM[1-4]$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (!port.trimmed().isEmpty() &&
+        (!comName.match(port).hasMatch() || comOneToFour.match(port).hasMatch()))
+        return {};
+    return QStringLiteral("--port: neznámý port \"%1\" (COM1 až COM4 nebo cesta k zařízení)")
+        .arg(port);
+}
+
+QString checkSettings(const QString &file)
+{
+    return file.isEmpty() ? QStringLiteral("--settings: chybí soubor") : QString();
+}
+
+QString checkCount(const QString &text)
+{
+    bool number = false;
+    const int count = text.toInt(&number);
+    if (number && count >= 1)
+        return {};
+    return QStringLiteral("-n: počet musí být celé číslo od 1 výše, ne \"%1\"").arg(text);
+}
+
+const CliArgumentSpec ProjectFile{QStringLiteral("SOUBOR"),
+                                  QStringLiteral("chybí soubor projektu")};
+
+} // namespace
+
+const QList<CliOptionSpec> &CliGlobalOptions()
+{
+    static const QList<CliOptionSpec> options{
+        {{QStringLiteral("port")},
+         QStringLiteral("PORT"),
+         QStringLiteral("COM1 až COM4 (zařízení podle sekce Ports v settings.ini) nebo\n"
+                        "cesta k zařízení; bez volby port zvolený v settings.ini"),
+         checkPort},
+        {{QStringLiteral("yes"), QStringLiteral("y")},
+         {},
+         QStringLiteral("na otázky odpoví ano (jinak se ptá na terminálu; bez terminálu\n"
+                        "je odpověď ne)")},
+        {{QStringLiteral("settings")},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("settings.ini, který se má číst (také proměnná VORLIX_SETTINGS);\n"
+                        "jinak settings.ini vedle programu"),
+         checkSettings},
+        {{QStringLiteral("help"), QStringLiteral("h")}, {}, QStringLiteral("tento popis")},
+        {{QStringLiteral("version")}, {}, QStringLiteral("verze programu")},
+    };
+    return options;
+}
+
+const QList<CliCommandSpec> &CliCommands()
+{
+    static const QList<CliCommandSpec> commands{
+        {QStringLiteral("show"),
+         CliCommand::Show,
+         {ProjectFile},
+         {},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("načte projekt a vypíše výsledek načtení (1, 0 nebo -1) a projekt:\n"
+                        "typ, výstupy, rozsah, rozsahy s mezemi a výstupy, komentář,\n"
+                        "kalibrační data")},
+        {QStringLiteral("info"),
+         CliCommand::Info,
+         {},
+         {},
+         {},
+         QStringLiteral("informace o připojeném modulu (firmware, typ, rozsah, výstupy,\n"
+                        "rozlišení)")},
+        {QStringLiteral("read"),
+         CliCommand::Read,
+         {{QStringLiteral("VÝSTUP.prj"), QStringLiteral("chybí soubor projektu")}},
+         {},
+         QStringLiteral("VÝSTUP.prj"),
+         QStringLiteral("načte data z modulu do nového projektu a uloží ho")},
+        {QStringLiteral("verify"),
+         CliCommand::Verify,
+         {ProjectFile},
+         {},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("ověří kompatibilitu projektu s připojeným modulem")},
+        {QStringLiteral("write"),
+         CliCommand::Write,
+         {ProjectFile},
+         {{{QStringLiteral("compare")},
+           {},
+           QStringLiteral("po zápisu porovná modul s projektem, ať settings.ini žádá\n"
+                          "cokoli")}},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("zapíše projekt do modulu (ověření, záloha obsahu modulu, zápis);\n"
+                        "s --compare, nebo když to žádá settings.ini, potom porovná")},
+        {QStringLiteral("compare"),
+         CliCommand::Compare,
+         {ProjectFile},
+         {},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("porovná modul s projektem a vypíše výsledky porovnání")},
+        {QStringLiteral("calibrate"),
+         CliCommand::Calibrate,
+         {ProjectFile},
+         {},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("zapíše do modulu kalibrační data projektu")},
+        {QStringLiteral("measure"),
+         CliCommand::Measure,
+         {},
+         {{{QStringLiteral("n")},
+           QStringLiteral("N"),
+           QStringLiteral("počet hodnot (bez -n do přerušení, Ctrl+C)"),
+           checkCount}},
+         QStringLiteral("[-n N]"),
+         QStringLiteral("N hodnot online měření, jedna za 500 ms (bez -n do přerušení,\n"
+                        "Ctrl+C)")},
+    };
+    return commands;
+}
+
+} // namespace Vorlix
