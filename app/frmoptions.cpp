@@ -41,10 +41,10 @@ constexpr int FrameHeight = 1575;
 constexpr int ButtonWidth = 1035;
 constexpr int ButtonHeight = 375;
 constexpr int TrialTop = 1860;
-constexpr int TrialHeight = 510;
+constexpr int TrialHeight = 1020;
 constexpr int ButtonTop = TrialTop + TrialHeight + 60;
 constexpr int ClientHeight = ButtonTop + 510;
-constexpr int OptionTops[frmOptions::PortCount] = {330, 645, 960, 1275};
+constexpr int OptionTops[frmOptions::PortCount] = {375, 675, 975, 1275};
 constexpr int RowHeight = 300;
 constexpr int DataPath = Qt::UserRole;
 

@@ -20,6 +20,7 @@ enum class CliCommand {
     Compare,
     Calibrate,
     Measure,
+    Ports,
     Version
 };
 

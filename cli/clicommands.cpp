@@ -124,6 +124,12 @@ const QList<CliCommandSpec> &CliCommands()
          QStringLiteral("[-n N]"),
          QStringLiteral("N hodnot online měření, jedna za 500 ms (bez -n do přerušení,\n"
                         "Ctrl+C)")},
+        {QStringLiteral("ports"),
+         CliCommand::Ports,
+         {},
+         {},
+         {},
+         QStringLiteral("nalezená sériová zařízení a zařízení portů COM1 až COM4")},
     };
     return commands;
 }

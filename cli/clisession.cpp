@@ -1,10 +1,12 @@
 #include "cli/clisession.h"
 
 #include "cli/clisettings.h"
+#include "cli/portscommand.h"
 #include "cli/projecttext.h"
 #include "device/calibrationcommand.h"
 #include "device/comparison.h"
 #include "device/compatibility.h"
+#include "device/portdiscovery.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
@@ -154,6 +156,12 @@ int CliSession::run()
     case CliCommand::Measure:
         status = measure();
         break;
+    case CliCommand::Ports:
+        for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            print(line);
+        status = CliExit::Success;
+        break;
     }
     m_log.lines().flushAll();
     return status;
@@ -276,8 +284,7 @@ int CliSession::calibrate()
 {
     if (!loadProject())
         return CliExit::Failure;
-    return statusOfCalibration(
-        writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
 }
 
 int CliSession::measure()
