@@ -218,6 +218,12 @@ void frmMain::createControls()
     m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 390, 735);
     m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 675, 735);
     m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 675);
+    // The live trend opens from beside the value.
+    auto *cmdTrend = new QToolButton(m_fraMeasure);
+    cmdTrend->setText(QStringLiteral("↗"));
+    cmdTrend->setToolTip(QStringLiteral("Průběh měření"));
+    PlaceTwips(cmdTrend, 2535, 660, 285, 285);
+    connect(cmdTrend, &QToolButton::clicked, this, &frmMain::showTrend);
     m_lblDirect->hide();
 
     // The editor's border box, and the overview strip as a tab on its upper edge.
@@ -309,7 +315,6 @@ void frmMain::createMenu()
 
     QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
     moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
-    moduleMenu->addAction(QStringLiteral("&Průběh měření..."), this, &frmMain::showTrend);
     QMenu *settingsMenu = bar->addMenu(QStringLiteral("&Nastavení"));
     settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
