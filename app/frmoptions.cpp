@@ -3,10 +3,13 @@
 #include "app/dialogwindow.h"
 #include "app/textfit.h"
 #include "app/twips.h"
+#include "device/portdiscovery.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -21,10 +24,15 @@ namespace {
 const QString Module = QStringLiteral("frmOptions.");
 
 // The port frame is wider than the port names alone would need: the device each name maps to
-// stands beside it. The second frame grows with its check box's text in the dialog's font; the
-// buttons stay right-aligned under it.
+// and its trial button stand beside it. The second frame grows with its check box's text in the
+// dialog's font; the outcome of a trial spans both frames under them, the buttons stay
+// right-aligned under that.
 constexpr int PortFrameLeft = 120;
-constexpr int PortFrameWidth = 3255;
+constexpr int DeviceLeft = 1380;
+constexpr int DeviceWidth = 3600;
+constexpr int TryLeft = DeviceLeft + DeviceWidth + 60;
+constexpr int TryWidth = 1140;
+constexpr int PortFrameWidth = TryLeft + TryWidth + 120;
 constexpr int FrameGap = 165;
 constexpr int OtherFrameLeft = PortFrameLeft + PortFrameWidth + FrameGap;
 constexpr int OtherFrameMinWidth = 2475;
@@ -33,25 +41,48 @@ constexpr int FrameTop = 180;
 constexpr int FrameHeight = 1575;
 constexpr int ButtonWidth = 1035;
 constexpr int ButtonHeight = 375;
-constexpr int ButtonTop = 1920;
-constexpr int ClientHeight = 2430;
-constexpr int OptionTops[frmOptions::PortCount] = {360, 645, 915, 1200};
+constexpr int TrialTop = 1860;
+constexpr int TrialHeight = 1020;
+constexpr int ButtonTop = TrialTop + TrialHeight + 60;
+constexpr int ClientHeight = ButtonTop + 510;
+constexpr int OptionTops[frmOptions::PortCount] = {375, 675, 975, 1275};
+constexpr int RowHeight = 300;
+constexpr int DataPath = Qt::UserRole;
 
 } // namespace
 
-frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
+frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const PortInfoSource *ports)
     : QDialog(mainWindow)
     , m_settings(settings)
 {
+    const SystemPortInfoSource systemPorts;
+    const QList<FoundPort> found = (ports ? ports : &systemPorts)->ports();
     auto *portFrame = new QGroupBox(QStringLiteral("Komunikační port"), this);
     PlaceTwips(portFrame, PortFrameLeft, FrameTop, PortFrameWidth, FrameHeight);
     for (int i = 0; i < PortCount; ++i) {
         m_optCom[i] = new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), portFrame);
         m_optCom[i]->setToolTip(QStringLiteral("Nastaví komunikační port na COM%1.").arg(i + 1));
         PlaceTwips(m_optCom[i], 420, OptionTops[i], 960, 255);
-        m_lblDevice[i] = new QLabel(portFrame);
-        m_lblDevice[i]->setForegroundRole(QPalette::PlaceholderText);
-        PlaceTwips(m_lblDevice[i], 1380, OptionTops[i], PortFrameWidth - 1380 - 120, 255);
+        m_cboDevice[i] = new QComboBox(portFrame);
+        m_cboDevice[i]->setEditable(true);
+        m_cboDevice[i]->setInsertPolicy(QComboBox::NoInsert);
+        for (const FoundPort &port : found) {
+            m_cboDevice[i]->addItem(portDescription(port), port.path());
+            m_cboDevice[i]->setItemData(m_cboDevice[i]->count() - 1, portDescription(port),
+                                        Qt::ToolTipRole);
+        }
+        m_cboDevice[i]->setToolTip(
+            QStringLiteral("Zařízení portu COM%1: vyberte nalezené nebo zadejte cestu.")
+                .arg(i + 1));
+        // A device picked from the list keeps only its path in the field.
+        connect(m_cboDevice[i], &QComboBox::activated, this, [this, i](int item) {
+            m_cboDevice[i]->setEditText(m_cboDevice[i]->itemData(item, DataPath).toString());
+        });
+        PlaceTwips(m_cboDevice[i], DeviceLeft, OptionTops[i] - 30, DeviceWidth, RowHeight);
+        m_cmdTry[i] = new QPushButton(QStringLiteral("Vyzkoušet"), portFrame);
+        m_cmdTry[i]->setToolTip(QStringLiteral("Přečte identifikaci modulu na tomto zařízení."));
+        PlaceTwips(m_cmdTry[i], TryLeft, OptionTops[i] - 30, TryWidth, RowHeight);
+        connect(m_cmdTry[i], &QPushButton::clicked, this, [this, i] { cmdTry_Click(i); });
     }
 
     auto *otherFrame = new QGroupBox(QStringLiteral("Ostatní"), this);
@@ -63,6 +94,12 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow)
     PlaceTwips(m_chkCompare, CheckLeft, 240, checkWidth, 255);
     KeepBelowTitle(portFrame);
     KeepBelowTitle(otherFrame);
+
+    m_lblTrial = new QLabel(this);
+    m_lblTrial->setWordWrap(true);
+    m_lblTrial->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PlaceTwips(m_lblTrial, PortFrameLeft, TrialTop,
+               OtherFrameLeft + otherFrameWidth - PortFrameLeft, TrialHeight);
 
     const int cancelLeft = OtherFrameLeft + otherFrameWidth - ButtonWidth;
     auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -113,10 +150,9 @@ void frmOptions::InitControls()
         m_chkCompare->setChecked(m_settings.compareAfterWrite != 0);
         at(40);
         for (int i = 0; i < PortCount; ++i) {
-            const QString device = DeviceForPortName(PortName(i), m_settings);
-            m_lblDevice[i]->setText(m_lblDevice[i]->fontMetrics().elidedText(
-                device, Qt::ElideMiddle, m_lblDevice[i]->width()));
-            m_lblDevice[i]->setToolTip(device);
+            // No found device is picked yet: the field shows what the port opens now.
+            m_cboDevice[i]->setCurrentIndex(-1);
+            m_cboDevice[i]->setEditText(DeviceForPortName(PortName(i), m_settings));
         }
     });
 }
@@ -132,8 +168,40 @@ void frmOptions::cmdOK_Click()
         }
         at(20);
         m_settings.compareAfterWrite = m_chkCompare->isChecked() ? 1 : 0;
+        at(25);
+        // Only a device that differs from what the port opens now becomes an entry of its own.
+        for (int i = 0; i < PortCount; ++i) {
+            const QString device = deviceOf(i);
+            if (!device.isEmpty() && device != DeviceForPortName(PortName(i), m_settings))
+                m_settings.portDevices.insert(PortName(i), device);
+        }
         at(30);
         accept();
+    });
+}
+
+QString frmOptions::deviceOf(int index) const
+{
+    const QComboBox *combo = m_cboDevice[index];
+    const QString text = combo->currentText().trimmed();
+    const int item = combo->findText(text);
+    return item >= 0 ? combo->itemData(item, DataPath).toString() : text;
+}
+
+void frmOptions::cmdTry_Click(int index)
+{
+    guardedEvent(Module + QStringLiteral("cmdTry_Click"), [&](Steps &at) {
+        at(10);
+        const QString device = deviceOf(index);
+        m_lblTrial->setText(QStringLiteral("%1: zkouším…").arg(device));
+        setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        at(20);
+        const PortTrial trial = tryPort(device);
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+        at(30);
+        m_lblTrial->setText(device + QStringLiteral(": ") + trial.text);
     });
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
 // frmOptions: the program settings dialog. It changes the program settings record only (the
-// port and compare-after-write); settings.ini is written when the program ends.
+// port, the device behind each port and compare-after-write); settings.ini is written when the
+// program ends. Each port offers the serial devices found on the machine in an editable list;
+// "Vyzkoušet" reads the module identity on the device and shows the result in the dialog.
 
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 namespace Vorlix {
 
 struct ProgramSettings;
+class PortInfoSource;
 
 class frmOptions : public QDialog
 {
@@ -20,13 +25,21 @@ class frmOptions : public QDialog
 public:
     static constexpr int PortCount = 4;
 
-    frmOptions(ProgramSettings &settings, QWidget *mainWindow);
+    // The devices offered come from `ports` (the system's when none is given).
+    frmOptions(ProgramSettings &settings, QWidget *mainWindow,
+               const PortInfoSource *ports = nullptr);
 
     QRadioButton *optCom(int index) const { return m_optCom[index]; }
-    // The device a port option maps to, shown beside it.
-    QLabel *deviceLabel(int index) const { return m_lblDevice[index]; }
+    // The device a port option maps to, beside it: found devices to pick, or one typed.
+    QComboBox *deviceCombo(int index) const { return m_cboDevice[index]; }
+    QPushButton *tryButton(int index) const { return m_cmdTry[index]; }
+    // The outcome of the last trial.
+    QLabel *trialLabel() const { return m_lblTrial; }
     QCheckBox *chkCompare() const { return m_chkCompare; }
+    // The device the combo box names: the path of a found device, or the text typed.
+    QString deviceOf(int index) const;
 
+    void cmdTry_Click(int index);
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -37,7 +50,9 @@ private:
 
     ProgramSettings &m_settings;
     QRadioButton *m_optCom[PortCount] = {};
-    QLabel *m_lblDevice[PortCount] = {};
+    QComboBox *m_cboDevice[PortCount] = {};
+    QPushButton *m_cmdTry[PortCount] = {};
+    QLabel *m_lblTrial = nullptr;
     QCheckBox *m_chkCompare = nullptr;
 };
 

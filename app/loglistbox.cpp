@@ -1,9 +1,18 @@
 #include "app/loglistbox.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QStyle>
 #include <QToolTip>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace Vorlix {
 
@@ -11,7 +20,7 @@ LogListBox::LogListBox(QWidget *parent)
     : QListWidget(parent)
     , m_log(*this)
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Every line keeps its own width, so that the widest one sets the horizontal scroll range.
     setUniformItemSizes(false);
     setTextElideMode(Qt::ElideNone);
@@ -19,39 +28,60 @@ LogListBox::LogListBox(QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
+namespace {
+
+constexpr int TimeRole = Qt::UserRole + 1;
+
+QString timeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+} // namespace
+
 int LogListBox::count() const
 {
-    return QListWidget::count();
+    return QListWidget::count() + m_dropped;
 }
 
 QString LogListBox::line(int index) const
 {
-    const QListWidgetItem *it = item(index);
+    const QListWidgetItem *it = item(index - m_dropped);
     return it ? it->text() : QString();
 }
 
 void LogListBox::insertLine(int index, const QString &text)
 {
-    insertItem(index, text);
-    scrollToItem(item(index));
+    auto *it = new QListWidgetItem(text);
+    const QDateTime now = QDateTime::currentDateTime();
+    it->setData(TimeRole, now);
+    it->setToolTip(timeText(now));
+    insertItem(std::max(0, index - m_dropped), it);
+    for (int surplus = QListWidget::count() - MaxLines; surplus > 0; --surplus) {
+        delete takeItem(0);
+        ++m_dropped;
+    }
+    scrollToItem(it);
 }
 
 void LogListBox::setLine(int index, const QString &text)
 {
-    if (QListWidgetItem *it = item(index))
+    if (QListWidgetItem *it = item(index - m_dropped))
         it->setText(text);
 }
 
 int LogListBox::selectedIndex() const
 {
-    const QList<QListWidgetItem *> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.first());
+    const int current = currentRow();
+    if (current < 0 || !item(current)->isSelected())
+        return -1;
+    return current + m_dropped;
 }
 
 void LogListBox::select(int index)
 {
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    if (const QListWidgetItem *it = item(index))
+    setCurrentRow(index - m_dropped, QItemSelectionModel::ClearAndSelect);
+    if (const QListWidgetItem *it = item(index - m_dropped))
         scrollToItem(it);
 }
 
@@ -98,9 +128,91 @@ bool LogListBox::viewportEvent(QEvent *event)
 QStringList LogListBox::lines() const
 {
     QStringList result;
-    for (int i = 0; i < count(); ++i)
-        result.append(line(i));
+    for (int i = 0; i < QListWidget::count(); ++i)
+        result.append(item(i)->text());
     return result;
+}
+
+QDateTime LogListBox::lineTime(int row) const
+{
+    const QListWidgetItem *it = item(row);
+    return it ? it->data(TimeRole).toDateTime() : QDateTime();
+}
+
+QString LogListBox::selectedText() const
+{
+    QStringList result;
+    for (int i = 0; i < QListWidget::count(); ++i)
+        if (item(i)->isSelected())
+            result.append(item(i)->text());
+    return result.isEmpty() ? QString() : result.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString LogListBox::allText() const
+{
+    const QStringList all = lines();
+    return all.isEmpty() ? QString() : all.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString LogListBox::textWithTimes() const
+{
+    QString result;
+    for (int i = 0; i < QListWidget::count(); ++i)
+        result +=
+            timeText(lineTime(i)) + QStringLiteral("  ") + item(i)->text() + QLatin1Char('\n');
+    return result;
+}
+
+bool LogListBox::saveTo(const QString &fileName, QString *error) const
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = textWithTimes().toUtf8();
+    // A buffered write that failed shows only in error(): commit would rename an empty file.
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                    file.flush() && file.error() == QFileDevice::NoError && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+void LogListBox::clearLines()
+{
+    m_dropped += QListWidget::count();
+    clear();
+}
+
+QMenu *LogListBox::createContextMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QAction *copy = menu->addAction(QStringLiteral("Kopírovat"), this,
+                                    [this] { QApplication::clipboard()->setText(selectedText()); });
+    copy->setEnabled(!selectedItems().isEmpty());
+    menu->addAction(QStringLiteral("Kopírovat vše"), this,
+                    [this] { QApplication::clipboard()->setText(allText()); });
+    menu->addAction(QStringLiteral("Uložit do souboru…"), this, [this] { saveWithDialog(); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Vymazat"), this, [this] { clearLines(); });
+    return menu;
+}
+
+void LogListBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void LogListBox::saveWithDialog()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Uložit do souboru"), QStringLiteral("vorlix-log.txt"),
+        QStringLiteral("Text (*.txt);;Všechny soubory (*)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!saveTo(fileName, &error))
+        QMessageBox::warning(this, QStringLiteral("Vorlix"),
+                             QStringLiteral("Soubor %1 nelze uložit: %2").arg(fileName, error));
 }
 
 } // namespace Vorlix

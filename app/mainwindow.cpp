@@ -15,6 +15,7 @@
 #include "app/shortcuts.h"
 #include "app/singleinstance.h"
 #include "app/textfit.h"
+#include "app/trendwindow.h"
 #include "app/twips.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -230,6 +231,12 @@ void frmMain::createControls()
     m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 390, 735);
     m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 675, 735);
     m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 675);
+    // The live trend opens from beside the value.
+    auto *cmdTrend = new QToolButton(m_fraMeasure);
+    cmdTrend->setText(QStringLiteral("↗"));
+    cmdTrend->setToolTip(QStringLiteral("Průběh měření"));
+    PlaceTwips(cmdTrend, 2535, 660, 285, 285);
+    connect(cmdTrend, &QToolButton::clicked, this, &frmMain::showTrend);
     m_lblDirect->hide();
 
     // The editor's border box, and the overview strip as a tab on its upper edge.
@@ -600,6 +607,16 @@ void frmMain::pucSwitches_OnResize()
         at(10);
         AdjustTableSize();
     });
+}
+
+void frmMain::showTrend()
+{
+    if (!m_trend)
+        m_trend = new TrendWindow(
+            m_modules->Measurement(), [this] { return m_document->project(); }, this);
+    m_trend->show();
+    m_trend->raise();
+    m_trend->activateWindow();
 }
 
 void frmMain::showOptions()

@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -148,10 +149,13 @@ private:
     void showOptions();
     void showProperties();
     void showAbout();
+    // The live trend window (one at a time).
+    void showTrend();
 
     QString m_settingsFile;
     std::unique_ptr<SingleInstance> m_instance;
     ProjectDocument *m_document = nullptr;
+    QPointer<QWidget> m_trend;
     // While the editor's own table goes into the document, the editor needs no new Show.
     bool m_takingEditorTable = false;
     bool m_projectShown = false;

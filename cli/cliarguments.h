@@ -22,6 +22,7 @@ enum class CliCommand {
     Measure,
     Diff,
     Sheet,
+    Ports,
     Version
 };
 

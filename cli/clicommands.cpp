@@ -154,6 +154,12 @@ const QList<CliCommandSpec> &CliCommands()
          {},
          QStringLiteral("SOUBOR VÝSTUP.pdf"),
          QStringLiteral("list projektu do PDF (A4: parametry, tabulka, kalibrace)")},
+        {QStringLiteral("ports"),
+         CliCommand::Ports,
+         {},
+         {},
+         {},
+         QStringLiteral("nalezená sériová zařízení a zařízení portů COM1 až COM4")},
     };
     return commands;
 }

@@ -3,6 +3,7 @@
 #include "cli/clicommands.h"
 #include "cli/clijson.h"
 #include "cli/clisettings.h"
+#include "cli/portscommand.h"
 #include "cli/projecttext.h"
 #include "device/calibrationcommand.h"
 #include "device/comparison.h"
@@ -10,6 +11,7 @@
 #include "device/compatibility.h"
 #include "device/measurementtext.h"
 #include "device/reportfile.h"
+#include "device/portdiscovery.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
@@ -220,6 +222,12 @@ int CliSession::run()
         break;
     case CliCommand::Sheet:
         status = sheet();
+        break;
+    case CliCommand::Ports:
+        for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            print(line);
+        status = CliExit::Success;
         break;
     }
     m_log.lines().flushAll();

@@ -67,7 +67,7 @@ LinkResult<std::unique_ptr<ModuleLink>> ModuleLink::open(const QString &portName
         std::unique_ptr<SerialPort> port = CreateSerialPort();
         if (!port->open(device)) {
             at(30);
-            const LinkError error{LinkErrorKind::Open, port->lastError(), deviceName};
+            const LinkError error{LinkErrorKind::Open, port->lastError(), deviceName, device};
             if (onError)
                 onError(error);
             return error;
@@ -122,7 +122,7 @@ ModuleLink::~ModuleLink()
 
 LinkError ModuleLink::fail(LinkErrorKind kind, int osError) const
 {
-    const LinkError error{kind, osError, m_device};
+    const LinkError error{kind, osError, m_device, QString()};
     if (m_onError)
         m_onError(error);
     return error;

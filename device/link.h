@@ -49,6 +49,7 @@ struct LinkError
     LinkErrorKind kind = LinkErrorKind::Failed;
     int osError = 0;
     QString device; // the port name followed by ":", as the messages show it ("COM3:")
+    QString path;   // the device the port name opened ("/dev/ttyUSB0"); empty when not known
 
     friend bool operator==(const LinkError &, const LinkError &) = default;
 };

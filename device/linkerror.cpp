@@ -1,5 +1,6 @@
 #include "device/linkerror.h"
 
+#include "device/portdiagnosis.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
@@ -61,8 +62,17 @@ QString linkErrorTitle(const LinkError &error)
 void showLinkError(const LinkError &error)
 {
     const QString text = linkErrorText(error);
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    // A port that cannot be opened also says why, under the message and in the log.
+    const QString hint = portOpenHintFor(error);
+    if (hint.isEmpty()) {
         Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error, linkErrorTitle(error));
+        return;
+    }
+    Log().addLine(hint);
+    Ui().MsgBox(text + QStringLiteral("\n\n") + hint, MsgButtons::Ok, MsgIcon::Error,
+                linkErrorTitle(error));
 }
 
 } // namespace Vorlix

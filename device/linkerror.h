@@ -15,7 +15,8 @@ namespace Vorlix {
 QString linkErrorText(const LinkError &error);
 // The title the box passes: the application's title, or none (the platform's default).
 QString linkErrorTitle(const LinkError &error);
-// The box: error icon, OK, the title above.
+// The box: error icon, OK, the title above. A port that cannot be opened gets a second
+// paragraph saying why (portdiagnosis.h), which also goes to the log as a line of its own.
 void showLinkError(const LinkError &error);
 
 } // namespace Vorlix

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -23,6 +27,10 @@ private Q_SLOTS:
     void longLinesScrollInsteadOfBeingCut();
     void lineShownInPartHasItselfAsToolTip();
     void newLineScrollsIntoViewWithAnEarlierLineSelected();
+    void linesCarryTheirTime();
+    void contextMenuCopiesSavesAndClears();
+    void saveFailureIsReported();
+    void oldestLinesGoAndPositionsStay();
 };
 
 namespace {
@@ -49,6 +57,14 @@ const QString LongLine =
 bool shownInView(const LogListBox &list, int row)
 {
     return list.viewport()->rect().intersects(list.visualRect(list.model()->index(row, 0)));
+}
+
+QAction *menuAction(QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 
 } // namespace
@@ -173,13 +189,14 @@ void TestLogListBox::lineShownInPartHasItselfAsToolTip()
     QCOMPARE(log.list.lineToolTipAt(longLine), LongLine);
     QCOMPARE(log.list.lineToolTipAt(QPoint(5, log.list.viewport()->height() - 2)), QString());
 
-    // Hovering shows it; a short line keeps the list's own tool-tip.
+    // Hovering shows it; a short line shows its time.
     QHelpEvent overLong(QEvent::ToolTip, longLine, log.list.viewport()->mapToGlobal(longLine));
     QApplication::sendEvent(log.list.viewport(), &overLong);
     QTRY_COMPARE(QToolTip::text(), LongLine);
     QHelpEvent overShort(QEvent::ToolTip, shortLine, log.list.viewport()->mapToGlobal(shortLine));
     QApplication::sendEvent(log.list.viewport(), &overShort);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Výpis informativních a chybových hlášení"));
+    QTRY_COMPARE(QToolTip::text(),
+                 log.list.lineTime(0).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
 
     // Scrolled to the right, even a short line's start is hidden.
     log.list.horizontalScrollBar()->setValue(log.list.horizontalScrollBar()->maximum());
@@ -200,6 +217,91 @@ void TestLogListBox::newLineScrollsIntoViewWithAnEarlierLineSelected()
     log.list.log().addLine(QStringLiteral("nový"));
     QVERIFY(shownInView(log.list, 20));
     QCOMPARE(log.list.selectedIndex(), 2);
+}
+
+void TestLogListBox::linesCarryTheirTime()
+{
+    LogListBox list;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    list.log().addLine(QStringLiteral("Zápis dat do modulu:"));
+    const QDateTime time = list.lineTime(0);
+    QVERIFY(time >= before && time <= QDateTime::currentDateTime());
+    QCOMPARE(list.item(0)->toolTip(), time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    QCOMPARE(list.item(0)->text(), QStringLiteral("Zápis dat do modulu:")); // the text as logged
+}
+
+void TestLogListBox::contextMenuCopiesSavesAndClears()
+{
+    LogListBox list;
+    for (const char *text : {"Čtení dat z modulu:", "     Čtu data ... hotovo", ""})
+        list.log().addLine(QString::fromUtf8(text), 0);
+    QMenu menu;
+    list.item(0)->setSelected(false);
+    QMenu *entries = list.createContextMenu(&menu);
+    QStringList texts;
+    for (QAction *action : entries->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QCOMPARE(texts, (QStringList{"Kopírovat", "Kopírovat vše", "Uložit do souboru…", "Vymazat"}));
+
+    list.clearSelection();
+    list.item(0)->setSelected(true);
+    list.item(1)->setSelected(true);
+    QMenu *withSelection = list.createContextMenu(&menu);
+    menuAction(*withSelection, QStringLiteral("Kopírovat"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Čtení dat z modulu:\n     Čtu data ... hotovo\n"));
+    menuAction(*withSelection, QStringLiteral("Kopírovat vše"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Čtení dat z modulu:\n     Čtu data ... hotovo\n\n"));
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("log.txt"));
+    QVERIFY(list.saveTo(fileName));
+    QFile saved(fileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QStringList savedLines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'));
+    QCOMPARE(savedLines.size(), 4); // three lines and the end of the last
+    const QString stamp = list.lineTime(1).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QCOMPARE(savedLines.at(1), stamp + QStringLiteral("       Čtu data ... hotovo"));
+
+    // A step still running keeps its position across a clear: its result goes nowhere.
+    const int step = list.log().addLine(QStringLiteral("Zápis ... "));
+    menuAction(*withSelection, QStringLiteral("Vymazat"))->trigger();
+    QCOMPARE(list.lines(), QStringList());
+    list.log().appendTo(step, QStringLiteral("hotovo"));
+    list.log().addLine(QStringLiteral("next"));
+    QCOMPARE(list.lines(), QStringList{QStringLiteral("next")});
+}
+
+void TestLogListBox::saveFailureIsReported()
+{
+    LogListBox list;
+    list.log().addLine(QStringLiteral("a"));
+    QString error;
+    QVERIFY(!list.saveTo(QStringLiteral("/nonexistent-dir/log.txt"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent-dir/log.txt")));
+}
+
+void TestLogListBox::oldestLinesGoAndPositionsStay()
+{
+    LogListBox list;
+    const int first = list.log().addLine(QStringLiteral("first ... "));
+    const int held = list.log().addLine(QStringLiteral("held ... "));
+    for (int i = 2; i < LogListBox::MaxLines; ++i)
+        list.insertLine(list.count(), QString::number(i));
+    QCOMPARE(list.lines().size(), LogListBox::MaxLines);
+    list.log().addLine(QStringLiteral("newest"));
+    QCOMPARE(list.lines().size(), LogListBox::MaxLines);
+    QCOMPARE(list.lines().first(), QStringLiteral("held ... "));
+    QCOMPARE(list.lines().last(), QStringLiteral("newest"));
+    // Positions handed out before still name their own lines (or none).
+    list.log().appendTo(held, QStringLiteral("hotovo"));
+    list.log().appendTo(first, QStringLiteral("chyba"));
+    QCOMPARE(list.lines().first(), QStringLiteral("held ... hotovo"));
+    QCOMPARE(list.lines().size(), LogListBox::MaxLines);
+    QCOMPARE(list.lines().at(1), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestLogListBox)

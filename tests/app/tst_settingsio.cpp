@@ -8,6 +8,7 @@
 #include "scripteduserinterface.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -318,24 +319,31 @@ void TestSettingsIo::optionsCancelKeepsTheRecord()
     {
         frmOptions dialog(settings, nullptr);
         QVERIFY(dialog.optCom(2)->isChecked());
-        QCOMPARE(dialog.deviceLabel(0)->toolTip(), QStringLiteral("/dev/pts/3"));
-        QCOMPARE(dialog.deviceLabel(3)->toolTip(), QStringLiteral("/dev/ttyS3"));
+        QCOMPARE(dialog.deviceOf(0), QStringLiteral("/dev/pts/3"));
+        QCOMPARE(dialog.deviceOf(3), QStringLiteral("/dev/ttyS3"));
         dialog.optCom(0)->setChecked(true);
+        dialog.deviceCombo(1)->setEditText(QStringLiteral("/dev/ttyUSB7"));
         dialog.chkCompare()->setChecked(true);
         dialog.cmdCancel_Click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     QCOMPARE(settings.port, quint8(2));
     QCOMPARE(settings.compareAfterWrite, quint8(0));
+    QCOMPARE(settings.portDevices.size(), 1);
     {
         frmOptions dialog(settings, nullptr);
         dialog.optCom(3)->setChecked(true);
+        dialog.deviceCombo(1)->setEditText(QStringLiteral(" /dev/ttyUSB7 "));
         dialog.chkCompare()->setChecked(true);
         dialog.cmdOK_Click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(settings.port, quint8(3));
     QCOMPARE(settings.compareAfterWrite, quint8(1));
+    // A device typed becomes the port's entry; the others stay as they were.
+    QCOMPARE(settings.portDevices,
+             (QMap<QString, QString>{{QStringLiteral("COM1"), QStringLiteral("/dev/pts/3")},
+                                     {QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB7")}}));
 }
 
 QTEST_MAIN(TestSettingsIo)

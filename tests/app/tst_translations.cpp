@@ -67,7 +67,11 @@ void TestTranslations::ownDialogsSayStorno()
         const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
         for (const QPushButton *button : buttons)
             captions.append(button->text());
-        QCOMPARE(captions, (QStringList{QStringLiteral("&OK"), QStringLiteral("&Storno")}));
+        // The dialog's own buttons: OK and Storno, never an English Cancel.
+        QVERIFY2(captions.contains(QStringLiteral("&OK")), qPrintable(captions.join(u'|')));
+        QVERIFY2(captions.contains(QStringLiteral("&Storno")), qPrintable(captions.join(u'|')));
+        QVERIFY2(!captions.join(u'|').contains(QStringLiteral("Cancel")),
+                 qPrintable(captions.join(u'|')));
     }
 }
 

@@ -118,8 +118,19 @@ private slots:
         const CliResult result = run({QStringLiteral("info")});
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.startsWith(QStringLiteral("E037: Port ")), qPrintable(result.err));
-        QCOMPARE(result.outLines(), (QStringList{"Načítání informací o připojeném modulu:",
-                                                 "     Načítání dat ... Chyba", ""}));
+        // Why, under the message and in the log: the device and the programs holding it.
+        const QString why =
+            QStringLiteral("Zařízení %1 používá jiný program: ").arg(m_sim.devicePath());
+        QVERIFY2(result.err.contains(QStringLiteral("\n\n") + why), qPrintable(result.err));
+        QVERIFY2(
+            result.err.contains(QStringLiteral("vorlix-modsim (PID %1)").arg(m_sim.processId())),
+            qPrintable(result.err));
+        const QStringList out = result.outLines();
+        QCOMPARE(out.size(), 4);
+        QCOMPARE(out.at(0), QStringLiteral("Načítání informací o připojeném modulu:"));
+        QCOMPARE(out.at(1), QStringLiteral("     Načítání dat ... Chyba"));
+        QVERIFY2(out.at(2).startsWith(QStringLiteral("     ") + why), qPrintable(out.at(2)));
+        QCOMPARE(out.at(3), QString());
         holder.close();
         QVERIFY(m_sim.frames().isEmpty());
     }

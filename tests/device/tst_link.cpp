@@ -119,7 +119,10 @@ void TestLink::initFailures_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("closes");
-    QTest::newRow("E037 open") << Op::Open << "E037: Port COM3:není dostupný! Chyba:2"
+    // E037 says why under it (COM3 opens /dev/ttyS2 when unmapped).
+    QTest::newRow("E037 open") << Op::Open
+                               << "E037: Port COM3:není dostupný! Chyba:2\n\nZařízení /dev/ttyS2 "
+                                  "neexistuje. Je převodník připojen?"
                                << "Vorlix" << 0;
     QTest::newRow("E038 queues") << Op::QueueSizes
                                  << "E038: Nelze nastavit vyrovnávací buffery pro COMX! Chyba: 2"
@@ -146,7 +149,7 @@ void TestLink::initFailures()
     QVERIFY(!link);
     QCOMPARE(link.error().osError, 2);
     QCOMPARE(link.error().device, QStringLiteral("COM3:"));
-    QCOMPARE(linkErrorText(link.error()), text);
+    QCOMPARE(linkErrorText(link.error()), text.section(QStringLiteral("\n\n"), 0, 0));
     QCOMPARE(ui.ui.boxes().size(), 1);
     QCOMPARE(ui.ui.boxes().first().text, text);
     QCOMPARE(ui.ui.boxes().first().title, title);
@@ -375,7 +378,8 @@ void TestLink::framesAreLoggedAsHex()
     }
     qInstallMessageHandler(g_previousHandler);
     QLoggingCategory::setFilterRules(QString());
-    QVERIFY2(g_linkMessages.contains(QStringLiteral("send 2f 4d")), qPrintable(g_linkMessages.join('|')));
+    QVERIFY2(g_linkMessages.contains(QStringLiteral("send 2f 4d")),
+             qPrintable(g_linkMessages.join('|')));
     QVERIFY(g_linkMessages.contains(QStringLiteral("received 2f 6d 80")));
 }
 

@@ -333,6 +333,8 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
         fixture->log.lines(),
         QStringList({WriteHeading, CheckDone, WriteDone,
                      QStringLiteral("     Verifikace zapsaných dat ... chyba"),
+                     QStringLiteral("     Zařízení %1 neexistuje. Je převodník připojen?")
+                         .arg(sim->devicePath()),
                      QStringLiteral("     E005: Verifikaci se nepodařilo provést."), QString()}));
     QVERIFY(!host->calls.contains(QStringLiteral("showComparison")));
 }

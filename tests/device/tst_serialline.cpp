@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
@@ -254,8 +256,15 @@ void TestSerialLine::portHeldByAnotherProgram()
     QVERIFY(other.open(QIODevice::ReadWrite));
     ui.ui.expectOk();
     QVERIFY(!openLink(line.path()));
-    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
-                                        QStringLiteral(":není dostupný! Chyba:16")});
+    // Only this test holds the line: its name and process id say who.
+    const QString holder = QStringLiteral("%1 (PID %2)")
+                               .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                               .arg(QCoreApplication::applicationPid());
+    QCOMPARE(ui.ui.texts(),
+             QStringList{QStringLiteral("E037: Port ") + line.path() +
+                         QStringLiteral(":není dostupný! Chyba:16\n\nZařízení ") + line.path() +
+                         QStringLiteral(" používá jiný program: ") + holder +
+                         QStringLiteral(". Ukončete ho a zkuste to znovu.")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
 }
 
@@ -314,9 +323,13 @@ void TestSerialLine::lockLeftByAKilledProgram()
         QVERIFY(!link->close());
         QVERIFY(!QFile::exists(lockName)); // the port's own lock went with the close
     } else {
-        QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port ") + line.path() +
-                                            QStringLiteral(":není dostupný! Chyba:16")});
-        QVERIFY(QFile::remove(lockName));
+        const bool removed = QFile::remove(lockName);
+        QCOMPARE(ui.ui.texts().size(), 1);
+        // The port message first; the second paragraph tells who holds the port.
+        QVERIFY2(ui.ui.texts().first().startsWith(QStringLiteral("E037: Port ") + line.path() +
+                                                  QStringLiteral(":není dostupný! Chyba:16")),
+                 qPrintable(ui.ui.texts().first()));
+        QVERIFY(removed);
     }
 }
 
@@ -327,7 +340,8 @@ void TestSerialLine::missingDevice()
     QVERIFY(!openLink(QStringLiteral("/nonexistent/vorlix-tty")));
     QCOMPARE(ui.ui.texts(),
              QStringList{QStringLiteral("E037: Port /nonexistent/vorlix-tty:není dostupný! "
-                                        "Chyba:2")});
+                                        "Chyba:2\n\nZařízení /nonexistent/vorlix-tty neexistuje. "
+                                        "Je převodník připojen?")});
 }
 
 void TestSerialLine::lineClosedDuringRead()

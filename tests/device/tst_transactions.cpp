@@ -205,7 +205,10 @@ void TestTransactions::portHeldByAnotherProgram()
     QVERIFY(!sendConfiguration(*projectWithLimits({{10, 0}})));
     QCOMPARE(ui.ui.texts().size(), 2);
     for (const QString &text : ui.ui.texts())
-        QCOMPARE(text, QStringLiteral("E037: Port COM1:není dostupný! Chyba:16"));
+        QVERIFY2(text.startsWith(QStringLiteral("E037: Port COM1:není dostupný! Chyba:16\n\n"
+                                                "Zařízení %1 používá jiný program: ")
+                                     .arg(sim.devicePath())),
+                 qPrintable(text));
     QVERIFY(sim.frames().isEmpty());
     QCOMPARE(ui.busy.pushes(), 0);
 }
@@ -221,7 +224,10 @@ void TestTransactions::missingDevice()
     QCOMPARE(checkFirmware(), FirmwareCheck::NoModuleImage);
     ProgramSettingsRecord() = saved;
     // Only the port message: the transaction shows nothing of its own.
-    QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E037: Port COM2:není dostupný! Chyba:2")});
+    QCOMPARE(ui.ui.texts(),
+             QStringList{QStringLiteral("E037: Port COM2:není dostupný! Chyba:2\n\nZařízení "
+                                        "/nonexistent/vorlix-module neexistuje. Je převodník "
+                                        "připojen?")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
 }
 

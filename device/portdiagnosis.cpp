@@ -1,0 +1,124 @@
+#include "device/portdiagnosis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vorlix {
+
+QString portOpenHint(const LinkError &error, const DeviceFacts &facts)
+{
+    if (error.kind != LinkErrorKind::Open)
+        return QString();
+    const QString &device = facts.path;
+    switch (error.osError) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("Zařízení %1 neexistuje. Je převodník připojen?").arg(device);
+    case EACCES:
+    case EPERM:
+        if (!facts.userInGroup && !facts.group.isEmpty())
+            return QStringLiteral("Přístup k zařízení %1 byl odepřen. Uživatel není ve skupině "
+                                  "%2: sudo usermod -aG %2 $USER, pak se znovu přihlaste.")
+                .arg(device, facts.group);
+        return QStringLiteral("Přístup k zařízení %1 byl odepřen.").arg(device);
+    case EBUSY:
+        if (!facts.holders.isEmpty())
+            return QStringLiteral("Zařízení %1 používá jiný program: %2. Ukončete ho a zkuste to "
+                                  "znovu.")
+                .arg(device, facts.holders.join(QStringLiteral(", ")));
+        return QStringLiteral("Zařízení %1 používá jiný program. Ukončete ho a zkuste to znovu.")
+            .arg(device);
+    default:
+        return QStringLiteral("Zařízení %1 nelze otevřít (chyba systému %2).")
+            .arg(device)
+            .arg(error.osError);
+    }
+}
+
+namespace {
+
+bool userInGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[size_t(i)] == gid)
+            return true;
+    return false;
+}
+
+// The program's name: the first word of its command line, else its short name.
+QString processName(const QString &procEntry)
+{
+    QFile cmdline(procEntry + QStringLiteral("/cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray first = cmdline.readAll().split('\0').value(0);
+        if (!first.isEmpty())
+            return QFileInfo(QString::fromLocal8Bit(first)).fileName();
+    }
+    QFile comm(procEntry + QStringLiteral("/comm"));
+    if (comm.open(QIODevice::ReadOnly))
+        return QString::fromLocal8Bit(comm.readAll().trimmed());
+    return QString();
+}
+
+} // namespace
+
+DeviceFacts probeDevice(const QString &path)
+{
+    DeviceFacts facts;
+    facts.path = path;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(native.constData(), &status) != 0)
+        return facts;
+    if (const struct group *owner = ::getgrgid(status.st_gid)) {
+        facts.group = QString::fromLocal8Bit(owner->gr_name);
+        facts.userInGroup = ::geteuid() == 0 || userInGroup(status.st_gid);
+    }
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir proc(QStringLiteral("/proc"));
+    std::vector<qint64> ids;
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 id = pid.toLongLong(&numeric);
+        if (numeric)
+            ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const qint64 id : ids) {
+        const QString entry = proc.filePath(QString::number(id));
+        const QDir fds(entry + QStringLiteral("/fd"));
+        const QStringList open = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
+        const bool holds = std::any_of(open.begin(), open.end(), [&](const QString &fd) {
+            return QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
+        });
+        if (holds)
+            facts.holders << QStringLiteral("%1 (PID %2)").arg(processName(entry)).arg(id);
+    }
+    return facts;
+}
+
+QString portOpenHintFor(const LinkError &error)
+{
+    if (error.kind != LinkErrorKind::Open)
+        return QString();
+    return portOpenHint(error, probeDevice(error.path));
+}
+
+} // namespace Vorlix

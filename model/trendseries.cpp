@@ -1,0 +1,52 @@
+#include "model/trendseries.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace Vorlix {
+
+void TrendSeries::add(const TrendPoint &point)
+{
+    if (!m_points.empty() && point.msecs < m_points.back().msecs)
+        m_points.clear();
+    m_points.push_back(point);
+    const qint64 oldest = point.msecs - m_spanMs;
+    while (m_points.front().msecs < oldest)
+        m_points.pop_front();
+}
+
+QString TrendSeries::csv(QChar decimalSeparator) const
+{
+    QString text = QStringLiteral("čas;napětí [V];A/D\n");
+    for (const TrendPoint &p : m_points) {
+        text += QDateTime::fromMSecsSinceEpoch(p.msecs).toString(
+                    QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
+                QLatin1Char(';') +
+                QString::number(p.volts, 'f', 3).replace(QLatin1Char('.'), decimalSeparator) +
+                QLatin1Char(';') + QString::number(p.counts) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+TrendScale::TrendScale(const QRectF &plot, qint64 endMs, qint64 spanMs, double rangeMin,
+                       double rangeMax)
+    : m_plot(plot)
+    , m_startMs(endMs - spanMs)
+    , m_spanMs(std::max<qint64>(spanMs, 1))
+    , m_min(rangeMin)
+    , m_max(rangeMax > rangeMin ? rangeMax : rangeMin + 1.0)
+{}
+
+double TrendScale::x(qint64 msecs) const
+{
+    return m_plot.left() + m_plot.width() * double(msecs - m_startMs) / double(m_spanMs);
+}
+
+double TrendScale::y(double volts) const
+{
+    const double held = std::clamp(volts, m_min, m_max);
+    return m_plot.bottom() - m_plot.height() * (held - m_min) / (m_max - m_min);
+}
+
+} // namespace Vorlix

@@ -1,0 +1,94 @@
+// The devices in the options dialog: found devices offered for each port, a picked device kept
+// by its path, and a trial against the simulator's pseudo-terminal shown in the dialog.
+
+#include "app/frmoptions.h"
+#include "device/portdiscovery.h"
+#include "model/programsettings.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+class FakePorts final : public PortInfoSource
+{
+public:
+    QList<FoundPort> ports() const override { return m_ports; }
+    QList<FoundPort> m_ports;
+};
+
+} // namespace
+
+class TestOptionsPorts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void foundDevicesAreOffered();
+    void tryShowsIdentityOrError();
+};
+
+void TestOptionsPorts::foundDevicesAreOffered()
+{
+    FakePorts source;
+    source.m_ports = {{QStringLiteral("/dev/ttyUSB0"),
+                       QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"), QStringLiteral("FTDI"),
+                       QStringLiteral("FT232R USB UART"), QStringLiteral("A1")},
+                      {QStringLiteral("/dev/ttyACM0"), QString(), QString(), QString(), QString()}};
+    ProgramSettings settings;
+    settings.portDevices.insert(QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB9"));
+    frmOptions dialog(settings, nullptr, &source);
+    QComboBox *combo = dialog.deviceCombo(0);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("/dev/serial/by-id/usb-FTDI-if00 (/dev/ttyUSB0, "
+                                                "FT232R USB UART, FTDI, SN A1)"));
+    QVERIFY(combo->isEditable());
+    // The current devices stand in the fields.
+    QCOMPARE(dialog.deviceOf(0), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(dialog.deviceOf(1), QStringLiteral("/dev/ttyUSB9"));
+    // Picking a found device keeps its path.
+    combo->setCurrentIndex(0);
+    QCOMPARE(dialog.deviceOf(0), QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
+    dialog.cmdOK_Click();
+    QCOMPARE(settings.portDevices.value(QStringLiteral("COM1")),
+             QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
+    QCOMPARE(settings.portDevices.value(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB9"));
+    QVERIFY(!settings.portDevices.contains(QStringLiteral("COM3")));
+}
+
+void TestOptionsPorts::tryShowsIdentityOrError()
+{
+    UiFixture ui; // the trial shows no box
+    ModSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--firmware"), QStringLiteral("1.62")}),
+             qPrintable(sim.errorOutput()));
+    FakePorts source;
+    ProgramSettings settings;
+    frmOptions dialog(settings, nullptr, &source);
+    dialog.deviceCombo(2)->setEditText(sim.devicePath());
+    dialog.tryButton(2)->click();
+    QVERIFY2(dialog.trialLabel()->text().startsWith(sim.devicePath() +
+                                                    QStringLiteral(": Firmware 1.62, ")),
+             qPrintable(dialog.trialLabel()->text()));
+    QVERIFY(dialog.isEnabled());
+
+    dialog.deviceCombo(3)->setEditText(QStringLiteral("/nonexistent/vorlix-tty"));
+    dialog.tryButton(3)->click();
+    QCOMPARE(dialog.trialLabel()->text(),
+             QStringLiteral("/nonexistent/vorlix-tty: E037: Port /nonexistent/vorlix-tty:není "
+                            "dostupný! Chyba:2\n\nZařízení /nonexistent/vorlix-tty neexistuje. Je "
+                            "převodník připojen?"));
+    QVERIFY(ui.ui.boxes().isEmpty());
+    // Trying changes no setting.
+    QVERIFY(settings.portDevices.isEmpty());
+}
+
+QTEST_MAIN(TestOptionsPorts)
+#include "tst_optionsports.moc"

@@ -1,0 +1,120 @@
+// Why a port cannot be opened: the hint for each system error from given device facts, and one
+// real port held by another open, whose holder is found under /proc.
+
+#include "device/link.h"
+#include "device/linkerror.h"
+#include "device/portdiagnosis.h"
+#include "modsim.h"
+#include "scripteduserinterface.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+class TestPortDiagnosis : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hints_data();
+    void hints();
+    void busyPortNamesItsHolder();
+};
+
+void TestPortDiagnosis::hints_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("osError");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("inGroup");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("hint");
+
+    const int open = int(LinkErrorKind::Open);
+    QTest::newRow("no such device") << open << ENOENT << QString() << true << QString()
+                                    << "Zařízení /dev/ttyUSB0 neexistuje. Je převodník připojen?";
+    QTest::newRow("denied, not in the group")
+        << open << EACCES << "dialout" << false << QString()
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Uživatel není ve skupině dialout: sudo "
+           "usermod -aG dialout $USER, pak se znovu přihlaste.";
+    QTest::newRow("denied, other group")
+        << open << EACCES << "uucp" << false << QString()
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Uživatel není ve skupině uucp: sudo "
+           "usermod -aG uucp $USER, pak se znovu přihlaste.";
+    QTest::newRow("denied, in the group") << open << EACCES << "dialout" << true << QString()
+                                          << "Přístup k zařízení /dev/ttyUSB0 byl odepřen.";
+    QTest::newRow("busy, holder known")
+        << open << EBUSY << "dialout" << true << "minicom (PID 4242)"
+        << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242). Ukončete ho a "
+           "zkuste to znovu.";
+    QTest::newRow("busy, two holders")
+        << open << EBUSY << "dialout" << true << "minicom (PID 4242);screen (PID 4300)"
+        << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242), screen (PID 4300). "
+           "Ukončete ho a zkuste to znovu.";
+    QTest::newRow("busy, holder unknown")
+        << open << EBUSY << "dialout" << true << QString()
+        << "Zařízení /dev/ttyUSB0 používá jiný program. Ukončete ho a zkuste to znovu.";
+    QTest::newRow("other error") << open << EIO << "dialout" << true << QString()
+                                 << "Zařízení /dev/ttyUSB0 nelze otevřít (chyba systému 5).";
+    QTest::newRow("not an open failure")
+        << int(LinkErrorKind::Read) << ENOENT << QString() << true << QString() << QString();
+}
+
+void TestPortDiagnosis::hints()
+{
+    QFETCH(int, kind);
+    QFETCH(int, osError);
+    QFETCH(QString, group);
+    QFETCH(bool, inGroup);
+    QFETCH(QString, holder);
+    QFETCH(QString, hint);
+    const LinkError error{LinkErrorKind(kind), osError, QStringLiteral("COM1:"),
+                          QStringLiteral("/dev/ttyUSB0")};
+    DeviceFacts facts;
+    facts.path = QStringLiteral("/dev/ttyUSB0");
+    facts.group = group;
+    facts.userInGroup = inGroup;
+    if (!holder.isEmpty())
+        facts.holders = holder.split(QLatin1Char(';'));
+    QCOMPARE(portOpenHint(error, facts), hint);
+}
+
+void TestPortDiagnosis::busyPortNamesItsHolder()
+{
+    ModSim sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorOutput()));
+    sim.useAsPort();
+    QSerialPort holder(sim.devicePath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+
+    UiFixture ui;
+    ui.ui.expectOk();
+    const auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    QVERIFY(!link);
+    QCOMPARE(link.error().osError, EBUSY);
+    QCOMPARE(link.error().path, sim.devicePath());
+
+    // The simulator keeps its end open too: both processes are named, by process id.
+    QStringList holders{QStringLiteral("vorlix-modsim (PID %1)").arg(sim.processId()),
+                        QStringLiteral("%1 (PID %2)")
+                            .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                            .arg(QCoreApplication::applicationPid())};
+    if (sim.processId() > QCoreApplication::applicationPid())
+        holders.swapItemsAt(0, 1);
+    const QString hint =
+        QStringLiteral("Zařízení %1 používá jiný program: %2. Ukončete ho a zkuste to znovu.")
+            .arg(sim.devicePath(), holders.join(QStringLiteral(", ")));
+    QCOMPARE(ui.ui.boxes().size(), 1);
+    QCOMPARE(ui.ui.boxes().first().text,
+             QStringLiteral("E037: Port COM1:není dostupný! Chyba:%1\n\n%2").arg(EBUSY).arg(hint));
+    QCOMPARE(ui.log.lines(), QStringList{hint});
+}
+
+QTEST_GUILESS_MAIN(TestPortDiagnosis)
+#include "tst_portdiagnosis.moc"
