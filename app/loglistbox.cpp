@@ -4,13 +4,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QHelpEvent>
-#include <QStyle>
-#include <QToolTip>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 

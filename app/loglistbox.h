@@ -6,9 +6,9 @@
 // as its tool-tip. A new line always scrolls into view, whatever line the user has selected.
 //
 // Each line remembers when it was written (the tool-tip of a whole line). The list keeps the
-// newest MaxLines lines; lines dropped at the top, or cleared, keep their numbers (count() goes on counting),
-// so a position a running command holds still names its own line, or none. The context menu
-// copies the selected or all lines, saves them with their times, and clears the list.
+// newest MaxLines lines; lines dropped at the top, or cleared, keep their numbers (count() goes on
+// counting), so a position a running command holds still names its own line, or none. The context
+// menu copies the selected or all lines, saves them with their times, and clears the list.
 
 #include "model/messagelog.h"
 

@@ -10,8 +10,7 @@ namespace Vorlix {
 ModuleCommandScope::ModuleCommandScope(LiveMeasurement &measurement)
     : m_aside(measurement)
     , m_exceptions(std::uncaught_exceptions())
-{
-}
+{}
 
 ModuleCommandScope::ModuleCommandScope(LiveMeasurement &measurement, const QString &heading)
     : ModuleCommandScope(measurement)

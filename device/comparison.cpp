@@ -22,28 +22,27 @@ Comparison compareWithModule(IModuleHost &host)
 
 Comparison compareWithinCommand(IModuleHost &host)
 {
-    return guarded(
-        QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) {
-            at(10);
-            const ModuleCommandScope command(host.Measurement());
-            ComparisonReport &report = host.CompareReport();
-            at(20);
-            report.LogClear();
-            Comparison answer = Comparison::NotCompared;
-            at(30);
-            if (const std::optional<QByteArray> image = readCheckedImage()) {
-                at(50);
-                Project module;
-                decodeModuleImage(*image, module);
-                at(60);
-                const bool agree = WriteComparison(report, host.project(), host.projectFileName(),
-                                                   module, CurrentDateTime());
-                answer = agree ? Comparison::Agree : Comparison::Differ;
-            }
-            at(70);
-            report.RefreshLogText();
-            return answer;
-        });
+    return guarded(QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) {
+        at(10);
+        const ModuleCommandScope command(host.Measurement());
+        ComparisonReport &report = host.CompareReport();
+        at(20);
+        report.LogClear();
+        Comparison answer = Comparison::NotCompared;
+        at(30);
+        if (const std::optional<QByteArray> image = readCheckedImage()) {
+            at(50);
+            Project module;
+            decodeModuleImage(*image, module);
+            at(60);
+            const bool agree = WriteComparison(report, host.project(), host.projectFileName(),
+                                               module, CurrentDateTime());
+            answer = agree ? Comparison::Agree : Comparison::Differ;
+        }
+        at(70);
+        report.RefreshLogText();
+        return answer;
+    });
 }
 
 } // namespace Vorlix

@@ -53,8 +53,7 @@ TransferResult sendConfiguration(Project &project, const QString &portName = cur
 
 // Sends "S" and the calibration image of the project, and waits for "/s". Shows no message of
 // its own.
-TransferResult sendCalibration(const Project &project,
-                               const QString &portName = currentPortName());
+TransferResult sendCalibration(const Project &project, const QString &portName = currentPortName());
 
 enum class MeasurementResult {
     Complete,     // the reply holds 3 bytes (the header is not judged)

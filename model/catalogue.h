@@ -26,8 +26,7 @@ class HWDefList
 public:
     explicit HWDefList(int upperBound = 0)
         : m_entries(upperBound)
-    {
-    }
+    {}
 
     int upperBound() const { return static_cast<int>(m_entries.size()); }
     const HWDef &operator()(int index) const;

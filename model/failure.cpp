@@ -59,14 +59,19 @@ QString StandardErrorDescription(int number)
 Failure::Failure(int number, QString description)
     : m_number(number)
     , m_description(description.isNull() ? StandardErrorDescription(number)
-                                          : std::move(description))
+                                         : std::move(description))
     , m_what(QString::number(number).toUtf8() + " - " + m_description.toUtf8())
+{}
+
+const char *Failure::what() const noexcept
 {
+    return m_what.constData();
 }
 
-const char *Failure::what() const noexcept { return m_what.constData(); }
-
-void Raise(int number) { throw Failure(number); }
+void Raise(int number)
+{
+    throw Failure(number);
+}
 
 QString ErrFormat(const QString &label, int number, const QString &description, int line)
 {
@@ -75,8 +80,8 @@ QString ErrFormat(const QString &label, int number, const QString &description, 
     } catch (const std::exception &e) {
         // Composing failed: report that at once in the colon form and give the caller an empty
         // text, so its own box shows an empty message.
-        const int failure = dynamic_cast<const std::bad_alloc *>(&e) ? ErrNo::OutOfMemory
-                                                                      : ErrNo::InternalError;
+        const int failure =
+            dynamic_cast<const std::bad_alloc *>(&e) ? ErrNo::OutOfMemory : ErrNo::InternalError;
         try {
             showReportBox(formatReport(QStringLiteral("Shared.ErrFormat"), failure,
                                        StandardErrorDescription(failure), 0,
@@ -87,14 +92,13 @@ QString ErrFormat(const QString &label, int number, const QString &description, 
     }
 }
 
-void ErrShow(const QString &label, int number, const QString &description, int line,
-             bool stopHere)
+void ErrShow(const QString &label, int number, const QString &description, int line, bool stopHere)
 {
     try {
         showReportBox(ErrFormat(label, number, description, static_cast<qint16>(line)));
     } catch (const Failure &shown) {
-        showReportBox(ErrFormat(QStringLiteral("Shared.ErrShow"), shown.number(),
-                                shown.description(), 0));
+        showReportBox(
+            ErrFormat(QStringLiteral("Shared.ErrShow"), shown.number(), shown.description(), 0));
     } catch (const std::exception &) {
         showReportBox(ErrFormat(QStringLiteral("Shared.ErrShow"), ErrNo::InternalError,
                                 StandardErrorDescription(ErrNo::InternalError), 0));

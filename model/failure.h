@@ -68,8 +68,7 @@ QString ErrFormat(const QString &label, int number, const QString &description, 
 
 // Shows the report box (error icon, OK, title "Chyba"). With stopHere false the failure is passed
 // on: ErrShow throws Failure(number) with the standard description.
-void ErrShow(const QString &label, int number, const QString &description, int line,
-             bool stopHere);
+void ErrShow(const QString &label, int number, const QString &description, int line, bool stopHere);
 
 // The step a guarded procedure has reached.
 class Steps

@@ -77,10 +77,22 @@ Fixed4 Fixed4::fromInt(qint64 value)
     return fromRaw(value * 10000);
 }
 
-qint64 Fixed4::toInt64() const { return checkedWhole<qint64>(m_raw); }
-qint32 Fixed4::toInt32() const { return checkedWhole<qint32>(m_raw); }
-qint16 Fixed4::toInt16() const { return checkedWhole<qint16>(m_raw); }
-quint8 Fixed4::toByte() const { return checkedWhole<quint8>(m_raw); }
+qint64 Fixed4::toInt64() const
+{
+    return checkedWhole<qint64>(m_raw);
+}
+qint32 Fixed4::toInt32() const
+{
+    return checkedWhole<qint32>(m_raw);
+}
+qint16 Fixed4::toInt16() const
+{
+    return checkedWhole<qint16>(m_raw);
+}
+quint8 Fixed4::toByte() const
+{
+    return checkedWhole<quint8>(m_raw);
+}
 
 Fixed4 Fixed4::operator+(Fixed4 other) const
 {

@@ -31,8 +31,7 @@ class MessageLog : public IMessageLog
 public:
     explicit MessageLog(LogLines &lines)
         : m_lines(lines)
-    {
-    }
+    {}
 
     int LogAddMessage(const QString &text, int &position, int mode, int indent) override;
 
@@ -72,8 +71,7 @@ class MemoryMessageLog : public MessageLog
 public:
     MemoryMessageLog()
         : MessageLog(m_store)
-    {
-    }
+    {}
     const QStringList &lines() const { return m_store.lines(); }
     int selectedIndex() const { return m_store.selectedIndex(); }
     void clear() { m_store.clear(); }

@@ -10,7 +10,10 @@ ProgramSettings &ProgramSettingsRecord()
     return record;
 }
 
-QString PortName(int portIndex) { return QStringLiteral("COM%1").arg(portIndex + 1); }
+QString PortName(int portIndex)
+{
+    return QStringLiteral("COM%1").arg(portIndex + 1);
+}
 
 QString DeviceForPortName(const QString &portName, const ProgramSettings &settings)
 {

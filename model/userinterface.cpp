@@ -56,12 +56,30 @@ T *exchange(T *&slot, T *value)
 
 } // namespace
 
-IUserInterface &Ui() { return g_ui ? *g_ui : g_consoleUi; }
-IMessageLog &Log() { return g_log ? *g_log : g_nullLog; }
-IBusyPointer &Busy() { return g_busy ? *g_busy : g_nullBusy; }
+IUserInterface &Ui()
+{
+    return g_ui ? *g_ui : g_consoleUi;
+}
+IMessageLog &Log()
+{
+    return g_log ? *g_log : g_nullLog;
+}
+IBusyPointer &Busy()
+{
+    return g_busy ? *g_busy : g_nullBusy;
+}
 
-IUserInterface *SetUserInterface(IUserInterface *ui) { return exchange(g_ui, ui); }
-IMessageLog *SetMessageLog(IMessageLog *log) { return exchange(g_log, log); }
-IBusyPointer *SetBusyPointer(IBusyPointer *busy) { return exchange(g_busy, busy); }
+IUserInterface *SetUserInterface(IUserInterface *ui)
+{
+    return exchange(g_ui, ui);
+}
+IMessageLog *SetMessageLog(IMessageLog *log)
+{
+    return exchange(g_log, log);
+}
+IBusyPointer *SetBusyPointer(IBusyPointer *busy)
+{
+    return exchange(g_busy, busy);
+}
 
 } // namespace Vorlix

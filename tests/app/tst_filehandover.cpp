@@ -4,12 +4,12 @@
 
 #include "app/filehandover.h"
 #include "app/mainwindow.h"
+#include "app/projectdocument.h"
 #include "app/projectfileopener.h"
 #include "app/singleinstance.h"
-#include "app/projectdocument.h"
+#include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
-#include "model/programsettings.h"
 #include "model/settingslocation.h"
 #include "scripteduserinterface.h"
 

@@ -1,11 +1,11 @@
 #include "app/loglistbox.h"
 
 #include <QApplication>
-#include <QHelpEvent>
-#include <QScrollBar>
 #include <QClipboard>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>

@@ -167,8 +167,7 @@ void TestMeasurement::replyShowsValue()
     QSignalSpy values(presenter.get(), &MeasurementPresenter::valuesChanged);
 
     measurement->tick();
-    QCOMPARE(presenter->technicalText(),
-             QStringLiteral("5") + separator + QStringLiteral("02 V"));
+    QCOMPARE(presenter->technicalText(), QStringLiteral("5") + separator + QStringLiteral("02 V"));
     QCOMPARE(presenter->countText(), QStringLiteral("(128)"));
     QCOMPARE(values.size(), 1);
     QCOMPARE(presenter->pictureIndex(), 1);
@@ -183,8 +182,7 @@ void TestMeasurement::replyShowsValue()
         QCOMPARE(presenter->pictureIndex(), expected);
     }
     QCOMPARE(presenter->countText(), QStringLiteral("(0)"));
-    QCOMPARE(presenter->technicalText(),
-             QStringLiteral("0") + separator + QStringLiteral("00 V"));
+    QCOMPARE(presenter->technicalText(), QStringLiteral("0") + separator + QStringLiteral("00 V"));
 }
 
 void TestMeasurement::replyWithoutHeaderCountsAsMissed()

@@ -62,7 +62,6 @@ QByteArray moduleImage(quint8 version, quint8 subversion, quint8 moduleCode, qui
     return image;
 }
 
-
 double counts(double device)
 {
     return device / 25.5;
@@ -108,9 +107,7 @@ private Q_SLOTS:
     void replies();
 };
 
-void TestCodecs::init()
-{
-}
+void TestCodecs::init() {}
 
 void TestCodecs::confImage_data()
 {
@@ -375,7 +372,8 @@ void TestCodecs::calibrationDecoding()
     QFETCH(int, subversion);
     QFETCH(QByteArray, calibration);
     UiFixture ui;
-    const QByteArray image = moduleImage(quint8(version), quint8(subversion), 2, 1, calibration, {});
+    const QByteArray image =
+        moduleImage(quint8(version), quint8(subversion), 2, 1, calibration, {});
     Project module;
     QVERIFY(decodeModuleImage(image, module));
     QTEST(module.hyst(), "hyst");
@@ -509,8 +507,7 @@ void TestCodecs::replies_data()
     QTest::newRow("/s") << QByteArray::fromHex("2f73") << false << false << true << -1;
     QTest::newRow("/x") << QByteArray::fromHex("2f78") << false << false << false << -1;
     QTest::newRow("lone /") << QByteArray::fromHex("2f") << false << false << false << -1;
-    QTest::newRow("/i and more") << QByteArray::fromHex("2f6900") << false << false << false
-                                 << -1;
+    QTest::newRow("/i and more") << QByteArray::fromHex("2f6900") << false << false << false << -1;
     QTest::newRow("/m 128") << QByteArray::fromHex("2f6d80") << false << false << false << 128;
     QTest::newRow("/m 0") << QByteArray::fromHex("2f6d00") << false << false << false << 0;
     QTest::newRow("/x 128") << QByteArray::fromHex("2f7880") << false << false << false << -1;

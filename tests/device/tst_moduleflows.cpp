@@ -483,8 +483,8 @@ void TestModuleFlows::verifyLogs_data()
                                       "konfigurace spínače bude upravena!"),
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     const QString e023 = QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
-    QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << plain << Compatibility::Incompatible
-                                  << QStringList{e023}
+    QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << plain
+                                  << Compatibility::Incompatible << QStringList{e023}
                                   << QStringList{
                                          heading, failed,
                                          QStringLiteral("          E013: Nepodporovaný firmware!"),
@@ -494,8 +494,8 @@ void TestModuleFlows::verifyLogs_data()
         << QStringList{heading, CheckDone,
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     QTest::newRow("inconsistent")
-        << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}} << Compatibility::Inconsistent
-        << QStringList()
+        << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}}
+        << Compatibility::Inconsistent << QStringList()
         << QStringList{heading, failed,
                        QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
                        QStringLiteral("     E060: Projekt nelze zapsat!"), QString()};
@@ -646,9 +646,9 @@ void TestModuleFlows::commandsStartedDuringACommandDoNothing()
     fixture->ui.expect(MsgAnswer::Ok);
 
     QCOMPARE(writeProject(*host), WriteOutcome::Written);
-    QCOMPARE(nested, QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2,
-                                 int(Comparison::NotCompared),
-                                 int(CalibrationWriteOutcome::Ignored)}));
+    QCOMPARE(nested,
+             QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2,
+                         int(Comparison::NotCompared), int(CalibrationWriteOutcome::Ignored)}));
     QCOMPARE(host->current.get(), writing);
     QVERIFY(!host->measurement.isOn());
     QCOMPARE(letters(sim->frames()), QByteArray("CI"));

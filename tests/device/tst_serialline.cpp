@@ -7,11 +7,10 @@
 #include "device/portlock.h"
 #include "scripteduserinterface.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
@@ -285,8 +284,9 @@ void TestSerialLine::lockLeftByAKilledProgram_data()
     QTest::addColumn<bool>("opens");
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     QTest::newRow("empty, old") << QByteArray() << 5000 << true;
-    QTest::newRow("process gone")
-        << QByteArray::number(endedProcessId()) + "\nvorlix-cli\n" + host + "\n" << 0 << true;
+    QTest::newRow("process gone") << QByteArray::number(endedProcessId()) + "\nvorlix-cli\n" +
+                                         host + "\n"
+                                  << 0 << true;
     // QSerialPort's own rule: a live holder keeps it (this test process stands for it).
     QTest::newRow("process alive")
         << QByteArray::number(QCoreApplication::applicationPid()) + '\n' +

@@ -118,10 +118,13 @@ void TestFailure::stopHereEndsTheChain()
     bool continued = false;
     guardedEvent(QStringLiteral("Outer.Event"), [&](Steps &at) {
         at(10);
-        guardedVoid(QStringLiteral("frmAbout.cmdOK_Click"), [](Steps &s) {
-            s(10);
-            innermost();
-        }, GuardLevel::Inner, /*stopHere=*/true);
+        guardedVoid(
+            QStringLiteral("frmAbout.cmdOK_Click"),
+            [](Steps &s) {
+                s(10);
+                innermost();
+            },
+            GuardLevel::Inner, /*stopHere=*/true);
         at(20);
         continued = true;
     });

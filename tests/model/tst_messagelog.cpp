@@ -27,9 +27,9 @@ void TestMessageLog::stepLineWithResultWord()
     QCOMPARE(pos, 1);
     log.appendTo(step, QStringLiteral("hotovo"));
     log.addLine(QString(), 0);
-    QCOMPARE(log.lines(), (QStringList{QStringLiteral("Zápis dat do modulu:"),
-                                       QStringLiteral("     Zapisuji data ... hotovo"),
-                                       QString()}));
+    QCOMPARE(log.lines(),
+             (QStringList{QStringLiteral("Zápis dat do modulu:"),
+                          QStringLiteral("     Zapisuji data ... hotovo"), QString()}));
 }
 
 void TestMessageLog::positionBeyondLastLineAddsLine_data()

@@ -12,9 +12,7 @@
 using namespace Vorlix;
 using namespace Vorlix::Testing;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class TestProfileFile : public QObject
 {

@@ -28,11 +28,16 @@ void TestProgramSettings::portDevices_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("device");
-    QTest::newRow("mapped") << "COM2" << "/dev/ttyUSB0";
-    QTest::newRow("mapped, other letter case") << "com2" << "/dev/ttyUSB0";
-    QTest::newRow("unmapped") << "COM3" << "/dev/ttyS2";
-    QTest::newRow("empty entry") << "COM4" << "/dev/ttyS3";
-    QTest::newRow("device path") << "/dev/pts/7" << "/dev/pts/7";
+    QTest::newRow("mapped") << "COM2"
+                            << "/dev/ttyUSB0";
+    QTest::newRow("mapped, other letter case") << "com2"
+                                               << "/dev/ttyUSB0";
+    QTest::newRow("unmapped") << "COM3"
+                              << "/dev/ttyS2";
+    QTest::newRow("empty entry") << "COM4"
+                                 << "/dev/ttyS3";
+    QTest::newRow("device path") << "/dev/pts/7"
+                                 << "/dev/pts/7";
 }
 
 void TestProgramSettings::portDevices()

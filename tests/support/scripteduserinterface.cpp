@@ -45,8 +45,7 @@ UiFixture::UiFixture()
     : m_previousUi(SetUserInterface(&ui))
     , m_previousLog(SetMessageLog(&log))
     , m_previousBusy(SetBusyPointer(&busy))
-{
-}
+{}
 
 UiFixture::~UiFixture()
 {
