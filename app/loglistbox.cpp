@@ -61,7 +61,8 @@ void LogListBox::insertLine(int index, const QString &text)
         delete takeItem(0);
         ++m_dropped;
     }
-    scrollToItem(it);
+    if (isVisible())
+        scrollToItem(it);
 }
 
 void LogListBox::setLine(int index, const QString &text)
