@@ -10,6 +10,7 @@
 #include "device/comparisonreport.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
+#include "startedwindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -23,24 +24,6 @@ using namespace Vorlix::Testing;
 namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
-
-class StartedWindow
-{
-public:
-    StartedWindow()
-        : settings(dir.filePath(QStringLiteral("settings.ini")))
-        , window(settings)
-    {
-        ProgramSettingsRecord() = ProgramSettings();
-        started = window.Form_Load();
-    }
-
-    UiFixture fixture;
-    QTemporaryDir dir;
-    QString settings;
-    frmMain window;
-    bool started = false;
-};
 
 } // namespace
 

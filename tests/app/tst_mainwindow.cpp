@@ -12,6 +12,7 @@
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"
+#include "startedwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,25 +37,6 @@ using namespace Vorlix::Testing;
 namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
-
-// A started main window on a settings file of its own.
-class StartedWindow
-{
-public:
-    StartedWindow()
-        : settings(dir.filePath(QStringLiteral("settings.ini")))
-        , window(settings)
-    {
-        ProgramSettingsRecord() = ProgramSettings();
-        started = window.Form_Load();
-    }
-
-    UiFixture fixture;
-    QTemporaryDir dir;
-    QString settings;
-    frmMain window;
-    bool started = false;
-};
 
 QStringList menuTexts(const QMenu *menu)
 {

@@ -1,0 +1,31 @@
+#pragma once
+
+// A started main window on a settings file of its own, with a scripted user interface.
+
+#include "app/mainwindow.h"
+#include "model/programsettings.h"
+#include "scripteduserinterface.h"
+
+#include <QTemporaryDir>
+
+namespace Vorlix::Testing {
+
+class StartedWindow
+{
+public:
+    StartedWindow()
+        : settings(dir.filePath(QStringLiteral("settings.ini")))
+        , window(settings)
+    {
+        ProgramSettingsRecord() = ProgramSettings();
+        started = window.Form_Load();
+    }
+
+    UiFixture fixture;
+    QTemporaryDir dir;
+    QString settings;
+    frmMain window;
+    bool started = false;
+};
+
+} // namespace Vorlix::Testing
