@@ -26,6 +26,7 @@ public:
     // The device a port option maps to, shown beside it.
     QLabel *deviceLabel(int index) const { return m_lblDevice[index]; }
     QCheckBox *chkCompare() const { return m_chkCompare; }
+    QCheckBox *chkMarks() const { return m_chkMarks; }
 
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -39,6 +40,7 @@ private:
     QRadioButton *m_optCom[PortCount] = {};
     QLabel *m_lblDevice[PortCount] = {};
     QCheckBox *m_chkCompare = nullptr;
+    QCheckBox *m_chkMarks = nullptr;
 };
 
 } // namespace Vorlix

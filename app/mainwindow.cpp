@@ -1,12 +1,15 @@
 #include "app/mainwindow.h"
 
 #include "app/appicons.h"
+#include "app/editmenu.h"
 #include "app/frmabout.h"
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
 #include "app/loglistbox.h"
 #include "app/modulecommandshost.h"
+#include "device/measurement.h"
 #include "app/projectdocument.h"
+#include "app/projectundo.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/singleinstance.h"
@@ -125,6 +128,18 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     m_document = new ProjectDocument(this);
     m_modules = std::make_unique<ModuleCommandsHost>(*this, *m_document);
     m_timer = &m_modules->Measurement().timer();
+    // The measured input on the editor and the strip while measurement runs.
+    connect(&m_modules->Measurement(), &LiveMeasurement::valueMeasured, this,
+            [this](double volts, int) {
+                m_pucSwitches->setLiveValue(volts);
+                m_pucTinyView->setLiveValue(volts);
+            });
+    connect(&m_modules->Measurement(), &LiveMeasurement::runningChanged, this, [this](bool on) {
+        if (!on) {
+            m_pucSwitches->setLiveValue(std::nullopt);
+            m_pucTinyView->setLiveValue(std::nullopt);
+        }
+    });
     createMenu();
     m_previousLog = SetMessageLog(&m_lstLog->log());
 }
@@ -242,6 +257,8 @@ void frmMain::createControls()
     connect(m_pucSwitches, &pucSwitches::OnViewOffsetChange, this,
             &frmMain::pucSwitches_OnViewOffsetChange);
     connect(m_pucSwitches, &pucSwitches::OnResize, this, &frmMain::pucSwitches_OnResize);
+    connect(m_pucTinyView, &pucTinyView::PositionRequested, m_pucSwitches, &pucSwitches::centreOn);
+    connect(m_pucSwitches, &pucSwitches::OnEditDone, this, &frmMain::pucSwitches_OnEditDone);
 
     m_lstLog = new LogListBox(m_client);
     PlaceTwips(m_lstLog, 120, 5400, 7215, 840);
@@ -305,6 +322,7 @@ void frmMain::createMenu()
                           &frmMain::showProperties);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Konec"), this, &QWidget::close);
+    addEditMenu(bar, m_document->undoStack());
 
     QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
     moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
@@ -364,6 +382,7 @@ bool frmMain::Form_Load()
         m_lifecycle = new ProjectLifecycle(*m_document, *m_recentFiles, m_recentGroup, *this, this);
         at(100);
         LoadSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
+        m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
         at(110);
         HookParameterFrame();
         at(120);
@@ -543,6 +562,7 @@ void frmMain::pucSwitches_OnOutputsChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnOutputsChange"), [&](Steps &at) {
         at(10);
+        m_document->beginEdit();
         takeEditorTable();
         m_document->setModified(true);
     });
@@ -552,11 +572,34 @@ void frmMain::pucSwitches_OnRangesChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnRangesChange"), [&](Steps &at) {
         at(10);
+        m_document->beginEdit();
         takeEditorTable();
         m_document->setModified(true);
         at(20);
         TinyViewRefresh();
     });
+}
+
+void frmMain::pucSwitches_OnEditDone(pucSwitches::Edit edit)
+{
+    const QString *name = &UndoText::Outputs;
+    switch (edit) {
+    case pucSwitches::Edit::Outputs:
+        break;
+    case pucSwitches::Edit::Split:
+        name = &UndoText::Split;
+        break;
+    case pucSwitches::Edit::MergeLeft:
+        name = &UndoText::MergeLeft;
+        break;
+    case pucSwitches::Edit::MergeRight:
+        name = &UndoText::MergeRight;
+        break;
+    case pucSwitches::Edit::MoveLimit:
+        name = &UndoText::MoveLimit;
+        break;
+    }
+    m_document->commitEdit(*name);
 }
 
 void frmMain::pucSwitches_OnViewOffsetChange()
@@ -580,6 +623,7 @@ void frmMain::showOptions()
 {
     frmOptions dialog(ProgramSettingsRecord(), this);
     dialog.exec();
+    m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
 }
 
 void frmMain::showProperties()
