@@ -199,7 +199,9 @@ void pucSwitches::keyPressEvent(QKeyEvent *event)
 void pucSwitches::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    setFocusCell(m_focusColumn, m_focusRow);
+    // The frame only: a click that gave the focus, or a closing menu, must not scroll the view.
+    placeFocusFrame();
+    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
 }
 
 void pucSwitches::focusOutEvent(QFocusEvent *event)
