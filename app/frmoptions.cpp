@@ -88,10 +88,15 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const Por
     auto *otherFrame = new QGroupBox(QStringLiteral("Ostatní"), this);
     m_chkCompare = new QCheckBox(QStringLiteral("po zápisu provést porovnání"), otherFrame);
     m_chkCompare->setToolTip(QStringLiteral("Po zápisu provede porovnání dat z modul a projektu."));
-    const int checkWidth = PixelsToTwipsX(m_chkCompare->sizeHint().width());
+    m_chkMarks = new QCheckBox(QStringLiteral("značky v buňkách tabulky"), otherFrame);
+    m_chkMarks->setToolTip(
+        QStringLiteral("Buňky tabulky spínání ukazují stav i tečkou (zapnuto) nebo kroužkem."));
+    const int checkWidth =
+        PixelsToTwipsX(std::max(m_chkCompare->sizeHint().width(), m_chkMarks->sizeHint().width()));
     const int otherFrameWidth = std::max(OtherFrameMinWidth, CheckLeft + checkWidth + 180);
     PlaceTwips(otherFrame, OtherFrameLeft, FrameTop, otherFrameWidth, FrameHeight);
     PlaceTwips(m_chkCompare, CheckLeft, 240, checkWidth, 255);
+    PlaceTwips(m_chkMarks, CheckLeft, 555, checkWidth, 255);
     KeepBelowTitle(portFrame);
     KeepBelowTitle(otherFrame);
 
@@ -148,6 +153,7 @@ void frmOptions::InitControls()
         m_optCom[m_settings.port]->setChecked(true);
         at(30);
         m_chkCompare->setChecked(m_settings.compareAfterWrite != 0);
+        m_chkMarks->setChecked(m_settings.cellMarks);
         at(40);
         for (int i = 0; i < PortCount; ++i) {
             // No found device is picked yet: the field shows what the port opens now.
@@ -175,6 +181,7 @@ void frmOptions::cmdOK_Click()
             if (!device.isEmpty() && device != DeviceForPortName(PortName(i), m_settings))
                 m_settings.portDevices.insert(PortName(i), device);
         }
+        m_settings.cellMarks = m_chkMarks->isChecked();
         at(30);
         accept();
     });

@@ -38,6 +38,7 @@ public:
     QCheckBox *chkCompare() const { return m_chkCompare; }
     // The device the combo box names: the path of a found device, or the text typed.
     QString deviceOf(int index) const;
+    QCheckBox *chkMarks() const { return m_chkMarks; }
 
     void cmdTry_Click(int index);
     void cmdOK_Click();
@@ -54,6 +55,7 @@ private:
     QPushButton *m_cmdTry[PortCount] = {};
     QLabel *m_lblTrial = nullptr;
     QCheckBox *m_chkCompare = nullptr;
+    QCheckBox *m_chkMarks = nullptr;
 };
 
 } // namespace Vorlix

@@ -2,6 +2,7 @@
 
 #include "app/dialogwindow.h"
 #include "app/projectdocument.h"
+#include "app/projectundo.h"
 #include "app/twips.h"
 #include "model/codepage.h"
 #include "model/failure.h"
@@ -125,6 +126,7 @@ void frmProperties::cmdOK_Click()
             return;
         }
         at(30);
+        const ProjectDocument::EditStep step(m_document, UndoText::Properties);
         m_document.setDescription(text);
         at(40);
         accept();

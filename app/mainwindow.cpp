@@ -3,6 +3,7 @@
 #include "app/documentcommands.h"
 
 #include "app/appicons.h"
+#include "app/editmenu.h"
 #include "app/frmabout.h"
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
@@ -10,6 +11,7 @@
 #include "app/modulecommandshost.h"
 #include "app/pendingclose.h"
 #include "app/projectdocument.h"
+#include "app/projectundo.h"
 #include "app/recentfiles.h"
 #include "app/settingsio.h"
 #include "app/shortcuts.h"
@@ -17,6 +19,7 @@
 #include "app/textfit.h"
 #include "app/trendwindow.h"
 #include "app/twips.h"
+#include "device/measurement.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
 #include "model/failure.h"
@@ -133,6 +136,18 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     m_modules = std::make_unique<ModuleCommandsHost>(*this, *m_document);
     m_timer = &m_modules->Measurement().timer();
     new PendingClose(*this, m_modules->Measurement());
+    // The measured input on the editor and the strip while measurement runs.
+    connect(&m_modules->Measurement(), &LiveMeasurement::valueMeasured, this,
+            [this](double volts, int) {
+                m_pucSwitches->setLiveValue(volts);
+                m_pucTinyView->setLiveValue(volts);
+            });
+    connect(&m_modules->Measurement(), &LiveMeasurement::runningChanged, this, [this](bool on) {
+        if (!on) {
+            m_pucSwitches->setLiveValue(std::nullopt);
+            m_pucTinyView->setLiveValue(std::nullopt);
+        }
+    });
     createMenu();
     m_previousLog = SetMessageLog(&m_lstLog->log());
 }
@@ -262,6 +277,8 @@ void frmMain::createControls()
     connect(m_pucSwitches, &pucSwitches::OnViewOffsetChange, this,
             &frmMain::pucSwitches_OnViewOffsetChange);
     connect(m_pucSwitches, &pucSwitches::OnResize, this, &frmMain::pucSwitches_OnResize);
+    connect(m_pucTinyView, &pucTinyView::PositionRequested, m_pucSwitches, &pucSwitches::centreOn);
+    connect(m_pucSwitches, &pucSwitches::OnEditDone, this, &frmMain::pucSwitches_OnEditDone);
 
     m_lstLog = new LogListBox(m_client);
     PlaceTwips(m_lstLog, 120, 5400, 7215, 840);
@@ -338,6 +355,7 @@ void frmMain::createMenu()
                           qOverload<>(&DocumentCommands::ExportPdf));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Konec"), this, &QWidget::close);
+    addEditMenu(bar, m_document->undoStack());
 
     QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
     moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
@@ -397,6 +415,7 @@ bool frmMain::Form_Load()
         m_lifecycle = new ProjectLifecycle(*m_document, *m_recentFiles, m_recentGroup, *this, this);
         at(100);
         LoadSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
+        m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
         at(110);
         HookParameterFrame();
         at(120);
@@ -576,6 +595,7 @@ void frmMain::pucSwitches_OnOutputsChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnOutputsChange"), [&](Steps &at) {
         at(10);
+        m_document->beginEdit();
         takeEditorTable();
         m_document->setModified(true);
     });
@@ -585,11 +605,34 @@ void frmMain::pucSwitches_OnRangesChange()
 {
     guardedEvent(Module + QStringLiteral("pucSwitches_OnRangesChange"), [&](Steps &at) {
         at(10);
+        m_document->beginEdit();
         takeEditorTable();
         m_document->setModified(true);
         at(20);
         TinyViewRefresh();
     });
+}
+
+void frmMain::pucSwitches_OnEditDone(pucSwitches::Edit edit)
+{
+    const QString *name = &UndoText::Outputs;
+    switch (edit) {
+    case pucSwitches::Edit::Outputs:
+        break;
+    case pucSwitches::Edit::Split:
+        name = &UndoText::Split;
+        break;
+    case pucSwitches::Edit::MergeLeft:
+        name = &UndoText::MergeLeft;
+        break;
+    case pucSwitches::Edit::MergeRight:
+        name = &UndoText::MergeRight;
+        break;
+    case pucSwitches::Edit::MoveLimit:
+        name = &UndoText::MoveLimit;
+        break;
+    }
+    m_document->commitEdit(*name);
 }
 
 void frmMain::pucSwitches_OnViewOffsetChange()
@@ -623,6 +666,7 @@ void frmMain::showOptions()
 {
     frmOptions dialog(ProgramSettingsRecord(), this);
     dialog.exec();
+    m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
 }
 
 void frmMain::showProperties()

@@ -8,6 +8,7 @@
 // the settings in settingsio, the log algorithm in MessageLog, the recent files in CRecentFiles.
 
 #include "app/projectlifecycle.h"
+#include "editor/switchesview.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -36,7 +37,6 @@ class LogListBox;
 class ModuleCommandsHost;
 class DocumentCommands;
 class SingleInstance;
-class pucSwitches;
 class pucTinyView;
 
 class frmMain : public QMainWindow, private IProjectView
@@ -144,6 +144,7 @@ private:
     void udcRecentFiles_RecentFileClick(quint16 groupId, const QString &fileName);
     void pucSwitches_OnOutputsChange();
     void pucSwitches_OnRangesChange();
+    void pucSwitches_OnEditDone(pucSwitches::Edit edit);
     void pucSwitches_OnViewOffsetChange();
     void pucSwitches_OnResize();
     void showOptions();

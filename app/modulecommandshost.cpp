@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/moduleframes.h"
 #include "app/projectdocument.h"
+#include "app/projectundo.h"
 #include "device/comparison.h"
 #include "device/modulecommands.h"
 #include "model/failure.h"
@@ -75,11 +76,14 @@ void ModuleCommandsHost::replaceProject(const Project &module)
 
 void ModuleCommandsHost::setProjectTable(const SwitchingTable &table)
 {
+    // Only a Write hands a table over: the merge of equal neighbours its encoding made.
+    const ProjectDocument::EditStep step(m_document, UndoText::WriteMerge);
     m_document.setTable(table);
 }
 
 void ModuleCommandsHost::setProjectCalibration(const CalibrationValues &values)
 {
+    const ProjectDocument::EditStep step(m_document, UndoText::Calibration);
     Project calibrated = m_document.project();
     ApplyCalibration(calibrated, values);
     m_document.setCalibration(calibrated.period(), calibrated.gain(), calibrated.zero(),

@@ -1,6 +1,7 @@
 #include "app/parameterlists.h"
 
 #include "app/projectdocument.h"
+#include "app/projectundo.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
@@ -14,6 +15,7 @@
 #include <QScopedValueRollback>
 
 #include <functional>
+#include <optional>
 
 namespace Vorlix {
 
@@ -301,7 +303,12 @@ void ParameterLists::TestConsistency()
             return;
         at(20);
         // The editor shows the table again with the new number of output rows.
-        document.setParameters(choice.outputs, choice.rangeMin, choice.rangeMax);
+        {
+            const ProjectDocument::EditStep step(document, choice.change == ProjectChange::Range
+                                                               ? UndoText::Range
+                                                               : UndoText::OutputCount);
+            document.setParameters(choice.outputs, choice.rangeMin, choice.rangeMax);
+        }
         document.setModified(true);
         at(30);
         if (choice.change == ProjectChange::Range)
@@ -327,6 +334,9 @@ void ParameterLists::cboHWType_Click()
         const qint16 type = static_cast<qint16>(position + 1);
         // The type is part of the project file: a choice of the user's is a change to save.
         const bool changedByUser = byUser && document.project().hwType() != type;
+        std::optional<ProjectDocument::EditStep> step;
+        if (changedByUser)
+            step.emplace(document, UndoText::HwType);
         document.setHwType(type);
         if (changedByUser)
             document.setModified(true);

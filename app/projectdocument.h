@@ -6,11 +6,20 @@
 //
 // The setters change the project only: whoever edits also marks the document modified, as the
 // edit rules say (a programmatic change of the module type, for one, does not).
+//
+// The user's edits are undoable: an edit opens with beginEdit (or an EditStep) and closes with
+// commitEdit, which puts the project before and after on the undo stack as one step. A new,
+// opened or read project empties the stack; the stack's clean state is the saved project, so
+// undoing back to it clears the modified mark.
 
 #include "model/project.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
+
+class QUndoStack;
 
 namespace Vorlix {
 
@@ -41,6 +50,36 @@ public:
     // A save has written the project to `fileName` at the shown moment.
     void setSaved(const QString &fileName, const QString &dateTimeText);
 
+    // Undo and redo of the user's edits.
+    QUndoStack *undoStack() const { return m_undo; }
+    static constexpr int UndoLimit = 100;
+    // An edit of the user's begins: the project as it is now is what undoing it returns to. While
+    // an edit is open further calls keep that state (a whole limit drag is one step).
+    void beginEdit();
+    // The open edit is complete: one undoable step named `text` when it changed the project.
+    void commitEdit(const QString &text);
+    // Puts a state from the undo stack back, keeping the date of the last save.
+    void restore(const Project &project);
+
+    // One undoable step for the changes made while it lives.
+    class EditStep
+    {
+    public:
+        EditStep(ProjectDocument &document, QString text)
+            : m_document(document)
+            , m_text(std::move(text))
+        {
+            m_document.beginEdit();
+        }
+        ~EditStep() { m_document.commitEdit(m_text); }
+        EditStep(const EditStep &) = delete;
+        EditStep &operator=(const EditStep &) = delete;
+
+    private:
+        ProjectDocument &m_document;
+        QString m_text;
+    };
+
 Q_SIGNALS:
     void replaced();
     void tableChanged();
@@ -50,9 +89,15 @@ Q_SIGNALS:
     void fileNameChanged();
 
 private:
+    void markModified(bool modified);
+
     Project m_project;
     QString m_fileName;
     bool m_modified = false;
+    QUndoStack *m_undo;
+    std::optional<Project> m_editStart; // the project before the open edit
+    // False while the stack is emptied: a new project keeps the mark it was given.
+    bool m_followClean = true;
 };
 
 } // namespace Vorlix

@@ -22,6 +22,8 @@ namespace {
 const QString Paths = QStringLiteral("Paths");
 const QString WindowsPos = QStringLiteral("WindowsPos");
 const QString RecentFiles = QStringLiteral("RecentFiles");
+const QString Editor = QStringLiteral("Editor");
+const QString CellMarks = QStringLiteral("CellMarks");
 
 // What a missing or empty key reads as.
 constexpr qint64 Missing = -100;
@@ -124,6 +126,8 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
             settings.recentFiles->SetFileList(recentGroup, files);
         at(60);
         ReadPortPreferences(document, settings);
+        settings.cellMarks = IniKeyFind(document, Editor, CellMarks, Missing).value_or(QString()) !=
+                             QLatin1String("0");
     });
 }
 
@@ -162,6 +166,8 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
                   QStringLiteral("-"));
         at(50);
         WritePortPreferences(document, settings);
+        IniKeySet(document, Editor, CellMarks,
+                  settings.cellMarks ? QStringLiteral("1") : QStringLiteral("0"));
         at(60);
         return document.write(settingsFile);
     });

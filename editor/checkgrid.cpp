@@ -184,6 +184,24 @@ void pucCheckGrid::DrawCell(QPainter &painter, int row) const
     painter.setPen(checked ? m_checkedFore : m_uncheckedFore);
     painter.drawText(QRect(l + 2, t + 2, r - l - 4, b - t - 4),
                      Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, cellText(row));
+    const int diameter = b - t - 8;
+    if (!m_showMarks || diameter < 3 || r - l < 3 * diameter + 12)
+        return;
+    const QRectF mark(r - 4 - diameter, t + 4, diameter, diameter);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(painter.pen().color(), 1.5));
+    painter.setBrush(checked ? QBrush(painter.pen().color()) : QBrush(Qt::NoBrush));
+    painter.drawEllipse(mark);
+    painter.restore();
+}
+
+void pucCheckGrid::setShowMarks(bool show)
+{
+    if (show == m_showMarks)
+        return;
+    m_showMarks = show;
+    RedrawAll();
 }
 
 void pucCheckGrid::paintEvent(QPaintEvent *event)

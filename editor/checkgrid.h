@@ -46,6 +46,10 @@ public:
 
     // While false no cell is drawn; switching it on draws nothing by itself.
     void setDoRedraw(bool redraw) { m_doRedraw = redraw; }
+    // A mark besides the colour at the right of every cell, a filled dot for on and a ring for
+    // off, so that the state does not rest on colour alone.
+    bool showMarks() const { return m_showMarks; }
+    void setShowMarks(bool show);
     void setTwipScale(const TwipScale &scale) { m_scale = scale; }
 
     // Appends up to `count` unchecked rows (never beyond 16); returns the number of rows.
@@ -89,6 +93,7 @@ private:
     QColor m_uncheckedFore{255, 255, 255};
     QColor m_checkedFore{255, 255, 255};
     bool m_doRedraw = true;
+    bool m_showMarks = false;
     int m_pendingRow = -1;
 };
 

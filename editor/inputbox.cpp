@@ -4,6 +4,8 @@
 #include "model/failure.h"
 #include "model/strings.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,14 +89,15 @@ bool frmInputBox::InitAndShow(double minimum, double maximum, const QString &vel
         at(20);
         m_minimum = minimum;
         m_maximum = maximum;
-        m_value = minimum;
-        m_lastValid = minimum;
+        const double start = std::clamp(value, minimum, std::max(minimum, maximum));
+        m_value = start;
+        m_lastValid = start;
         m_confirmed = false;
         at(30);
         lblVelicina->setText(velicina);
         lblVelicina->adjustSize();
         at(40);
-        Text1->setText(LocalGetValidString(decimalText(minimum)));
+        Text1->setText(LocalGetValidString(decimalText(start)));
         Text1->setFocus();
         at(50);
         exec();

@@ -20,8 +20,8 @@ public:
     explicit frmInputBox(QWidget *parent = nullptr);
 
     // Shows the dialog modally for a value within minimum..maximum with the unit `velicina`.
-    // Returns true when the user confirmed with OK; value gets the current value, always within
-    // the range.
+    // The field starts with `value` brought into the range. Returns true when the user confirmed
+    // with OK; value gets the current value, always within the range.
     bool InitAndShow(double minimum, double maximum, const QString &velicina, double &value);
 
     QLineEdit *Text1 = nullptr;

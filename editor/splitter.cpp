@@ -227,4 +227,10 @@ void pucSplitter::mouseReleaseEvent(QMouseEvent *event)
     });
 }
 
+void pucSplitter::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DoubleClick();
+}
+
 } // namespace Vorlix

@@ -46,6 +46,8 @@ Q_SIGNALS:
     void StartDrag();
     void DragMove(); // declared for hosts; never raised
     void EndDrag();
+    // A double click with the left button: the host offers to type the value.
+    void DoubleClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     friend class SplitterCaptionArea;

@@ -16,6 +16,11 @@
 
 namespace Vorlix {
 
+// The keyboard's focus frame (switcheskeyboard.cpp) and the live input's overlay
+// (switcheslive.cpp).
+QWidget *createFocusFrame(QWidget *parent);
+QWidget *createLiveOverlay(pucSwitches *view, QWidget *parent);
+
 namespace {
 
 const QColor ControlBack(224, 224, 224);
@@ -58,7 +63,10 @@ pucSwitches::pucSwitches(QWidget *parent)
     , m_scrollBar(new QScrollBar(Qt::Horizontal, m_outer))
     , m_timer(new QTimer(this))
     , m_menu(new QMenu(this))
+    , m_focusFrame(createFocusFrame(m_inner))
+    , m_liveOverlay(createLiveOverlay(this, m_inner))
 {
+    setFocusPolicy(Qt::StrongFocus);
     m_ops.setTwipsPerPixel(m_scale.x);
     setBackground(this, ControlBack);
     QFont font(QStringLiteral("Tahoma"));
@@ -196,6 +204,8 @@ bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
         InitSize();
         at(60);
         LoadTable();
+        placeFocusFrame();
+        placeLiveOverlay();
         at(70);
         scrollTo(0);
         m_outer->show();
@@ -253,6 +263,7 @@ void pucSwitches::SetSize()
         const int content = m_scale.toPixelsY(HeadHeight + m_ops.outputs() * RowHeight);
         const int inner = m_scale.toPixelsX(innerWidth());
         m_inner->resize(inner, content);
+        placeLiveOverlay();
         m_head->resize(inner, m_head->height());
         at(20);
         const bool scrolls = m_inner->width() > m_outer->width();
@@ -290,6 +301,14 @@ pucSplitter *pucSwitches::createSplitter(int limit)
     splitter->setTwipScale(m_scale);
     connect(splitter, &pucSplitter::MoveRequest, this,
             [this, limit](int &shiftX, int &) { Splitter_MoveRequest(limit, shiftX); });
+    connect(splitter, &pucSplitter::DoubleClick, this, [this, limit] { RetypeLimit(limit); });
+    // A drag is one edit, from the press to the release, when it moved the limit.
+    connect(splitter, &pucSplitter::StartDrag, this,
+            [this, limit] { m_dragStart = m_ops.limitPosition(limit); });
+    connect(splitter, &pucSplitter::EndDrag, this, [this, limit] {
+        if (m_ops.limitPosition(limit) != m_dragStart)
+            Q_EMIT OnEditDone(Edit::MoveLimit);
+    });
     return splitter;
 }
 
@@ -323,6 +342,7 @@ void pucSwitches::setupGrid(pucCheckGrid *grid, int column)
     grid->setColCheckedBack(m_checkedBack);
     grid->setColUncheckedFore(m_uncheckedFore);
     grid->setColCheckedFore(m_checkedFore);
+    grid->setShowMarks(m_showMarks);
     grid->setDoRedraw(true);
     grid->show();
 }
@@ -366,6 +386,8 @@ void pucSwitches::RebuildColumns()
     BusyScope busy;
     UnloadTable();
     LoadTable();
+    placeFocusFrame();
+    placeLiveOverlay();
 }
 
 void pucSwitches::placeColumn(int column)
@@ -394,6 +416,7 @@ void pucSwitches::Split(int column, int x)
         return;
     RebuildColumns();
     Q_EMIT OnRangesChange();
+    Q_EMIT OnEditDone(Edit::Split);
 }
 
 void pucSwitches::SplitAtValue()
@@ -406,6 +429,7 @@ void pucSwitches::SplitAtValue()
     if (m_ops.SplitAtValue(value, position)) {
         RebuildColumns();
         Q_EMIT OnRangesChange();
+        Q_EMIT OnEditDone(Edit::Split);
     }
     // Centre the typed value, also when its column was too narrow to cut.
     scrollTo(CentredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m));
@@ -417,6 +441,7 @@ void pucSwitches::Merge(int column, bool toLeft)
         return;
     RebuildColumns();
     Q_EMIT OnRangesChange();
+    Q_EMIT OnEditDone(toLeft ? Edit::MergeLeft : Edit::MergeRight);
 }
 
 void pucSwitches::scrollTo(int value)
@@ -431,6 +456,7 @@ void pucSwitches::CheckGrid_OnChange(int column, qint64 raw)
         m_ops.StorePattern(column, Fixed4::fromRaw(raw).toInt32());
         at(20);
         Q_EMIT OnOutputsChange();
+        Q_EMIT OnEditDone(Edit::Outputs);
     });
 }
 
@@ -464,6 +490,7 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeLimit(limit);
         placeColumn(limit - 1);
         placeColumn(limit);
+        placeLiveOverlay();
         at(30);
         // Let the moved controls repaint before the host hears of the change.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -565,6 +592,13 @@ void pucSwitches::setColUncheckedFore(const QColor &colour)
     m_uncheckedFore = colour;
     for (pucCheckGrid *grid : m_grids)
         grid->setColUncheckedFore(colour);
+}
+
+void pucSwitches::setShowMarks(bool show)
+{
+    m_showMarks = show;
+    for (pucCheckGrid *grid : m_grids)
+        grid->setShowMarks(show);
 }
 
 void pucSwitches::resizeEvent(QResizeEvent *event)

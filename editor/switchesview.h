@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -38,6 +39,9 @@ public:
     static constexpr int RowHeight = 210;  // twips: one grid cell
     static constexpr int EdgeLabelTimeout = 2000; // ms
 
+    // What a completed edit of the user's did; see OnEditDone.
+    enum class Edit { Outputs, Split, MergeLeft, MergeRight, MoveLimit };
+
     explicit pucSwitches(QWidget *parent = nullptr);
     ~pucSwitches() override;
 
@@ -59,6 +63,9 @@ public:
     // recomputes the sizes.
     int innerWidth() const { return m_ops.metrics().innerWidth; }
     void setInnerWidth(int width);
+    // Scrolls so that the inner position (twips) is in the middle of the window, as far as the
+    // scroll range allows.
+    void centreOn(int position);
     // Width of the visible window, twips.
     int viewWidth() const;
     // Scroll offset, twips: the scroll value (whole pixels) times the twips per pixel.
@@ -72,6 +79,9 @@ public:
     void setColCheckedFore(const QColor &colour);
     void setColUncheckedBack(const QColor &colour);
     void setColUncheckedFore(const QColor &colour);
+    // The cells' marks besides their colour (a dot for on, a ring for off); on by default.
+    bool showMarks() const { return m_showMarks; }
+    void setShowMarks(bool show);
 
     // The screen's twips per pixel; taken from the screen at creation, takes effect at Show.
     void setTwipScale(const TwipScale &scale);
@@ -88,6 +98,8 @@ public:
     void Split(int column, int x);
     void SplitAtValue();
     void Merge(int column, bool toLeft);
+    // Asks for a new value of limit k (1-based) and moves it there under the rules of a drag.
+    void RetypeLimit(int limit);
 
     // Inspection, for the host and the tests.
     const TableOperations &operations() const { return m_ops; }
@@ -104,14 +116,35 @@ public:
     QString leftEdgeText() const;
     QString rightEdgeText() const;
 
+    // The measured input while live measurement runs: a line with the value at the top and the
+    // column holding it framed; none hides them.
+    void setLiveValue(std::optional<double> value);
+    QWidget *liveOverlay() const { return m_liveOverlay; }
+    std::optional<LivePlace> livePlace() const;
+    QString liveText() const; // "5,020 V"
+
+    // Keyboard editing: the focused cell (column 0-based, row 0 = output 1), its frame and the
+    // text a screen reader gets for a cell ("Výstup 3, rozsah 2,510 ÷ 5,020 V: zapnuto").
+    int focusColumn() const { return m_focusColumn; }
+    int focusRow() const { return m_focusRow; }
+    void setFocusCell(int column, int row);
+    QWidget *focusFrame() const { return m_focusFrame; }
+    QString cellAccessibleName(int column, int row) const;
+
 Q_SIGNALS:
     void OnOutputsChange();
     void OnRangesChange();
     void OnViewOffsetChange();
     void OnResize();
+    // An edit is complete: after the OnOutputsChange or OnRangesChange it made, and for a limit
+    // drag once the button is released (the drag raises OnRangesChange at every move).
+    void OnEditDone(pucSwitches::Edit edit);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void InitSize();
@@ -127,6 +160,10 @@ private:
     void ShowViewRanges();
     void reportResize();
     void scrollTo(int value);
+    // The keyboard's side: the frame follows the focused cell and the view keeps it visible.
+    void placeFocusFrame();
+    void toggleFocusedCell();
+    void moveFocusedLimit(int direction);
 
     void CheckGrid_OnChange(int column, qint64 rawFlags);
     void CheckGrid_MouseUp(int column, int button, float x, float y);
@@ -158,11 +195,20 @@ private:
     QColor m_checkedBack{0, 192, 0};
     QColor m_uncheckedFore{255, 255, 255};
     QColor m_checkedFore{255, 255, 255};
+    bool m_showMarks = true;
     ValueAsker m_askValue;
     int m_lastSettled = 0;
     int m_clickColumn = 0;
     int m_clickX = 0;
     QSize m_reportedSize;
+    int m_dragStart = 0; // the dragged limit's position at the press
+    int m_focusColumn = 0;
+    int m_focusRow = 0;
+    QWidget *m_focusFrame;
+    QWidget *m_liveOverlay;
+    std::optional<double> m_liveValue;
+    // Places the live overlay over the inner area, above everything.
+    void placeLiveOverlay();
 };
 
 } // namespace Vorlix

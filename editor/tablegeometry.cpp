@@ -152,4 +152,34 @@ TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset
             checkedInt(std::floor((double(offset) + view) / ratio)) + frame.left + 1};
 }
 
+int TinyInnerPosition(const FrameBox &frame, int inner, double x)
+{
+    const double ratio = double(inner) / (frame.right - frame.left - 1);
+    return std::clamp(Nearest((x - frame.left - 1) * ratio), 0, inner);
+}
+
+LivePlace LiveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value)
+{
+    const double inRange = std::clamp(value, m.rangeMin, m.rangeMax);
+    LivePlace place;
+    place.position = m.Tech2Twip(inRange);
+    const auto above = std::lower_bound(upperLimits.begin(), upperLimits.end(), inRange);
+    place.column = int(std::min<qsizetype>(above - upperLimits.begin(),
+                                           std::max<qsizetype>(0, upperLimits.size() - 1)));
+    return place;
+}
+
+int DeviceStepShift(const TableMetrics &m, int position, int direction)
+{
+    const int pixel = std::max(1, m.onePixel());
+    const double value = m.Twip2Tech(position);
+    for (int shift = pixel;; shift += pixel) {
+        const int moved = position + direction * shift;
+        if (moved < 0 || moved > m.innerWidth)
+            return 0;
+        if (m.Twip2Tech(moved) != value)
+            return direction * shift;
+    }
+}
+
 } // namespace Vorlix

@@ -7,6 +7,8 @@
 // A failure (a zero-width input range, a position beyond 32 bits) is raised as a Failure; the
 // callers' guards report it.
 
+#include <QList>
+
 namespace Vorlix {
 
 // Nearest integer, an exact half to the even neighbour; a value beyond 32 bits is an overflow.
@@ -40,6 +42,21 @@ struct TableMetrics
     // Position -> technical value without snapping.
     double Twip2TechPrecise(double position) const;
 };
+
+// The shift in whole pixels (as twips, signed by `direction`) that takes a limit at `position` to
+// the next of the L levels on that side: one device step from the keyboard. 0 when no level lies
+// that way inside the inner width.
+int DeviceStepShift(const TableMetrics &m, int position, int direction);
+
+// The measured input on the editor: the line's position (twips, the value brought into the range)
+// and the column (0-based) that holds the value, each column holding its own upper limit.
+struct LivePlace
+{
+    int position = 0;
+    int column = 0;
+    friend bool operator==(const LivePlace &, const LivePlace &) = default;
+};
+LivePlace LiveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value);
 
 // A horizontal extent in twips.
 struct Span
@@ -106,5 +123,8 @@ struct TinyWindow
     friend bool operator==(const TinyWindow &, const TinyWindow &) = default;
 };
 TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset);
+// The editor's inner position (twips, within 0..inner) under x of the strip: the inverse of the
+// window's mapping.
+int TinyInnerPosition(const FrameBox &frame, int inner, double x);
 
 } // namespace Vorlix

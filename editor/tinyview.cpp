@@ -2,7 +2,11 @@
 
 #include "model/failure.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Vorlix {
 
@@ -99,6 +103,42 @@ void pucTinyView::redraw(QPainter &painter)
         painter.drawRect(w.x1, f.top - 2, w.x2 - w.x1 - 1, f.bottom - f.top + 3);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (const std::optional<int> x = liveLineX())
+        painter.fillRect(QRect(*x, f.top - 2, 2, f.bottom - f.top + 4), QColor(0, 0, 160));
+}
+
+void pucTinyView::setLiveValue(std::optional<double> value)
+{
+    if (value && std::isnan(*value))
+        value.reset();
+    m_liveValue = value;
+    update();
+}
+
+std::optional<int> pucTinyView::liveLineX() const
+{
+    if (!m_liveValue || m_rangeMax <= m_rangeMin)
+        return std::nullopt;
+    return TinyLimitX(m_frame, m_rangeMin, m_rangeMax,
+                      std::clamp(*m_liveValue, m_rangeMin, m_rangeMax));
+}
+
+void pucTinyView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        requestAt(event);
+}
+
+void pucTinyView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        requestAt(event);
+}
+
+void pucTinyView::requestAt(const QMouseEvent *event)
+{
+    if (m_inner > 0 && m_frame.right - m_frame.left > 1)
+        Q_EMIT PositionRequested(TinyInnerPosition(m_frame, m_inner, event->position().x()));
 }
 
 } // namespace Vorlix

@@ -33,13 +33,24 @@ public:
     QList<int> limitLines() const;
     TinyWindow viewWindow() const;
     bool showsWindow() const { return m_inner > 0; }
+    // The measured input as a line; none hides it.
+    void setLiveValue(std::optional<double> value);
+    std::optional<int> liveLineX() const;
+
+Q_SIGNALS:
+    // A click or drag with the left button asks the editor to centre this inner position
+    // (twips).
+    void PositionRequested(int position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void redraw(QPainter &painter);
+    void requestAt(const QMouseEvent *event);
 
     TwipScale m_scale;
     FrameBox m_frame;
@@ -50,6 +61,7 @@ private:
     int m_view = 0;
     int m_offset = 0;
     std::optional<SwitchingTable> m_table;
+    std::optional<double> m_liveValue;
 };
 
 } // namespace Vorlix

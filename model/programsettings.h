@@ -22,6 +22,7 @@ struct ProgramSettings
     qint32 compareWindowLeft = 0;
     qint32 compareWindowWidth = 0;
     qint32 compareWindowHeight = 0;
+    bool cellMarks = true; // the editor's cells carry a dot or a ring besides their colour
     // Linux devices behind the port names ("COM1" -> "/dev/ttyUSB0"), section Ports of
     // settings.ini. A name without an entry means /dev/ttyS<n-1>.
     QMap<QString, QString> portDevices;

@@ -135,6 +135,8 @@ public:
     // The low `outputs` bits: the mask every comparison of patterns uses.
     static qint32 outputMask(int outputs);
 
+    friend bool operator==(const Project &, const Project &) = default;
+
 private:
     double humanValue(Fixed4 value) const;
 

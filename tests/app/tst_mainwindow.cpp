@@ -126,7 +126,7 @@ void TestMainWindow::menusAndShortcuts()
     QStringList titles;
     for (const QAction *menu : menus)
         titles.append(menu->text());
-    QCOMPARE(titles, (QStringList{"&Soubor", "&Modul", "&Nastavení", "&Nápověda"}));
+    QCOMPARE(titles, (QStringList{"&Soubor", "Ú&pravy", "&Modul", "&Nastavení", "&Nápověda"}));
     QCOMPARE(menuTexts(w.window.fileMenu()),
              (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
                           "&Informace o projektu...", "-", "Po&rovnat se souborem...", "-",
@@ -137,9 +137,10 @@ void TestMainWindow::menusAndShortcuts()
     QCOMPARE(file.at(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(file.at(3)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(file.at(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-    QCOMPARE(menuTexts(menus.at(1)->menu()), QStringList{"&Kalibrace..."});
-    QCOMPARE(menuTexts(menus.at(2)->menu()), QStringList{"&Nastavení programu..."});
-    QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&O programu"});
+    QCOMPARE(menuTexts(menus.at(1)->menu()), (QStringList{"&Zpět", "Z&novu"}));
+    QCOMPARE(menuTexts(menus.at(2)->menu()), QStringList{"&Kalibrace..."});
+    QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&Nastavení programu..."});
+    QCOMPARE(menuTexts(menus.at(4)->menu()), QStringList{"&O programu"});
 }
 
 void TestMainWindow::moduleCommandsHaveFunctionKeys()

@@ -96,8 +96,10 @@ void TestSettingsIo::missingFileGivesDefaults()
     SettingsFixture f;
     f.settings.port = 3;
     f.settings.compareAfterWrite = 1;
+    f.settings.cellMarks = false;
     f.settings.openPath = QStringLiteral("x");
     f.load();
+    QCOMPARE(f.settings.cellMarks, true);
     QCOMPARE(f.settings.port, quint8(0));
     QCOMPARE(f.settings.compareAfterWrite, quint8(0));
     QCOMPARE(f.settings.openPath, QString());
@@ -255,6 +257,7 @@ void TestSettingsIo::fileWrittenFromScratch()
     f.settings.compareWindowTop = 300;
     f.settings.compareWindowWidth = 9000;
     f.settings.compareWindowHeight = 6000;
+    f.settings.cellMarks = false;
     f.window.move(30, 60);
     QVERIFY(f.save());
     const QByteArray content = f.content();
@@ -269,6 +272,7 @@ void TestSettingsIo::fileWrittenFromScratch()
     QVERIFY(content.contains("\r\nFile01=-\r\n"));
     QVERIFY(content.contains("SavePath=\r\n"));
     QVERIFY(content.contains("MainWndTop=900\r\nMainWndLeft=450\r\n"));
+    QVERIFY(content.contains("[Editor]\r\nCellMarks=0\r\n"));
 
     SettingsFixture again;
     again.write(content);
@@ -278,6 +282,7 @@ void TestSettingsIo::fileWrittenFromScratch()
     QCOMPARE(again.settings.compareAfterWrite, quint8(1));
     QCOMPARE(again.settings.compareWindowLeft, 150);
     QCOMPARE(again.settings.compareWindowWidth, 9000);
+    QCOMPARE(again.settings.cellMarks, false);
     QCOMPARE(again.window.pos(), QPoint(30, 60));
 }
 
@@ -335,6 +340,8 @@ void TestSettingsIo::optionsCancelKeepsTheRecord()
         dialog.optCom(3)->setChecked(true);
         dialog.deviceCombo(1)->setEditText(QStringLiteral(" /dev/ttyUSB7 "));
         dialog.chkCompare()->setChecked(true);
+        QVERIFY(dialog.chkMarks()->isChecked());
+        dialog.chkMarks()->setChecked(false);
         dialog.cmdOK_Click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
@@ -344,6 +351,7 @@ void TestSettingsIo::optionsCancelKeepsTheRecord()
     QCOMPARE(settings.portDevices,
              (QMap<QString, QString>{{QStringLiteral("COM1"), QStringLiteral("/dev/pts/3")},
                                      {QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB7")}}));
+    QCOMPARE(settings.cellMarks, false);
 }
 
 QTEST_MAIN(TestSettingsIo)

@@ -1,0 +1,48 @@
+#pragma once
+
+// One undoable edit of the project: the whole project before and after it. A project is a small
+// value (at most 48 columns), so a snapshot is simpler and safer than an inverse per operation.
+
+#include "model/project.h"
+
+#include <QUndoCommand>
+
+#include <QString>
+
+namespace Vorlix {
+
+class ProjectDocument;
+
+// The names of the steps, shown after "Zpět: " and "Znovu: ".
+namespace UndoText {
+inline const QString Outputs = QStringLiteral("změna výstupů");
+inline const QString Split = QStringLiteral("vložení meze");
+inline const QString MergeLeft = QStringLiteral("sloučení vlevo");
+inline const QString MergeRight = QStringLiteral("sloučení vpravo");
+inline const QString MoveLimit = QStringLiteral("přesun meze");
+inline const QString HwType = QStringLiteral("změna typu modulu");
+inline const QString Range = QStringLiteral("změna rozsahu");
+inline const QString OutputCount = QStringLiteral("změna počtu výstupů");
+inline const QString Calibration = QStringLiteral("kalibrace");
+inline const QString Properties = QStringLiteral("vlastnosti projektu");
+inline const QString WriteMerge = QStringLiteral("sloučení při zápisu");
+} // namespace UndoText
+
+class ProjectSnapshotCommand : public QUndoCommand
+{
+public:
+    ProjectSnapshotCommand(ProjectDocument &document, const QString &text, Project before,
+                           Project after);
+
+    void undo() override;
+    // The first redo is the push: the project is already in its after state.
+    void redo() override;
+
+private:
+    ProjectDocument &m_document;
+    Project m_before;
+    Project m_after;
+    bool m_pushed = false;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,213 @@
+// pucSwitches beyond the mouse: a limit retyped after a double click, and the keyboard: a focused
+// cell with a frame, arrows to move it, Space to toggle, Ctrl+Left/Right to move the column's
+// upper limit by one device step, Insert to split the column in the middle and Delete to merge it
+// with its right neighbour (the left one for the last).
+
+#include "editor/checkgrid.h"
+#include "editor/switchesview.h"
+#include "model/failure.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace Vorlix {
+
+namespace {
+
+// A dashed black and white rectangle: visible on either cell colour.
+class FocusFrame : public QWidget
+{
+public:
+    explicit FocusFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(edge);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(edge);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(edge.adjusted(1, 1, -1, -1));
+    }
+};
+
+} // namespace
+
+QWidget *createFocusFrame(QWidget *parent)
+{
+    return new FocusFrame(parent);
+}
+
+QString pucSwitches::cellAccessibleName(int column, int row) const
+{
+    const SwitchingTable *table = m_ops.table();
+    if (!table || column < 0 || column >= table->count() || row < 0 || row >= m_ops.outputs())
+        return QString();
+    const double lower =
+        column == 0 ? m_ops.metrics().rangeMin : table->item(column).rangeMaxTech();
+    const double upper = table->item(column + 1).rangeMaxTech();
+    const bool on = (table->item(column + 1).bits() >> row) & 1;
+    return QStringLiteral("Výstup %1, rozsah %2 ÷ %3 %4: %5")
+        .arg(row + 1)
+        .arg(TableOperations::SetCaption(lower), TableOperations::SetCaption(upper), m_ops.unit(),
+             on ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
+}
+
+void pucSwitches::setFocusCell(int column, int row)
+{
+    m_focusColumn = column;
+    m_focusRow = row;
+    placeFocusFrame();
+    if (columnCount() == 0)
+        return;
+    // Keep the cell in the window.
+    const QRect cell = m_grids[m_focusColumn]->geometry();
+    const int value = m_scrollBar->value();
+    const int width = m_outer->width();
+    if (cell.left() < value)
+        scrollTo(cell.left());
+    else if (cell.right() >= value + width)
+        scrollTo(std::min(cell.left(), cell.right() + 1 - width));
+    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
+    if (hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void pucSwitches::placeFocusFrame()
+{
+    // A rebuilt table may have fewer columns or outputs.
+    m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, columnCount() - 1));
+    m_focusRow = std::clamp(m_focusRow, 0, std::max(0, int(m_ops.outputs()) - 1));
+    if (columnCount() == 0 || !hasFocus()) {
+        m_focusFrame->hide();
+        return;
+    }
+    const QRect grid = m_grids[m_focusColumn]->geometry();
+    const int rowHeight = m_scale.toPixelsY(RowHeight);
+    m_focusFrame->setGeometry(grid.left(), grid.top() + m_focusRow * rowHeight, grid.width(),
+                              rowHeight);
+    m_focusFrame->show();
+    m_focusFrame->raise();
+}
+
+void pucSwitches::toggleFocusedCell()
+{
+    pucCheckGrid *grid = m_grids[m_focusColumn];
+    const qint32 bits = grid->StateFlags().toInt32() ^ (qint32(1) << m_focusRow);
+    grid->setStateFlags(Fixed4::fromInt(bits));
+    CheckGrid_OnChange(m_focusColumn, Fixed4::fromInt(bits).raw());
+    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
+}
+
+void pucSwitches::moveFocusedLimit(int direction)
+{
+    const int limit = m_focusColumn + 1;
+    if (limit >= columnCount())
+        return;
+    int shift = DeviceStepShift(m_ops.metrics(), m_ops.limitPosition(limit), direction);
+    if (shift == 0)
+        return;
+    const int before = m_ops.limitPosition(limit);
+    Splitter_MoveRequest(limit, shift);
+    if (m_ops.limitPosition(limit) != before)
+        Q_EMIT OnEditDone(Edit::MoveLimit);
+    setFocusCell(m_focusColumn, m_focusRow);
+}
+
+void pucSwitches::centreOn(int position)
+{
+    scrollTo(
+        CentredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m_ops.metrics()));
+}
+
+void pucSwitches::RetypeLimit(int limit)
+{
+    if (limit < 1 || limit >= columnCount() || !m_askValue)
+        return;
+    const TableMetrics &m = m_ops.metrics();
+    double value = m_ops.table()->item(limit).rangeMaxTech();
+    if (!m_askValue(m.rangeMin, m.rangeMax, m_ops.unit(), value))
+        return;
+    const int before = m_ops.limitPosition(limit);
+    int shift = m_ops.Tech2Twip(value) - before;
+    if (shift != 0)
+        Splitter_MoveRequest(limit, shift);
+    if (m_ops.limitPosition(limit) != before)
+        Q_EMIT OnEditDone(Edit::MoveLimit);
+}
+
+void pucSwitches::keyPressEvent(QKeyEvent *event)
+{
+    const int columns = columnCount();
+    if (columns == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int direction = event->key() == Qt::Key_Left ? -1 : 1;
+        if (control)
+            moveFocusedLimit(direction);
+        else
+            setFocusCell(m_focusColumn + direction, m_focusRow);
+        break;
+    }
+    case Qt::Key_Up:
+        setFocusCell(m_focusColumn, m_focusRow - 1);
+        break;
+    case Qt::Key_Down:
+        setFocusCell(m_focusColumn, m_focusRow + 1);
+        break;
+    case Qt::Key_Space:
+        toggleFocusedCell();
+        break;
+    case Qt::Key_Insert: {
+        const int middle = Nearest(m_grids[m_focusColumn]->width() * m_scale.x / 2);
+        Split(m_focusColumn, middle);
+        setFocusCell(m_focusColumn, m_focusRow);
+        break;
+    }
+    case Qt::Key_Delete: {
+        const bool last = m_focusColumn == columns - 1;
+        const int kept = last ? m_focusColumn - 1 : m_focusColumn;
+        Merge(m_focusColumn, last);
+        setFocusCell(kept, m_focusRow);
+        break;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void pucSwitches::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The frame only: a click that gave the focus, or a closing menu, must not scroll the view.
+    placeFocusFrame();
+    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
+}
+
+void pucSwitches::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_focusFrame->hide();
+}
+
+} // namespace Vorlix
