@@ -1,5 +1,7 @@
 #include "cli/clisession.h"
 
+#include "cli/interrupt.h"
+
 #include "cli/clicommands.h"
 #include "cli/clijson.h"
 #include "cli/clisettings.h"
@@ -25,7 +27,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <csignal>
 
 namespace Vorlix {
 
@@ -106,13 +107,6 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
         return CliExit::Failure;
     }
     return CliExit::Failure;
-}
-
-// Ctrl+C during measure: the measurement stops and the port is closed in order.
-volatile std::sig_atomic_t g_interrupted = 0;
-extern "C" void onInterrupt(int)
-{
-    g_interrupted = 1;
 }
 
 TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
@@ -492,18 +486,18 @@ int CliSession::measure()
             printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure; // the port message has been shown
     }
-    g_interrupted = 0;
-    const auto previousHandler = std::signal(SIGINT, onInterrupt);
+    // Ctrl+C is how measuring ends: the measurement stops and the port is closed in order.
+    ResetInterrupt();
     QTimer interruptWatch;
     interruptWatch.setInterval(100);
     QObject::connect(&interruptWatch, &QTimer::timeout, [&]() {
-        if (g_interrupted)
+        if (InterruptRequested())
             loop.quit();
     });
     interruptWatch.start();
     loop.exec();
     interruptWatch.stop();
-    std::signal(SIGINT, previousHandler);
+    ResetInterrupt();
 
     QObject::disconnect(values);
     QObject::disconnect(stopped);

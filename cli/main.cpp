@@ -2,6 +2,7 @@
 
 #include "cli/cliarguments.h"
 #include "cli/clisession.h"
+#include "cli/interrupt.h"
 #include "cli/terminalui.h"
 #include "model/profilefile.h"
 #include "model/strings.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         return CliExit::WrongUsage;
     }
     SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
+    InstallInterruptHandler();
     CliSession session(parsed.request);
     return session.run();
 }
