@@ -102,6 +102,9 @@ SheetContent DocumentCommands::sheetContent() const
     if (const pucSwitches *view = m_window.switches()) {
         content.onBack = view->colCheckedBack();
         content.offBack = view->colUncheckedBack();
+        content.onFore = view->colCheckedFore();
+        content.offFore = view->colUncheckedFore();
+        content.marks = view->showMarks();
     }
     return content;
 }

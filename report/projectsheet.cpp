@@ -160,6 +160,23 @@ private:
         }
     }
 
+    // A colour-blind reader tells the states apart by the mark: a dot for on, a ring for off.
+    void mark(const QRectF &cell, bool on)
+    {
+        const double diameter = qMin(cell.height(), cell.width()) * 0.45;
+        if (diameter < 0.8 * m_scale)
+            return;
+        const QRectF circle(cell.center().x() - diameter / 2, cell.center().y() - diameter / 2,
+                            diameter, diameter);
+        const QColor colour = on ? m_content.onFore : m_content.offFore;
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setPen(QPen(colour, diameter * 0.15));
+        m_painter.setBrush(on ? QBrush(colour) : QBrush(Qt::NoBrush));
+        m_painter.drawEllipse(circle);
+        m_painter.restore();
+    }
+
     void picture()
     {
         heading(at(m_layout.pictureHeading), QStringLiteral("Spínací tabulka"));
@@ -181,8 +198,10 @@ private:
                     const TableColumn &column = m_project.table()->item(row.firstColumn + i);
                     const QRectF cell =
                         mm(PictureLabelWidth + i * columnWidth, y, columnWidth, LineHeight);
-                    m_painter.fillRect(cell,
-                                       isOn(column, output) ? m_content.onBack : m_content.offBack);
+                    const bool on = isOn(column, output);
+                    m_painter.fillRect(cell, on ? m_content.onBack : m_content.offBack);
+                    if (m_content.marks)
+                        mark(cell, on);
                 }
             }
             // Lines between the columns, and the limit written below each of them.

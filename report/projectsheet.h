@@ -27,6 +27,10 @@ struct SheetContent
     QColor onBack{0, 192, 0};
     QColor offBack{192, 0, 0};
     QColor pictureBack{255, 224, 192};
+    // The editor's marks besides the colour (a dot for on, a ring for off), in these colours.
+    bool marks = true;
+    QColor onFore{Qt::black};
+    QColor offFore{Qt::white};
 };
 
 // Paints the sheet on `device` (a printer or a PDF writer), A4, page after page.
