@@ -96,7 +96,7 @@ void TrendPlot::paintEvent(QPaintEvent *)
         if (m % 2 == 0)
             painter.drawText(QRectF(x - 30, area.bottom() + 3, 60, AxisBottom - 3),
                              Qt::AlignHCenter | Qt::AlignTop,
-                             m == minutes ? QStringLiteral("0") : QString::number(m - minutes));
+                             m == minutes ? QStringLiteral("0 min") : QString::number(m - minutes));
     }
 
     // The switching limits.

@@ -32,6 +32,10 @@ QString portOpenHint(const LinkError &error, const DeviceFacts &facts)
                 .arg(device, facts.group);
         return QStringLiteral("Přístup k zařízení %1 byl odepřen.").arg(device);
     case EBUSY:
+        if (facts.heldHere && facts.holders.isEmpty())
+            return QStringLiteral("Zařízení %1 má otevřené tento program (online měření). "
+                                  "Vypněte měření a zkuste to znovu.")
+                .arg(device);
         if (!facts.holders.isEmpty())
             return QStringLiteral("Zařízení %1 používá jiný program: %2. Ukončete ho a zkuste to "
                                   "znovu.")
@@ -101,6 +105,7 @@ DeviceFacts probeDevice(const QString &path)
             ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
+    const qint64 self = ::getpid();
     for (const qint64 id : ids) {
         const QString entry = proc.filePath(QString::number(id));
         const QDir fds(entry + QStringLiteral("/fd"));
@@ -108,7 +113,9 @@ DeviceFacts probeDevice(const QString &path)
         const bool holds = std::any_of(open.begin(), open.end(), [&](const QString &fd) {
             return QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
         });
-        if (holds)
+        if (holds && id == self)
+            facts.heldHere = true;
+        else if (holds)
             facts.holders << QStringLiteral("%1 (PID %2)").arg(processName(entry)).arg(id);
     }
     return facts;

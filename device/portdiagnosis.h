@@ -18,7 +18,8 @@ struct DeviceFacts
     QString path;  // the device as opened (/dev/ttyUSB0, a /dev/serial/by-id path...)
     QString group; // the group that owns it; empty when unknown
     bool userInGroup = true;
-    QStringList holders; // the processes seen holding it open: "minicom (PID 4242)"
+    QStringList holders;   // the other processes seen holding it open: "minicom (PID 4242)"
+    bool heldHere = false; // this program holds it itself (live measurement on the same port)
 };
 
 // The hint for a LinkError of kind Open; empty for every other kind.

@@ -35,35 +35,53 @@ void TestPortDiagnosis::hints_data()
     QTest::addColumn<bool>("inGroup");
     QTest::addColumn<QString>("holder");
     QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("heldHere");
 
     const int open = int(LinkErrorKind::Open);
-    QTest::newRow("no such device") << open << ENOENT << QString() << true << QString()
-                                    << "Zařízení /dev/ttyUSB0 neexistuje. Je převodník připojen?";
+    QTest::newRow("no such device")
+        << open << ENOENT << QString() << true << QString()
+        << "Zařízení /dev/ttyUSB0 neexistuje. Je převodník připojen?" << false;
     QTest::newRow("denied, not in the group")
         << open << EACCES << "dialout" << false << QString()
         << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Uživatel není ve skupině dialout: sudo "
-           "usermod -aG dialout $USER, pak se znovu přihlaste.";
+           "usermod -aG dialout $USER, pak se znovu přihlaste."
+        << false;
     QTest::newRow("denied, other group")
         << open << EACCES << "uucp" << false << QString()
         << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Uživatel není ve skupině uucp: sudo "
-           "usermod -aG uucp $USER, pak se znovu přihlaste.";
-    QTest::newRow("denied, in the group") << open << EACCES << "dialout" << true << QString()
-                                          << "Přístup k zařízení /dev/ttyUSB0 byl odepřen.";
+           "usermod -aG uucp $USER, pak se znovu přihlaste."
+        << false;
+    QTest::newRow("denied, in the group")
+        << open << EACCES << "dialout" << true << QString()
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen." << false;
     QTest::newRow("busy, holder known")
         << open << EBUSY << "dialout" << true << "minicom (PID 4242)"
         << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242). Ukončete ho a "
-           "zkuste to znovu.";
+           "zkuste to znovu."
+        << false;
     QTest::newRow("busy, two holders")
         << open << EBUSY << "dialout" << true << "minicom (PID 4242);screen (PID 4300)"
         << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242), screen (PID 4300). "
-           "Ukončete ho a zkuste to znovu.";
+           "Ukončete ho a zkuste to znovu."
+        << false;
     QTest::newRow("busy, holder unknown")
         << open << EBUSY << "dialout" << true << QString()
-        << "Zařízení /dev/ttyUSB0 používá jiný program. Ukončete ho a zkuste to znovu.";
+        << "Zařízení /dev/ttyUSB0 používá jiný program. Ukončete ho a zkuste to znovu." << false;
+    QTest::newRow("busy, held by this program only")
+        << open << EBUSY << "dialout" << true << QString()
+        << "Zařízení /dev/ttyUSB0 má otevřené tento program (online měření). Vypněte měření a "
+           "zkuste to znovu."
+        << true;
+    QTest::newRow("busy, held here and by another")
+        << open << EBUSY << "dialout" << true << "minicom (PID 4242)"
+        << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242). Ukončete ho a "
+           "zkuste to znovu."
+        << true;
     QTest::newRow("other error") << open << EIO << "dialout" << true << QString()
-                                 << "Zařízení /dev/ttyUSB0 nelze otevřít (chyba systému 5).";
-    QTest::newRow("not an open failure")
-        << int(LinkErrorKind::Read) << ENOENT << QString() << true << QString() << QString();
+                                 << "Zařízení /dev/ttyUSB0 nelze otevřít (chyba systému 5)."
+                                 << false;
+    QTest::newRow("not an open failure") << int(LinkErrorKind::Read) << ENOENT << QString() << true
+                                         << QString() << QString() << false;
 }
 
 void TestPortDiagnosis::hints()
@@ -74,6 +92,7 @@ void TestPortDiagnosis::hints()
     QFETCH(bool, inGroup);
     QFETCH(QString, holder);
     QFETCH(QString, hint);
+    QFETCH(bool, heldHere);
     const LinkError error{LinkErrorKind(kind), osError, QStringLiteral("COM1:"),
                           QStringLiteral("/dev/ttyUSB0")};
     DeviceFacts facts;
@@ -82,6 +101,7 @@ void TestPortDiagnosis::hints()
     facts.userInGroup = inGroup;
     if (!holder.isEmpty())
         facts.holders = holder.split(QLatin1Char(';'));
+    facts.heldHere = heldHere;
     QCOMPARE(portOpenHint(error, facts), hint);
 }
 
@@ -100,16 +120,13 @@ void TestPortDiagnosis::busyPortNamesItsHolder()
     QCOMPARE(link.error().osError, EBUSY);
     QCOMPARE(link.error().path, sim.devicePath());
 
-    // The simulator keeps its end open too: both processes are named, by process id.
-    QStringList holders{QStringLiteral("vorlix-modsim (PID %1)").arg(sim.processId()),
-                        QStringLiteral("%1 (PID %2)")
-                            .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
-                            .arg(QCoreApplication::applicationPid())};
-    if (sim.processId() > QCoreApplication::applicationPid())
-        holders.swapItemsAt(0, 1);
+    // The simulator keeps its end open too and is named by process id; this test's own process
+    // is no "other program".
     const QString hint =
-        QStringLiteral("Zařízení %1 používá jiný program: %2. Ukončete ho a zkuste to znovu.")
-            .arg(sim.devicePath(), holders.join(QStringLiteral(", ")));
+        QStringLiteral("Zařízení %1 používá jiný program: vorlix-modsim (PID %2). Ukončete ho a "
+                       "zkuste to znovu.")
+            .arg(sim.devicePath())
+            .arg(sim.processId());
     QCOMPARE(ui.ui.boxes().size(), 1);
     QCOMPARE(ui.ui.boxes().first().text,
              QStringLiteral("E037: Port COM1:není dostupný! Chyba:%1\n\n%2").arg(EBUSY).arg(hint));
