@@ -235,8 +235,11 @@ bool SystemSerialPort::waitForTransmitted()
     const int descriptor = static_cast<int>(m_port.handle());
     if (polled())
         pollWhileTransmitting(descriptor);
-    if (::tcdrain(descriptor) != 0)
-        return failWith(errno);
+    // Ctrl+C in the command-line tool interrupts the wait, not the transmission.
+    while (::tcdrain(descriptor) != 0) {
+        if (errno != EINTR)
+            return failWith(errno);
+    }
     if (m_pseudoTerminal)
         std::this_thread::sleep_until(m_transmitterFreeAt);
     return true;

@@ -22,10 +22,10 @@ using ImageEncoder = std::function<EncodedImage()>;
 class WatchedTransfer
 {
 public:
-    WatchedTransfer(ModuleLink &link, TransferActivity activity, int total)
+    WatchedTransfer(ModuleLink &link, TransferActivity activity, int total, bool cancellable = true)
         : m_link(link)
     {
-        Transfers().begin(activity, total);
+        Transfers().begin(activity, total, cancellable);
         link.watch(&Transfers());
     }
     ~WatchedTransfer()
@@ -68,12 +68,11 @@ TransferResult sendImage(const QString &label, const QString &portName, char com
         at(50);
         LinkResult<QByteArray> answer = QByteArray();
         {
-            WatchedTransfer transfer(
-                **link, activity,
-                ExchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize));
             // From the command frame on the module takes the image: no stopping until it has
             // answered or the wait has timed out.
-            Transfers().setCancellable(false);
+            const WatchedTransfer transfer(
+                **link, activity, ExchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize),
+                false);
             // The two bytes of the acknowledgement are one reply however the reads cut them.
             answer = (*link)->exchange(command, image.bytes, Frame::AcknowledgementSize,
                                        Frame::AcknowledgementReads, ModuleLink::Reply::Collected);

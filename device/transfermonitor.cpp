@@ -35,7 +35,7 @@ void TransferMonitor::requestCancel()
         m_cancelRequested = true;
 }
 
-void TransferMonitor::begin(TransferActivity activity, int total)
+void TransferMonitor::begin(TransferActivity activity, int total, bool cancellable)
 {
     m_running = true;
     m_activity = activity;
@@ -43,21 +43,10 @@ void TransferMonitor::begin(TransferActivity activity, int total)
     m_done = 0;
     m_cancelRequested = false;
     m_stopped = false;
-    m_cancellable = true;
-    emit started(activity, total);
-    emit cancellableChanged(true);
-    emit progressed(0, total);
-}
-
-void TransferMonitor::setCancellable(bool cancellable)
-{
-    if (cancellable == m_cancellable)
-        return;
     m_cancellable = cancellable;
-    if (!cancellable)
-        m_cancelRequested = false;
-    if (m_running)
-        emit cancellableChanged(cancellable);
+    emit started(activity, total);
+    emit cancellableChanged(cancellable);
+    emit progressed(0, total);
 }
 
 void TransferMonitor::setDone(int done)

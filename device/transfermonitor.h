@@ -63,9 +63,9 @@ public:
     // A further source of stop requests, asked at every slice (the command-line tool's Ctrl+C).
     void setCancelSource(std::function<bool()> source) { m_cancelSource = std::move(source); }
 
-    // For the transactions and the link.
-    void begin(TransferActivity activity, int total);
-    void setCancellable(bool cancellable);
+    // For the transactions and the link. An image transfer may not be stopped (cancellable
+    // false) from its command frame to the acknowledgement or its time-out.
+    void begin(TransferActivity activity, int total, bool cancellable = true);
     void setDone(int done);
     void end();
     // Between the slices of a wait: lets pending events run; true when the transfer is to stop
