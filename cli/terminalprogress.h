@@ -4,6 +4,7 @@
 // ("Čtení modulu… 45 %"), and erased when the transfer ends or before anything else is printed.
 // Only when standard error is a terminal: a redirected stderr gets no progress at all.
 
+#include <QList>
 #include <QMetaObject>
 #include <QString>
 
