@@ -260,13 +260,14 @@ void SystemSerialPort::pollWhileTransmitting(int descriptor)
             left = qint64(Ms(m_transmitterFreeAt - now).count() / m_characterMs) + 1;
             wakeAt = std::min(now + slice, m_transmitterFreeAt);
         } else {
+            // Wake before the last character leaves: tcdrain below waits out the rest exactly.
             int queued = 0;
-            if (::ioctl(descriptor, TIOCOUTQ, &queued) != 0 || queued <= 0)
+            if (m_characterMs <= 0.0 || ::ioctl(descriptor, TIOCOUTQ, &queued) != 0 || queued <= 1)
                 return;
             left = queued;
-            wakeAt = now + std::min<Clock::duration>(
-                               slice, std::chrono::duration_cast<Clock::duration>(
-                                          Ms(std::max(1.0, m_characterMs) * queued)));
+            wakeAt =
+                now + std::min<Clock::duration>(slice, std::chrono::duration_cast<Clock::duration>(
+                                                           Ms(m_characterMs * (queued - 1))));
         }
         poll(std::max<qint64>(0, m_lastWritten - left));
         std::this_thread::sleep_until(wakeAt);
