@@ -42,6 +42,8 @@ TransferStatusBar::TransferStatusBar(TransferMonitor &monitor, LiveMeasurement &
     m_progress->setTextVisible(false);
     m_cmdCancel = new QPushButton(QStringLiteral("Přerušit"), this);
     m_cmdCancel->setFocusPolicy(Qt::NoFocus);
+    // Its caption fits also while it is hidden between commands.
+    m_cmdCancel->setFixedSize(m_cmdCancel->sizeHint());
     addWidget(m_activity, 1);
     addPermanentWidget(m_progress);
     addPermanentWidget(m_cmdCancel);
