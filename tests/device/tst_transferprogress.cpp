@@ -2,8 +2,11 @@
 // counts rise to the characters of the exchange, a read stopped half-way ends at once with its
 // usual message and the log line, an image on its way out cannot be stopped.
 
+#include "device/comparison.h"
+#include "device/modulecommands.h"
 #include "device/transactions.h"
 #include "device/transfermonitor.h"
+#include "fakemodulehost.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
 
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void silentModuleStoppedWhileWaiting();
     void imageCannotBeStopped();
     void stopSourceEndsARead();
+    void commandsNameTheirReads();
 };
 
 void TestTransferProgress::countsRiseToTheExchange_data()
@@ -213,6 +217,32 @@ void TestTransferProgress::stopSourceEndsARead()
     QVERIFY(!readImage());
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ui.log.lines(), QStringList{TransferMonitor::StoppedText});
+}
+
+// The reads of a Write's check and verification, and of the comparison, say what they are for.
+void TestTransferProgress::commandsNameTheirReads()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start());
+    sim.useAsPort(0);
+    MonitorRecord record;
+    FakeModuleHost host;
+    host.compareAfterWrite = true;
+    host.current->initTable();
+    host.current->table()->add(TableColumn(0x15, 20.0 / 255.0));
+    host.current->table()->add(TableColumn(0x3F, 10.0));
+    ui.ui.expect(MsgAnswer::Ok);
+    QCOMPARE(writeProject(host), WriteOutcome::Verified);
+    QCOMPARE(record.activities, (QList<TransferActivity>{TransferActivity::ReadModule,
+                                                         TransferActivity::WriteConfiguration,
+                                                         TransferActivity::Verify}));
+    QCOMPARE(record.totals, (QList<int>{126, 102, 126}));
+
+    record.activities.clear();
+    QCOMPARE(compareWithModule(host), Comparison::Agree);
+    QCOMPARE(record.activities, QList<TransferActivity>{TransferActivity::Compare});
+    QCOMPARE(Transfers().readActivity(), TransferActivity::ReadModule);
 }
 
 QTEST_GUILESS_MAIN(TestTransferProgress)
