@@ -17,6 +17,7 @@
 #include "app/shortcuts.h"
 #include "app/singleinstance.h"
 #include "app/textfit.h"
+#include "app/transferstatusbar.h"
 #include "app/trendwindow.h"
 #include "app/twips.h"
 #include "device/measurement.h"
@@ -136,6 +137,7 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     m_modules = std::make_unique<ModuleCommandsHost>(*this, *m_document);
     m_timer = &m_modules->Measurement().timer();
     new PendingClose(*this, m_modules->Measurement());
+    setStatusBar(new TransferStatusBar(Transfers(), m_modules->Measurement(), this));
     // The measured input on the editor and the strip while measurement runs.
     connect(&m_modules->Measurement(), &LiveMeasurement::valueMeasured, this,
             [this](double volts, int) {
@@ -502,7 +504,8 @@ void frmMain::AdjustTableSize()
         at(50);
         const int clientHeight = m_lstLog->geometry().bottom() + 1 + TwipsToPixelsY(BottomMargin);
         m_client->setFixedHeight(clientHeight);
-        setFixedSize(m_client->width(), menuBar()->sizeHint().height() + clientHeight);
+        setFixedSize(m_client->width(),
+                     menuBar()->sizeHint().height() + clientHeight + statusBar()->height());
     });
 }
 

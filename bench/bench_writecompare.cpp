@@ -2,12 +2,15 @@
 // to its time on the wire: "C" (2 + 124 characters), "I" with the image (2 + 98) and "/i" (2),
 // "C" again (2 + 124): 354 characters of 11 bits, 354 x 9.167 ms = 3245 ms.
 //   build/bench/bench_writecompare [runs]        (default 5 runs)
+// Progress is on as in the window: every transfer is watched, its waits sliced with events let
+// through, and each change of the count is delivered to a receiver here.
 // Also measures the simulator's own latency: one "M" exchange (5 characters) against its wire time.
 
 #include "device/link.h"
 #include "device/linkerror.h"
 #include "device/modulecommands.h"
 #include "device/transactions.h"
+#include "device/transfermonitor.h"
 #include "fakemodulehost.h"
 #include "model/strings.h"
 #include "modsim.h"
@@ -67,6 +70,10 @@ int main(int argc, char **argv)
         }
     }
 
+    static_assert(WriteCharacters == 2 * TransferSize::ReadImage + TransferSize::Configuration);
+    int progressUpdates = 0;
+    QObject::connect(&Transfers(), &TransferMonitor::progressed,
+                     [&](int, int) { ++progressUpdates; });
     const double wireMs = WriteCharacters * CharacterMs;
     QList<double> writes;
     for (int run = 0; run < runs; ++run) {
@@ -89,5 +96,6 @@ int main(int argc, char **argv)
                 median(writes), *std::min_element(writes.begin(), writes.end()), wireMs);
     std::printf("ratio to wire time: median %.3f, best %.3f\n", median(writes) / wireMs,
                 *std::min_element(writes.begin(), writes.end()) / wireMs);
+    std::printf("progress updates: %d per write\n", progressUpdates / runs);
     return 0;
 }

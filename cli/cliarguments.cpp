@@ -304,7 +304,9 @@ QString CliHelpText(const QString &name)
                "   1  modul nesouhlasí nebo odmítá (neúspěšné ověření, nalezené rozdíly, modul\n"
                "      nepotvrdil zápis), nebo odpověď ne na otázku\n"
                "   2  chyba komunikace nebo souboru\n"
-               "  64  chybné použití\n");
+               "  64  chybné použití\n"
+               " 130  příkaz s modulem přerušen klávesou Ctrl+C (obraz, který už se odesílá,\n"
+               "      se dokončí)\n");
 }
 
 QString CliVersionText()

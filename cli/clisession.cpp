@@ -14,6 +14,7 @@
 #include "device/measurementtext.h"
 #include "device/portdiscovery.h"
 #include "device/reportfile.h"
+#include "device/transfermonitor.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
@@ -110,19 +111,21 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
 }
 
 TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
-                                              QStringList *codes)
+                                              QStringList *codes, TerminalProgress *progress)
 {
     TerminalUserInterface::TextWriter err =
         streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
-    return [err, codes](const QString &text) {
+    return [err, codes, progress](const QString &text) {
         CollectMessageCodes(text, *codes);
+        progress->clear();
         err(text);
     };
 }
 
 // The log lines: standard output, or standard error beside --json.
 TerminalLogLines::LineWriter logWriter(const CliRequest &request,
-                                       const CliSession::Streams &streams, QStringList *codes)
+                                       const CliSession::Streams &streams, QStringList *codes,
+                                       TerminalProgress *progress)
 {
     TerminalLogLines::LineWriter out =
         streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
@@ -131,10 +134,27 @@ TerminalLogLines::LineWriter logWriter(const CliRequest &request,
             streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
         out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
     }
-    return [out, codes](const QString &line) {
+    return [out, codes, progress](const QString &line) {
         CollectMessageCodes(line, *codes);
+        progress->clear();
         out(line);
     };
+}
+
+// The commands that talk to the module through its transfers (measure has its own Ctrl+C).
+bool isModuleCommand(CliCommand command)
+{
+    switch (command) {
+    case CliCommand::Info:
+    case CliCommand::Read:
+    case CliCommand::Verify:
+    case CliCommand::Write:
+    case CliCommand::Compare:
+    case CliCommand::Calibrate:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString verifyResultName(std::optional<Compatibility> answer)
@@ -159,19 +179,24 @@ QString verifyResultName(std::optional<Compatibility> answer)
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request))
+    , m_progress(Transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
-    , m_out(logWriter(request, streams, &m_codes))
-    , m_err(errorWriter(streams, &m_codes))
+    , m_out(logWriter(request, streams, &m_codes, &m_progress))
+    , m_err(errorWriter(streams, &m_codes, &m_progress))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_host(BackupFolderFor(m_settingsFile),
              request.compareAfterWrite || ProgramSettingsRecord().compareAfterWrite != 0)
     , m_previousUi(SetUserInterface(&m_ui))
     , m_previousLog(SetMessageLog(&m_log))
-{}
+{
+    // Ctrl+C stops a read or a wait for the module's reply; an image going out is finished.
+    Transfers().setCancelSource(InterruptRequested);
+}
 
 CliSession::~CliSession()
 {
+    Transfers().setCancelSource({});
     m_log.lines().flushAll();
     SetUserInterface(m_previousUi);
     SetMessageLog(m_previousLog);
@@ -225,6 +250,9 @@ int CliSession::run()
         break;
     }
     m_log.lines().flushAll();
+    // A module command stopped by Ctrl+C has ended in order: the shell learns why it ended.
+    if (isModuleCommand(m_request.command) && InterruptRequested())
+        return CliExit::Interrupted;
     return status;
 }
 
@@ -334,6 +362,9 @@ int CliSession::read()
         return CliExit::Refused;
     if (readModule(m_host) != ReadOutcome::Read)
         return CliExit::Failure;
+    // Stopped after the module had answered: no file is written either.
+    if (InterruptRequested())
+        return CliExit::Interrupted;
     if (!writeProjectFile(file, m_host.current())) {
         Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return CliExit::Failure;

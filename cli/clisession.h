@@ -7,6 +7,7 @@
 #include "cli/cliarguments.h"
 #include "cli/clihost.h"
 #include "cli/terminallog.h"
+#include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
 #include "model/projectfile.h"
 
@@ -69,6 +70,8 @@ private:
     QString m_settingsFile;
     // The message codes the log and the boxes showed, for --json.
     QStringList m_codes;
+    // The transfer's progress line; erased before every other output.
+    TerminalProgress m_progress;
     TerminalLogLines::LineWriter m_json;
     TerminalLogLines::LineWriter m_out;
     TerminalUserInterface::TextWriter m_err;

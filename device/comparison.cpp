@@ -7,6 +7,7 @@
 #include "device/measurement.h"
 #include "device/modulehost.h"
 #include "device/transactions.h"
+#include "device/transfermonitor.h"
 #include "model/clock.h"
 #include "model/failure.h"
 #include "model/project.h"
@@ -17,6 +18,7 @@ Comparison compareWithModule(IModuleHost &host)
 {
     if (ModuleCommandScope::busy(host.Measurement()))
         return Comparison::NotCompared;
+    const TransferMonitor::ReadPurpose comparing(TransferActivity::Compare);
     return compareWithinCommand(host);
 }
 

@@ -1,6 +1,7 @@
 #include "device/link.h"
 
 #include "device/frame.h"
+#include "device/transfermonitor.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 
@@ -120,6 +121,29 @@ ModuleLink::~ModuleLink()
     }
 }
 
+void ModuleLink::watch(TransferMonitor *monitor)
+{
+    m_monitor = monitor;
+    m_counted = 0;
+    if (!m_port)
+        return;
+    if (!monitor) {
+        m_port->setPoll({});
+        return;
+    }
+    m_port->setPoll([this](qint64 done) {
+        m_monitor->setDone(int(m_counted + done));
+        return !m_monitor->stopNow();
+    });
+}
+
+void ModuleLink::count(qint64 done)
+{
+    m_counted += done;
+    if (m_monitor)
+        m_monitor->setDone(int(m_counted));
+}
+
 LinkError ModuleLink::fail(LinkErrorKind kind, int osError) const
 {
     const LinkError error{kind, osError, m_device, QString()};
@@ -174,6 +198,7 @@ LinkStatus ModuleLink::write(QByteArrayView bytes)
                 at(50);
                 return fail(LinkErrorKind::WaitTransmit, m_port->lastError());
             }
+            count(written);
             return std::nullopt;
         });
 }
@@ -208,6 +233,7 @@ LinkResult<QByteArray> ModuleLink::read(int count)
             at(40);
             data.truncate(int(std::min<qint64>(got, count)));
             qCDebug(lcLink).noquote() << "received" << data.toHex(' ');
+            this->count(data.size());
             result = Result(data);
         }
         at(50);

@@ -27,6 +27,8 @@
 
 namespace Vorlix {
 
+class TransferMonitor;
+
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
 // Which operation of the link failed.
@@ -110,6 +112,10 @@ public:
     bool isOpen() const { return m_port != nullptr; }
     const QString &device() const { return m_device; }
 
+    // Counts the characters sent and received from now on against the monitor's transfer, and
+    // lets it stop reads (nullptr: not watched, the waits are not sliced).
+    void watch(TransferMonitor *monitor);
+
     // Closes the port; later calls do nothing.
     LinkStatus close();
 
@@ -147,7 +153,12 @@ private:
     // The guard of "one exchange at a time".
     class Exchange;
 
+    // Characters of the watched transfer done before the running operation.
+    void count(qint64 done);
+
     std::unique_ptr<SerialPort> m_port;
+    TransferMonitor *m_monitor = nullptr;
+    qint64 m_counted = 0;
     QString m_device;
     LinkErrorHandler m_onError;
     bool m_busy = false;

@@ -9,6 +9,7 @@
 #include "device/modulebackup.h"
 #include "device/modulehost.h"
 #include "device/transactions.h"
+#include "device/transfermonitor.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
@@ -51,6 +52,7 @@ WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
         return WriteOutcome::Written;
     at(130);
     step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
+    const TransferMonitor::ReadPurpose verifying(TransferActivity::Verify);
     switch (compareWithinCommand(host)) {
     case Comparison::Agree:
         Log().appendTo(step, QStringLiteral("v pořádku"));

@@ -97,6 +97,13 @@ public:
     // The operating system's code of the last failed operation.
     virtual int lastError() const = 0;
 
+    // Asked by a backend between short slices of a blocking read or transmitter wait, with the
+    // bytes of that operation done so far (received, or estimated to have left the transmitter).
+    // False ends a read at once with what it has, as its time-out would; a transmitter wait goes
+    // on regardless (the bytes are on their way). Without a poll the waits are not sliced.
+    using Poll = std::function<bool(qint64 done)>;
+    void setPoll(Poll poll) { m_poll = std::move(poll); }
+
     // What was requested, whether or not the device accepted it.
     const QString &requestedDevice() const { return m_device; }
     const std::optional<QueueSizes> &requestedQueueSizes() const { return m_queueSizes; }
@@ -109,7 +116,14 @@ protected:
     virtual bool doSetTimeouts(const PortTimeouts &timeouts) = 0;
     virtual bool doApplyLineSettings(const LineSettings &settings) = 0;
 
+    bool polled() const { return bool(m_poll); }
+    // True when the operation goes on (also without a poll).
+    bool poll(qint64 done) const { return !m_poll || m_poll(done); }
+    // The longest single wait between two polls.
+    static constexpr int PollSliceMs = 20;
+
 private:
+    Poll m_poll;
     QString m_device;
     std::optional<QueueSizes> m_queueSizes;
     PortTimeouts m_timeouts;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -101,12 +102,15 @@ private:
         return false;
     }
     bool notOpen() { return failWith(EBADF); }
+    // Polls in slices while the last write's characters leave the transmitter.
+    void pollWhileTransmitting(int descriptor);
 
     QSerialPort m_port;
     int m_lastError = 0;
     bool m_pseudoTerminal = false;
     double m_characterMs = 0.0;
     Clock::time_point m_transmitterFreeAt;
+    qint64 m_lastWritten = 0;
 };
 
 bool SystemSerialPort::fail(int savedErrno)
@@ -219,6 +223,7 @@ qint64 SystemSerialPort::write(const char *data, qint64 count)
             std::chrono::duration<double, std::milli>(m_characterMs * double(written)));
         m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
     }
+    m_lastWritten = written;
     m_port.clearError();
     return written;
 }
@@ -227,11 +232,46 @@ bool SystemSerialPort::waitForTransmitted()
 {
     if (!m_port.isOpen())
         return notOpen();
-    if (::tcdrain(static_cast<int>(m_port.handle())) != 0)
-        return failWith(errno);
+    const int descriptor = static_cast<int>(m_port.handle());
+    if (polled())
+        pollWhileTransmitting(descriptor);
+    // Ctrl+C in the command-line tool interrupts the wait, not the transmission.
+    while (::tcdrain(descriptor) != 0) {
+        if (errno != EINTR)
+            return failWith(errno);
+    }
     if (m_pseudoTerminal)
         std::this_thread::sleep_until(m_transmitterFreeAt);
     return true;
+}
+
+void SystemSerialPort::pollWhileTransmitting(int descriptor)
+{
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto slice = std::chrono::milliseconds(PollSliceMs);
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point wakeAt;
+        qint64 left = 0; // characters still to go out
+        if (m_pseudoTerminal) {
+            // A pseudo-terminal takes everything at once: the line time tells.
+            if (m_characterMs <= 0.0 || now >= m_transmitterFreeAt)
+                return;
+            left = qint64(Ms(m_transmitterFreeAt - now).count() / m_characterMs) + 1;
+            wakeAt = std::min(now + slice, m_transmitterFreeAt);
+        } else {
+            // Wake before the last character leaves: tcdrain below waits out the rest exactly.
+            int queued = 0;
+            if (m_characterMs <= 0.0 || ::ioctl(descriptor, TIOCOUTQ, &queued) != 0 || queued <= 1)
+                return;
+            left = queued;
+            wakeAt =
+                now + std::min<Clock::duration>(slice, std::chrono::duration_cast<Clock::duration>(
+                                                           Ms(m_characterMs * (queued - 1))));
+        }
+        poll(std::max<qint64>(0, m_lastWritten - left));
+        std::this_thread::sleep_until(wakeAt);
+    }
 }
 
 qint64 SystemSerialPort::read(char *data, qint64 count)
@@ -265,6 +305,11 @@ qint64 SystemSerialPort::read(char *data, qint64 count)
             wait = std::min(wait, lastByteAt + limits.readInterval + 1 - now);
         if (wait <= 0)
             break;
+        if (polled()) {
+            if (!poll(got))
+                break;
+            wait = std::min<qint64>(wait, PollSliceMs);
+        }
         errno = 0;
         if (!m_port.waitForReadyRead(static_cast<int>(wait)) &&
             m_port.error() != QSerialPort::TimeoutError && m_port.error() != QSerialPort::NoError) {

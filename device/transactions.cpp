@@ -4,6 +4,7 @@
 #include "device/frame.h"
 #include "device/link.h"
 #include "device/linkerror.h"
+#include "device/transfermonitor.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 #include "model/userinterface.h"
@@ -16,10 +17,33 @@ namespace {
 
 using ImageEncoder = std::function<EncodedImage()>;
 
+// One transfer on the link, watched by the program's transfer monitor from here to the end of
+// the scope.
+class WatchedTransfer
+{
+public:
+    WatchedTransfer(ModuleLink &link, TransferActivity activity, int total, bool cancellable = true)
+        : m_link(link)
+    {
+        Transfers().begin(activity, total, cancellable);
+        link.watch(&Transfers());
+    }
+    ~WatchedTransfer()
+    {
+        m_link.watch(nullptr);
+        Transfers().end();
+    }
+    WatchedTransfer(const WatchedTransfer &) = delete;
+    WatchedTransfer &operator=(const WatchedTransfer &) = delete;
+
+private:
+    ModuleLink &m_link;
+};
+
 // Opens the link, encodes the image (nothing is sent when that is refused), sends the command
 // frame and the image, and waits for the acknowledgement.
 TransferResult sendImage(const QString &label, const QString &portName, char command,
-                         char ackLetter, const ImageEncoder &encode)
+                         char ackLetter, TransferActivity activity, const ImageEncoder &encode)
 {
     return guarded(label, TransferResult(), [&](Steps &at) {
         TransferResult result;
@@ -42,10 +66,17 @@ TransferResult sendImage(const QString &label, const QString &portName, char com
             return result;
         }
         at(50);
-        // The two bytes of the acknowledgement are one reply however the reads cut them.
-        const LinkResult<QByteArray> answer =
-            (*link)->exchange(command, image.bytes, Frame::AcknowledgementSize,
-                              Frame::AcknowledgementReads, ModuleLink::Reply::Collected);
+        LinkResult<QByteArray> answer = QByteArray();
+        {
+            // From the command frame on the module takes the image: no stopping until it has
+            // answered or the wait has timed out.
+            const WatchedTransfer transfer(
+                **link, activity, ExchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize),
+                false);
+            // The two bytes of the acknowledgement are one reply however the reads cut them.
+            answer = (*link)->exchange(command, image.bytes, Frame::AcknowledgementSize,
+                                       Frame::AcknowledgementReads, ModuleLink::Reply::Collected);
+        }
         at(80);
         result.acknowledged = answer && isAcknowledgement(*answer, ackLetter);
         at(90);
@@ -73,11 +104,14 @@ std::optional<QByteArray> readImage(const QString &portName)
         {
             at(20);
             BusyScope busy;
+            std::optional<WatchedTransfer> transfer(
+                std::in_place, **link, Transfers().readActivity(), TransferSize::ReadImage);
             at(30);
             if (!(*link)->sendCommand(Frame::ReadImage)) {
                 at(40);
                 const LinkResult<QByteArray> reply =
                     (*link)->readAnswer(Frame::ModuleImageSize, Frame::ModuleImageReads);
+                transfer.reset();
                 at(50);
                 if (reply && reply->size() == Frame::ModuleImageSize)
                     result = *reply;
@@ -104,7 +138,7 @@ std::optional<QByteArray> readCheckedImage(const QString &portName)
 TransferResult sendConfiguration(Project &project, const QString &portName)
 {
     return sendImage(QStringLiteral("frmMain.WriteDevice"), portName, Frame::WriteConfiguration,
-                     Frame::ConfigurationAck, [&] {
+                     Frame::ConfigurationAck, TransferActivity::WriteConfiguration, [&] {
                          mergeEqualColumns(project);
                          return encodeConfiguration(project);
                      });
@@ -114,6 +148,7 @@ TransferResult sendCalibration(const Project &project, const QString &portName)
 {
     return sendImage(QStringLiteral("frmCalibration.WriteCalibration"), portName,
                      Frame::WriteCalibration, Frame::CalibrationAck,
+                     TransferActivity::WriteCalibration,
                      [&] { return encodeCalibration(project); });
 }
 

@@ -1,0 +1,95 @@
+#include "device/transfermonitor.h"
+
+#include "model/userinterface.h"
+
+#include <QCoreApplication>
+
+namespace Vorlix {
+
+QString TransferActivityText(TransferActivity activity)
+{
+    switch (activity) {
+    case TransferActivity::ReadModule:
+        return QStringLiteral("Čtení modulu…");
+    case TransferActivity::WriteConfiguration:
+        return QStringLiteral("Zápis do modulu…");
+    case TransferActivity::WriteCalibration:
+        return QStringLiteral("Zápis kalibračních dat…");
+    case TransferActivity::Verify:
+        return QStringLiteral("Verifikace…");
+    case TransferActivity::Compare:
+        return QStringLiteral("Porovnání s modulem…");
+    }
+    return QString();
+}
+
+TransferMonitor &Transfers()
+{
+    static TransferMonitor monitor;
+    return monitor;
+}
+
+void TransferMonitor::requestCancel()
+{
+    if (cancellable())
+        m_cancelRequested = true;
+}
+
+void TransferMonitor::begin(TransferActivity activity, int total, bool cancellable)
+{
+    m_running = true;
+    m_activity = activity;
+    m_total = total;
+    m_done = 0;
+    m_cancelRequested = false;
+    m_stopped = false;
+    m_cancellable = cancellable;
+    emit started(activity, total);
+    emit cancellableChanged(cancellable);
+    emit progressed(0, total);
+}
+
+void TransferMonitor::setDone(int done)
+{
+    done = qBound(0, done, m_total);
+    if (!m_running || done == m_done)
+        return;
+    m_done = done;
+    emit progressed(done, m_total);
+}
+
+void TransferMonitor::end()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_cancelRequested = false;
+    emit finished();
+}
+
+bool TransferMonitor::stopNow()
+{
+    if (!m_running)
+        return false;
+    if (m_stopped)
+        return true;
+    QCoreApplication::processEvents();
+    if (!m_cancellable || !(m_cancelRequested || (m_cancelSource && m_cancelSource())))
+        return false;
+    m_stopped = true;
+    Log().addLine(StoppedText);
+    return true;
+}
+
+TransferMonitor::ReadPurpose::ReadPurpose(TransferActivity activity)
+    : m_previous(Transfers().m_readActivity)
+{
+    Transfers().m_readActivity = activity;
+}
+
+TransferMonitor::ReadPurpose::~ReadPurpose()
+{
+    Transfers().m_readActivity = m_previous;
+}
+
+} // namespace Vorlix

@@ -1,0 +1,120 @@
+// Ctrl+C in vorlix-cli while a module command talks to the paced simulator: the read ends at
+// once as if the module had not answered, nothing is written, the exit status is 130. And the
+// progress line for a terminal, through its writer.
+
+#include "cli/terminalprogress.h"
+#include "clirun.h"
+#include "device/transfermonitor.h"
+#include "modsim.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+class TestCliInterrupt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        m_environment.insert(QStringLiteral("VORLIX_SETTINGS"),
+                             m_dir->filePath(QStringLiteral("settings.ini")));
+    }
+    void cleanup() { m_sim.stop(); }
+
+    void interruptedWhileReading_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("stepLine");
+        QTest::newRow("info") << QStringList{QStringLiteral("info")}
+                              << QStringLiteral("     Načítání dat ... Chyba");
+        QTest::newRow("read") << QStringList{QStringLiteral("read"), QStringLiteral("out.prj")}
+                              << QStringLiteral("     Načítání dat ... Chyba");
+        QTest::newRow("write") << QStringList{QStringLiteral("--yes"), QStringLiteral("write"),
+                                              QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj")}
+                               << QStringLiteral("     Ověřuji typ připojeného modulu ... chyba");
+    }
+    void interruptedWhileReading()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, stepLine);
+        QVERIFY(m_sim.start({QStringLiteral("--pace")}));
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setWorkingDirectory(m_dir->path());
+        process.setProgram(QStringLiteral(VORLIX_CLI_PATH));
+        process.setArguments(QStringList{QStringLiteral("--port"), m_sim.devicePath()} + arguments);
+        process.start();
+        process.closeWriteChannel();
+        QVERIFY(process.waitForStarted());
+        // The module answers "C" with 124 characters in about 1.1 s: stop about half-way.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sim.frames().isEmpty(), 20000);
+        QTest::qWait(500);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        QVERIFY(process.waitForFinished(10000));
+        const qint64 afterSignal = clock.elapsed();
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QString described = out + QStringLiteral("---\n") + err;
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 130, qPrintable(described));
+        QVERIFY2(afterSignal < 1000, qPrintable(QString::number(afterSignal)));
+        QVERIFY2(out.contains(stepLine + QStringLiteral("\n     Přerušeno uživatelem.\n")),
+                 qPrintable(described));
+        QVERIFY2(err.contains(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!")),
+                 qPrintable(described));
+        // Nothing went to the module but the read, no file was written.
+        QCOMPARE(m_sim.frames(), QList<QByteArray>{"/C"});
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out.prj"))));
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).filter(".prj").isEmpty());
+    }
+
+    // On a terminal: one line rewritten in place, erased when the transfer ends.
+    void progressLine()
+    {
+        QStringList written;
+        TransferMonitor &monitor = Transfers();
+        {
+            TerminalProgress progress(monitor, [&](const QString &text) { written << text; });
+            monitor.begin(TransferActivity::WriteConfiguration, 102);
+            monitor.setDone(51);
+            monitor.setDone(52); // still 50 %: not written again
+            monitor.setDone(102);
+            monitor.end();
+            monitor.begin(TransferActivity::Verify, 126);
+            progress.clear(); // a log line is about to be printed
+            progress.clear();
+            monitor.setDone(126);
+            monitor.end();
+        }
+        const QString erase = QStringLiteral("\r\033[K");
+        QCOMPARE(written, (QStringList{erase + QStringLiteral("Zápis do modulu… 0 %"),
+                                       erase + QStringLiteral("Zápis do modulu… 50 %"),
+                                       erase + QStringLiteral("Zápis do modulu… 100 %"), erase,
+                                       erase + QStringLiteral("Verifikace… 0 %"), erase,
+                                       erase + QStringLiteral("Verifikace… 100 %"), erase}));
+    }
+
+private:
+    ModSim m_sim;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcessEnvironment m_environment;
+};
+
+QTEST_GUILESS_MAIN(TestCliInterrupt)
+#include "tst_cliinterrupt.moc"
