@@ -134,6 +134,7 @@ pucSwitches::pucSwitches(QWidget *parent)
     m_grids.front()->hide();
     m_splitters.push_back(createSplitter(0));
     m_splitters.front()->hide();
+    createZoomShortcuts();
 }
 
 pucSwitches::~pucSwitches() = default;
@@ -200,6 +201,7 @@ bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
         at(40);
         m_project = project;
         const bool valid = m_ops.Bind(m_project);
+        applyZoom();
         at(50);
         InitSize();
         at(60);
@@ -454,6 +456,7 @@ void pucSwitches::CheckGrid_OnChange(int column, qint64 raw)
     guardedEvent(QStringLiteral("pucSwitches.CheckGrid_OnChange"), [&](Steps &at) {
         at(10);
         m_ops.StorePattern(column, Fixed4::fromRaw(raw).toInt32());
+        updateCellName();
         at(20);
         Q_EMIT OnOutputsChange();
         Q_EMIT OnEditDone(Edit::Outputs);
@@ -491,6 +494,7 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeColumn(limit - 1);
         placeColumn(limit);
         placeLiveOverlay();
+        updateCellName();
         at(30);
         // Let the moved controls repaint before the host hears of the change.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
