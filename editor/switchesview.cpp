@@ -197,7 +197,7 @@ bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
         at(20);
         m_outer->hide();
         at(30);
-        UnloadTable();
+        UnloadTable(project.table() ? int(project.table()->count()) : 0);
         at(40);
         m_project = project;
         const bool valid = m_ops.Bind(m_project);
@@ -314,21 +314,26 @@ pucSplitter *pucSwitches::createSplitter(int limit)
     return splitter;
 }
 
-void pucSwitches::UnloadTable()
+void pucSwitches::UnloadTable(int keep)
 {
     guardedVoid(QStringLiteral("pucSwitches.UnloadTable"), [&](Steps &at) {
+        // The controls of the first `keep` columns serve the next table (making them anew is most
+        // of the cost of a Show); grid 0 always stays.
+        const std::size_t kept = std::size_t(std::max(keep, 1));
         at(10);
-        for (std::size_t k = 1; k < m_grids.size(); ++k)
+        for (std::size_t k = kept; k < m_grids.size(); ++k)
             delete m_grids[k];
-        m_grids.resize(1);
+        m_grids.resize(std::min(kept, m_grids.size()));
         at(20);
-        for (std::size_t k = 1; k < m_splitters.size(); ++k)
+        for (std::size_t k = kept; k < m_splitters.size(); ++k)
             delete m_splitters[k];
-        m_splitters.resize(1);
+        m_splitters.resize(std::min(kept, m_splitters.size()));
         at(30);
-        // Grid 0 stays; it is filled again from nothing.
-        m_grids.front()->setDoRedraw(false);
-        m_grids.front()->Clear();
+        // The grids kept are filled again from nothing.
+        for (pucCheckGrid *grid : m_grids) {
+            grid->setDoRedraw(false);
+            grid->Clear();
+        }
     });
 }
 
@@ -359,10 +364,13 @@ void pucSwitches::LoadTable()
         for (int k = 0; k < n; ++k) {
             at(20);
             if (k >= 1) {
-                m_grids.push_back(createGrid(k));
-                m_splitters.push_back(createSplitter(k));
+                if (k >= int(m_grids.size())) {
+                    m_grids.push_back(createGrid(k));
+                    m_splitters.push_back(createSplitter(k));
+                }
                 at(30);
-                pucSplitter *limit = m_splitters.back();
+                pucSplitter *limit = m_splitters[k];
+                limit->setDoRedraw(false);
                 limit->setTwipScale(m_scale);
                 limit->setCaptionHeight(HeadHeight);
                 limit->setDrawOffset(LimitControlMargin);
@@ -386,7 +394,7 @@ void pucSwitches::LoadTable()
 void pucSwitches::RebuildColumns()
 {
     BusyScope busy;
-    UnloadTable();
+    UnloadTable(columnCount());
     LoadTable();
     placeFocusFrame();
     placeLiveOverlay();

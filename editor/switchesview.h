@@ -161,7 +161,8 @@ private:
     void InitSize();
     void SetSize();
     void LoadTable();
-    void UnloadTable();
+    // Removes the column controls beyond the first `keep` columns and empties the rest.
+    void UnloadTable(int keep);
     void RebuildColumns();
     void placeColumn(int column);
     void placeLimit(int limit);
