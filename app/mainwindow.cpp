@@ -281,6 +281,8 @@ void frmMain::createControls()
     connect(m_pucSwitches, &pucSwitches::OnResize, this, &frmMain::pucSwitches_OnResize);
     connect(m_pucTinyView, &pucTinyView::PositionRequested, m_pucSwitches, &pucSwitches::centreOn);
     connect(m_pucSwitches, &pucSwitches::OnEditDone, this, &frmMain::pucSwitches_OnEditDone);
+    connect(m_pucSwitches, &pucSwitches::OnZoomChange, this,
+            [](double zoom) { ProgramSettingsRecord().editorZoom = zoom; });
 
     m_lstLog = new LogListBox(m_client);
     PlaceTwips(m_lstLog, 120, 5400, 7215, 840);
@@ -418,6 +420,7 @@ bool frmMain::Form_Load()
         at(100);
         LoadSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
         m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
+        m_pucSwitches->setZoom(ProgramSettingsRecord().editorZoom);
         at(110);
         HookParameterFrame();
         at(120);

@@ -303,12 +303,7 @@ void ParameterLists::TestConsistency()
             return;
         at(20);
         // The editor shows the table again with the new number of output rows.
-        {
-            const ProjectDocument::EditStep step(document, choice.change == ProjectChange::Range
-                                                               ? UndoText::Range
-                                                               : UndoText::OutputCount);
-            document.setParameters(choice.outputs, choice.rangeMin, choice.rangeMax);
-        }
+        document.setParameters(choice.outputs, choice.rangeMin, choice.rangeMax);
         document.setModified(true);
         at(30);
         if (choice.change == ProjectChange::Range)
@@ -316,11 +311,21 @@ void ParameterLists::TestConsistency()
     });
 }
 
+std::optional<ProjectDocument::EditStep> ParameterLists::userStep(const QString &text)
+{
+    // Built in place: a step cannot be moved.
+    return m_listsReady
+               ? std::optional<ProjectDocument::EditStep>(std::in_place, m_host.document(), text)
+               : std::nullopt;
+}
+
 void ParameterLists::cboHWType_Click()
 {
     guardedEvent(Module + QStringLiteral("cboHWType_Click"), [&](Steps &at) {
         at(10);
         const bool byUser = m_listsReady;
+        // The lists following the type, the project following the lists: one step.
+        const auto step = userStep(UndoText::HwType);
         if (byUser) {
             onHWTypeClick();
             at(20);
@@ -334,9 +339,6 @@ void ParameterLists::cboHWType_Click()
         const qint16 type = static_cast<qint16>(position + 1);
         // The type is part of the project file: a choice of the user's is a change to save.
         const bool changedByUser = byUser && document.project().hwType() != type;
-        std::optional<ProjectDocument::EditStep> step;
-        if (changedByUser)
-            step.emplace(document, UndoText::HwType);
         document.setHwType(type);
         if (changedByUser)
             document.setModified(true);
@@ -347,6 +349,7 @@ void ParameterLists::cboRange_Click()
 {
     guardedEvent(Module + QStringLiteral("cboRange_Click"), [&](Steps &at) {
         at(10);
+        const auto step = userStep(UndoText::Range);
         if (m_listsReady) {
             MarkCompatibleHW(-1);
             at(20);
@@ -363,6 +366,8 @@ void ParameterLists::cboOutputs_Click()
         at(10);
         if (!m_listsReady)
             return;
+        // The type list following the outputs is part of the step.
+        const auto step = userStep(UndoText::OutputCount);
         MarkCompatibleHW(-1);
         at(20);
         TestConsistency();

@@ -9,16 +9,19 @@
 // Positions count from 0 in the lists and -1 means nothing selected; the catalogue tables count
 // from 1 (position = index - 1).
 
+#include "app/projectdocument.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QComboBox;
 
 namespace Vorlix {
 
 class Project;
-class ProjectDocument;
 struct HWDef;
 
 // Marks of the module-type entries: bit 0x20 bold, bit 0x10 italic, the rest the palette colour
@@ -120,6 +123,9 @@ public:
 
 private:
     void paintClosedTypeList(bool anyCompatible);
+    // A choice of the user's (lists ready) is one undoable step, named after its list, for all
+    // that follows from it; the program's own changes of the lists belong to the step around them.
+    std::optional<ProjectDocument::EditStep> userStep(const QString &text);
 
     QComboBox *m_cboHWType;
     QComboBox *m_cboRange;

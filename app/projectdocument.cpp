@@ -20,7 +20,7 @@ ProjectDocument::ProjectDocument(QObject *parent)
 
 void ProjectDocument::replace(const Project &project)
 {
-    {
+    if (m_openSteps == 0) {
         const QScopedValueRollback<bool> keepMark(m_followClean, false);
         m_editStart.reset();
         m_undo->clear();
@@ -34,22 +34,25 @@ void ProjectDocument::replace(const Project &project)
 void ProjectDocument::beginEdit()
 {
     if (!m_editStart)
-        m_editStart = m_project;
+        m_editStart = State{m_project, m_fileName};
 }
 
 void ProjectDocument::commitEdit(const QString &text)
 {
     if (!m_editStart)
         return;
-    Project before = std::move(*m_editStart);
+    State before = std::move(*m_editStart);
     m_editStart.reset();
-    if (before == m_project)
+    State after{m_project, m_fileName};
+    if (before == after)
         return;
-    m_undo->push(new ProjectSnapshotCommand(*this, text, std::move(before), m_project));
+    m_undo->push(new ProjectSnapshotCommand(*this, text, std::move(before), std::move(after)));
 }
 
-void ProjectDocument::restore(const Project &project)
+void ProjectDocument::restore(const State &state, bool withFile)
 {
+    const Project &project = state.project;
+    const QScopedValueRollback<bool> restoring(m_restoring, true);
     m_editStart.reset();
     const bool tableOnly = [&] {
         Project other = project;
@@ -59,7 +62,11 @@ void ProjectDocument::restore(const Project &project)
         own.setTable(SwitchingTable());
         return other == own && project.table() && m_project.table();
     }();
-    const QString saved = m_project.dateTimeText();
+    // The file name and the date of its last save are the document's, saved apart from the
+    // steps; only a step that changed the file (a new project) takes them back.
+    const QString saved = withFile ? project.dateTimeText() : m_project.dateTimeText();
+    if (withFile)
+        setFileName(state.fileName);
     m_project = project;
     m_project.setDateTimeText(saved);
     if (tableOnly)
@@ -111,14 +118,20 @@ void ProjectDocument::setFileName(const QString &fileName)
 
 void ProjectDocument::setModified(bool modified)
 {
+    // The views answer a state put back as they answer any change (the parameter lists mark the
+    // project modified when they show a range): the stack alone knows whether it is the saved one.
+    if (m_restoring)
+        return;
     // The saved state is where the stack stands now; a change outside the stack (a comment
-    // confirmed unchanged) leaves no state of the stack that equals the saved one.
+    // confirmed unchanged) leaves no state of the stack that equals the saved one. An open edit
+    // leaves the clean state when it is recorded; a new project started within one (a new range)
+    // is not a saved state.
     {
         const QScopedValueRollback<bool> keepMark(m_followClean, false);
-        if (!modified)
+        if (!modified && m_openSteps == 0)
             m_undo->setClean();
-        else if (m_undo->isClean() && !m_editStart)
-            m_undo->resetClean(); // an open edit leaves the clean state when it is recorded
+        else if (modified && m_undo->isClean() && !m_editStart)
+            m_undo->resetClean();
     }
     markModified(modified);
 }

@@ -8,9 +8,10 @@
 // edit rules say (a programmatic change of the module type, for one, does not).
 //
 // The user's edits are undoable: an edit opens with beginEdit (or an EditStep) and closes with
-// commitEdit, which puts the project before and after on the undo stack as one step. A new,
-// opened or read project empties the stack; the stack's clean state is the saved project, so
-// undoing back to it clears the modified mark.
+// commitEdit, which puts the project and its file name before and after on the undo stack as one
+// step. A new, opened or read project empties the stack, unless it comes within an EditStep (a new
+// range starts a new project: undoing it brings the old one back). The stack's clean state is the
+// saved project, so undoing back to it clears the modified mark.
 
 #include "model/project.h"
 
@@ -58,10 +59,19 @@ public:
     void beginEdit();
     // The open edit is complete: one undoable step named `text` when it changed the project.
     void commitEdit(const QString &text);
-    // Puts a state from the undo stack back, keeping the date of the last save.
-    void restore(const Project &project);
+    // What one undoable step takes back: the project and the file it belongs to.
+    struct State
+    {
+        Project project;
+        QString fileName;
+        bool operator==(const State &) const = default;
+    };
+    // Puts a state from the undo stack back, keeping the file name and the date of the last save
+    // unless `withFile`.
+    void restore(const State &state, bool withFile);
 
-    // One undoable step for the changes made while it lives.
+    // One undoable step for the changes made while it lives. Steps opened inside it belong to it
+    // and take its name.
     class EditStep
     {
     public:
@@ -70,8 +80,13 @@ public:
             , m_text(std::move(text))
         {
             m_document.beginEdit();
+            ++m_document.m_openSteps;
         }
-        ~EditStep() { m_document.commitEdit(m_text); }
+        ~EditStep()
+        {
+            if (--m_document.m_openSteps == 0)
+                m_document.commitEdit(m_text);
+        }
         EditStep(const EditStep &) = delete;
         EditStep &operator=(const EditStep &) = delete;
 
@@ -95,7 +110,10 @@ private:
     QString m_fileName;
     bool m_modified = false;
     QUndoStack *m_undo;
-    std::optional<Project> m_editStart; // the project before the open edit
+    std::optional<State> m_editStart; // the state before the open edit
+    int m_openSteps = 0;              // EditSteps alive, the outermost one names the step
+    // True while a state from the stack is put back: the mark then follows the stack alone.
+    bool m_restoring = false;
     // False while the stack is emptied: a new project keeps the mark it was given.
     bool m_followClean = true;
 };

@@ -1,11 +1,10 @@
 #include "app/projectundo.h"
 
-#include "app/projectdocument.h"
-
 namespace Vorlix {
 
 ProjectSnapshotCommand::ProjectSnapshotCommand(ProjectDocument &document, const QString &text,
-                                               Project before, Project after)
+                                               ProjectDocument::State before,
+                                               ProjectDocument::State after)
     : QUndoCommand(text)
     , m_document(document)
     , m_before(std::move(before))
@@ -14,7 +13,7 @@ ProjectSnapshotCommand::ProjectSnapshotCommand(ProjectDocument &document, const 
 
 void ProjectSnapshotCommand::undo()
 {
-    m_document.restore(m_before);
+    m_document.restore(m_before, m_before.fileName != m_after.fileName);
 }
 
 void ProjectSnapshotCommand::redo()
@@ -23,7 +22,7 @@ void ProjectSnapshotCommand::redo()
         m_pushed = true;
         return;
     }
-    m_document.restore(m_after);
+    m_document.restore(m_after, m_before.fileName != m_after.fileName);
 }
 
 } // namespace Vorlix

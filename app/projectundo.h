@@ -1,17 +1,16 @@
 #pragma once
 
-// One undoable edit of the project: the whole project before and after it. A project is a small
-// value (at most 48 columns), so a snapshot is simpler and safer than an inverse per operation.
+// One undoable edit of the project: the whole project (and its file name) before and after it. A
+// project is a small value (at most 48 columns), so a snapshot is simpler and safer than an inverse
+// per operation.
 
-#include "model/project.h"
+#include "app/projectdocument.h"
 
 #include <QUndoCommand>
 
 #include <QString>
 
 namespace Vorlix {
-
-class ProjectDocument;
 
 // The names of the steps, shown after "Zpět: " and "Znovu: ".
 namespace UndoText {
@@ -31,8 +30,8 @@ inline const QString WriteMerge = QStringLiteral("sloučení při zápisu");
 class ProjectSnapshotCommand : public QUndoCommand
 {
 public:
-    ProjectSnapshotCommand(ProjectDocument &document, const QString &text, Project before,
-                           Project after);
+    ProjectSnapshotCommand(ProjectDocument &document, const QString &text,
+                           ProjectDocument::State before, ProjectDocument::State after);
 
     void undo() override;
     // The first redo is the push: the project is already in its after state.
@@ -40,8 +39,8 @@ public:
 
 private:
     ProjectDocument &m_document;
-    Project m_before;
-    Project m_after;
+    ProjectDocument::State m_before;
+    ProjectDocument::State m_after;
     bool m_pushed = false;
 };
 

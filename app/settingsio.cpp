@@ -24,6 +24,7 @@ const QString WindowsPos = QStringLiteral("WindowsPos");
 const QString RecentFiles = QStringLiteral("RecentFiles");
 const QString Editor = QStringLiteral("Editor");
 const QString CellMarks = QStringLiteral("CellMarks");
+const QString Zoom = QStringLiteral("Zoom");
 
 // What a missing or empty key reads as.
 constexpr qint64 Missing = -100;
@@ -128,6 +129,11 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
         ReadPortPreferences(document, settings);
         settings.cellMarks = IniKeyFind(document, Editor, CellMarks, Missing).value_or(QString()) !=
                              QLatin1String("0");
+        // The editor keeps the factor within its limits; no number, or none above 0, is 1.
+        const double zoom =
+            IniTextToFloat(IniKeyFind(document, Editor, Zoom, Missing).value_or(QString()))
+                .value_or(1.0);
+        settings.editorZoom = zoom > 0 ? zoom : 1.0;
     });
 }
 
@@ -168,6 +174,7 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
         WritePortPreferences(document, settings);
         IniKeySet(document, Editor, CellMarks,
                   settings.cellMarks ? QStringLiteral("1") : QStringLiteral("0"));
+        IniKeySet(document, Editor, Zoom, FloatToIniText(settings.editorZoom));
         at(60);
         return document.write(settingsFile);
     });

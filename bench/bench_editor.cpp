@@ -1,10 +1,11 @@
 // The switching-table editor with a 48-column, 8-output table in a window of the main window's
-// size: Show (target: at most 10 ms), one step of a limit drag (1 ms) and a full repaint of the
-// view (4 ms).
+// size: Show (target: at most 10 ms), one step of a limit drag (1 ms), a full repaint of the
+// view (4 ms), one zoom step (10 ms) and the live line moved and repainted (1 ms).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_editor
 
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
+#include "editor/tablegeometry.h"
 #include "model/strings.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void show48Columns();
     void limitDragStep();
     void fullRepaint();
+    void zoomStep();
+    void liveLineRepaint();
 
 private:
     void drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
@@ -95,6 +98,36 @@ void BenchEditor::fullRepaint()
     {
         m_view->render(&image);
     }
+}
+
+void BenchEditor::zoomStep()
+{
+    m_view->Show(m_project, false);
+    m_view->scrollBar()->setValue(1000);
+    bool in = true;
+    QBENCHMARK
+    {
+        // In and out in turn, around the middle of the window, drawn as the window shows it.
+        m_view->zoomBy(in ? ZoomStep : 1.0 / ZoomStep, 278);
+        QCoreApplication::processEvents();
+        in = !in;
+    }
+    m_view->setZoom(1.0);
+}
+
+void BenchEditor::liveLineRepaint()
+{
+    m_view->Show(m_project, false);
+    m_view->scrollBar()->setValue(1000);
+    // Values within the window, a column apart, as a measurement tick brings them.
+    const double first = m_view->operations().Twip2TechPrecise(1100 * 15.0);
+    int tick = 0;
+    QBENCHMARK
+    {
+        m_view->setLiveValue(first + (tick++ % 4) * 0.2);
+        QCoreApplication::processEvents();
+    }
+    m_view->setLiveValue(std::nullopt);
 }
 
 QTEST_MAIN(BenchEditor)

@@ -79,7 +79,14 @@ void pucSwitches::setFocusCell(int column, int row)
         scrollTo(cell.left());
     else if (cell.right() >= value + width)
         scrollTo(std::min(cell.left(), cell.right() + 1 - width));
-    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
+}
+
+void pucSwitches::updateCellName()
+{
+    const QString name = cellAccessibleName(m_focusColumn, m_focusRow);
+    if (name == accessibleName())
+        return;
+    setAccessibleName(name);
     if (hasFocus()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
@@ -91,6 +98,7 @@ void pucSwitches::placeFocusFrame()
     // A rebuilt table may have fewer columns or outputs.
     m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, columnCount() - 1));
     m_focusRow = std::clamp(m_focusRow, 0, std::max(0, int(m_ops.outputs()) - 1));
+    updateCellName();
     if (columnCount() == 0 || !hasFocus()) {
         m_focusFrame->hide();
         return;
@@ -109,7 +117,6 @@ void pucSwitches::toggleFocusedCell()
     const qint32 bits = grid->StateFlags().toInt32() ^ (qint32(1) << m_focusRow);
     grid->setStateFlags(Fixed4::fromInt(bits));
     CheckGrid_OnChange(m_focusColumn, Fixed4::fromInt(bits).raw());
-    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
 }
 
 void pucSwitches::moveFocusedLimit(int direction)
@@ -201,7 +208,6 @@ void pucSwitches::focusInEvent(QFocusEvent *event)
     QWidget::focusInEvent(event);
     // The frame only: a click that gave the focus, or a closing menu, must not scroll the view.
     placeFocusFrame();
-    setAccessibleName(cellAccessibleName(m_focusColumn, m_focusRow));
 }
 
 void pucSwitches::focusOutEvent(QFocusEvent *event)

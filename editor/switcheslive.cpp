@@ -5,6 +5,7 @@
 #include "editor/switchesview.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -13,6 +14,25 @@ namespace Vorlix {
 namespace {
 
 const QColor LiveColour(0, 0, 160);
+
+// What the overlay draws for the measured input, in its own coordinates.
+struct LiveParts
+{
+    QRect column; // the frame round the column holding the value
+    QRect line;
+    QRect box; // the value label at the top
+    QString text;
+
+    // Every pixel the parts touch: only these are repainted when the value moves.
+    QRegion region() const
+    {
+        const QRect frame = column.adjusted(-1, -1, 1, 1);
+        return QRegion(frame)
+            .subtracted(QRegion(frame.adjusted(4, 4, -4, -4)))
+            .united(line.adjusted(-1, 0, 1, 0))
+            .united(box.adjusted(-1, -1, 1, 1));
+    }
+};
 
 class LiveOverlay : public QWidget
 {
@@ -25,31 +45,57 @@ public:
         hide();
     }
 
+    // Repaints where the parts were and where they are now.
+    void refresh()
+    {
+        const std::optional<LiveParts> now = parts();
+        const QRegion region = now ? now->region() : QRegion();
+        update(m_painted.united(region));
+        m_painted = region;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const std::optional<LivePlace> place = m_view->livePlace();
-        if (!place)
+        const std::optional<LiveParts> now = parts();
+        if (!now)
             return;
         QPainter painter(this);
-        const QRect column = m_view->grid(place->column)->geometry();
         painter.setPen(QPen(LiveColour, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(column.adjusted(1, 1, -1, -1));
-        const int x = m_view->twipScale().toPixelsX(place->position);
-        painter.fillRect(QRect(x - 1, 0, 2, height()), LiveColour);
-        const QString text = m_view->liveText();
-        const QRect label = painter.fontMetrics().boundingRect(text).adjusted(-3, -1, 3, 1);
-        QRect box(x + 3, 1, label.width(), label.height());
-        if (box.right() >= width())
-            box.moveRight(x - 3);
-        painter.fillRect(box, LiveColour);
+        painter.drawRect(now->column);
+        painter.fillRect(now->line, LiveColour);
+        painter.fillRect(now->box, LiveColour);
         painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, text);
+        painter.drawText(now->box, Qt::AlignCenter, now->text);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_painted = QRegion(rect()); // all of it is painted afresh
     }
 
 private:
+    std::optional<LiveParts> parts() const
+    {
+        const std::optional<LivePlace> place = m_view->livePlace();
+        if (!place)
+            return std::nullopt;
+        LiveParts parts;
+        parts.column = m_view->grid(place->column)->geometry().adjusted(1, 1, -1, -1);
+        const int x = m_view->twipScale().toPixelsX(place->position);
+        parts.line = QRect(x - 1, 0, 2, height());
+        parts.text = m_view->liveText();
+        const QRect label = fontMetrics().boundingRect(parts.text).adjusted(-3, -1, 3, 1);
+        parts.box = QRect(x + 3, 1, label.width(), label.height());
+        if (parts.box.right() >= width())
+            parts.box.moveRight(x - 3);
+        return parts;
+    }
+
     pucSwitches *m_view;
+    QRegion m_painted; // what the last paint covered
 };
 
 } // namespace
@@ -94,7 +140,7 @@ void pucSwitches::placeLiveOverlay()
     m_liveOverlay->setGeometry(m_inner->rect());
     m_liveOverlay->show();
     m_liveOverlay->raise();
-    m_liveOverlay->update();
+    static_cast<LiveOverlay *>(m_liveOverlay)->refresh();
 }
 
 } // namespace Vorlix

@@ -134,6 +134,7 @@ pucSwitches::pucSwitches(QWidget *parent)
     m_grids.front()->hide();
     m_splitters.push_back(createSplitter(0));
     m_splitters.front()->hide();
+    createZoomShortcuts();
 }
 
 pucSwitches::~pucSwitches() = default;
@@ -196,10 +197,11 @@ bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
         at(20);
         m_outer->hide();
         at(30);
-        UnloadTable();
+        UnloadTable(project.table() ? int(project.table()->count()) : 0);
         at(40);
         m_project = project;
         const bool valid = m_ops.Bind(m_project);
+        applyZoom();
         at(50);
         InitSize();
         at(60);
@@ -312,21 +314,26 @@ pucSplitter *pucSwitches::createSplitter(int limit)
     return splitter;
 }
 
-void pucSwitches::UnloadTable()
+void pucSwitches::UnloadTable(int keep)
 {
     guardedVoid(QStringLiteral("pucSwitches.UnloadTable"), [&](Steps &at) {
+        // The controls of the first `keep` columns serve the next table (making them anew is most
+        // of the cost of a Show); grid 0 always stays.
+        const std::size_t kept = std::size_t(std::max(keep, 1));
         at(10);
-        for (std::size_t k = 1; k < m_grids.size(); ++k)
+        for (std::size_t k = kept; k < m_grids.size(); ++k)
             delete m_grids[k];
-        m_grids.resize(1);
+        m_grids.resize(std::min(kept, m_grids.size()));
         at(20);
-        for (std::size_t k = 1; k < m_splitters.size(); ++k)
+        for (std::size_t k = kept; k < m_splitters.size(); ++k)
             delete m_splitters[k];
-        m_splitters.resize(1);
+        m_splitters.resize(std::min(kept, m_splitters.size()));
         at(30);
-        // Grid 0 stays; it is filled again from nothing.
-        m_grids.front()->setDoRedraw(false);
-        m_grids.front()->Clear();
+        // The grids kept are filled again from nothing.
+        for (pucCheckGrid *grid : m_grids) {
+            grid->setDoRedraw(false);
+            grid->Clear();
+        }
     });
 }
 
@@ -357,10 +364,13 @@ void pucSwitches::LoadTable()
         for (int k = 0; k < n; ++k) {
             at(20);
             if (k >= 1) {
-                m_grids.push_back(createGrid(k));
-                m_splitters.push_back(createSplitter(k));
+                if (k >= int(m_grids.size())) {
+                    m_grids.push_back(createGrid(k));
+                    m_splitters.push_back(createSplitter(k));
+                }
                 at(30);
-                pucSplitter *limit = m_splitters.back();
+                pucSplitter *limit = m_splitters[k];
+                limit->setDoRedraw(false);
                 limit->setTwipScale(m_scale);
                 limit->setCaptionHeight(HeadHeight);
                 limit->setDrawOffset(LimitControlMargin);
@@ -384,7 +394,7 @@ void pucSwitches::LoadTable()
 void pucSwitches::RebuildColumns()
 {
     BusyScope busy;
-    UnloadTable();
+    UnloadTable(columnCount());
     LoadTable();
     placeFocusFrame();
     placeLiveOverlay();
@@ -454,6 +464,7 @@ void pucSwitches::CheckGrid_OnChange(int column, qint64 raw)
     guardedEvent(QStringLiteral("pucSwitches.CheckGrid_OnChange"), [&](Steps &at) {
         at(10);
         m_ops.StorePattern(column, Fixed4::fromRaw(raw).toInt32());
+        updateCellName();
         at(20);
         Q_EMIT OnOutputsChange();
         Q_EMIT OnEditDone(Edit::Outputs);
@@ -491,6 +502,7 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeColumn(limit - 1);
         placeColumn(limit);
         placeLiveOverlay();
+        updateCellName();
         at(30);
         // Let the moved controls repaint before the host hears of the change.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -66,6 +66,14 @@ public:
     // Scrolls so that the inner position (twips) is in the middle of the window, as far as the
     // scroll range allows.
     void centreOn(int position);
+    // The zoom: the inner width as a factor of the normal one, from the whole range in the
+    // window up to 4. Setting it keeps the middle of the window in place; before the first Show
+    // it is kept for it.
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    // Zooms by `factor`, keeping the inner position under `anchor` (pixels from the window's
+    // left edge) in place.
+    void zoomBy(double factor, int anchor);
     // Width of the visible window, twips.
     int viewWidth() const;
     // Scroll offset, twips: the scroll value (whole pixels) times the twips per pixel.
@@ -136,6 +144,8 @@ Q_SIGNALS:
     void OnRangesChange();
     void OnViewOffsetChange();
     void OnResize();
+    // The user zoomed: the new factor.
+    void OnZoomChange(double zoom);
     // An edit is complete: after the OnOutputsChange or OnRangesChange it made, and for a limit
     // drag once the button is released (the drag raises OnRangesChange at every move).
     void OnEditDone(pucSwitches::Edit edit);
@@ -145,12 +155,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void InitSize();
     void SetSize();
     void LoadTable();
-    void UnloadTable();
+    // Removes the column controls beyond the first `keep` columns and empties the rest.
+    void UnloadTable(int keep);
     void RebuildColumns();
     void placeColumn(int column);
     void placeLimit(int limit);
@@ -164,6 +176,13 @@ private:
     void placeFocusFrame();
     void toggleFocusedCell();
     void moveFocusedLimit(int direction);
+    // The screen reader's name of the focused cell, after any change to it.
+    void updateCellName();
+    // Zooming (switcheszoom.cpp).
+    void createZoomShortcuts();
+    int normalInnerWidth() const;
+    int zoomTarget(int current, double factor) const;
+    void applyZoom(); // the kept zoom on a freshly bound table
 
     void CheckGrid_OnChange(int column, qint64 rawFlags);
     void CheckGrid_MouseUp(int column, int button, float x, float y);
@@ -202,6 +221,7 @@ private:
     int m_clickX = 0;
     QSize m_reportedSize;
     int m_dragStart = 0; // the dragged limit's position at the press
+    double m_zoom = 1.0;
     int m_focusColumn = 0;
     int m_focusRow = 0;
     QWidget *m_focusFrame;

@@ -128,6 +128,66 @@ int CentredScrollValue(int position, int viewPixels, int maximum, const TableMet
     return std::clamp(value, 0, std::max(0, maximum));
 }
 
+QList<int> RescaledPositions(const QList<int> &positions, int from, int to)
+{
+    requireNonZero(from);
+    QList<int> rescaled;
+    rescaled.reserve(positions.size());
+    for (const int position : positions)
+        rescaled.append(Nearest(double(position) * to / from));
+    return rescaled;
+}
+
+bool ColumnsKeepWidth(const QList<int> &positions, int minWidth)
+{
+    int previous = 0;
+    for (const int position : positions) {
+        if (position - previous < minWidth)
+            return false;
+        previous = position;
+    }
+    return true;
+}
+
+ZoomWidths ZoomLimits(int normal, int view)
+{
+    const int widest = checkedInt(double(normal) * ZoomMaximumFactor);
+    return {std::clamp(view, 1, widest), widest};
+}
+
+int ZoomedWidth(int width, double factor, const ZoomWidths &limits)
+{
+    return std::clamp(Nearest(width * factor), limits.narrowest, limits.widest);
+}
+
+int NarrowestFittingWidth(const QList<int> &positions, int current, int target, int minWidth)
+{
+    const auto fits = [&](int width) {
+        return ColumnsKeepWidth(RescaledPositions(positions, current, width), minWidth);
+    };
+    if (target >= current || fits(target))
+        return target;
+    // Fitting grows with the width: halve the interval between a width too narrow and one that
+    // fits.
+    int tooNarrow = target;
+    int fitting = current;
+    while (fitting - tooNarrow > 1) {
+        const int middle = tooNarrow + (fitting - tooNarrow) / 2;
+        (fits(middle) ? fitting : tooNarrow) = middle;
+    }
+    return fitting;
+}
+
+int AnchoredScrollValue(int scroll, int anchor, int from, int to, int maximum,
+                        const TableMetrics &m)
+{
+    requireNonZero(from);
+    requireNonZero(m.twipsPerPixel);
+    const double position = (double(scroll) + anchor) * m.twipsPerPixel;
+    const double moved = position * to / from;
+    return std::clamp(Nearest(moved / m.twipsPerPixel) - anchor, 0, std::max(0, maximum));
+}
+
 FrameBox TinyFrameBox(double widthPixels, double heightPixels)
 {
     FrameBox box;

@@ -97,6 +97,32 @@ struct MenuState
 };
 MenuState ContextMenuState(int c, int n, int columnWidth, const TableMetrics &m);
 
+// Limit positions rescaled from inner width `from` to `to`: each nearest(position * to / from).
+QList<int> RescaledPositions(const QList<int> &positions, int from, int to);
+// Whether every column between the limit positions (the first from 0) is at least `minWidth`.
+bool ColumnsKeepWidth(const QList<int> &positions, int minWidth);
+
+// Zoom of the editor: the inner width between the whole range in the window and four times the
+// normal width (the one a bound table starts with), one step a factor of 1.25.
+constexpr double ZoomStep = 1.25;
+constexpr int ZoomMaximumFactor = 4;
+struct ZoomWidths
+{
+    int narrowest = 0;
+    int widest = 0;
+    friend bool operator==(const ZoomWidths &, const ZoomWidths &) = default;
+};
+ZoomWidths ZoomLimits(int normal, int view);
+// The inner width `factor` times `width`, within the limits.
+int ZoomedWidth(int width, double factor, const ZoomWidths &limits);
+// The narrowest inner width from `target` up to `current` whose rescaled columns keep `minWidth`
+// (`current` when no narrower one does); a target not below `current` is returned as it is.
+int NarrowestFittingWidth(const QList<int> &positions, int current, int target, int minWidth);
+// Scroll value (pixels, within 0..maximum) that keeps the inner position under `anchor` (pixels
+// from the window's left edge) in place when the inner width changes from `from` to `to`.
+int AnchoredScrollValue(int scroll, int anchor, int from, int to, int maximum,
+                        const TableMetrics &m);
+
 // Scroll bar maximum (pixels) for an inner area `inner` twips wide seen through `view` twips.
 int ScrollMaximum(int inner, int view, const TableMetrics &m);
 // Scroll value that centres `position` in a window `viewPixels` wide, within 0..maximum.
@@ -123,8 +149,8 @@ struct TinyWindow
     friend bool operator==(const TinyWindow &, const TinyWindow &) = default;
 };
 TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset);
-// The editor's inner position (twips, within 0..inner) under x of the strip: the inverse of the
-// window's mapping.
+// The editor's inner position (within 0..inner, in the unit of `inner`) under x of the strip: the
+// inverse of the window's mapping.
 int TinyInnerPosition(const FrameBox &frame, int inner, double x);
 
 } // namespace Vorlix

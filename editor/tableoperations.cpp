@@ -189,23 +189,21 @@ bool TableOperations::ChangeInnerWidth(int width)
         if (!table() || width <= 0 || m_metrics.innerWidth <= 0)
             return false;
         at(20);
-        QList<int> positions;
-        int previous = 0;
-        bool fits = true;
-        for (const int old : std::as_const(m_positions)) {
-            const int position = Nearest(double(old) * width / m_metrics.innerWidth);
-            fits = fits && position - previous >= m_metrics.minColumnWidth();
-            positions.append(position);
-            previous = position;
-        }
+        const QList<int> positions = RescaledPositions(m_positions, m_metrics.innerWidth, width);
         at(30);
-        if (!fits)
+        if (!ColumnsKeepWidth(positions, m_metrics.minColumnWidth()))
             return false;
         at(40);
         m_positions = positions;
         m_metrics.innerWidth = width;
         return true;
     });
+}
+
+int TableOperations::narrowestInnerWidth(int target) const
+{
+    return NarrowestFittingWidth(m_positions, m_metrics.innerWidth, target,
+                                 m_metrics.minColumnWidth());
 }
 
 MenuState TableOperations::menuState(int column) const

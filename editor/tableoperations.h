@@ -65,6 +65,9 @@ public:
     // Rescales every limit position to a new inner width; refused (false) when a column would end
     // up narrower than the minimum width, or the width is not positive.
     bool ChangeInnerWidth(int width);
+    // The narrowest inner width from `target` up to the present one that ChangeInnerWidth
+    // accepts; `target` itself when it is not narrower.
+    int narrowestInnerWidth(int target) const;
 
     MenuState menuState(int column) const;
     // True when every column, placed freshly from its value, is at least the minimum width wide

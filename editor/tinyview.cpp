@@ -137,8 +137,10 @@ void pucTinyView::mouseMoveEvent(QMouseEvent *event)
 
 void pucTinyView::requestAt(const QMouseEvent *event)
 {
+    // The strip keeps the editor's widths in pixels; the editor wants twips.
     if (m_inner > 0 && m_frame.right - m_frame.left > 1)
-        Q_EMIT PositionRequested(TinyInnerPosition(m_frame, m_inner, event->position().x()));
+        Q_EMIT PositionRequested(
+            Nearest(TinyInnerPosition(m_frame, m_inner, event->position().x()) * m_scale.x));
 }
 
 } // namespace Vorlix

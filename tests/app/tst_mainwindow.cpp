@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,6 +68,9 @@ private Q_SLOTS:
     void closingWritesTheSettings();
     void closeDuringAModuleCommandWaitsForItsEnd();
     void overviewShowsTheViewRightAfterStartUp();
+    void overviewClickCentresTheEditor_data();
+    void overviewClickCentresTheEditor();
+    void zoomIsKeptInTheSettings();
     void recentFileFromTheMenuOpensIt();
     void toolbarNewAsksForUnsavedChanges();
 };
@@ -383,6 +387,82 @@ void TestMainWindow::overviewShowsTheViewRightAfterStartUp()
     QCOMPARE(view.x1, strip->frameBox().left + 1); // scrolled to the left end
     QVERIFY(view.x2 > view.x1);
     QVERIFY(view.x2 <= strip->frameBox().right);
+}
+
+void TestMainWindow::overviewClickCentresTheEditor_data()
+{
+    // Where on the range (a share of the strip's frame) the user clicks, and where a drag goes.
+    QTest::addColumn<double>("press");
+    QTest::addColumn<double>("release");
+    QTest::newRow("middle") << 0.5 << 0.5;
+    QTest::newRow("a third") << 0.33 << 0.33;
+    QTest::newRow("left end: held at 0") << 0.0 << 0.0;
+    QTest::newRow("right end: held at the end") << 1.0 << 1.0;
+    QTest::newRow("drag") << 0.2 << 0.7;
+}
+
+void TestMainWindow::overviewClickCentresTheEditor()
+{
+    QFETCH(double, press);
+    QFETCH(double, release);
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    pucTinyView *strip = w.window.tinyView();
+    const pucSwitches *editor = w.window.switches();
+    const FrameBox frame = strip->frameBox();
+    const auto stripX = [&](double share) {
+        return frame.left + 1 + qRound(share * (frame.right - frame.left - 1));
+    };
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(stripX(press), 10));
+    if (release != press)
+        QTest::mouseMove(strip, QPoint(stripX(release), 10));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(stripX(release), 10));
+
+    // The value in the middle of the editor's window is the one clicked, unless an end holds
+    // the view.
+    const QScrollBar *bar = editor->scrollBar();
+    const int middle = editor->viewArea()->width() / 2;
+    const double shown =
+        editor->operations().Twip2TechPrecise((bar->value() + middle) * 15.0) / 10.0;
+    if (bar->value() == 0)
+        QVERIFY(shown >= release);
+    else if (bar->value() == bar->maximum())
+        QVERIFY(shown <= release);
+    else
+        QVERIFY2(qAbs(shown - release) <= 1.5 / (frame.right - frame.left - 1),
+                 qPrintable(QString::number(shown)));
+    QCOMPARE(bar->value() == 0, release < 0.1);
+    QCOMPARE(bar->value() == bar->maximum(), release > 0.9);
+    // The strip's window follows.
+    QTRY_VERIFY(qAbs((strip->viewWindow().x1 + strip->viewWindow().x2) / 2 - stripX(release)) <=
+                    1 ||
+                release < 0.1 || release > 0.9);
+}
+
+void TestMainWindow::zoomIsKeptInTheSettings()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    int normal = 0;
+    {
+        UiFixture fixture;
+        frmMain first(settings);
+        ProgramSettingsRecord() = ProgramSettings();
+        QVERIFY(first.Form_Load());
+        first.show();
+        normal = first.switches()->innerWidth();
+        first.switches()->zoomBy(2.0, 0);
+        QCOMPARE(first.switches()->innerWidth(), normal * 2);
+        QVERIFY(first.close());
+    }
+    QCOMPARE(IniKeyGet(settings, "Editor", "Zoom", "?"), QStringLiteral("2"));
+    // The next start shows the table as wide.
+    UiFixture fixture;
+    frmMain again(settings);
+    ProgramSettingsRecord() = ProgramSettings();
+    QVERIFY(again.Form_Load());
+    QCOMPARE(again.switches()->innerWidth(), normal * 2);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void recentFilesStopAtDash();
     void sevenRecentFilesKeepFiveAndOldKeysStay();
     void fileWrittenFromScratch();
+    void editorZoom_data();
+    void editorZoom();
     void portsSectionIsReadAndWrittenBack();
     void settingsFolderFallsBackWhenNotWritable();
     void optionsCancelKeepsTheRecord();
@@ -258,6 +260,7 @@ void TestSettingsIo::fileWrittenFromScratch()
     f.settings.compareWindowWidth = 9000;
     f.settings.compareWindowHeight = 6000;
     f.settings.cellMarks = false;
+    f.settings.editorZoom = 2.5;
     f.window.move(30, 60);
     QVERIFY(f.save());
     const QByteArray content = f.content();
@@ -272,7 +275,7 @@ void TestSettingsIo::fileWrittenFromScratch()
     QVERIFY(content.contains("\r\nFile01=-\r\n"));
     QVERIFY(content.contains("SavePath=\r\n"));
     QVERIFY(content.contains("MainWndTop=900\r\nMainWndLeft=450\r\n"));
-    QVERIFY(content.contains("[Editor]\r\nCellMarks=0\r\n"));
+    QVERIFY(content.contains("[Editor]\r\nCellMarks=0\r\nZoom=2.5\r\n"));
 
     SettingsFixture again;
     again.write(content);
@@ -283,7 +286,31 @@ void TestSettingsIo::fileWrittenFromScratch()
     QCOMPARE(again.settings.compareWindowLeft, 150);
     QCOMPARE(again.settings.compareWindowWidth, 9000);
     QCOMPARE(again.settings.cellMarks, false);
+    QCOMPARE(again.settings.editorZoom, 2.5);
     QCOMPARE(again.window.pos(), QPoint(30, 60));
+}
+
+void TestSettingsIo::editorZoom_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("missing") << QByteArray("[Editor]\r\nCellMarks=1\r\n") << 1.0;
+    QTest::newRow("stored") << QByteArray("[Editor]\r\nZoom=0.35\r\n") << 0.35;
+    QTest::newRow("no number") << QByteArray("[Editor]\r\nZoom=velký\r\n") << 1.0;
+    QTest::newRow("not above 0") << QByteArray("[Editor]\r\nZoom=-2\r\n") << 1.0;
+    // The editor holds a factor beyond its limits to them.
+    QTest::newRow("large") << QByteArray("[Editor]\r\nZoom=12\r\n") << 12.0;
+}
+
+void TestSettingsIo::editorZoom()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(double, zoom);
+    SettingsFixture f;
+    f.settings.editorZoom = 3.0;
+    f.write(file);
+    f.load();
+    QCOMPARE(f.settings.editorZoom, zoom);
 }
 
 void TestSettingsIo::portsSectionIsReadAndWrittenBack()

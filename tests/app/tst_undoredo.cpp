@@ -25,23 +25,26 @@ using namespace Vorlix::Testing;
 
 namespace {
 
-// A started main window showing a three-column table, nothing to undo, not modified.
+// A started main window showing a three-column table over 0 to `rangeMax` V (a range the range
+// list has no entry for unless it is 10), nothing to undo, not modified.
 class EditedWindow
 {
 public:
-    EditedWindow()
+    explicit EditedWindow(double rangeMax = 10.0)
         : settings(dir.filePath(QStringLiteral("settings.ini")))
         , window(settings)
     {
         ProgramSettingsRecord() = ProgramSettings();
         started = window.Form_Load();
         Project project = document().project();
+        project.setRangeMax(rangeMax);
         project.initTable();
-        project.addColumn(Fixed4::fromInt(1), 2.5);
-        project.addColumn(Fixed4::fromInt(6), 5.0);
-        project.addColumn(Fixed4::fromInt(3), 10.0);
-        document().setModified(false);
+        project.addColumn(Fixed4::fromInt(1), rangeMax / 4);
+        project.addColumn(Fixed4::fromInt(6), rangeMax / 2);
+        project.addColumn(Fixed4::fromInt(3), rangeMax);
         document().replace(project);
+        // Showing a range without a list entry marks the project, as the lists do.
+        document().setModified(false);
         window.show();
     }
 
@@ -69,6 +72,9 @@ enum class Action {
     Calibration,
     Properties,
     WriteMerge,
+    OutputsList,
+    TypeList,
+    RangeList,
 };
 
 void perform(EditedWindow &w, Action action)
@@ -123,7 +129,25 @@ void perform(EditedWindow &w, Action action)
         w.window.modules().setProjectModified();
         break;
     }
+    case Action::OutputsList: // "8": the type list moves to the first type of 8 outputs
+        w.window.cboOutputs()->setCurrentIndex(2);
+        break;
+    case Action::TypeList: // a type of 4 outputs: the outputs list follows
+        w.window.cboHWType()->setCurrentIndex(2);
+        break;
+    case Action::RangeList: // 0 - 10 V for a project over another range: a new project
+        w.window.cboRange()->setCurrentIndex(0);
+        break;
     }
+}
+
+// The parameter lists show the project's type, range and outputs.
+void verifyLists(EditedWindow &w)
+{
+    const Project &project = w.document().project();
+    QCOMPARE(w.window.cboHWType()->currentIndex(), project.hwType() - 1);
+    QCOMPARE(w.window.cboOutputs()->currentText(), QString::number(project.outputs()));
+    QCOMPARE(w.window.cboRange()->currentIndex(), project.rangeMax() == 10.0 ? 0 : -1);
 }
 
 } // namespace
@@ -137,7 +161,8 @@ private Q_SLOTS:
     void everyEditIsOneStep_data();
     void everyEditIsOneStep();
     void undoingToTheSavedStateClearsTheMark();
-    void newProjectEmptiesTheStack();
+    void aNewProjectEmptiesTheStack_data();
+    void aNewProjectEmptiesTheStack();
     void theStackHoldsAHundredSteps();
 };
 
@@ -164,27 +189,35 @@ void TestUndoRedo::everyEditIsOneStep_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("step");
-    QTest::newRow("cell") << Action::Toggle << "změna výstupů";
-    QTest::newRow("split") << Action::Split << "vložení meze";
-    QTest::newRow("merge left") << Action::MergeLeft << "sloučení vlevo";
-    QTest::newRow("merge right") << Action::MergeRight << "sloučení vpravo";
-    QTest::newRow("drag") << Action::Drag << "přesun meze";
-    QTest::newRow("calibration") << Action::Calibration << "kalibrace";
-    QTest::newRow("properties") << Action::Properties << "vlastnosti projektu";
-    QTest::newRow("write") << Action::WriteMerge << "sloučení při zápisu";
+    QTest::addColumn<double>("rangeMax");
+    QTest::newRow("cell") << Action::Toggle << "změna výstupů" << 10.0;
+    QTest::newRow("split") << Action::Split << "vložení meze" << 10.0;
+    QTest::newRow("merge left") << Action::MergeLeft << "sloučení vlevo" << 10.0;
+    QTest::newRow("merge right") << Action::MergeRight << "sloučení vpravo" << 10.0;
+    QTest::newRow("drag") << Action::Drag << "přesun meze" << 10.0;
+    QTest::newRow("calibration") << Action::Calibration << "kalibrace" << 10.0;
+    QTest::newRow("properties") << Action::Properties << "vlastnosti projektu" << 10.0;
+    QTest::newRow("write") << Action::WriteMerge << "sloučení při zápisu" << 10.0;
+    QTest::newRow("outputs list") << Action::OutputsList << "změna počtu výstupů" << 10.0;
+    QTest::newRow("type list") << Action::TypeList << "změna typu modulu" << 10.0;
+    QTest::newRow("range list") << Action::RangeList << "změna rozsahu" << 5.0;
 }
 
 void TestUndoRedo::everyEditIsOneStep()
 {
     QFETCH(Action, action);
     QFETCH(QString, step);
-    EditedWindow w;
+    QFETCH(double, rangeMax);
+    EditedWindow w(rangeMax);
     QVERIFY(w.started);
+    const QString file = w.dir.filePath(QStringLiteral("a.prj"));
+    w.document().setFileName(file);
     const Project before = w.document().project();
     QVERIFY(!w.document().isModified());
 
     perform(w, action);
     const Project after = w.document().project();
+    const QString fileAfter = w.document().fileName();
     QVERIFY(!(after == before));
     QVERIFY(w.document().isModified());
     QCOMPARE(w.stack().count(), 1);
@@ -192,14 +225,19 @@ void TestUndoRedo::everyEditIsOneStep()
 
     w.editAction(0)->trigger();
     QVERIFY(w.document().project() == before);
+    QCOMPARE(w.document().fileName(), file);
     QVERIFY(*w.editor()->table() == *before.table());
+    verifyLists(w);
     QVERIFY(!w.document().isModified());
     QCOMPARE(w.editAction(1)->text(), QStringLiteral("Z&novu: ") + step);
 
     w.editAction(1)->trigger();
     QVERIFY(w.document().project() == after);
+    QCOMPARE(w.document().fileName(), fileAfter);
     QVERIFY(*w.editor()->table() == *after.table());
+    verifyLists(w);
     QVERIFY(w.document().isModified());
+    QCOMPARE(w.stack().count(), 1);
 }
 
 void TestUndoRedo::undoingToTheSavedStateClearsTheMark()
@@ -213,26 +251,61 @@ void TestUndoRedo::undoingToTheSavedStateClearsTheMark()
 
     perform(w, Action::Toggle);
     QVERIFY(w.document().isModified());
+    QVERIFY(w.window.windowTitle().endsWith(QStringLiteral("a.prj*)")));
     w.stack().undo();
     QVERIFY(!w.document().isModified());
+    QVERIFY(w.window.windowTitle().endsWith(QStringLiteral("a.prj)")));
     // Before the save: modified again, and redo comes back to the saved state.
     w.stack().undo();
     QVERIFY(w.document().isModified());
     w.stack().redo();
     QVERIFY(!w.document().isModified());
+    QVERIFY2(w.window.windowTitle().endsWith(QStringLiteral("a.prj)")),
+             qPrintable(w.window.windowTitle()));
 }
 
-void TestUndoRedo::newProjectEmptiesTheStack()
+enum class Replacement { New, Open, Read };
+
+void TestUndoRedo::aNewProjectEmptiesTheStack_data()
 {
+    QTest::addColumn<Replacement>("replacement");
+    QTest::newRow("new") << Replacement::New;
+    QTest::newRow("open") << Replacement::Open;
+    QTest::newRow("module read") << Replacement::Read;
+}
+
+void TestUndoRedo::aNewProjectEmptiesTheStack()
+{
+    QFETCH(Replacement, replacement);
     EditedWindow w;
+    const QString file = w.dir.filePath(QStringLiteral("b.prj"));
+    QVERIFY(w.window.lifecycle().SaveProjectAs(file));
     perform(w, Action::Split);
     perform(w, Action::Toggle);
     QCOMPARE(w.stack().count(), 2);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
-    w.window.lifecycle().mnNew();
+    switch (replacement) {
+    case Replacement::New:
+        w.window.lifecycle().mnNew();
+        break;
+    case Replacement::Open:
+        QVERIFY(w.window.lifecycle().LoadRecent(file));
+        break;
+    case Replacement::Read: {
+        // What a Read hands over after its own question: the module's contents.
+        QVERIFY(w.window.modules().AskForSave());
+        Project module = w.document().project();
+        module.setOutputs(8);
+        w.window.modules().replaceProject(module);
+        w.window.modules().setProjectModified();
+        break;
+    }
+    }
     QCOMPARE(w.stack().count(), 0);
     QVERIFY(!w.editAction(0)->isEnabled());
-    QVERIFY(!w.document().isModified());
+    QVERIFY(!w.editAction(1)->isEnabled());
+    // A module read is a change to save.
+    QCOMPARE(w.document().isModified(), replacement == Replacement::Read);
 }
 
 void TestUndoRedo::theStackHoldsAHundredSteps()

@@ -4,10 +4,12 @@
 #include "editor/tablegeometry.h"
 #include "scripteduserinterface.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Vorlix;
 using Vorlix::Testing::UiFixture;
@@ -33,12 +35,27 @@ struct Editor
         QApplication::setActiveWindow(&border);
     }
     const SwitchingTable &table() const { return *view->table(); }
+    QScrollBar *bar() const { return view->scrollBar(); }
+    // The value under x (pixels from the window's left edge), unsnapped.
+    double valueAt(int x) const
+    {
+        return view->operations().Twip2TechPrecise((bar()->value() + x) * 15.0);
+    }
+    // A wheel turned over `at` (pixels in the view). The controls under the mouse leave the
+    // wheel to the editor; a test's event (not from the window system) is not passed on, so it
+    // goes to the editor itself.
+    void wheel(QPoint angle, Qt::KeyboardModifiers modifiers, QPoint at = QPoint(100, 40))
+    {
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+        QVERIFY(event.isAccepted());
+    }
     qint32 bits(int column) const { return table().item(column + 1).bits(); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(view, key, modifiers);
     }
-
     UiFixture fixture;
     Project hw;
     QWidget border;
@@ -65,6 +82,14 @@ private Q_SLOTS:
     void liveLineShowsAndHides();
     void deviceStepShift_data();
     void deviceStepShift();
+    void wheelScrollsSideways_data();
+    void wheelScrollsSideways();
+    void zoomKeepsTheValueUnderTheMouse_data();
+    void zoomKeepsTheValueUnderTheMouse();
+    void zoomStaysWithinItsLimits();
+    void zoomOutStopsAtTheNarrowestColumns();
+    void zoomOutlivesANewTable();
+    void screenReaderHearsTheFocusedCell();
 };
 
 void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
@@ -311,6 +336,150 @@ void TestEditorExtras::deviceStepShift()
     QVERIFY(qAbs(qAbs(step) - 10.0 / 255) < 1e-9);
     QCOMPARE(m.Twip2Tech(position + shift - direction * m.onePixel()), m.Twip2Tech(position));
     QCOMPARE(DeviceStepShift(m, direction > 0 ? innerWidth : 0, direction), 0);
+}
+
+void TestEditorExtras::wheelScrollsSideways_data()
+{
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("moved"); // pixels; an eighth of the 557-pixel window per notch
+    QTest::newRow("down: to the right") << QPoint(0, -120) << Qt::KeyboardModifiers() << 0 << 69;
+    QTest::newRow("up: to the left") << QPoint(0, 120) << Qt::KeyboardModifiers() << 500 << -69;
+    QTest::newRow("two notches") << QPoint(0, -240) << Qt::KeyboardModifiers() << 0 << 138;
+    QTest::newRow("shift") << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0
+                           << 69;
+    QTest::newRow("shift turned sideways")
+        << QPoint(-120, 0) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << 69;
+    QTest::newRow("held at the left end") << QPoint(0, 120) << Qt::KeyboardModifiers() << 0 << 0;
+}
+
+void TestEditorExtras::wheelScrollsSideways()
+{
+    QFETCH(QPoint, angle);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, start);
+    QFETCH(int, moved);
+    Editor e({{1, 2.5}, {6, 5.0}, {3, 10.0}});
+    e.bar()->setValue(start);
+    const int inner = e.view->innerWidth();
+    e.wheel(angle, modifiers);
+    QCOMPARE(e.bar()->value(), start + moved);
+    QCOMPARE(e.view->innerArea()->x(), -(start + moved));
+    QCOMPARE(e.view->innerWidth(), inner);
+}
+
+void TestEditorExtras::zoomKeepsTheValueUnderTheMouse_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("in, mouse in the middle") << 1000 << 278 << 1 << 1.25;
+    QTest::newRow("in, mouse near the right") << 2000 << 500 << 1 << 1.25;
+    QTest::newRow("out, mouse near the left") << 3000 << 40 << -1 << 0.8;
+    QTest::newRow("two notches in") << 1500 << 300 << 2 << 1.5625;
+}
+
+void TestEditorExtras::zoomKeepsTheValueUnderTheMouse()
+{
+    QFETCH(int, start);
+    QFETCH(int, x);
+    QFETCH(int, notches);
+    QFETCH(double, factor);
+    Editor e({{1, 2.5}, {6, 5.0}, {3, 10.0}});
+    QSignalSpy zoomed(e.view, &pucSwitches::OnZoomChange);
+    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    const int normal = e.view->innerWidth();
+    e.bar()->setValue(start);
+    const double before = e.valueAt(x);
+    const int limit = e.view->splitter(1)->x();
+    e.wheel(QPoint(0, 120 * notches), Qt::ControlModifier, QPoint(x, 40));
+    QVERIFY(qAbs(e.view->innerWidth() - normal * factor) <= 2);
+    QVERIFY(qAbs(e.view->zoom() - factor) < 1e-4);
+    QCOMPARE(zoomed.count(), 1);
+    QVERIFY(offset.count() >= 1);
+    // The value under the mouse stays within a pixel; the limits moved with the zoom.
+    QVERIFY2(qAbs(e.valueAt(x) - before) <= 10.0 * 15 / e.view->innerWidth(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(e.valueAt(x))));
+    // A limit control starts six pixels left of its limit.
+    QVERIFY(qAbs(e.view->splitter(1)->x() + 6 - (limit + 6) * factor) <= 2);
+    QCOMPARE(e.table().item(1).rangeMaxTech(), 2.5);
+}
+
+void TestEditorExtras::zoomStaysWithinItsLimits()
+{
+    Editor e({{1, 2.5}, {6, 5.0}, {3, 10.0}});
+    const int normal = e.view->innerWidth();
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(e.view, Qt::Key_Minus, Qt::ControlModifier);
+    // The whole range in the window: nothing to scroll.
+    QCOMPARE(e.view->innerWidth(), e.view->viewWidth());
+    QVERIFY(!e.bar()->isVisible());
+    QCOMPARE(e.bar()->maximum(), 0);
+    QCOMPARE(e.view->innerArea()->width(), e.view->viewArea()->width());
+    QTest::keyClick(e.view, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(e.view->innerWidth(), Nearest(e.view->viewWidth() * ZoomStep));
+    QVERIFY(e.bar()->isVisible());
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(e.view, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(e.view->innerWidth(), normal * 4);
+    QCOMPARE(e.view->zoom(), 4.0);
+    QCOMPARE(e.bar()->maximum(), Nearest((normal * 4 - e.view->viewWidth()) / 15.0));
+}
+
+void TestEditorExtras::zoomOutStopsAtTheNarrowestColumns()
+{
+    QList<QPair<int, double>> columns;
+    for (int i = 1; i <= 48; ++i)
+        columns.append({i % 64, i * 10.0 / 48});
+    Editor e(columns);
+    for (int i = 0; i < 20; ++i)
+        e.view->zoomBy(0.8, 0);
+    // 48 columns of at least 20 pixels do not fit into 557 pixels: the narrowest column stops
+    // the zoom at the minimum width.
+    QVERIFY(e.view->innerWidth() > e.view->viewWidth());
+    int narrowest = e.view->innerWidth();
+    for (int k = 0; k < 48; ++k)
+        narrowest = std::min(narrowest, e.view->operations().columnWidth(k));
+    QVERIFY2(narrowest >= 300 && narrowest <= 302, qPrintable(QString::number(narrowest)));
+    QVERIFY(e.view->grid(47)->geometry().right() < e.view->innerArea()->width());
+}
+
+void TestEditorExtras::zoomOutlivesANewTable()
+{
+    Editor e({{1, 2.5}, {6, 5.0}, {3, 10.0}});
+    const int normal = e.view->innerWidth();
+    e.view->zoomBy(2.0, 0);
+    QCOMPARE(e.view->innerWidth(), normal * 2);
+    e.view->Show(e.hw, false);
+    QCOMPARE(e.view->innerWidth(), normal * 2);
+    QCOMPARE(e.view->splitter(1)->x() + 6, e.view->operations().limitPosition(1) / 15);
+    // A factor set from outside keeps the middle of the window.
+    e.bar()->setValue(1000);
+    const double middle = e.valueAt(278);
+    e.view->setZoom(1.0);
+    QCOMPARE(e.view->innerWidth(), normal);
+    QVERIFY(qAbs(e.valueAt(278) - middle) <= 10.0 * 15 / normal);
+}
+
+void TestEditorExtras::screenReaderHearsTheFocusedCell()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    e.key(Qt::Key_Right);
+    e.key(Qt::Key_Down);
+    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(e.view);
+    QVERIFY(cell);
+    const QString range =
+        QStringLiteral("rozsah %1 ÷ %2 V")
+            .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
+    QCOMPARE(cell->text(QAccessible::Name),
+             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": zapnuto"));
+    // A click on the focused cell switches it off: the name follows.
+    QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, QPoint(5, 14 + 7));
+    QCOMPARE(e.bits(1), 4);
+    QCOMPARE(cell->text(QAccessible::Name),
+             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": vypnuto"));
 }
 
 QTEST_MAIN(TestEditorExtras)

@@ -47,6 +47,14 @@ private Q_SLOTS:
     void tinyFrameAndLimit();
     void tinyWindow_data();
     void tinyWindow();
+    void tinyInnerPosition_data();
+    void tinyInnerPosition();
+    void zoomedWidth_data();
+    void zoomedWidth();
+    void narrowestFittingWidth_data();
+    void narrowestFittingWidth();
+    void zoomKeepsTheAnchor_data();
+    void zoomKeepsTheAnchor();
 };
 
 void TestTableGeometry::constants()
@@ -253,6 +261,112 @@ void TestTableGeometry::tinyWindow()
     QFETCH(int, offset);
     QFETCH(TinyWindow, window);
     QCOMPARE(TinyViewWindow(FrameBox{2, 2, 162, 25}, 5261, 557, offset), window);
+}
+
+void TestTableGeometry::tinyInnerPosition_data()
+{
+    // A strip 200 pixels wide: frame from 2 to 197, 194 pixels across for an inner width of 5261.
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("position");
+    QTest::newRow("left of the frame") << 0.0 << 0;
+    QTest::newRow("first pixel") << 3.0 << 0;
+    QTest::newRow("middle") << 100.0 << 2631;
+    QTest::newRow("last pixel") << 197.0 << 5261;
+    QTest::newRow("right of the frame") << 230.0 << 5261;
+}
+
+void TestTableGeometry::tinyInnerPosition()
+{
+    QFETCH(double, x);
+    QFETCH(int, position);
+    const FrameBox frame = TinyFrameBox(200, 40);
+    QVERIFY(qAbs(TinyInnerPosition(frame, 5261, x) - position) <= 1);
+}
+
+void TestTableGeometry::zoomedWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<int>("zoomed");
+    QTest::newRow("one step in") << 78915 << 1.25 << 8355 << 98644;
+    QTest::newRow("one step out") << 78915 << 0.8 << 8355 << 63132;
+    QTest::newRow("no wider than four times") << 300000 << 1.25 << 8355 << 315660;
+    QTest::newRow("no narrower than the window") << 9000 << 0.8 << 8355 << 8355;
+    QTest::newRow("a window wider than four times") << 78915 << 0.8 << 400000 << 315660;
+}
+
+void TestTableGeometry::zoomedWidth()
+{
+    QFETCH(int, width);
+    QFETCH(double, factor);
+    QFETCH(int, view);
+    QFETCH(int, zoomed);
+    const ZoomWidths limits = ZoomLimits(78915, view);
+    QCOMPARE(limits.widest, 315660);
+    QCOMPARE(ZoomedWidth(width, factor, limits), zoomed);
+}
+
+void TestTableGeometry::narrowestFittingWidth_data()
+{
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("width");
+    // Columns must keep 300 twips; the narrowest column decides.
+    QTest::newRow("fits as asked") << QList<int>{20000, 78915} << 8355 << 8355;
+    QTest::newRow("a narrow column stops it") << QList<int>{3000, 78915} << 2000 << 7879;
+    QTest::newRow("a column of the minimum width") << QList<int>{300, 78915} << 8355 << 78784;
+    QTest::newRow("wider is not limited") << QList<int>{300, 78915} << 90000 << 90000;
+}
+
+void TestTableGeometry::narrowestFittingWidth()
+{
+    QFETCH(QList<int>, positions);
+    QFETCH(int, target);
+    QFETCH(int, width);
+    const int found = NarrowestFittingWidth(positions, 78915, target, 300);
+    QVERIFY2(qAbs(found - width) <= 1, qPrintable(QString::number(found)));
+    // What the rescaling accepts: the width found, and nothing one twip narrower.
+    QVERIFY(ColumnsKeepWidth(RescaledPositions(positions, 78915, found), 300));
+    if (found > target && found < 78915)
+        QVERIFY(!ColumnsKeepWidth(RescaledPositions(positions, 78915, found - 1), 300));
+}
+
+void TestTableGeometry::zoomKeepsTheAnchor_data()
+{
+    QTest::addColumn<int>("scroll");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("expected");
+    // Inner widths in twips (15 per pixel), a window 557 pixels wide.
+    QTest::newRow("in, mouse in the middle") << 1000 << 278 << 78915 << 98644 << 1320;
+    QTest::newRow("out, mouse at the left edge") << 1000 << 0 << 98644 << 78915 << 800;
+    QTest::newRow("in at the left end, mouse left") << 0 << 0 << 78915 << 98644 << 0;
+    QTest::newRow("out near the left end: held at 0") << 10 << 500 << 78915 << 63132 << 0;
+    QTest::newRow("in at the right end: held at the end") << 4704 << 556 << 78915 << 98644 << 6019;
+    QTest::newRow("to the whole range") << 2000 << 100 << 78915 << 8355 << 0;
+}
+
+void TestTableGeometry::zoomKeepsTheAnchor()
+{
+    QFETCH(int, scroll);
+    QFETCH(int, anchor);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, expected);
+    TableMetrics m = volts10();
+    const int maximum = ScrollMaximum(to, 557 * 15, m);
+    const int value = AnchoredScrollValue(scroll, anchor, from, to, maximum, m);
+    QCOMPARE(value, expected);
+    // Unless held by an end, the value under the anchor stays within a pixel.
+    if (value > 0 && value < maximum) {
+        m.innerWidth = from;
+        const double before = m.Twip2TechPrecise((scroll + anchor) * 15.0);
+        m.innerWidth = to;
+        const double after = m.Twip2TechPrecise((value + anchor) * 15.0);
+        QVERIFY(qAbs(after - before) <= m.Twip2TechPrecise(15.0));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTableGeometry)
