@@ -140,7 +140,7 @@ private Q_SLOTS:
     void bytesPassUnchanged();
     void surplusIsDiscarded();
     void writeTakesTheCharacterTime();
-    void portHeldByAnotherProgram();
+    void portHeldByThisProgram();
     void lockLeftByAKilledProgram_data();
     void lockLeftByAKilledProgram();
     void missingDevice();
@@ -246,7 +246,7 @@ void TestSerialLine::writeTakesTheCharacterTime()
     QVERIFY(!link->close());
 }
 
-void TestSerialLine::portHeldByAnotherProgram()
+void TestSerialLine::portHeldByThisProgram()
 {
     UiFixture ui;
     PtyPair line;
@@ -255,15 +255,12 @@ void TestSerialLine::portHeldByAnotherProgram()
     QVERIFY(other.open(QIODevice::ReadWrite));
     ui.ui.expectOk();
     QVERIFY(!openLink(line.path()));
-    // Only this test holds the line: its name and process id say who.
-    const QString holder = QStringLiteral("%1 (PID %2)")
-                               .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
-                               .arg(QCoreApplication::applicationPid());
+    // Only this test holds the line: the hint does not send the user after "another program".
     QCOMPARE(ui.ui.texts(),
              QStringList{QStringLiteral("E037: Port ") + line.path() +
                          QStringLiteral(":není dostupný! Chyba:16\n\nZařízení ") + line.path() +
-                         QStringLiteral(" používá jiný program: ") + holder +
-                         QStringLiteral(". Ukončete ho a zkuste to znovu.")});
+                         QStringLiteral(" má otevřené tento program (online měření). Vypněte "
+                                        "měření a zkuste to znovu.")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
 }
 
