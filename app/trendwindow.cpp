@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -103,9 +102,18 @@ void TrendPlot::paintEvent(QPaintEvent *)
     QPen limitPen(QColor(200, 60, 40));
     limitPen.setStyle(Qt::DashLine);
     painter.setPen(limitPen);
+    // Close limits would write their values over each other: a value is written only where
+    // it has room, every line is drawn.
+    QList<double> labelled{scale.y(m_min), scale.y(m_max)};
     for (const double limit : m_limits) {
         const double y = scale.y(limit);
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        const bool room = std::all_of(labelled.cbegin(), labelled.cend(), [&](double taken) {
+            return std::abs(taken - y) >= metrics.height();
+        });
+        if (!room)
+            continue;
+        labelled.append(y);
         painter.drawText(QRectF(0, y - metrics.height() / 2.0, AxisLeft - 4, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, voltsText(limit));
     }
@@ -113,19 +121,11 @@ void TrendPlot::paintEvent(QPaintEvent *)
     // The measured values.
     if (!m_series || m_series->points().empty())
         return;
-    QPainterPath path;
-    bool first = true;
-    for (const TrendPoint &p : m_series->points()) {
-        if (first)
-            path.moveTo(scale.point(p));
-        else
-            path.lineTo(scale.point(p));
-        first = false;
-    }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().highlight().color(), 1.5));
-    painter.drawPath(path);
+    painter.setPen(QPen(palette().highlight().color(), 1.0)); // one pixel: the fast smooth line
+    const QList<QPointF> line = TrendPolyline(m_series->points(), scale);
+    painter.drawPolyline(line.constData(), int(line.size()));
 }
 
 TrendWindow::TrendWindow(LiveMeasurement &measurement, std::function<Project()> project,

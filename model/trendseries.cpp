@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vorlix {
 
@@ -47,6 +48,63 @@ double TrendScale::y(double volts) const
 {
     const double held = std::clamp(volts, m_min, m_max);
     return m_plot.bottom() - m_plot.height() * (held - m_min) / (m_max - m_min);
+}
+
+QList<QPointF> TrendPolyline(const std::deque<TrendPoint> &points, const TrendScale &scale)
+{
+    QList<QPointF> line;
+    line.reserve(int(std::min<size_t>(points.size(), 4096)));
+    // The column being gathered: its first point is already in the line.
+    bool open = false;
+    double column = 0.0;
+    QPointF low, high, last;
+    int lowAt = 0, highAt = 0; // order of arrival within the column
+    const auto closeColumn = [&] {
+        // The extremes in the order they came, then the last point, each once.
+        QPointF inOrder[3];
+        int n = 0;
+        if (lowAt <= highAt) {
+            inOrder[n++] = low;
+            inOrder[n++] = high;
+        } else {
+            inOrder[n++] = high;
+            inOrder[n++] = low;
+        }
+        inOrder[n++] = last;
+        for (int i = 0; i < n; ++i) {
+            if (line.isEmpty() || line.constLast() != inOrder[i])
+                line.append(inOrder[i]);
+        }
+    };
+    int index = 0;
+    for (const TrendPoint &p : points) {
+        const QPointF at = scale.point(p);
+        const double pixel = std::floor(at.x());
+        if (!open || pixel != column) {
+            if (open)
+                closeColumn();
+            open = true;
+            column = pixel;
+            line.append(at);
+            low = high = last = at;
+            lowAt = highAt = index;
+        } else {
+            // Screen y grows downwards: the lowest value has the largest y.
+            if (at.y() > low.y()) {
+                low = at;
+                lowAt = index;
+            }
+            if (at.y() < high.y()) {
+                high = at;
+                highAt = index;
+            }
+            last = at;
+        }
+        ++index;
+    }
+    if (open)
+        closeColumn();
+    return line;
 }
 
 } // namespace Vorlix

@@ -4,6 +4,7 @@
 // the scaling from time and volts to a plot area and the CSV the trend window saves. Pure, so
 // the window only paints.
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -65,5 +66,10 @@ private:
     double m_min;
     double m_max;
 };
+
+// The line through the points on the plot, with no more vertices than the picture can show:
+// within one pixel column only the first, the lowest, the highest and the last point are kept
+// (in time order), so the line looks the same while 1200 points cost a few hundred vertices.
+QList<QPointF> TrendPolyline(const std::deque<TrendPoint> &points, const TrendScale &scale);
 
 } // namespace Vorlix

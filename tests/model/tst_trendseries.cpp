@@ -18,6 +18,8 @@ private Q_SLOTS:
     void scaling_data();
     void scaling();
     void csvLines();
+    void polyline_data();
+    void polyline();
 };
 
 void TestTrendSeries::keepsOnlyTheSpan()
@@ -75,6 +77,50 @@ void TestTrendSeries::csvLines()
     series.add({at.toMSecsSinceEpoch(), 4.25, 108});
     QCOMPARE(series.csv(QLatin1Char(',')),
              QStringLiteral("čas;napětí [V];A/D\n2026-12-13 03:41:07.500;4,250;108\n"));
+}
+
+// A plot 10 pixels wide over 10 s with volts 0 to 10 on 10 pixels: a pixel a second, a pixel a
+// volt (y = 10 - volts). The points are (second, volts) pairs, several per second when given so.
+void TestTrendSeries::polyline_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QList<QPointF>>("line");
+    using L = QList<QPointF>;
+    QTest::newRow("empty") << L{} << L{};
+    QTest::newRow("one a column: every point")
+        << L{{0, 1}, {1, 5}, {2, 3}} << L{{0, 9}, {1, 5}, {2, 7}};
+    QTest::newRow("flat column: its two ends")
+        << L{{3, 4}, {3.2, 4}, {3.4, 4}, {3.6, 4}} << L{{3, 6}, {3.6, 6}};
+    QTest::newRow("low then high, then the last")
+        << L{{1, 5}, {1.1, 2}, {1.3, 7}, {1.5, 6}, {1.7, 4}, {2, 5}}
+        << L{{1, 5}, {1.1, 8}, {1.3, 3}, {1.7, 6}, {2, 5}};
+    QTest::newRow("high then low")
+        << L{{1, 5}, {1.2, 9}, {1.4, 1}, {1.6, 5}} << L{{1, 5}, {1.2, 1}, {1.4, 9}, {1.6, 5}};
+    QTest::newRow("the first is the extreme")
+        << L{{4, 9}, {4.5, 5}, {4.9, 6}} << L{{4, 1}, {4.5, 5}, {4.9, 4}};
+}
+
+void TestTrendSeries::polyline()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QList<QPointF>, line);
+    std::deque<TrendPoint> series;
+    for (const QPointF &p : points)
+        series.push_back({qint64(p.x() * 1000), p.y(), 0});
+    const TrendScale scale(QRectF(0, 0, 10, 10), 10000, 10000, 0.0, 10.0);
+    QCOMPARE(TrendPolyline(series, scale), line);
+
+    // Ten minutes at 500 ms on 600 pixels, the input jumping between 2 and 8 V: the line keeps
+    // both extremes of every column with at most four vertices each.
+    std::deque<TrendPoint> busy;
+    for (int i = 0; i < 1200; ++i)
+        busy.push_back({qint64(i) * 500, i % 2 ? 8.0 : 2.0, 0});
+    const TrendScale wide(QRectF(0, 0, 600, 100), 600000, 600000, 0.0, 10.0);
+    const QList<QPointF> drawn = TrendPolyline(busy, wide);
+    QVERIFY(drawn.size() <= 4 * 600);
+    QVERIFY(drawn.size() >= 2 * 600);
+    QCOMPARE(drawn.first(), wide.point(busy.front()));
+    QCOMPARE(drawn.last(), wide.point(busy.back()));
 }
 
 QTEST_GUILESS_MAIN(TestTrendSeries)
