@@ -23,6 +23,7 @@ enum class CliCommand {
     Diff,
     Sheet,
     Ports,
+    Series,
     Version
 };
 

@@ -7,10 +7,13 @@
 #include "cli/clisettings.h"
 #include "cli/portscommand.h"
 #include "cli/projecttext.h"
+#include "cli/seriescommand.h"
 #include "device/calibrationcommand.h"
+#include "device/codecs.h"
 #include "device/comparison.h"
 #include "device/comparisonreport.h"
 #include "device/compatibility.h"
+#include "device/flowsupport.h"
 #include "device/measurementtext.h"
 #include "device/portdiscovery.h"
 #include "device/reportfile.h"
@@ -120,13 +123,14 @@ TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams
     };
 }
 
-// The log lines: standard output, or standard error beside --json.
+// The log lines: standard output, or standard error beside --json and for a series (whose
+// standard output is its lines per module).
 TerminalLogLines::LineWriter logWriter(const CliRequest &request,
                                        const CliSession::Streams &streams, QStringList *codes)
 {
     TerminalLogLines::LineWriter out =
         streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
-    if (request.has(QStringLiteral("json"))) {
+    if (request.has(QStringLiteral("json")) || request.command == CliCommand::Series) {
         const TerminalUserInterface::TextWriter err =
             streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
         out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
@@ -216,6 +220,9 @@ int CliSession::run()
         break;
     case CliCommand::Sheet:
         status = sheet();
+        break;
+    case CliCommand::Series:
+        status = series();
         break;
     case CliCommand::Ports:
         for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
@@ -444,6 +451,51 @@ int CliSession::sheet()
         return CliExit::Failure;
     }
     return CliExit::Success;
+}
+
+int CliSession::series()
+{
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        return CliExit::Failure;
+    }
+    // What no module can change is refused once, before the first module.
+    Project merged = m_host.current();
+    mergeEqualColumns(merged);
+    if (!HasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
+        !encodeCalibration(merged).ok()) {
+        ShowError(HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        return CliExit::Failure;
+    }
+    SeriesOptions options;
+    options.recordFile = m_request.value(QStringLiteral("record"));
+    options.count = m_request.value(QStringLiteral("count")).toInt();
+    options.backupFolder = m_host.BackupFolder();
+    options.port = currentPortName();
+    options.device = DeviceForPortName(options.port, ProgramSettingsRecord());
+    SeriesOutput output;
+    const TerminalUserInterface::TextWriter err =
+        m_err ? m_err : TerminalUserInterface::TextWriter(WriteStandardError);
+    output.print = [this, err](const QString &line) {
+        m_log.lines().flushAll();
+        if (jsonOutput())
+            err(line + QLatin1Char('\n'));
+        else
+            m_json(line);
+    };
+    output.notice = [this, err](const QString &text) {
+        m_log.lines().flushAll();
+        err(text);
+    };
+    if (jsonOutput())
+        output.json = [this](const QJsonObject &object) { printJson(object); };
+    output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
+    output.warn = [this](const QString &text) { warn(text); };
+    // The series itself is the confirmation: nothing is asked.
+    return RunSeries(m_host.current(), options, output);
 }
 
 int CliSession::measure()
