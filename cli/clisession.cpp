@@ -402,11 +402,11 @@ int CliSession::compare()
         object.insert(QStringLiteral("result"), answer == Comparison::Agree    ? "agree"
                                                 : answer == Comparison::Differ ? "differ"
                                                                                : "notCompared");
+        object.insert(QStringLiteral("differences"),
+                      JsonDifferences(m_host.CompareReport().differences(),
+                                      QStringLiteral("project"), QStringLiteral("module")));
         // The report as the comparison window shows it, line by line.
-        QStringList report = m_host.CompareReport().text().split(QStringLiteral("\r\n"));
-        if (!report.isEmpty() && report.last().isEmpty())
-            report.removeLast();
-        object.insert(QStringLiteral("report"), QJsonArray::fromStringList(report));
+        object.insert(QStringLiteral("report"), JsonReportLines(m_host.CompareReport().text()));
         printJson(object);
     }
     return status;
@@ -427,14 +427,33 @@ int CliSession::diff()
     Project second;
     const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
     const bool secondLoaded = reportLoad(readProjectFile(secondFile, second));
-    if (!firstLoaded || !secondLoaded)
+    // The second file stands where the module stands in a comparison with the module.
+    const auto result = [&](int status) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("second"), secondFile);
+        return object;
+    };
+    if (!firstLoaded || !secondLoaded) {
+        if (jsonOutput())
+            printJson(result(CliExit::Failure));
         return CliExit::Failure;
+    }
     ComparisonReport &report = m_host.CompareReport();
     report.LogClear();
     const bool agree = WriteFileComparison(report, first, m_request.file, second, secondFile,
                                            QDateTime::currentDateTime());
     printReport();
-    return agree ? CliExit::Success : CliExit::Refused;
+    const int status = agree ? CliExit::Success : CliExit::Refused;
+    if (jsonOutput()) {
+        QJsonObject object = result(status);
+        object.insert(QStringLiteral("result"), agree ? "agree" : "differ");
+        object.insert(QStringLiteral("differences"),
+                      JsonDifferences(report.differences(), QStringLiteral("first"),
+                                      QStringLiteral("second")));
+        object.insert(QStringLiteral("report"), JsonReportLines(report.text()));
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::sheet()
