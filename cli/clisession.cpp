@@ -510,7 +510,10 @@ int CliSession::series()
         err(text);
     };
     if (jsonOutput())
-        output.json = [this](const QJsonObject &object) { printJson(object); };
+        output.json = [this](QJsonObject object) {
+            object.insert(QStringLiteral("file"), m_request.file);
+            printJson(object);
+        };
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
     // The series itself is the confirmation: nothing is asked.

@@ -113,7 +113,7 @@ bool ModSim::control(const QByteArray &lines)
 {
     // The simulator holds the FIFO open for reading from its start: opening it does not wait.
     QFile fifo(controlPath());
-    if (!QFileInfo(controlPath()).exists() || !fifo.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!QFileInfo(controlPath()).exists() || !fifo.open(QIODevice::WriteOnly))
         return false;
     return fifo.write(lines) == lines.size();
 }
