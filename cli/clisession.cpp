@@ -491,7 +491,7 @@ int CliSession::series()
     }
     SeriesOptions options;
     options.recordFile = m_request.value(QStringLiteral("record"));
-    options.count = m_request.value(QStringLiteral("count")).toInt();
+    options.count = m_request.count;
     options.backupFolder = m_host.BackupFolder();
     options.port = currentPortName();
     options.device = DeviceForPortName(options.port, ProgramSettingsRecord());
