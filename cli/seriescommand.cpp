@@ -33,12 +33,20 @@ bool waitRestOf(const QDeadlineTimer &period)
 }
 
 // Asks the identity every poll period until a module answers: its image, or none after Ctrl+C.
-std::optional<QByteArray> waitForModule(const SeriesOptions &options)
+// A port that cannot be opened is said once, so that a wrong port does not look like waiting.
+std::optional<QByteArray> waitForModule(const SeriesOptions &options, const SeriesOutput &output)
 {
+    bool told = false;
     while (!InterruptRequested()) {
         const QDeadlineTimer period(options.pollMs);
-        if (std::optional<QByteArray> image = probeModule(options.port))
+        bool portOpened = true;
+        if (std::optional<QByteArray> image = probeModule(options.port, &portOpened))
             return image;
+        if (!portOpened && !told) {
+            output.notice(QStringLiteral("Port %1 nelze otevřít (%2), zkouším dál ...\n")
+                              .arg(options.port, options.device));
+            told = true;
+        }
         if (!waitRestOf(period))
             break;
     }
@@ -88,7 +96,7 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
     bool recordFailed = false;
     for (int number = 1; options.count == 0 || number <= options.count; ++number) {
         output.notice(QStringLiteral("Čekám na modul č. %1 ...\n").arg(number));
-        const std::optional<QByteArray> image = waitForModule(options);
+        const std::optional<QByteArray> image = waitForModule(options, output);
         if (!image)
             break;
         output.takeCodes(); // the quiet waiting shows none; anything before is not this module's

@@ -98,13 +98,15 @@ SeriesWrite runProgramModule(Project project, const QString &backupFolder, Steps
 
 } // namespace
 
-std::optional<QByteArray> probeModule(const QString &portName)
+std::optional<QByteArray> probeModule(const QString &portName, bool *portOpened)
 {
     using Image = std::optional<QByteArray>;
     return guarded(QStringLiteral("Series.ProbeModule"), Image(), [&](Steps &at) -> Image {
         at(10);
         // No error handler: a port that is not there yet is no news while waiting.
         auto link = ModuleLink::open(portName);
+        if (portOpened)
+            *portOpened = link.ok();
         if (!link)
             return std::nullopt;
         at(20);

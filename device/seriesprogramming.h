@@ -29,8 +29,10 @@ enum class SeriesResult {
 };
 
 // The module image when a module answers "C" with one; nothing else. Shows no message and logs
-// nothing: the series asks this every second while it waits.
-std::optional<QByteArray> probeModule(const QString &portName = currentPortName());
+// nothing: the series asks this every second while it waits. portOpened tells whether the port
+// could be opened at all.
+std::optional<QByteArray> probeModule(const QString &portName = currentPortName(),
+                                      bool *portOpened = nullptr);
 
 struct SeriesWrite
 {

@@ -230,6 +230,22 @@ private slots:
         QVERIFY(m_sim.frames().isEmpty());
     }
 
+    // A port that cannot be opened is said once; the series goes on asking.
+    void portNotThere()
+    {
+        const QString port = m_dir.filePath(QStringLiteral("ttyNone"));
+        CliProcess cli({QStringLiteral("--port"), port, QStringLiteral("series"), Example},
+                       m_environment);
+        QVERIFY(cli.waitForError(QStringLiteral("Čekám na modul č. 1")));
+        QVERIFY2(cli.waitForError(QStringLiteral("Port COM1 nelze otevřít (%1)").arg(port)),
+                 qPrintable(cli.sofar().describe()));
+        cli.interrupt();
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QCOMPARE(result.err.count(QStringLiteral("nelze otevřít")), 1);
+        QCOMPARE(result.outLines().first(), QStringLiteral("Modulů celkem: 0"));
+    }
+
     void json()
     {
         QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
