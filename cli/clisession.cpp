@@ -496,18 +496,17 @@ int CliSession::series()
     options.port = currentPortName();
     options.device = DeviceForPortName(options.port, ProgramSettingsRecord());
     SeriesOutput output;
-    const TerminalUserInterface::TextWriter err =
-        m_err ? m_err : TerminalUserInterface::TextWriter(WriteStandardError);
-    output.print = [this, err](const QString &line) {
+    // The lines for people: standard output, or standard error beside the JSON.
+    output.print = [this](const QString &line) {
         m_log.lines().flushAll();
         if (jsonOutput())
-            err(line + QLatin1Char('\n'));
+            m_err(line + QLatin1Char('\n'));
         else
             m_json(line);
     };
-    output.notice = [this, err](const QString &text) {
+    output.notice = [this](const QString &text) {
         m_log.lines().flushAll();
-        err(text);
+        m_err(text);
     };
     if (jsonOutput())
         output.json = [this](QJsonObject object) {
