@@ -66,6 +66,14 @@ bool waitForRemoval(const SeriesOptions &options)
     return false;
 }
 
+void addCodes(QStringList &codes, const QStringList &more)
+{
+    for (const QString &code : more) {
+        if (!codes.contains(code))
+            codes.append(code);
+    }
+}
+
 SeriesEntry describe(int number, const QByteArray &image, const SeriesOptions &options,
                      const SeriesWrite &written)
 {
@@ -99,15 +107,13 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
         const std::optional<QByteArray> image = waitForModule(options, output);
         if (!image)
             break;
-        output.takeCodes(); // the quiet waiting shows none; anything before is not this module's
+        // The quiet waiting shows none; what came before (a repaired project) is the series'.
+        addCodes(allCodes, output.takeCodes());
         // From here to the record line nothing stops: Ctrl+C is looked at afterwards.
         const SeriesWrite written = programModule(project, options.backupFolder);
         SeriesEntry entry = describe(number, *image, options, written);
         entry.codes = output.takeCodes();
-        for (const QString &code : std::as_const(entry.codes)) {
-            if (!allCodes.contains(code))
-                allCodes.append(code);
-        }
+        addCodes(allCodes, entry.codes);
         summary.add(entry);
         output.print(SeriesLine(entry));
         if (output.json) {
@@ -132,6 +138,7 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
         if (!waitForRemoval(options))
             break;
     }
+    addCodes(allCodes, output.takeCodes());
     const int status = recordFailed          ? CliExit::Failure
                        : summary.allPassed() ? CliExit::Success
                                              : CliExit::Refused;
