@@ -241,7 +241,11 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
                          .arg(command->name, request.arguments.at(command->arguments.size())));
     request.file = request.arguments.value(0);
     request.compareAfterWrite = request.has(QStringLiteral("compare"));
-    request.count = request.value(QStringLiteral("n")).toInt();
+    // measure -n, series --count.
+    request.count =
+        request
+            .value(request.has(QStringLiteral("n")) ? QStringLiteral("n") : QStringLiteral("count"))
+            .toInt();
     return accepted(request);
 }
 

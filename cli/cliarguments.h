@@ -23,6 +23,7 @@ enum class CliCommand {
     Diff,
     Sheet,
     Ports,
+    Series,
     Version
 };
 
@@ -45,7 +46,7 @@ struct CliRequest
     QHash<QString, QString> options;
     // write: compare the module with the project afterwards, whatever settings.ini says.
     bool compareAfterWrite = false;
-    // measure: how many values; 0 until interrupted.
+    // measure: how many values; series: how many modules; 0 until interrupted.
     int count = 0;
 
     bool has(const QString &option) const { return options.contains(option); }

@@ -38,6 +38,20 @@ QString checkOutput(const QString &file)
 {
     return file.isEmpty() ? QStringLiteral("--output: chybí soubor") : QString();
 }
+
+QString checkRecord(const QString &file)
+{
+    return file.isEmpty() ? QStringLiteral("--record: chybí soubor") : QString();
+}
+
+QString checkSeriesCount(const QString &text)
+{
+    bool number = false;
+    const int count = text.toInt(&number);
+    if (number && count >= 1)
+        return {};
+    return QStringLiteral("--count: počet musí být celé číslo od 1 výše, ne \"%1\"").arg(text);
+}
 // Machine-readable output for scripts.
 const CliOptionSpec JsonOutput{{QStringLiteral("json")},
                                {},
@@ -144,7 +158,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("diff"),
          CliCommand::Diff,
          {ProjectFile, {QStringLiteral("SOUBOR2"), QStringLiteral("chybí druhý soubor")}},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR SOUBOR2"),
          QStringLiteral("porovná dva soubory projektu bez modulu a vypíše výsledky\n"
                         "porovnání (0 shodné, 1 rozdílné, 2 soubor nelze načíst)")},
@@ -160,6 +174,23 @@ const QList<CliCommandSpec> &CliCommands()
          {},
          {},
          QStringLiteral("nalezená sériová zařízení a zařízení portů COM1 až COM4")},
+        {QStringLiteral("series"),
+         CliCommand::Series,
+         {ProjectFile},
+         {{{QStringLiteral("record")},
+           QStringLiteral("ZÁZNAM.csv"),
+           QStringLiteral("ke každému modulu řádek do záznamu (CSV, UTF-8; hlavička\n"
+                          "u nového souboru)"),
+           checkRecord},
+          {{QStringLiteral("count")},
+           QStringLiteral("N"),
+           QStringLiteral("skončí po N-tém modulu (bez --count do přerušení, Ctrl+C)"),
+           checkSeriesCount},
+          JsonOutput},
+         QStringLiteral("SOUBOR [--record ZÁZNAM.csv] [--count N]"),
+         QStringLiteral("zapisuje projekt do jednoho modulu za druhým: čeká, až modul\n"
+                        "odpoví, zapíše a ověří ho, vypíše řádek a čeká, až bude modul\n"
+                        "odpojen; na konci souhrn (0 všechny ověřeny, 1 jinak)")},
     };
     return commands;
 }

@@ -32,6 +32,29 @@ void AddJsonIdentity(QJsonObject &object, const DeviceInfoTexts &texts)
     object.insert(QStringLiteral("adcBits"), texts.adcBits.section(QLatin1Char(' '), 0, 0).toInt());
 }
 
+QJsonArray JsonDifferences(const QList<ComparisonDifference> &differences,
+                           const QString &projectKey, const QString &moduleKey)
+{
+    QJsonArray list;
+    for (const ComparisonDifference &difference : differences) {
+        QJsonObject entry{{QStringLiteral("what"), difference.what},
+                          {projectKey, difference.project},
+                          {moduleKey, difference.module}};
+        if (difference.column > 0)
+            entry.insert(QStringLiteral("column"), difference.column);
+        list.append(entry);
+    }
+    return list;
+}
+
+QJsonArray JsonReportLines(const QString &reportText)
+{
+    QStringList lines = reportText.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return QJsonArray::fromStringList(lines);
+}
+
 QString JsonLine(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));

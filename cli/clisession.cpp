@@ -7,10 +7,13 @@
 #include "cli/clisettings.h"
 #include "cli/portscommand.h"
 #include "cli/projecttext.h"
+#include "cli/seriescommand.h"
 #include "device/calibrationcommand.h"
+#include "device/codecs.h"
 #include "device/comparison.h"
 #include "device/comparisonreport.h"
 #include "device/compatibility.h"
+#include "device/flowsupport.h"
 #include "device/measurementtext.h"
 #include "device/portdiscovery.h"
 #include "device/reportfile.h"
@@ -122,14 +125,15 @@ TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams
     };
 }
 
-// The log lines: standard output, or standard error beside --json.
+// The log lines: standard output, or standard error beside --json and for a series (whose
+// standard output is its lines per module).
 TerminalLogLines::LineWriter logWriter(const CliRequest &request,
                                        const CliSession::Streams &streams, QStringList *codes,
                                        TerminalProgress *progress)
 {
     TerminalLogLines::LineWriter out =
         streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
-    if (request.has(QStringLiteral("json"))) {
+    if (request.has(QStringLiteral("json")) || request.command == CliCommand::Series) {
         const TerminalUserInterface::TextWriter err =
             streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
         out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
@@ -241,6 +245,9 @@ int CliSession::run()
         break;
     case CliCommand::Sheet:
         status = sheet();
+        break;
+    case CliCommand::Series:
+        status = series();
         break;
     case CliCommand::Ports:
         for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
@@ -426,11 +433,11 @@ int CliSession::compare()
         object.insert(QStringLiteral("result"), answer == Comparison::Agree    ? "agree"
                                                 : answer == Comparison::Differ ? "differ"
                                                                                : "notCompared");
+        object.insert(QStringLiteral("differences"),
+                      JsonDifferences(m_host.CompareReport().differences(),
+                                      QStringLiteral("project"), QStringLiteral("module")));
         // The report as the comparison window shows it, line by line.
-        QStringList report = m_host.CompareReport().text().split(QStringLiteral("\r\n"));
-        if (!report.isEmpty() && report.last().isEmpty())
-            report.removeLast();
-        object.insert(QStringLiteral("report"), QJsonArray::fromStringList(report));
+        object.insert(QStringLiteral("report"), JsonReportLines(m_host.CompareReport().text()));
         printJson(object);
     }
     return status;
@@ -451,14 +458,33 @@ int CliSession::diff()
     Project second;
     const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
     const bool secondLoaded = reportLoad(readProjectFile(secondFile, second));
-    if (!firstLoaded || !secondLoaded)
+    // The second file stands where the module stands in a comparison with the module.
+    const auto result = [&](int status) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("second"), secondFile);
+        return object;
+    };
+    if (!firstLoaded || !secondLoaded) {
+        if (jsonOutput())
+            printJson(result(CliExit::Failure));
         return CliExit::Failure;
+    }
     ComparisonReport &report = m_host.CompareReport();
     report.LogClear();
     const bool agree = WriteFileComparison(report, first, m_request.file, second, secondFile,
                                            QDateTime::currentDateTime());
     printReport();
-    return agree ? CliExit::Success : CliExit::Refused;
+    const int status = agree ? CliExit::Success : CliExit::Refused;
+    if (jsonOutput()) {
+        QJsonObject object = result(status);
+        object.insert(QStringLiteral("result"), agree ? "agree" : "differ");
+        object.insert(QStringLiteral("differences"),
+                      JsonDifferences(report.differences(), QStringLiteral("first"),
+                                      QStringLiteral("second")));
+        object.insert(QStringLiteral("report"), JsonReportLines(report.text()));
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::sheet()
@@ -475,6 +501,53 @@ int CliSession::sheet()
         return CliExit::Failure;
     }
     return CliExit::Success;
+}
+
+int CliSession::series()
+{
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        return CliExit::Failure;
+    }
+    // What no module can change is refused once, before the first module.
+    Project merged = m_host.current();
+    mergeEqualColumns(merged);
+    if (!HasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
+        !encodeCalibration(merged).ok()) {
+        ShowError(HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        return CliExit::Failure;
+    }
+    SeriesOptions options;
+    options.recordFile = m_request.value(QStringLiteral("record"));
+    options.count = m_request.count;
+    options.backupFolder = m_host.BackupFolder();
+    options.port = currentPortName();
+    options.device = DeviceForPortName(options.port, ProgramSettingsRecord());
+    SeriesOutput output;
+    // The lines for people: standard output, or standard error beside the JSON.
+    output.print = [this](const QString &line) {
+        m_log.lines().flushAll();
+        if (jsonOutput())
+            m_err(line + QLatin1Char('\n'));
+        else
+            m_json(line);
+    };
+    output.notice = [this](const QString &text) {
+        m_log.lines().flushAll();
+        m_err(text);
+    };
+    if (jsonOutput())
+        output.json = [this](QJsonObject object) {
+            object.insert(QStringLiteral("file"), m_request.file);
+            printJson(object);
+        };
+    output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
+    output.warn = [this](const QString &text) { warn(text); };
+    // The series itself is the confirmation: nothing is asked.
+    return RunSeries(m_host.current(), options, output);
 }
 
 int CliSession::measure()

@@ -49,6 +49,7 @@ private:
     int measure();
     int diff();
     int sheet();
+    int series();
 
     // Reads the request's project file into the current project.
     LoadResult readCurrentProject();

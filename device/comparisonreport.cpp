@@ -144,16 +144,17 @@ public:
         add(QStringLiteral("porovnávání zahájeno:  ") + UserDateTimeText(started));
 
         if (m_module.hwType() != m_project.hwType()) {
-            difference(QStringLiteral("typ zařízení:"), HWList()(m_module.hwType()).Name,
-                       HWList()(m_project.hwType()).Name);
+            difference(QStringLiteral("type"), QStringLiteral("typ zařízení:"),
+                       HWList()(m_module.hwType()).Name, HWList()(m_project.hwType()).Name);
         }
         if (m_module.outputs() != m_project.outputs()) {
-            difference(QStringLiteral("počet výstupů:"), QString::number(m_module.outputs()),
-                       QString::number(m_project.outputs()));
+            difference(QStringLiteral("outputs"), QStringLiteral("počet výstupů:"),
+                       QString::number(m_module.outputs()), QString::number(m_project.outputs()));
         }
         if (m_module.rangeMin() != m_project.rangeMin() ||
             m_module.rangeMax() != m_project.rangeMax() || unitOf(m_module) != unitOf(m_project)) {
-            difference(QStringLiteral("rozsah:"), rangeText(m_module), rangeText(m_project));
+            difference(QStringLiteral("range"), QStringLiteral("rozsah:"), rangeText(m_module),
+                       rangeText(m_project));
         }
         compareTables();
         compareCalibration();
@@ -175,8 +176,10 @@ private:
             add(QString());
     }
 
-    void difference(const QString &heading, const QString &moduleText, const QString &projectText)
+    void difference(const QString &what, const QString &heading, const QString &moduleText,
+                    const QString &projectText)
     {
+        m_report.addDifference({what, 0, projectText, moduleText});
         m_agree = false;
         blockHeading(heading, 1);
         // Both colons in one column: "  modul: " above "projekt: ".
@@ -191,7 +194,8 @@ private:
         const SwitchingTable &projectTable = tableOf(m_project);
         const SwitchingTable &moduleTable = tableOf(m_module);
         if (projectTable.count() != moduleTable.count()) {
-            difference(QStringLiteral("počet definovaných výstupních konfigurací:"),
+            difference(QStringLiteral("columns"),
+                       QStringLiteral("počet definovaných výstupních konfigurací:"),
                        QString::number(moduleTable.count()), QString::number(projectTable.count()));
             return;
         }
@@ -209,6 +213,13 @@ private:
             const bool limitsDiffer = pL != mL || pU != mU;
             if (!limitsDiffer && pB == mB)
                 continue;
+            if (limitsDiffer) {
+                m_report.addDifference({QStringLiteral("limits"), i,
+                                        pL + QStringLiteral(" ÷ ") + pU,
+                                        mL + QStringLiteral(" ÷ ") + mU});
+            }
+            if (pB != mB)
+                m_report.addDifference({QStringLiteral("pattern"), i, pB.trimmed(), mB.trimmed()});
             QString line = QString::number(i) + QStringLiteral(".    (") +
                            rangePair(pL, pU, p.rangeMaxTech()) + QStringLiteral(")    ") + pB +
                            QStringLiteral(" |  ");
@@ -262,6 +273,9 @@ private:
         add(CalibrationRule, 4);
         const QString middle = QStringLiteral("             |             ");
         if (periodDiffers) {
+            m_report.addDifference({QStringLiteral("period"), 0,
+                                    QString::number(m_project.period()),
+                                    QString::number(m_module.period())});
             add(QStringLiteral("    perioda    ") +
                     rightField4(QString::number(m_project.period())) +
                     QStringLiteral(" msec        |             ") +
@@ -269,16 +283,22 @@ private:
                 4);
         }
         if (zeroDiffers) {
+            m_report.addDifference({QStringLiteral("zero"), 0, QString::number(m_project.zero()),
+                                    QString::number(m_module.zero())});
             add(QStringLiteral("       nula    ") + rightField4(QString::number(m_project.zero())) +
                     middle + rightField4(QString::number(m_module.zero())),
                 4);
         }
         if (gainDiffers) {
+            m_report.addDifference({QStringLiteral("gain"), 0, QString::number(m_project.gain()),
+                                    QString::number(m_module.gain())});
             add(QStringLiteral("   zesílení    ") + rightField4(QString::number(m_project.gain())) +
                     middle + rightField4(QString::number(m_module.gain())),
                 4);
         }
         if (hystDiffers) {
+            m_report.addDifference(
+                {QStringLiteral("hyst"), 0, hystText(m_project.hyst()), hystText(m_module.hyst())});
             add(QStringLiteral("  hystereze    ") + rightField4(hystText(m_project.hyst())) +
                     QLatin1Char(' ') + leftField5(unitOf(m_project)) +
                     QStringLiteral("       |             ") +
@@ -303,6 +323,7 @@ void ComparisonReport::LogClear()
     guardedVoid(QStringLiteral("frmCompareLog.LogClear"), [&](Steps &at) {
         at(10);
         m_text.clear();
+        m_differences.clear();
         at(20);
         Q_EMIT textShown(m_text);
     });

@@ -5,12 +5,27 @@
 // application (also while the window is closed); the window shows it when it is refreshed.
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 namespace Vorlix {
 
 class Project;
+
+// One difference the report shows, for scripts: what differs and the two sides' values as the
+// report writes them. A second project file stands in the module's place.
+struct ComparisonDifference
+{
+    // "type", "outputs", "range", "columns" (how many), "limits" and "pattern" (of one column),
+    // "period", "zero", "gain", "hyst".
+    QString what;
+    int column = 0; // the column of "limits" and "pattern" (from 1); 0 for the others
+    QString project;
+    QString module;
+
+    friend bool operator==(const ComparisonDifference &, const ComparisonDifference &) = default;
+};
 
 class ComparisonReport : public QObject
 {
@@ -27,12 +42,16 @@ public:
     void RefreshLogText();
 
     const QString &text() const { return m_text; }
+    // The differences of the report written since the last LogClear, in the report's order.
+    const QList<ComparisonDifference> &differences() const { return m_differences; }
+    void addDifference(const ComparisonDifference &difference) { m_differences.append(difference); }
 
 Q_SIGNALS:
     void textShown(const QString &text);
 
 private:
     QString m_text;
+    QList<ComparisonDifference> m_differences;
 };
 
 // Writes the report of the differences between the module and the project, with `started` as the

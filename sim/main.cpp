@@ -27,8 +27,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     ModuleSimulator simulator;
-    ConfigureSimulator(simulator, config);
-    if (!config.projectPath.isEmpty() && !LoadSimProject(simulator, config.projectPath, error)) {
+    if (!SetUpSimulator(simulator, config, 1, error)) {
         std::fprintf(stderr, "vorlix-modsim: %s\n", qUtf8Printable(error));
         return 2;
     }

@@ -27,6 +27,7 @@ constexpr FaultName FaultNames[] = {
     {SimFault::CloseMidReply, "close-mid-reply"},
     {SimFault::SplitAck, "split-ack"},
     {SimFault::CloseAtAck, "close-at-ack"},
+    {SimFault::WrongReadback, "wrong-readback"},
 };
 
 // Positions of the module image.
@@ -35,6 +36,7 @@ constexpr int SubversionPosition = 10;
 constexpr int ModuleCodePosition = 11;
 constexpr int RangeCodePosition = 12;
 constexpr int PeriodPosition = 23;
+constexpr int FirstPatternPosition = 30;
 // A configuration image's positions 2 to 98 are the module image's 28 to 124; a calibration
 // image's 11 to 16 are its 22 to 27.
 constexpr int ConfTargetPosition = 28;
@@ -225,6 +227,8 @@ std::optional<SimReply> ModuleSimulator::replyTo(char letter, const QByteArray &
             reply->bytes.truncate(ShortReplySize);
         if (hasFault(SimFault::WrongHeader))
             reply->bytes[1] = 'x';
+        if (hasFault(SimFault::WrongReadback))
+            reply->bytes[FirstPatternPosition - 1] ^= 0x01;
         break;
     case Frame::WriteConfiguration:
         takeConfImage(payload);

@@ -29,7 +29,8 @@ enum class SimFault {
     SplitMeasurement, // sends the measurement reply as 1 byte, a pause, and 2 bytes
     CloseMidReply,    // sends the first half of a reply and closes the line
     SplitAck,         // sends the acknowledgement as "/", a pause, and its letter
-    CloseAtAck        // sends the "/" of the acknowledgement and closes the line
+    CloseAtAck,       // sends the "/" of the acknowledgement and closes the line
+    WrongReadback     // answers "C" with the first output pattern of its table changed
 };
 
 // Fault names as the command line takes them ("silent", "short-reply", ...).

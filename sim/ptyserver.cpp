@@ -71,9 +71,13 @@ public:
 
 private:
     bool open();
+    bool openControl();
+    void readControl();
+    void control(const QByteArray &line);
     void serve(const char *bytes, ssize_t count);
     void send(const SimReply &reply, Clock::time_point lastByteArrived);
     void logFrame(const QByteArray &received);
+    void logLine(const QByteArray &line);
     void shutDown();
 
     ModuleSimulator &m_simulator;
@@ -82,6 +86,11 @@ private:
     int m_slave = -1; // held open, so the line stays up while the master program reopens it
     bool m_linked = false;
     bool m_lineClosed = false;
+    // A module is plugged in and answers; the control FIFO takes it away and plugs in new ones.
+    bool m_present = true;
+    int m_moduleNumber = 1;
+    int m_control = -1;
+    QByteArray m_controlPending;
     QFile m_frameLog;
     Clock::time_point m_receiverFreeAt = Clock::now();
     Clock::time_point m_lastByteRead = Clock::now();
@@ -134,16 +143,81 @@ bool PtyServer::open()
             return false;
         }
     }
+    if (!m_config.controlPath.isEmpty() && !openControl())
+        return false;
     std::printf("%s\n", device);
     std::fflush(stdout);
     return true;
 }
 
+bool PtyServer::openControl()
+{
+    const QByteArray path = QFile::encodeName(m_config.controlPath);
+    struct stat existing = {};
+    if (::stat(path.constData(), &existing) != 0 && ::mkfifo(path.constData(), 0600) != 0) {
+        std::perror("vorlix-modsim: mkfifo");
+        return false;
+    }
+    // Read and write: the FIFO never reports the end of a writer, and opening does not wait.
+    m_control = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (m_control < 0) {
+        std::perror("vorlix-modsim: control");
+        return false;
+    }
+    m_present = !m_config.unplugged;
+    if (m_present)
+        logLine("# module 1");
+    return true;
+}
+
+void PtyServer::readControl()
+{
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = ::read(m_control, buffer, sizeof buffer)) > 0)
+        m_controlPending.append(buffer, count);
+    qsizetype end = 0;
+    while ((end = m_controlPending.indexOf('\n')) >= 0) {
+        control(m_controlPending.left(end).trimmed());
+        m_controlPending.remove(0, end + 1);
+    }
+}
+
+void PtyServer::control(const QByteArray &line)
+{
+    const QList<QByteArray> words = line.simplified().split(' ');
+    const QByteArray &command = words.first();
+    if (command == "unplug") {
+        m_present = false;
+        m_simulator.abandonPartialCommand();
+        logLine("# unplugged");
+    } else if (command == "plug") {
+        QString error;
+        if (!SetUpSimulator(m_simulator, m_config, ++m_moduleNumber, error))
+            std::fprintf(stderr, "vorlix-modsim: %s\n", qUtf8Printable(error));
+        m_present = true;
+        logLine("# module " + QByteArray::number(m_moduleNumber));
+    } else if ((command == "fault" || command == "clear") && words.size() == 2) {
+        const std::optional<SimFault> fault = SimFaultFromName(QString::fromLatin1(words.at(1)));
+        if (fault)
+            m_simulator.setFault(*fault, command == "fault");
+        else
+            std::fprintf(stderr, "vorlix-modsim: unknown fault %s\n", words.at(1).constData());
+    } else if (!command.isEmpty()) {
+        std::fprintf(stderr, "vorlix-modsim: unknown control line %s\n", line.constData());
+    }
+}
+
 void PtyServer::logFrame(const QByteArray &received)
+{
+    logLine(received.toHex());
+}
+
+void PtyServer::logLine(const QByteArray &line)
 {
     if (!m_frameLog.isOpen())
         return;
-    m_frameLog.write(received.toHex() + '\n');
+    m_frameLog.write(line + '\n');
     m_frameLog.flush();
 }
 
@@ -184,6 +258,8 @@ void PtyServer::serve(const char *bytes, ssize_t count)
 {
     const Clock::time_point readAt = Clock::now();
     m_lastByteRead = readAt;
+    if (!m_present)
+        return; // no module on the line: the bytes go nowhere
     for (ssize_t i = 0; i < count && !m_lineClosed; ++i) {
         // Paced, each byte arrives one character time after the one before it.
         Clock::time_point arrived = readAt;
@@ -214,9 +290,12 @@ int PtyServer::run()
 
     char buffer[256];
     while (!g_stop && !m_lineClosed) {
-        pollfd watch = {m_master, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, PollMs);
-        if (ready > 0 && (watch.revents & POLLIN)) {
+        pollfd watch[2] = {{m_master, POLLIN, 0}, {m_control, POLLIN, 0}};
+        const int ready = ::poll(watch, m_control >= 0 ? 2 : 1, PollMs);
+        // Control lines first: a line that came with the bytes of a command decides about them.
+        if (ready > 0 && m_control >= 0 && (watch[1].revents & POLLIN))
+            readControl();
+        if (ready > 0 && (watch[0].revents & POLLIN)) {
             const ssize_t count = ::read(m_master, buffer, sizeof buffer);
             if (count > 0)
                 serve(buffer, count);
@@ -236,6 +315,9 @@ void PtyServer::shutDown()
         ::unlink(QFile::encodeName(m_config.linkPath).constData());
         m_linked = false;
     }
+    if (m_control >= 0)
+        ::close(m_control);
+    m_control = -1;
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)

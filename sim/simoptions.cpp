@@ -92,8 +92,17 @@ bool ParseSimArguments(const QStringList &arguments, SimConfig &config, QString 
         QStringLiteral("frame-log"),
         QStringLiteral("Log every command received, in hex, one per line."),
         QStringLiteral("FILE"));
+    const QCommandLineOption control(
+        QStringLiteral("control"),
+        QStringLiteral("A FIFO (made when missing) taking the lines \"unplug\" (the module falls "
+                       "silent), \"plug\" (a new module answers), \"fault NAME\" and "
+                       "\"clear NAME\"; the frame log then marks each module."),
+        QStringLiteral("FIFO"));
+    const QCommandLineOption unplugged(
+        QStringLiteral("unplugged"),
+        QStringLiteral("Start without a module: nothing answers until \"plug\" on --control."));
     parser.addOptions({firmware, moduleCode, rangeCode, input, project, pace, fault, slowStart,
-                       splitPause, link, frameLog});
+                       splitPause, link, frameLog, control, unplugged});
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -142,6 +151,12 @@ bool ParseSimArguments(const QStringList &arguments, SimConfig &config, QString 
     parsed.pace = parser.isSet(pace);
     parsed.linkPath = parser.value(link);
     parsed.frameLogPath = parser.value(frameLog);
+    parsed.controlPath = parser.value(control);
+    parsed.unplugged = parser.isSet(unplugged);
+    if (parsed.unplugged && parsed.controlPath.isEmpty()) {
+        error = QStringLiteral("--unplugged needs --control");
+        return false;
+    }
     config = parsed;
     return true;
 }
@@ -173,6 +188,24 @@ bool LoadSimProject(ModuleSimulator &simulator, const QString &path, QString &er
         error = QStringLiteral("The project does not fit the module's images: ") + path;
         return false;
     }
+    return true;
+}
+
+} // namespace Vorlix
+
+namespace Vorlix {
+
+bool SetUpSimulator(ModuleSimulator &simulator, const SimConfig &config, int number, QString &error)
+{
+    ModuleSimulator fresh;
+    ConfigureSimulator(fresh, config);
+    if (!config.controlPath.isEmpty()) {
+        fresh.setImageAt(3, static_cast<quint8>(number >> 8));
+        fresh.setImageAt(4, static_cast<quint8>(number & 0xFF));
+    }
+    if (!config.projectPath.isEmpty() && !LoadSimProject(fresh, config.projectPath, error))
+        return false;
+    simulator = fresh;
     return true;
 }
 

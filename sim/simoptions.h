@@ -24,6 +24,10 @@ struct SimConfig
     int splitPauseMs = ModuleSimulator::DefaultSplitPauseMs;
     QString linkPath;     // a symbolic link to the device
     QString frameLogPath; // every command received, in hex, one per line
+    // A FIFO (made when missing) that takes lines "unplug", "plug", "fault NAME" and
+    // "clear NAME": the module falls silent, a new module takes its place, a fault comes or goes.
+    QString controlPath;
+    bool unplugged = false; // no module answers until "plug"
 };
 
 // Character time of the module link: 11 bits at 1200 bit/s.
@@ -44,5 +48,11 @@ void ConfigureSimulator(ModuleSimulator &simulator, const SimConfig &config);
 // Loads a project file and gives the module its table and calibration; false with a message in
 // error when the file is no project or does not fit the module's images.
 bool LoadSimProject(ModuleSimulator &simulator, const QString &path, QString &error);
+
+// A module as the command line describes it, with its project: the one at start and each new
+// one plugged in through the control FIFO. With --control, `number` (from 1) goes into positions
+// 3 and 4 of its image, which the system does not use, so that every module is a different one.
+bool SetUpSimulator(ModuleSimulator &simulator, const SimConfig &config, int number,
+                    QString &error);
 
 } // namespace Vorlix

@@ -1,7 +1,12 @@
 #pragma once
 
-// Starts vorlix-cli for a test and collects what it printed and its exit status.
+// Starts vorlix-cli for a test and collects what it printed and its exit status; reads back its
+// --json lines.
 
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -9,6 +14,8 @@
 #include <QTest>
 
 #include <functional>
+
+#include <csignal>
 
 namespace Vorlix::Testing {
 
@@ -54,6 +61,86 @@ inline CliResult RunCli(const QStringList &arguments, const QProcessEnvironment 
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+// vorlix-cli running beside the test: the test watches its standard error while it works and
+// may interrupt it (Ctrl+C).
+class CliProcess
+{
+public:
+    CliProcess(const QStringList &arguments, const QProcessEnvironment &environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VORLIX_CLI_PATH), arguments);
+        m_process.closeWriteChannel();
+    }
+    ~CliProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Waits until standard error holds `text` `times` times; false when it does not come in time
+    // or the program ends without it.
+    bool waitForError(const QString &text, int times = 1, int timeoutMs = 30000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (m_result.err.count(text) < times) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+            collect();
+        }
+        return true;
+    }
+    void interrupt() { ::kill(static_cast<pid_t>(m_process.processId()), SIGINT); }
+    CliResult finish(int timeoutMs = 60000)
+    {
+        m_result.finished = m_process.waitForFinished(timeoutMs);
+        if (!m_result.finished) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        collect();
+        m_result.exitCode =
+            m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        return m_result;
+    }
+    const CliResult &sofar() const { return m_result; }
+
+private:
+    void collect()
+    {
+        m_result.out += QString::fromUtf8(m_process.readAllStandardOutput());
+        m_result.err += QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+    QProcess m_process;
+    CliResult m_result;
+};
+
+// Every line of standard output is one JSON object; none when a line is not one.
+inline QList<QJsonObject> JsonLines(const CliResult &result)
+{
+    QList<QJsonObject> objects;
+    for (const QString &line : result.outLines()) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return {};
+        objects.append(document.object());
+    }
+    return objects;
+}
+
+inline QStringList JsonStrings(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list.append(item.toString());
+    return list;
 }
 
 } // namespace Vorlix::Testing

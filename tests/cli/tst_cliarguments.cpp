@@ -61,6 +61,14 @@ private slots:
         QTest::newRow("version wins over the rest")
             << QStringList{"measure", "--version", "-n"} << int(CliCommand::Version) << ""
             << "" << false << false << 0;
+        QTest::newRow("series") << QStringList{"series", "p.prj",   "--record",
+                                               "r.csv",  "--count", "40"}
+                                << int(CliCommand::Series) << "p.prj"
+                                << "" << false << false << 40;
+        QTest::newRow("series until stopped")
+            << QStringList{"--port", "COM3", "series", "p.prj", "--json"} << int(CliCommand::Series)
+            << "p.prj"
+            << "COM3" << false << false << 0;
         QTest::newRow("a file named like a command")
             << QStringList{"show", "info"} << int(CliCommand::Show) << "info"
             << "" << false << false << 0;
@@ -109,6 +117,16 @@ private slots:
         QTest::newRow("another command's option")
             << QStringList{"info", "--compare"} << "--compare patří jen k příkazu write";
         QTest::newRow("settings empty") << QStringList{"--settings=", "info"} << "--settings";
+        QTest::newRow("series without file") << QStringList{"series"} << "chybí soubor";
+        QTest::newRow("series count zero")
+            << QStringList{"series", "p.prj", "--count", "0"} << "--count";
+        QTest::newRow("series count not a number")
+            << QStringList{"series", "p.prj", "--count", "x"} << "\"x\"";
+        QTest::newRow("series record empty")
+            << QStringList{"series", "p.prj", "--record="} << "--record";
+        QTest::newRow("record on write")
+            << QStringList{"write", "p.prj", "--record", "r.csv"} << "--record";
+        QTest::newRow("series n") << QStringList{"series", "p.prj", "-n", "2"} << "-n";
     }
     void wrongUsage()
     {

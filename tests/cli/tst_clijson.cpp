@@ -17,26 +17,9 @@ namespace {
 
 const QString Example = QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj");
 
-// Every line of standard output is one JSON object.
-QList<QJsonObject> jsonLines(const CliResult &result)
+QString Fixture(const char *name)
 {
-    QList<QJsonObject> objects;
-    for (const QString &line : result.outLines()) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
-            return {};
-        objects.append(document.object());
-    }
-    return objects;
-}
-
-QStringList strings(const QJsonValue &value)
-{
-    QStringList list;
-    for (const QJsonValue &item : value.toArray())
-        list.append(item.toString());
-    return list;
+    return QStringLiteral(VORLIX_FIXTURES_DIR "/") + QLatin1String(name);
 }
 
 } // namespace
@@ -61,7 +44,7 @@ private slots:
         QVERIFY(m_sim.start({QStringLiteral("--firmware"), QStringLiteral("1.5")}));
         const CliResult result = run({QStringLiteral("info"), QStringLiteral("--json")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
-        const QList<QJsonObject> objects = jsonLines(result);
+        const QList<QJsonObject> objects = JsonLines(result);
         QCOMPARE(objects.size(), 1);
         const QJsonObject &info = objects.first();
         QCOMPARE(info.value("command").toString(), QStringLiteral("info"));
@@ -71,7 +54,7 @@ private slots:
         QCOMPARE(info.value("range").toString(), QStringLiteral("0 - 10 V"));
         QCOMPARE(info.value("outputs").toInt(), 6);
         QCOMPARE(info.value("adcBits").toInt(), 8);
-        QCOMPARE(strings(info.value("codes")), QStringList());
+        QCOMPARE(JsonStrings(info.value("codes")), QStringList());
         // The log lines moved to standard error.
         QVERIFY2(result.err.contains(QStringLiteral("verze firmware: 1.5\n")),
                  qPrintable(result.err));
@@ -82,10 +65,10 @@ private slots:
         QVERIFY(m_sim.start({QStringLiteral("--fault"), QStringLiteral("silent")}));
         const CliResult result = run({QStringLiteral("--json"), QStringLiteral("info")});
         QCOMPARE(result.exitCode, 2);
-        const QList<QJsonObject> objects = jsonLines(result);
+        const QList<QJsonObject> objects = JsonLines(result);
         QCOMPARE(objects.size(), 1);
         QCOMPARE(objects.first().value("status").toInt(), 2);
-        QCOMPARE(strings(objects.first().value("codes")), QStringList{"E034"});
+        QCOMPARE(JsonStrings(objects.first().value("codes")), QStringList{"E034"});
         QVERIFY(!objects.first().contains("firmware"));
     }
 
@@ -108,14 +91,14 @@ private slots:
         QVERIFY(m_sim.start({QStringLiteral("--firmware"), firmware}));
         const CliResult result = run({QStringLiteral("verify"), Example, QStringLiteral("--json")});
         QCOMPARE(result.exitCode, status);
-        const QList<QJsonObject> objects = jsonLines(result);
+        const QList<QJsonObject> objects = JsonLines(result);
         QVERIFY2(objects.size() == 1, qPrintable(result.describe()));
         const QJsonObject &verify = objects.first();
         QCOMPARE(verify.value("command").toString(), QStringLiteral("verify"));
         QCOMPARE(verify.value("file").toString(), Example);
         QCOMPARE(verify.value("status").toInt(-1), status);
         QCOMPARE(verify.value("result").toString(), answer);
-        QCOMPARE(strings(verify.value("codes")), codes);
+        QCOMPARE(JsonStrings(verify.value("codes")), codes);
     }
 
     // A fresh module holds hysteresis 0, the project 0.12 V.
@@ -125,18 +108,82 @@ private slots:
         const CliResult result =
             run({QStringLiteral("compare"), Example, QStringLiteral("--json")});
         QCOMPARE(result.exitCode, 1);
-        const QList<QJsonObject> objects = jsonLines(result);
+        const QList<QJsonObject> objects = JsonLines(result);
         QVERIFY2(objects.size() == 1, qPrintable(result.describe()));
         const QJsonObject &compare = objects.first();
         QCOMPARE(compare.value("command").toString(), QStringLiteral("compare"));
         QCOMPARE(compare.value("status").toInt(), 1);
         QCOMPARE(compare.value("result").toString(), QStringLiteral("differ"));
-        const QStringList report = strings(compare.value("report"));
+        // The differences as a list: what, the project's value, the module's.
+        const QJsonArray differences = compare.value("differences").toArray();
+        QCOMPARE(differences.size(), 2);
+        QCOMPARE(differences.at(0).toObject(),
+                 (QJsonObject{{"what", "columns"}, {"project", "3"}, {"module", "1"}}));
+        QCOMPARE(differences.at(1).toObject(),
+                 (QJsonObject{{"what", "hyst"}, {"project", "0.12"}, {"module", "0.00"}}));
+        const QStringList report = JsonStrings(compare.value("report"));
         QVERIFY(report.size() > 3);
         QCOMPARE(report.first(), "projekt:  " + Example);
         QCOMPARE(report.last(),
                  QStringLiteral("Nastavení modulu neodpovídá nastavením v právě otevřeném "
                                 "projektu."));
+    }
+
+    void diff_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QJsonArray>("differences");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("equal") << Example << 0 << "agree" << QJsonArray() << QStringList();
+        QTest::newRow("outputs and a pattern")
+            << Fixture("pattern-eight-of-four.prj") << 1 << "differ"
+            << QJsonArray{QJsonObject{{"what", "outputs"}, {"first", "6"}, {"second", "4"}},
+                          QJsonObject{{"what", "pattern"},
+                                      {"column", 1},
+                                      {"first", "000001"},
+                                      {"second", "111111"}}}
+            << QStringList();
+        // A repaired file still compares; its repair is a code of the result.
+        QTest::newRow("columns, repaired file")
+            << Fixture("limits-falling.prj") << 1 << "differ"
+            << QJsonArray{QJsonObject{{"what", "columns"}, {"first", "3"}, {"second", "2"}}}
+            << QStringList{"E011"};
+        QTest::newRow("not a project")
+            << Fixture("profile-lf.ini") << 2 << QString() << QJsonArray() << QStringList{"E063"};
+    }
+
+    // diff needs no module: one object with both files, the result and the differences.
+    void diff()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, status);
+        QFETCH(QString, result);
+        QFETCH(QJsonArray, differences);
+        QFETCH(QStringList, codes);
+        const CliResult run = RunCli(
+            {QStringLiteral("diff"), Example, second, QStringLiteral("--json")}, m_environment);
+        QVERIFY2(run.exitCode == status, qPrintable(run.describe()));
+        const QList<QJsonObject> objects = JsonLines(run);
+        QCOMPARE(objects.size(), 1);
+        const QJsonObject &diff = objects.first();
+        QCOMPARE(diff.value("command").toString(), QStringLiteral("diff"));
+        QCOMPARE(diff.value("status").toInt(-1), status);
+        QCOMPARE(diff.value("file").toString(), Example);
+        QCOMPARE(diff.value("second").toString(), second);
+        QCOMPARE(JsonStrings(diff.value("codes")), codes);
+        if (result.isEmpty()) {
+            QVERIFY(!diff.contains("result"));
+            return;
+        }
+        QCOMPARE(diff.value("result").toString(), result);
+        QCOMPARE(diff.value("differences").toArray(), differences);
+        const QStringList report = JsonStrings(diff.value("report"));
+        QVERIFY(report.size() > 3);
+        QCOMPARE(report.first(), "projekt:  " + Example);
+        // The report went to standard error with the log, not beside the JSON.
+        QVERIFY2(run.err.contains(QStringLiteral("Shrnutí:\n")), qPrintable(run.err));
     }
 
     void measure()
@@ -147,7 +194,7 @@ private slots:
             run({QStringLiteral("measure"), QStringLiteral("-n"), "2", QStringLiteral("--json")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
         QCOMPARE(result.err, QStringLiteral("7.84 V (200)\n7.84 V (200)\n"));
-        const QList<QJsonObject> objects = jsonLines(result);
+        const QList<QJsonObject> objects = JsonLines(result);
         QCOMPARE(objects.size(), 2);
         for (const QJsonObject &value : objects) {
             QCOMPARE(value.value("command").toString(), QStringLiteral("measure"));

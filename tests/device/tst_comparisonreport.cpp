@@ -123,6 +123,17 @@ void TestComparisonReport::exampleReport()
         DisagreeSummary,
     };
     QCOMPARE(report.text(), joined(expected));
+    // The same differences as a list for scripts: the project's value, then the module's.
+    const QList<ComparisonDifference> differences{
+        {QStringLiteral("limits"), 2, QStringLiteral("2.510 ÷ 5.020"),
+         QStringLiteral("2.510 ÷ 6.000")},
+        {QStringLiteral("pattern"), 2, QStringLiteral("000011"), QStringLiteral("000111")},
+        {QStringLiteral("limits"), 3, QStringLiteral("5.020 ÷ 10.000"),
+         QStringLiteral("6.000 ÷ 10.000")},
+        {QStringLiteral("period"), 0, QStringLiteral("20"), QStringLiteral("8")}};
+    QVERIFY(report.differences() == differences);
+    report.LogClear();
+    QVERIFY(report.differences().isEmpty());
     // Every bar stands in column 37.
     for (const QString &line : expected) {
         if (line.contains(QLatin1Char('|')))

@@ -145,6 +145,12 @@ void TestModuleSimulator::faults_data()
         << SimFault::SplitMeasurement << QByteArray("/C") << true << image << 0 << 0 << false;
     QTest::newRow("closed mid C") << SimFault::CloseMidReply << QByteArray("/C") << true
                                   << image.left(62) << 0 << 0 << true;
+    QByteArray wrongPattern = image;
+    wrongPattern[29] = static_cast<char>(wrongPattern.at(29) ^ 0x01);
+    QTest::newRow("wrong read-back")
+        << SimFault::WrongReadback << QByteArray("/C") << true << wrongPattern << 0 << 0 << false;
+    QTest::newRow("wrong read-back leaves M") << SimFault::WrongReadback << QByteArray("/M") << true
+                                              << QByteArray::fromHex("2f6d80") << 0 << 0 << false;
     QTest::newRow("closed mid ack")
         << SimFault::CloseMidReply << conf << true << QByteArray("/") << 0 << 0 << true;
 }

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace Vorlix::Testing {
@@ -96,10 +97,35 @@ QList<QByteArray> ModSim::frames() const
     if (!log.open(QIODevice::ReadOnly))
         return result;
     for (const QByteArray &line : log.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
+        // "# module 2", "# unplugged": the control FIFO's marks between the commands.
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
             result.append(QByteArray::fromHex(line.trimmed()));
     }
     return result;
+}
+
+QString ModSim::controlPath() const
+{
+    return m_dir.filePath(QStringLiteral("control.fifo"));
+}
+
+bool ModSim::control(const QByteArray &lines)
+{
+    // The simulator holds the FIFO open for reading from its start: opening it does not wait.
+    QFile fifo(controlPath());
+    if (!QFileInfo(controlPath()).exists() || !fifo.open(QIODevice::WriteOnly))
+        return false;
+    return fifo.write(lines) == lines.size();
+}
+
+QList<QByteArray> ModSim::frameLogLines() const
+{
+    QFile log(frameLogPath());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = log.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
 }
 
 QString ModSim::errorOutput()

@@ -54,6 +54,12 @@ public:
     QList<QByteArray> frames() const;
     QString frameLogPath() const;
 
+    // The FIFO to pass with --control, and one or more lines for it ("unplug\n", "plug\n").
+    QString controlPath() const;
+    bool control(const QByteArray &lines);
+    // The frame log as written: hex lines and the control's marks ("# module 2").
+    QList<QByteArray> frameLogLines() const;
+
     // What the simulator wrote on standard error (for failure messages).
     QString errorOutput();
 

@@ -1,0 +1,97 @@
+// One module of a series against vorlix-modsim paced at 1200 bit/s 8E1: the identity that finds
+// it, the check, the copy of its contents, the configuration and calibration images and the
+// read-back, as time against the wire time of the characters exchanged (500: three reads of
+// "/C" and 124 bytes, "/I" with 98 bytes and "/i", "/S" with 16 bytes and "/s"). What lies
+// beyond the wire time is the series' own overhead; waiting for a module adds at most one
+// polling cycle, measured last: a silent line (one read time-out) and a missing port.
+//
+//     bench_series [rounds]
+
+#include "device/seriesprogramming.h"
+#include "model/project.h"
+#include "modsim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Vorlix;
+using namespace Vorlix::Testing;
+
+namespace {
+
+constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
+constexpr int ModuleCharacters = 3 * 126 + 102 + 20;
+
+double medianMs(int rounds, const std::function<bool()> &step)
+{
+    QList<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!step()) {
+            std::fprintf(stderr, "step failed\n");
+            return -1.0;
+        }
+        times.append(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+Project fullProject()
+{
+    Project project;
+    project.setOutputs(6);
+    project.initTable();
+    for (int k = 1; k <= 48; ++k)
+        project.table()->add(TableColumn(k % 2 ? 0x15 : 0x2A, k == 48 ? 10.0 : k * 5 * 10.0 / 255));
+    return project;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const Project project = fullProject();
+    QTemporaryDir backups;
+
+    ModSim sim;
+    if (!sim.start({QStringLiteral("--pace")}))
+        return 1;
+    sim.useAsPort();
+    const double moduleMs = medianMs(rounds, [&] {
+        return probeModule() &&
+               programModule(project, backups.path()).result == SeriesResult::Verified;
+    });
+    sim.stop();
+    const double wireMs = ModuleCharacters * CharacterMs;
+    std::printf("one module (identity, check, backup, write, calibration, read-back): %.0f ms\n",
+                moduleMs);
+    std::printf("wire time of its %d characters: %.0f ms\n", ModuleCharacters, wireMs);
+    std::printf("overhead beyond the wire time: %.0f ms = %.2f %% (target <= 2 %% plus the "
+                "polling period)\n",
+                moduleMs - wireMs, 100.0 * (moduleMs - wireMs) / wireMs);
+
+    ModSim silent;
+    if (!silent.start({QStringLiteral("--fault"), QStringLiteral("silent")}))
+        return 1;
+    silent.useAsPort();
+    const double silentMs = medianMs(1, [] { return !probeModule(); });
+    silent.stop();
+    std::printf("one identity on a silent line (the polling cycle while no module is there): "
+                "%.0f ms\n",
+                silentMs);
+    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM1"),
+                                               backups.filePath(QStringLiteral("no-such-port")));
+    const double missingMs = medianMs(rounds, [] { return !probeModule(); });
+    std::printf("one identity on a missing port (then the rest of the 1 s period): %.1f ms\n",
+                missingMs);
+    return 0;
+}

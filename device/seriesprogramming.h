@@ -1,0 +1,61 @@
+#pragma once
+
+// Series programming: one project written into one module after another on the same port. The
+// series asks the module's identity quietly until a module answers, writes it without a question
+// (the series itself is the confirmation) and proves the write by reading the module back.
+
+#include "device/transactions.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace Vorlix {
+
+class Project;
+
+// How one module of a series ended; only Verified passes.
+enum class SeriesResult {
+    Verified,        // written, and the module holds both images as sent
+    NotRead,         // the check could not read the module (its message shown)
+    Incompatible,    // E032 shown
+    Inconsistent,    // E060 shown, nothing sent
+    NotAcknowledged, // E031 shown
+    LineFailed,      // the line failed while an image went out (its port message and E031 shown)
+    ReadBackFailed,  // written, but the module could not be read back (E005 logged)
+    Differs          // written, but the module holds something else than was sent
+};
+
+// The module image when a module answers "C" with one; nothing else. Shows no message and logs
+// nothing: the series asks this every second while it waits. portOpened tells whether the port
+// could be opened at all.
+std::optional<QByteArray> probeModule(const QString &portName = currentPortName(),
+                                      bool *portOpened = nullptr);
+
+struct SeriesWrite
+{
+    SeriesResult result = SeriesResult::NotRead;
+    // A limit of the project is not on the module's grid: the module holds the nearest one.
+    bool limitsSnapped = false;
+    // The copy of the module's previous contents; empty when none was made.
+    QString backupFile;
+};
+
+// Writes the project into the module: the compatibility check as Write makes it, the copy of the
+// module's contents in backupFolder (none when empty), the configuration image (equal
+// neighbouring columns merged) and the calibration image, then reads the module back and
+// compares both parts of its image byte for byte with the images sent. Logs its steps as Write
+// does; asks nothing.
+SeriesWrite programModule(const Project &project, const QString &backupFolder);
+
+// The module image holds the configuration image (positions 2 to 98 as its 28 to 124) and the
+// calibration image (positions 11 to 16 as its 22 to 27).
+bool moduleHoldsImages(QByteArrayView moduleImage, QByteArrayView configuration,
+                       QByteArrayView calibration);
+
+// Some limit the configuration image carries lies between two device values of the module.
+bool limitsOffGrid(const Project &project);
+
+} // namespace Vorlix

@@ -1,0 +1,70 @@
+#pragma once
+
+// What a series keeps of each module: the line printed for it, its line in the record (CSV) and
+// the summary at the end. Pure texts, apart from appending a line to the record file.
+
+#include "device/modulecommands.h"
+#include "device/seriesprogramming.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace Vorlix {
+
+struct SeriesEntry
+{
+    int number = 0; // 1 for the first module of the series
+    QDateTime time; // when its result was known
+    QString port;   // the port name as the series used it ("COM1" or a device path)
+    DeviceInfoTexts identity;
+    SeriesResult result = SeriesResult::NotRead;
+    bool limitsSnapped = false;
+    QStringList codes; // message codes shown while the module was written
+    QString backupFile;
+
+    bool passed() const { return result == SeriesResult::Verified; }
+};
+
+// "zapsáno a ověřeno", "zapsáno, ověření nesouhlasí", ...; with snapped limits the verified text
+// says so.
+QString SeriesResultText(SeriesResult result, bool limitsSnapped = false);
+// "verified", "differs", ...: the result for scripts.
+QString SeriesResultKey(SeriesResult result);
+
+// "3  fw 1.62  PX-26C  0 - 10 V  6 výstupů  zapsáno a ověřeno  2026-12-13 10:15:02"
+QString SeriesLine(const SeriesEntry &entry);
+
+// The record: a header line, then one line per module; RFC 4180 (fields with a comma, a quote
+// or a line end in quotes, quotes doubled), lines ending in CR LF.
+QString CsvField(const QString &text);
+QString SeriesCsvHeader();
+QString SeriesCsvLine(const SeriesEntry &entry);
+// The time as the record and the JSON give it: ISO 8601, local time with its offset.
+QString SeriesTimeText(const QDateTime &time);
+
+// Appends the entry's line to the record file, with the header line first when the file is new
+// or empty; the file is opened, written, flushed and closed for each line, so that a power loss
+// loses at most the module in progress. False with the reason in error.
+bool AppendSeriesRecord(const QString &file, const SeriesEntry &entry, QString *error);
+// Writes the header when the file is new or empty (the series checks the record before the first
+// module); false with the reason in error.
+bool PrepareSeriesRecord(const QString &file, QString *error);
+
+struct SeriesSummary
+{
+    int verified = 0;
+    int failed = 0;
+    QMap<SeriesResult, int> byReason; // the failed modules by their result
+
+    void add(const SeriesEntry &entry);
+    int total() const { return verified + failed; }
+    bool allPassed() const { return failed == 0; }
+};
+
+// "Modulů celkem: 3", "Zapsáno a ověřeno: 2", "Chyba: 1", then each reason 5 blanks in.
+QStringList SeriesSummaryLines(const SeriesSummary &summary);
+
+} // namespace Vorlix

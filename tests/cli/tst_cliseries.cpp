@@ -1,0 +1,344 @@
+// vorlix-cli series against the simulator, whose control FIFO unplugs a module and plugs in the
+// next: the lines per module, the record read back as CSV, the summary and the exit status, no
+// module written twice, Ctrl+C in the middle of a module, and the --json objects.
+
+#include "clirun.h"
+#include "modsim.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Vorlix::Testing;
+
+namespace {
+
+const QString Example = QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj");
+const QString Verified = QStringLiteral("zapsáno a ověřeno, meze posunuty na rastr modulu");
+const QString Differs = QStringLiteral("zapsáno, ověření nesouhlasí");
+const QStringList Header{"time",    "port",   "firmware", "type",  "range",
+                         "outputs", "result", "codes",    "backup"};
+
+// RFC 4180: fields separated by commas, quoted fields with doubled quotes, lines ending in CR LF.
+QList<QStringList> parseCsv(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (quoted) {
+            if (c == QLatin1Char('"') && next == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\r') && next == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows.append(row + QStringList{field}); // a line without its end: cut
+    return rows;
+}
+
+// The commands each module received, by the simulator's marks "# module N".
+QList<QList<QByteArray>> framesPerModule(const QList<QByteArray> &logLines)
+{
+    QList<QList<QByteArray>> modules;
+    for (const QByteArray &line : logLines) {
+        if (line.startsWith("# module"))
+            modules.append(QList<QByteArray>());
+        else if (!line.startsWith('#') && !modules.isEmpty())
+            modules.last().append(QByteArray::fromHex(line));
+    }
+    return modules;
+}
+
+int commandsOf(const QList<QByteArray> &frames, char letter)
+{
+    int count = 0;
+    for (const QByteArray &frame : frames)
+        count += frame.size() >= 2 && frame.at(0) == '/' && frame.at(1) == letter;
+    return count;
+}
+
+} // namespace
+
+class TestCliSeries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        m_environment.insert(QStringLiteral("VORLIX_SETTINGS"),
+                             m_dir.filePath(QStringLiteral("settings.ini")));
+        m_record = m_dir.filePath(QStringLiteral("záznam.csv"));
+        QFile::remove(m_record);
+    }
+    void cleanup() { m_sim.stop(); }
+
+    // Three modules, the second of which holds something else than it was sent.
+    void threeModulesOneFailing()
+    {
+        QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
+        CliProcess cli = start(
+            {QStringLiteral("--record"), m_record, QStringLiteral("--count"), QStringLiteral("3")});
+        playThreeModules(cli);
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 1, qPrintable(result.describe()));
+
+        const QStringList lines = result.outLines();
+        QCOMPARE(lines.size(), 7);
+        const QStringList texts{Verified, Differs, Verified};
+        for (int i = 0; i < 3; ++i) {
+            const QRegularExpression line(
+                QStringLiteral("^%1  fw 1\\.62  PX-26C  0 - 10 V  6 výstupů  %2  "
+                               "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                    .arg(i + 1)
+                    .arg(QRegularExpression::escape(texts.at(i))));
+            QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+        }
+        QCOMPARE(lines.mid(3), (QStringList{"Modulů celkem: 3", "Zapsáno a ověřeno: 2", "Chyba: 1",
+                                            "     " + Differs + ": 1"}));
+        // The bell rang once, for the failure; the log went to standard error.
+        QCOMPARE(result.err.count(QLatin1Char('\a')), 1);
+        QCOMPARE(result.err.count(QStringLiteral("Verifikace zapsaných dat ... data nesouhlasí")),
+                 1);
+
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = parseCsv(file.readAll());
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.first(), Header);
+        QStringList backups;
+        for (int i = 1; i <= 3; ++i) {
+            const QStringList &row = rows.at(i);
+            QCOMPARE(row.size(), 9);
+            QVERIFY2(QDateTime::fromString(row.at(0), Qt::ISODate).isValid(),
+                     qPrintable(row.at(0)));
+            QCOMPARE(row.mid(1, 5),
+                     (QStringList{m_sim.devicePath(), "1.62", "PX-26C", "0 - 10 V", "6"}));
+            QCOMPARE(row.at(6), texts.at(i - 1));
+            QCOMPARE(row.at(7), QString());
+            // Each module's previous contents in a file of its own.
+            QVERIFY2(QFileInfo(row.at(8)).isFile(), qPrintable(row.at(8)));
+            QVERIFY(!backups.contains(row.at(8)));
+            backups.append(row.at(8));
+        }
+
+        // Every module was written once and read back; none twice.
+        const QList<QList<QByteArray>> modules = framesPerModule(m_sim.frameLogLines());
+        QCOMPARE(modules.size(), 3);
+        for (const QList<QByteArray> &frames : modules) {
+            QCOMPARE(commandsOf(frames, 'I'), 1);
+            QCOMPARE(commandsOf(frames, 'S'), 1);
+        }
+    }
+
+    // A record that already has lines gets no second header.
+    void recordAppends()
+    {
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time,port,firmware,type,range,outputs,result,codes,backup\r\nearlier\r\n");
+        file.close();
+        QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
+        CliProcess cli = start(
+            {QStringLiteral("--record"), m_record, QStringLiteral("--count"), QStringLiteral("1")});
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = parseCsv(file.readAll());
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1), QStringList{"earlier"});
+        QCOMPARE(rows.at(2).at(6), Verified);
+    }
+
+    // Ctrl+C while a module is being written: the module is finished and recorded whole, then the
+    // series ends with its summary.
+    void interruptDuringModule()
+    {
+        QVERIFY(m_sim.start(
+            {QStringLiteral("--control"), m_sim.controlPath(), QStringLiteral("--pace")}));
+        CliProcess cli = start({QStringLiteral("--record"), m_record});
+        QVERIFY2(cli.waitForError(QStringLiteral("Zápis dat do modulu spínače:")),
+                 qPrintable(cli.sofar().describe()));
+        cli.interrupt();
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        const QStringList lines = result.outLines();
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.first().startsWith(QStringLiteral("1  fw 1.62  ")));
+        QCOMPARE(lines.at(1), QStringLiteral("Modulů celkem: 1"));
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QList<QStringList> rows = parseCsv(bytes);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).size(), 9);
+        QCOMPARE(rows.at(1).at(6), Verified);
+        // The images went out whole and were read back.
+        const QList<QList<QByteArray>> modules = framesPerModule(m_sim.frameLogLines());
+        QCOMPARE(modules.size(), 1);
+        QCOMPARE(commandsOf(modules.first(), 'I'), 1);
+        QCOMPARE(commandsOf(modules.first(), 'S'), 1);
+        QCOMPARE(modules.first().last(), QByteArray("/C"));
+    }
+
+    // Ctrl+C while no module is there: nothing written, a summary of none, success.
+    void interruptWhileWaiting()
+    {
+        QVERIFY(m_sim.start(
+            {QStringLiteral("--control"), m_sim.controlPath(), QStringLiteral("--unplugged")}));
+        CliProcess cli = start({QStringLiteral("--record"), m_record});
+        QVERIFY(cli.waitForError(QStringLiteral("Čekám na modul č. 1")));
+        cli.interrupt();
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QCOMPARE(result.outLines(),
+                 (QStringList{"Modulů celkem: 0", "Zapsáno a ověřeno: 0", "Chyba: 0"}));
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(parseCsv(file.readAll()), QList<QStringList>{Header});
+        QVERIFY(m_sim.frames().isEmpty());
+    }
+
+    // A port that cannot be opened is said once; the series goes on asking.
+    void portNotThere()
+    {
+        const QString port = m_dir.filePath(QStringLiteral("ttyNone"));
+        CliProcess cli({QStringLiteral("--port"), port, QStringLiteral("series"), Example},
+                       m_environment);
+        QVERIFY(cli.waitForError(QStringLiteral("Čekám na modul č. 1")));
+        QVERIFY2(cli.waitForError(QStringLiteral("Port COM1 nelze otevřít (%1)").arg(port)),
+                 qPrintable(cli.sofar().describe()));
+        cli.interrupt();
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QCOMPARE(result.err.count(QStringLiteral("nelze otevřít")), 1);
+        QCOMPARE(result.outLines().first(), QStringLiteral("Modulů celkem: 0"));
+    }
+
+    void json()
+    {
+        QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
+        CliProcess cli =
+            start({QStringLiteral("--json"), QStringLiteral("--count"), QStringLiteral("3")});
+        playThreeModules(cli);
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 1, qPrintable(result.describe()));
+        const QList<QJsonObject> objects = JsonLines(result);
+        QCOMPARE(objects.size(), 4);
+        const QStringList keys{"verified", "differs", "verified"};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject &module = objects.at(i);
+            QCOMPARE(module.value("command").toString(), QStringLiteral("series"));
+            QCOMPARE(module.value("file").toString(), Example);
+            QCOMPARE(module.value("number").toInt(), i + 1);
+            QCOMPARE(module.value("status").toInt(-1), i == 1 ? 1 : 0);
+            QCOMPARE(module.value("result").toString(), keys.at(i));
+            QCOMPARE(module.value("text").toString(), i == 1 ? Differs : Verified);
+            QCOMPARE(module.value("limitsSnapped").toBool(), true);
+            QCOMPARE(module.value("port").toString(), m_sim.devicePath());
+            QCOMPARE(module.value("firmware").toString(), QStringLiteral("1.62"));
+            QCOMPARE(module.value("type").toString(), QStringLiteral("PX-26C"));
+            QCOMPARE(module.value("range").toString(), QStringLiteral("0 - 10 V"));
+            QCOMPARE(module.value("outputs").toInt(), 6);
+            QCOMPARE(module.value("adcBits").toInt(), 8);
+            QCOMPARE(JsonStrings(module.value("codes")), QStringList());
+            QVERIFY(QFileInfo(module.value("backup").toString()).isFile());
+            QVERIFY(QDateTime::fromString(module.value("time").toString(), Qt::ISODate).isValid());
+        }
+        const QJsonObject &summary = objects.last();
+        QCOMPARE(summary.value("command").toString(), QStringLiteral("series"));
+        QCOMPARE(summary.value("status").toInt(-1), 1);
+        QCOMPARE(summary.value("modules").toInt(), 3);
+        QCOMPARE(summary.value("verified").toInt(), 2);
+        QCOMPARE(summary.value("failed").toInt(), 1);
+        QCOMPARE(summary.value("failures").toObject(), (QJsonObject{{"differs", 1}}));
+        QVERIFY(!summary.contains("number"));
+        // The lines for people went to standard error.
+        QVERIFY2(result.err.contains(QStringLiteral("Modulů celkem: 3\n")), qPrintable(result.err));
+    }
+
+    // What no module can change is refused before the series starts.
+    void refusedBeforeTheFirstModule_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a project")
+            << QStringLiteral(VORLIX_FIXTURES_DIR "/profile-lf.ini") << QStringLiteral("E063");
+        QTest::newRow("no table") << QStringLiteral(VORLIX_FIXTURES_DIR "/ident-only.prj")
+                                  << QStringLiteral("E030");
+    }
+    void refusedBeforeTheFirstModule()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
+        const CliResult result =
+            RunCli({QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("series"), file},
+                   m_environment);
+        QVERIFY2(result.exitCode == 2, qPrintable(result.describe()));
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(m_sim.frames().isEmpty());
+    }
+
+private:
+    CliProcess start(const QStringList &options)
+    {
+        return CliProcess(QStringList{QStringLiteral("--port"), m_sim.devicePath(),
+                                      QStringLiteral("series"), Example} +
+                              options,
+                          m_environment);
+    }
+
+    // Module 1 as the simulator starts; module 2 reads back wrong; module 3. Each is unplugged
+    // once the series waits for that, and the next plugged in once it waits for the next.
+    void playThreeModules(CliProcess &cli)
+    {
+        for (int module = 1; module <= 2; ++module) {
+            QVERIFY2(cli.waitForError(QStringLiteral("Odpojte modul č. %1").arg(module)),
+                     qPrintable(cli.sofar().describe()));
+            QVERIFY(m_sim.control("unplug\n"));
+            QVERIFY2(cli.waitForError(QStringLiteral("Čekám na modul č. %1").arg(module + 1)),
+                     qPrintable(cli.sofar().describe()));
+            QVERIFY(m_sim.control(module == 1 ? "plug\nfault wrong-readback\n" : "plug\n"));
+        }
+    }
+
+    ModSim m_sim;
+    QTemporaryDir m_dir;
+    QString m_record;
+    QProcessEnvironment m_environment;
+};
+
+QTEST_GUILESS_MAIN(TestCliSeries)
+#include "tst_cliseries.moc"

@@ -1,0 +1,218 @@
+// The pure parts of a series: the line per module, the record's CSV, the summary, the byte
+// comparison of the read-back image and the limits that are off the module's grid.
+
+#include "device/codecs.h"
+#include "device/seriesrecord.h"
+#include "model/project.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <sys/stat.h>
+
+using namespace Vorlix;
+
+Q_DECLARE_METATYPE(Vorlix::SeriesResult)
+
+namespace {
+
+SeriesEntry entry(int number, SeriesResult result)
+{
+    SeriesEntry e;
+    e.number = number;
+    e.time = QDateTime(QDate(2026, 12, 13), QTime(10, 15, 2), QTimeZone(3600));
+    e.port = QStringLiteral("/dev/ttyUSB0");
+    e.identity = {QStringLiteral("1.62"), QStringLiteral("PX-26C"), QStringLiteral("0 - 10 V"),
+                  QStringLiteral("6"), QStringLiteral("8 bitů")};
+    e.result = result;
+    return e;
+}
+
+Project projectWithLimits(const QList<double> &limits)
+{
+    Project project;
+    project.initTable();
+    for (const double limit : limits)
+        project.table()->add(TableColumn(1, limit));
+    return project;
+}
+
+} // namespace
+
+class TestSeriesRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void line_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("outputs");
+        QTest::addColumn<SeriesResult>("result");
+        QTest::addColumn<bool>("snapped");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("verified")
+            << 3 << "6" << SeriesResult::Verified << false
+            << "3  fw 1.62  PX-26C  0 - 10 V  6 výstupů  zapsáno a ověřeno  2026-12-13 10:15:02";
+        QTest::newRow("snapped, four outputs")
+            << 12 << "4" << SeriesResult::Verified << true
+            << "12  fw 1.62  PX-26C  0 - 10 V  4 výstupy  zapsáno a ověřeno, meze posunuty na "
+               "rastr modulu  2026-12-13 10:15:02";
+        QTest::newRow("differs")
+            << 1 << "8" << SeriesResult::Differs << false
+            << "1  fw 1.62  PX-26C  0 - 10 V  8 výstupů  zapsáno, ověření nesouhlasí  "
+               "2026-12-13 10:15:02";
+    }
+    void line()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, outputs);
+        QFETCH(SeriesResult, result);
+        QFETCH(bool, snapped);
+        QFETCH(QString, expected);
+        SeriesEntry e = entry(number, result);
+        e.identity.outputs = outputs;
+        e.limitsSnapped = snapped;
+        QCOMPARE(SeriesLine(e), expected);
+    }
+
+    void csvField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "PX-26C"
+                               << "PX-26C";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("comma") << "0 - 2,5 V"
+                               << "\"0 - 2,5 V\"";
+        QTest::newRow("quote") << "a \"b\""
+                               << "\"a \"\"b\"\"\"";
+        QTest::newRow("line end") << "a\nb"
+                                  << "\"a\nb\"";
+        QTest::newRow("carriage return") << "a\rb"
+                                         << "\"a\rb\"";
+    }
+    void csvField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(CsvField(text), field);
+    }
+
+    void csvLine()
+    {
+        SeriesEntry e = entry(2, SeriesResult::Incompatible);
+        e.identity.range = QStringLiteral("0 - 2,5 V");
+        e.codes = QStringList{QStringLiteral("E017"), QStringLiteral("E032")};
+        QCOMPARE(
+            SeriesCsvLine(e),
+            QStringLiteral("2026-12-13T10:15:02+01:00,/dev/ttyUSB0,1.62,PX-26C,\"0 - 2,5 V\",6,"
+                           "nekompatibilní modul,E017 E032,\r\n"));
+        QCOMPARE(SeriesCsvHeader(),
+                 QStringLiteral("time,port,firmware,type,range,outputs,result,codes,backup\r\n"));
+    }
+
+    // The header comes once, when the file is new or empty; every line is complete on disk.
+    void recordFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("záznam.csv"));
+        QString error;
+        QVERIFY(PrepareSeriesRecord(file, &error));
+        QVERIFY(PrepareSeriesRecord(file, &error));
+        QVERIFY(AppendSeriesRecord(file, entry(1, SeriesResult::Verified), &error));
+        QVERIFY(AppendSeriesRecord(file, entry(2, SeriesResult::Differs), &error));
+        QFile record(file);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(record.readAll()),
+                 SeriesCsvHeader() + SeriesCsvLine(entry(1, SeriesResult::Verified)) +
+                     SeriesCsvLine(entry(2, SeriesResult::Differs)));
+    }
+
+    // A record that is no plain file is refused at once instead of waiting for a reader.
+    void recordNotAFile()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QString error;
+        QVERIFY(!PrepareSeriesRecord(fifo, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!AppendSeriesRecord(dir.path(), entry(1, SeriesResult::Verified), &error));
+    }
+
+    void summary()
+    {
+        SeriesSummary summary;
+        QCOMPARE(SeriesSummaryLines(summary),
+                 (QStringList{"Modulů celkem: 0", "Zapsáno a ověřeno: 0", "Chyba: 0"}));
+        QVERIFY(summary.allPassed());
+        for (const SeriesResult result :
+             {SeriesResult::Verified, SeriesResult::Differs, SeriesResult::NotAcknowledged,
+              SeriesResult::Verified, SeriesResult::Differs})
+            summary.add(entry(1, result));
+        QVERIFY(!summary.allPassed());
+        QCOMPARE(
+            SeriesSummaryLines(summary),
+            (QStringList{"Modulů celkem: 5", "Zapsáno a ověřeno: 2", "Chyba: 3",
+                         "     modul nepotvrdil zápis: 1", "     zapsáno, ověření nesouhlasí: 2"}));
+    }
+
+    // The read-back image must hold both images sent, byte for byte, and nothing else decides.
+    void moduleHoldsImages_data()
+    {
+        QTest::addColumn<int>("position"); // 1-based position of the module image to change
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("as sent") << 0 << true;
+        QTest::newRow("identity differs") << 9 << true;
+        QTest::newRow("unused byte") << 21 << true;
+        QTest::newRow("hysteresis") << 22 << false;
+        QTest::newRow("gain, negative part") << 27 << false;
+        QTest::newRow("number of ranges") << 28 << false;
+        QTest::newRow("first pattern") << 30 << false;
+        QTest::newRow("last pair") << 124 << false;
+    }
+    void moduleHoldsImages()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, holds);
+        Project project = projectWithLimits({64 * 10.0 / 255, 10.0});
+        project.setHyst(0.12);
+        project.setGain(-3);
+        const QByteArray configuration = encodeConfiguration(project).bytes;
+        const QByteArray calibration = encodeCalibration(project).bytes;
+        QByteArray image(Frame::ModuleImageSize, '\0');
+        image[0] = '/';
+        image[1] = 'c';
+        image.replace(27, 97, configuration.mid(1));
+        image.replace(21, 6, calibration.mid(10, 6));
+        QVERIFY(Vorlix::moduleHoldsImages(image, configuration, calibration));
+        if (position > 0)
+            image[position - 1] = static_cast<char>(image.at(position - 1) ^ 0x01);
+        QCOMPARE(Vorlix::moduleHoldsImages(image, configuration, calibration), holds);
+        QVERIFY(!Vorlix::moduleHoldsImages(image.left(100), configuration, calibration));
+    }
+
+    void limitsOffGrid_data()
+    {
+        QTest::addColumn<QList<double>>("limits");
+        QTest::addColumn<bool>("offGrid");
+        QTest::newRow("on the grid")
+            << QList<double>{64 * 10.0 / 255, 128 * 10.0 / 255, 10.0} << false;
+        QTest::newRow("2.5 V") << QList<double>{2.5, 10.0} << true;
+        // The top of the last column is never sent.
+        QTest::newRow("one column") << QList<double>{10.0} << false;
+    }
+    void limitsOffGrid()
+    {
+        QFETCH(QList<double>, limits);
+        QFETCH(bool, offGrid);
+        QCOMPARE(Vorlix::limitsOffGrid(projectWithLimits(limits)), offGrid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSeriesRecord)
+#include "tst_seriesrecord.moc"
