@@ -5,11 +5,13 @@
 #include "cli/interrupt.h"
 #include "device/codecs.h"
 #include "device/seriesprogramming.h"
+#include "device/transfermonitor.h"
 #include "model/clock.h"
 #include "model/project.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <optional>
@@ -109,8 +111,14 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
             break;
         // The quiet waiting shows none; what came before (a repaired project) is the series'.
         addCodes(allCodes, output.takeCodes());
-        // From here to the record line nothing stops: Ctrl+C is looked at afterwards.
-        const SeriesWrite written = programModule(project, options.backupFolder);
+        // From here to the record line nothing stops: Ctrl+C is looked at afterwards, and the
+        // module's transfers do not take it as their stop.
+        const SeriesWrite written = [&] {
+            const std::function<bool()> stop = Transfers().cancelSource();
+            Transfers().setCancelSource({});
+            const auto restore = qScopeGuard([&] { Transfers().setCancelSource(stop); });
+            return programModule(project, options.backupFolder);
+        }();
         SeriesEntry entry = describe(number, *image, options, written);
         entry.codes = output.takeCodes();
         addCodes(allCodes, entry.codes);

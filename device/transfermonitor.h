@@ -62,6 +62,7 @@ public:
     void requestCancel();
     // A further source of stop requests, asked at every slice (the command-line tool's Ctrl+C).
     void setCancelSource(std::function<bool()> source) { m_cancelSource = std::move(source); }
+    const std::function<bool()> &cancelSource() const { return m_cancelSource; }
 
     // For the transactions and the link. An image transfer may not be stopped (cancellable
     // false) from its command frame to the acknowledgement or its time-out.
