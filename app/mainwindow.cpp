@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
@@ -551,8 +552,13 @@ void frmMain::udcCurrentProject_Replaced()
 
 void frmMain::udcCurrentProject_TableChanged()
 {
-    if (!m_takingEditorTable)
+    if (!m_takingEditorTable) {
+        // Undo, redo or a Write's merge changed the table under the editor: the user keeps
+        // looking at the same place.
+        const int position = m_pucSwitches->scrollBar()->value();
         ShowProject();
+        m_pucSwitches->scrollBar()->setValue(position);
+    }
     TinyViewRefresh();
 }
 

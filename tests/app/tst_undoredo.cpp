@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -164,6 +165,7 @@ private Q_SLOTS:
     void aNewProjectEmptiesTheStack_data();
     void aNewProjectEmptiesTheStack();
     void theStackHoldsAHundredSteps();
+    void undoKeepsTheViewWhereItWas();
 };
 
 void TestUndoRedo::editMenuSitsBetweenFileAndModule()
@@ -314,6 +316,22 @@ void TestUndoRedo::theStackHoldsAHundredSteps()
     for (int i = 0; i < 101; ++i)
         perform(w, Action::Toggle);
     QCOMPARE(w.stack().count(), 100);
+}
+
+void TestUndoRedo::undoKeepsTheViewWhereItWas()
+{
+    EditedWindow w;
+    QVERIFY(w.started);
+    QScrollBar *bar = w.editor()->scrollBar();
+    QVERIFY(bar->maximum() > 100);
+    const int position = bar->maximum() / 2;
+    bar->setValue(position);
+    w.editor()->Split(2, 300);
+    QCOMPARE(bar->value(), position);
+    w.editAction(0)->trigger();
+    QCOMPARE(bar->value(), position);
+    w.editAction(1)->trigger();
+    QCOMPARE(bar->value(), position);
 }
 
 QTEST_MAIN(TestUndoRedo)
