@@ -288,8 +288,13 @@ pucCheckGrid *pucSwitches::createGrid(int column)
 {
     auto *grid = new pucCheckGrid(m_inner);
     grid->setTwipScale(m_scale);
-    connect(grid, &pucCheckGrid::OnChange, this,
-            [this, column](Fixed4 flags, quint8) { CheckGrid_OnChange(column, flags.raw()); });
+    connect(grid, &pucCheckGrid::OnChange, this, [this, column](Fixed4 flags, quint8 row) {
+        CheckGrid_OnChange(column, flags.raw());
+        // The keyboard goes on from the cell the mouse toggled.
+        m_focusColumn = column;
+        m_focusRow = row;
+        placeFocusFrame();
+    });
     connect(grid, &pucCheckGrid::MouseUp, this,
             [this, column](int, int button, int, float x, float y) {
                 CheckGrid_MouseUp(column, button, x, y);

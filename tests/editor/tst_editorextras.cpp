@@ -71,6 +71,7 @@ class TestEditorExtras : public QObject
 private Q_SLOTS:
     void arrowsMoveTheFrameWithinTheTable();
     void spaceTogglesTheFocusedCell();
+    void aClickedCellTakesTheFocus();
     void insertSplitsAndDeleteMerges();
     void controlArrowsMoveTheLimitByOneLevel();
     void theFocusedCellStaysInTheWindow();
@@ -136,6 +137,19 @@ void TestEditorExtras::spaceTogglesTheFocusedCell()
     QVERIFY(e.view->accessibleName().endsWith(QStringLiteral(": vypnuto")));
     e.key(Qt::Key_Space);
     QCOMPARE(e.bits(1), 6);
+}
+
+void TestEditorExtras::aClickedCellTakesTheFocus()
+{
+    Editor e({{1, 5.0}, {6, 10.0}});
+    // A click toggles output 4 of the second column; the keys go on from there.
+    QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, QPoint(5, 3 * 14 + 7));
+    QCOMPARE(e.bits(1), 6 | 8);
+    QCOMPARE(e.view->focusColumn(), 1);
+    QCOMPARE(e.view->focusRow(), 3);
+    e.key(Qt::Key_Up);
+    e.key(Qt::Key_Space);
+    QCOMPARE(e.bits(1), 2 | 8);
 }
 
 void TestEditorExtras::insertSplitsAndDeleteMerges()
