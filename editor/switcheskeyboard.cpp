@@ -75,10 +75,18 @@ void pucSwitches::setFocusCell(int column, int row)
     const QRect cell = m_grids[m_focusColumn]->geometry();
     const int value = m_scrollBar->value();
     const int width = m_outer->width();
-    if (cell.left() < value)
+    if (cell.width() >= width) {
+        // A cell wider than the window: it is in view while it covers the window, so moving up
+        // and down in it does not jump; otherwise its nearer edge comes to the window's edge.
+        if (cell.left() > value)
+            scrollTo(cell.left());
+        else if (cell.right() + 1 < value + width)
+            scrollTo(cell.right() + 1 - width);
+    } else if (cell.left() < value) {
         scrollTo(cell.left());
-    else if (cell.right() >= value + width)
-        scrollTo(std::min(cell.left(), cell.right() + 1 - width));
+    } else if (cell.right() >= value + width) {
+        scrollTo(cell.right() + 1 - width);
+    }
 }
 
 void pucSwitches::updateCellName()

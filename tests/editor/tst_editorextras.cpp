@@ -72,6 +72,7 @@ private Q_SLOTS:
     void arrowsMoveTheFrameWithinTheTable();
     void spaceTogglesTheFocusedCell();
     void aClickedCellTakesTheFocus();
+    void upAndDownInAWideCellKeepTheView();
     void insertSplitsAndDeleteMerges();
     void controlArrowsMoveTheLimitByOneLevel();
     void theFocusedCellStaysInTheWindow();
@@ -150,6 +151,24 @@ void TestEditorExtras::aClickedCellTakesTheFocus()
     e.key(Qt::Key_Up);
     e.key(Qt::Key_Space);
     QCOMPARE(e.bits(1), 2 | 8);
+}
+
+void TestEditorExtras::upAndDownInAWideCellKeepTheView()
+{
+    Editor e({{1, 5.0}, {6, 10.0}});
+    QVERIFY(e.view->grid(0)->width() > e.view->viewArea()->width());
+    const int middle = e.view->grid(0)->width() / 2;
+    e.bar()->setValue(middle);
+    e.key(Qt::Key_Down);
+    e.key(Qt::Key_Down);
+    QCOMPARE(e.bar()->value(), middle);
+    // The next column comes in with its left edge at the window's left.
+    e.key(Qt::Key_Right);
+    QCOMPARE(e.bar()->value(), e.view->grid(1)->geometry().left());
+    // Back: the wide column's right edge at the window's right.
+    e.key(Qt::Key_Left);
+    QCOMPARE(e.bar()->value(),
+             e.view->grid(0)->geometry().right() + 1 - e.view->viewArea()->width());
 }
 
 void TestEditorExtras::insertSplitsAndDeleteMerges()
