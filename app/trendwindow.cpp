@@ -92,11 +92,13 @@ void TrendPlot::paintEvent(QPaintEvent *)
     for (int m = 0; m <= minutes; ++m) {
         const double x = scale.x(m_endMs - qint64(minutes - m) * 60000);
         painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 3));
-        if (m % 2 == 0)
+        if (m % 2 == 0 && m != minutes)
             painter.drawText(QRectF(x - 30, area.bottom() + 3, 60, AxisBottom - 3),
-                             Qt::AlignHCenter | Qt::AlignTop,
-                             m == minutes ? QStringLiteral("0 min") : QString::number(m - minutes));
+                             Qt::AlignHCenter | Qt::AlignTop, QString::number(m - minutes));
     }
+    // Now, with the unit of the axis, ends at the plot's right edge.
+    painter.drawText(QRectF(area.right() - 60, area.bottom() + 3, 60 + 4, AxisBottom - 3),
+                     Qt::AlignRight | Qt::AlignTop, QStringLiteral("0 min"));
 
     // The switching limits.
     QPen limitPen(QColor(200, 60, 40));
