@@ -39,6 +39,16 @@ struct CliResult
     }
 };
 
+// The environment of a vorlix-cli under test: messages in the C locale's UTF-8, and a settings
+// file of the test's own, so that nothing reads or writes the user's.
+inline QProcessEnvironment CliEnvironment(const QString &settingsFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("VORLIX_SETTINGS"), settingsFile);
+    return environment;
+}
+
 // `inChild` runs in the started process before vorlix-cli does (limits, signal dispositions).
 inline CliResult RunCli(const QStringList &arguments, const QProcessEnvironment &environment,
                         int timeoutMs = 60000, const std::function<void()> &inChild = {})

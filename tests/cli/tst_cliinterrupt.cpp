@@ -27,10 +27,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        m_environment.insert(QStringLiteral("VORLIX_SETTINGS"),
-                             m_dir->filePath(QStringLiteral("settings.ini")));
+        m_environment = CliEnvironment(m_dir->filePath(QStringLiteral("settings.ini")));
     }
     void cleanup() { m_sim.stop(); }
 

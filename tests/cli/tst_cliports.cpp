@@ -56,10 +56,9 @@ void TestCliPorts::programListsThePorts()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Ports]\r\nCOM1=/dev/serial/by-id/usb-Vorlix-if00\r\n");
     file.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     const CliResult result =
-        RunCli({QStringLiteral("--settings"), settings, QStringLiteral("ports")}, environment);
+        RunCli({QStringLiteral("--settings"), settings, QStringLiteral("ports")},
+               CliEnvironment(settings));
     QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
     const QStringList lines = result.outLines();
     QCOMPARE(lines.first(), QStringLiteral("Nalezená sériová zařízení:"));

@@ -94,10 +94,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        m_environment.insert(QStringLiteral("VORLIX_SETTINGS"),
-                             m_dir.filePath(QStringLiteral("settings.ini")));
+        m_environment = CliEnvironment(m_dir.filePath(QStringLiteral("settings.ini")));
         m_record = m_dir.filePath(QStringLiteral("záznam.csv"));
         QFile::remove(m_record);
     }

@@ -22,11 +22,8 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         // A settings file of the test's own; nothing here may open a port.
-        m_environment.insert(QStringLiteral("VORLIX_SETTINGS"),
-                             m_dir.filePath(QStringLiteral("settings.ini")));
+        m_environment = CliEnvironment(m_dir.filePath(QStringLiteral("settings.ini")));
     }
 
     void wrongUsage_data()
