@@ -3,6 +3,7 @@
 
 #include "app/frmoptions.h"
 #include "device/portdiscovery.h"
+#include "fakeportinfo.h"
 #include "model/programsettings.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
@@ -14,17 +15,6 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
-
-namespace {
-
-class FakePorts final : public PortInfoSource
-{
-public:
-    QList<FoundPort> ports() const override { return m_ports; }
-    QList<FoundPort> m_ports;
-};
-
-} // namespace
 
 class TestOptionsPorts : public QObject
 {

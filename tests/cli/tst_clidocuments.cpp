@@ -4,6 +4,7 @@
 #include "cli/cliarguments.h"
 #include "clirun.h"
 #include "modsim.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,12 +19,6 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
 
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool writeAll(const QString &fileName, const QByteArray &bytes)
 {
     QFile file(fileName);
@@ -33,7 +28,7 @@ bool writeAll(const QString &fileName, const QByteArray &bytes)
 // The example project with some of its lines replaced.
 QByteArray examplePlus(const QList<QPair<QByteArray, QByteArray>> &changes)
 {
-    QByteArray bytes = readAll(Fixtures + "/example.prj");
+    QByteArray bytes = readBytes(Fixtures + "/example.prj");
     for (const auto &[from, to] : changes) {
         Q_ASSERT(bytes.contains(from));
         bytes.replace(from, to);
@@ -56,7 +51,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_environment = CliEnvironment(m_dir->filePath(QStringLiteral("settings.ini")));
         m_a = m_dir->filePath(QStringLiteral("a.prj"));
-        QVERIFY(writeAll(m_a, readAll(Fixtures + "/example.prj")));
+        QVERIFY(writeAll(m_a, readBytes(Fixtures + "/example.prj")));
     }
     void cleanup() { m_sim.stop(); }
 
@@ -213,7 +208,7 @@ private slots:
                    m_environment);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(!result.out.contains(QStringLiteral("Shrnutí:")), qPrintable(result.describe()));
-        const QByteArray bytes = readAll(report);
+        const QByteArray bytes = readBytes(report);
         QVERIFY(bytes.startsWith("projekt:  " + changed.toLocal8Bit() + "\r\n"));
         QVERIFY(bytes.contains("porovn\xe1v\xe1n\xed zah\xe1jeno:  "));
         QVERIFY(bytes.contains("\r\nkonfigurace sp\xedna\xe8\x65:\r\n"));
@@ -234,7 +229,7 @@ private slots:
         const QString pdf = m_dir->filePath(QStringLiteral("a.pdf"));
         const CliResult result = RunCli({QStringLiteral("sheet"), m_a, pdf}, m_environment);
         QCOMPARE(result.exitCode, 0);
-        QVERIFY(readAll(pdf).startsWith("%PDF-"));
+        QVERIFY(readBytes(pdf).startsWith("%PDF-"));
 
         QProcess extract;
         extract.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

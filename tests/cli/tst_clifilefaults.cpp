@@ -3,6 +3,7 @@
 
 #include "clirun.h"
 #include "modsim.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@ using namespace Vorlix::Testing;
 namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -48,7 +43,7 @@ private slots:
     {
         QVERIFY(m_sim.start({QStringLiteral("--project"), Fixtures + "/example.prj"}));
         const QString out = m_dir->filePath(QStringLiteral("out.prj"));
-        const QByteArray old = readAll(Fixtures + "/hwtype-12.prj");
+        const QByteArray old = readBytes(Fixtures + "/hwtype-12.prj");
         QVERIFY(QFile::copy(Fixtures + "/hwtype-12.prj", out));
         const CliResult result =
             RunCli({QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes"),
@@ -61,7 +56,7 @@ private slots:
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.endsWith(QStringLiteral("E064: Projekt se nepodařilo uložit.\n")),
                  qPrintable(result.describe()));
-        QCOMPARE(readAll(out), old);
+        QCOMPARE(readBytes(out), old);
     }
 
     // A FIFO is refused before it is opened (opening it would wait for a writer for ever).

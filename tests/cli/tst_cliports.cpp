@@ -4,6 +4,7 @@
 #include "cli/portscommand.h"
 #include "clirun.h"
 #include "device/portdiscovery.h"
+#include "fakeportinfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,17 +12,6 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
-
-namespace {
-
-class FakePorts final : public PortInfoSource
-{
-public:
-    QList<FoundPort> ports() const override { return m_ports; }
-    QList<FoundPort> m_ports;
-};
-
-} // namespace
 
 class TestCliPorts : public QObject
 {
