@@ -1,7 +1,6 @@
 #include "model/profiledocument.h"
 
 #include "model/codepage.h"
-#include "model/failure.h"
 #include "model/fileguard.h"
 #include "model/safesave.h"
 
@@ -37,19 +36,6 @@ QString oneLine(const QString &value)
             return value.left(i);
     }
     return value;
-}
-
-int errorNumberOf(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::PermissionsError:
-        return ErrNo::PermissionDenied;
-    case QFileDevice::WriteError:
-    case QFileDevice::ResizeError:
-        return ErrNo::DeviceIoError;
-    default:
-        return ErrNo::PathFileAccessError;
-    }
 }
 
 const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -158,16 +144,9 @@ QByteArray ProfileDocument::toBytes() const
     return bytes;
 }
 
-bool ProfileDocument::write(const QString &fileName, int *errorNumber, QString *errorText) const
+bool ProfileDocument::write(const QString &fileName, FileWriteError *failure) const
 {
-    FileWriteError failure;
-    if (WriteFileWhole(fileName, toBytes(), &failure))
-        return true;
-    if (errorNumber)
-        *errorNumber = errorNumberOf(failure.error);
-    if (errorText)
-        *errorText = failure.text;
-    return false;
+    return WriteFileWhole(fileName, toBytes(), failure);
 }
 
 qsizetype ProfileDocument::findSection(const QString &name) const

@@ -8,6 +8,8 @@
 // in LF alone read as well and are written back with CR LF. A UTF-8 byte-order mark at the start
 // is no part of the first line; it is written back as it was.
 
+#include "model/safesave.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -33,10 +35,9 @@ public:
 
     QByteArray toBytes() const;
     // Writes the whole document to a new file that then atomically replaces `fileName`, so that
-    // a failure leaves the old file whole. False when it could not be written; *errorNumber gets
-    // the failure's number (ErrNo) and *errorText the system's reason.
-    bool write(const QString &fileName, int *errorNumber = nullptr,
-               QString *errorText = nullptr) const;
+    // a failure leaves the old file whole. False when it could not be written; *failure then
+    // says why.
+    bool write(const QString &fileName, FileWriteError *failure = nullptr) const;
 
     // The value stored for the key exactly as it stands after the first "="; a null text when the
     // section or the key is absent.

@@ -111,9 +111,9 @@ bool readForUpdate(ProfileDocument &document, const QString &fileName)
     return document.read(fileName) != ProfileDocument::ReadResult::Unreadable;
 }
 
-[[noreturn]] void raiseFileFailure(int number, const QString &fileName)
+[[noreturn]] void raiseFileFailure(const FileWriteError &failure, const QString &fileName)
 {
-    throw Failure(number, StandardErrorDescription(number) + QStringLiteral(": ") + fileName);
+    throw Failure(fileFailureNumber(failure), fileFailureDescription(failure, fileName));
 }
 
 void writeDescription(ProfileDocument &document, const Project &project)
@@ -285,7 +285,7 @@ bool writeProjectFile(const QString &fileName, Project &project)
         at(20);
         ProfileDocument document;
         if (!readForUpdate(document, fileName))
-            raiseFileFailure(ErrNo::PathFileAccessError, fileName);
+            raiseFileFailure(FileWriteError{QFileDevice::ReadError, QString(), 0}, fileName);
         at(30);
         IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
         IniKeySet(document, SectionInfo, QStringLiteral("HWType"),
@@ -313,9 +313,9 @@ bool writeProjectFile(const QString &fileName, Project &project)
         at(80);
         writeCalibData(document, project);
         at(90);
-        int errorNumber = 0;
-        if (!document.write(fileName, &errorNumber))
-            raiseFileFailure(errorNumber, fileName);
+        FileWriteError failure;
+        if (!document.write(fileName, &failure))
+            raiseFileFailure(failure, fileName);
         at(100);
         project.setDateTimeText(UserDateTimeText(moment));
         return true;

@@ -14,7 +14,8 @@ namespace Vorlix {
 struct FileWriteError
 {
     QFileDevice::FileError error = QFileDevice::NoError;
-    QString text; // the system's reason
+    QString text;        // the system's reason, in Czech where the program knows it
+    int systemError = 0; // the system's error code (errno); 0 when none is known
 };
 
 // Replaces `fileName` by `bytes` atomically. False when anything failed on the way (the open, the
@@ -23,5 +24,16 @@ struct FileWriteError
 // refused without opening it.
 bool WriteFileWhole(const QString &fileName, const QByteArray &bytes,
                     FileWriteError *failure = nullptr);
+
+// The failure number (ErrNo) of a file that could not be written: a full disk, a refused access
+// and a failing device have their own; any other reason of the system is a path or file access
+// error (the description then adds the reason). Without one, a failed write is a device input or
+// output error and the rest a path or file access error.
+int fileFailureNumber(const FileWriteError &failure);
+
+// The description of that failure in a failure report: the number's own description, the file
+// and, unless the number already names it, the system's reason ("Chyba přístupu k cestě nebo
+// souboru: /media/usb/pump.prj (Systém souborů je jen pro čtení)").
+QString fileFailureDescription(const FileWriteError &failure, const QString &fileName);
 
 } // namespace Vorlix

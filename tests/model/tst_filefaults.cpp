@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -137,6 +138,48 @@ QByteArray generatedProject(int count, int ranges, int sections)
                    "Hyst=0\r\n";
 }
 
+enum Fault { FileSizeLimit, FullFilesystem, ReadOnlyFilesystem, ReadOnlyFolder };
+
+// What a failed save said: the report box of the project save and the reason WriteFileWhole gave,
+// found in a child process (under the file size limit for FileSizeLimit) and sent up a pipe,
+// which the limit does not cut.
+struct SaveFailure
+{
+    bool ran = false;
+    QString box;
+    QString reason;
+};
+
+SaveFailure saveFailureInChild(const QString &file, qint64 fileSizeLimit)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    const int status = runInChild(
+        [&] {
+            ::close(ends[0]);
+            UiFixture fixture;
+            fixture.ui.expectOk();
+            Project hw;
+            fillProject(hw, QLatin1Char('x'), 8000);
+            FileWriteError failure;
+            if (writeProjectFile(file, hw) || WriteFileWhole(file, QByteArray(8192, 'n'), &failure))
+                return 1;
+            const QByteArray said =
+                (fixture.ui.texts().value(0) + QChar(0) + failure.text).toUtf8();
+            return ::write(ends[1], said.constData(), size_t(said.size())) == said.size() ? 0 : 1;
+        },
+        fileSizeLimit);
+    ::close(ends[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(ends[0]);
+    const QStringList parts = QString::fromUtf8(said).split(QChar(0));
+    return {status == 0, parts.value(0), parts.value(1)};
+}
+
 } // namespace
 
 class TestFileFaults : public QObject
@@ -197,6 +240,80 @@ private Q_SLOTS:
         QCOMPARE(readBytes(file), old);
         QCOMPARE(entriesOf(mountPoint),
                  (QStringList{QStringLiteral("filler"), QStringLiteral("old.prj")}));
+    }
+
+    // A failed save names its real cause: a full disk by its own failure number, anything else
+    // with the system's reason in Czech beside the number's description.
+    void failureNamesItsCause_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("description"); // %1 stands for the file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file size limit")
+            << int(FileSizeLimit)
+            << QStringLiteral("75 - Chyba přístupu k cestě nebo souboru: %1 (Soubor by "
+                              "překročil největší povolenou velikost)")
+            << QStringLiteral("Soubor by překročil největší povolenou velikost");
+        QTest::newRow("full filesystem")
+            << int(FullFilesystem) << QStringLiteral("61 - Disk je plný: %1")
+            << QStringLiteral("Disk je plný");
+        QTest::newRow("read-only filesystem")
+            << int(ReadOnlyFilesystem)
+            << QStringLiteral("75 - Chyba přístupu k cestě nebo souboru: %1 (Systém souborů je "
+                              "jen pro čtení)")
+            << QStringLiteral("Systém souborů je jen pro čtení");
+        QTest::newRow("read-only folder")
+            << int(ReadOnlyFolder) << QStringLiteral("70 - Přístup odepřen: %1")
+            << QStringLiteral("Přístup odepřen");
+    }
+    void failureNamesItsCause()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, description);
+        QFETCH(QString, reason);
+        const bool superuser = ::geteuid() == 0;
+        QString folder = m_dir->path();
+        std::optional<QByteArray> mountPoint;
+        const auto unmount = qScopeGuard([&] {
+            if (mountPoint)
+                ::umount2(mountPoint->constData(), MNT_DETACH);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (fault == FullFilesystem || fault == ReadOnlyFilesystem) {
+            if (!superuser)
+                QSKIP("mounting a tmpfs needs the superuser");
+            folder = m_dir->filePath(QStringLiteral("mounted"));
+            QVERIFY(QDir().mkpath(folder));
+            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") !=
+                0)
+                QSKIP("mounting a tmpfs is not permitted here");
+            mountPoint = QFile::encodeName(folder);
+        }
+        if (fault == ReadOnlyFolder && superuser)
+            QSKIP("the superuser writes into read-only folders");
+
+        const QString file = folder + QStringLiteral("/old.prj");
+        const QByteArray old = readBytes(fixtureFile(QStringLiteral("example.prj")));
+        writeBytes(file, old);
+        if (fault == FullFilesystem) {
+            QFile filler(folder + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(4096, 'f')) == 4096) {
+            }
+        } else if (fault == ReadOnlyFilesystem) {
+            QCOMPARE(::mount("tmpfs", mountPoint->constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                             "size=64k"),
+                     0);
+        } else if (fault == ReadOnlyFolder) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+
+        const SaveFailure said = saveFailureInChild(file, fault == FileSizeLimit ? 64 : -1);
+        QVERIFY2(said.ran, "a save claimed success");
+        QVERIFY2(said.box.endsWith(QStringLiteral("\r\n") + description.arg(file)),
+                 qPrintable(said.box));
+        QCOMPARE(said.reason, reason);
+        QCOMPARE(readBytes(file), old);
     }
 
     // A FIFO, a device or a folder named as a project or settings file is refused at once: a
