@@ -4,6 +4,7 @@
 #include "cli/clisession.h"
 #include "cli/interrupt.h"
 #include "cli/terminalui.h"
+#include "model/filesizesignal.h"
 #include "model/profilefile.h"
 #include "model/strings.h"
 
@@ -33,6 +34,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
 int main(int argc, char *argv[])
 {
     using namespace Vorlix;
+    ignoreFileSizeSignal();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     // The window's name: settings.ini falls back to the same configuration folder.
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));

@@ -1,6 +1,7 @@
 // vorlix-modsim: a switching module on a pseudo-terminal, for tests, benchmarks and trying the
 // program without hardware.
 
+#include "model/filesizesignal.h"
 #include "sim/modulesimulator.h"
 #include "sim/ptyserver.h"
 #include "sim/simoptions.h"
@@ -11,8 +12,9 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
     using namespace Vorlix;
+    ignoreFileSizeSignal();
+    QCoreApplication application(argc, argv);
 
     SimConfig config;
     QString error;

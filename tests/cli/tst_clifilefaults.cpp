@@ -1,4 +1,4 @@
-// vorlix-cli and the files it is given: a save that fails part way (file size limit), FIFOs named
+// vorlix-cli and the files it is given: saves that fail part way (file size limit), FIFOs named
 // as project and settings file, and a project file too large to be one.
 
 #include "clirun.h"
@@ -22,6 +22,15 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
 
+// In the started process: no file may grow beyond 200 bytes (room for the port lock, not for a
+// project), and SIGXFSZ has its default action, which ends a program that does not ignore it.
+void limitFileSize()
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{200, 200};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 } // namespace
 
 class TestCliFileFaults : public QObject
@@ -37,26 +46,66 @@ private slots:
     }
     void cleanup() { m_sim.stop(); }
 
-    // "read" over an existing file when no file may grow beyond 200 bytes (as on a full disk):
-    // the save fails with its message and exit status, and the old file stays byte for byte.
-    void readWhenWriteFails()
+    // Each command that writes a file, when no file may grow beyond 200 bytes (ulimit -f): the
+    // program is not ended by SIGXFSZ (the signal keeps its default here, as in a shell), the
+    // write fails as on a full disk with its message naming the cause and exit status 2, and the
+    // old file stays byte for byte.
+    void fileSizeLimit_data()
     {
+        QTest::addColumn<QStringList>("arguments"); // %1: the file written
+        QTest::addColumn<QString>("file");          // the file name in the test's folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString cause = QStringLiteral("Soubor by překročil největší povolenou velikost");
+        const QString notSaved = QStringLiteral("Soubor %1 se nepodařilo uložit: ") + cause;
+        QTest::newRow("read") << QStringList{QStringLiteral("read"), QStringLiteral("%1")}
+                              << QStringLiteral("out.prj") << 2
+                              << QStringLiteral("E064: Projekt se nepodařilo uložit.");
+        QTest::newRow("compare --output")
+            << QStringList{QStringLiteral("compare"), Fixtures + "/example.prj",
+                           QStringLiteral("--output"), QStringLiteral("%1")}
+            << QStringLiteral("report.txt") << 2 << notSaved;
+        QTest::newRow("sheet") << QStringList{QStringLiteral("sheet"), Fixtures + "/example.prj",
+                                              QStringLiteral("%1")}
+                               << QStringLiteral("sheet.pdf") << 2 << notSaved;
+    }
+    void fileSizeLimit()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
         QVERIFY(m_sim.start({QStringLiteral("--project"), Fixtures + "/example.prj"}));
-        const QString out = m_dir->filePath(QStringLiteral("out.prj"));
+        const QString out = m_dir->filePath(file);
         const QByteArray old = readBytes(Fixtures + "/hwtype-12.prj");
         QVERIFY(QFile::copy(Fixtures + "/hwtype-12.prj", out));
-        const CliResult result =
-            RunCli({QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes"),
-                    QStringLiteral("read"), out},
-                   m_environment, 60000, [] {
-                       std::signal(SIGXFSZ, SIG_IGN);
-                       const rlimit limit{200, 200}; // room for the port lock, not the project
-                       ::setrlimit(RLIMIT_FSIZE, &limit);
-                   });
-        QCOMPARE(result.exitCode, 2);
-        QVERIFY2(result.err.endsWith(QStringLiteral("E064: Projekt se nepodařilo uložit.\n")),
+        arguments.replaceInStrings(QStringLiteral("%1"), out);
+        const CliResult result = RunCli(
+            QStringList{QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes")} +
+                arguments,
+            m_environment, 60000, limitFileSize);
+        QVERIFY2(result.finished && result.exitCode == exitCode, qPrintable(result.describe()));
+        QVERIFY2(result.err.contains(QString(message).replace(QStringLiteral("%1"), out)),
+                 qPrintable(result.describe()));
+        QVERIFY2(result.err.contains(QStringLiteral("Soubor by překročil největší povolenou "
+                                                    "velikost")),
                  qPrintable(result.describe()));
         QCOMPARE(readBytes(out), old);
+    }
+
+    // A write whose backup of the module's contents cannot be saved under the limit: the
+    // program is not ended by the signal and says why the backup failed.
+    void writeUnderFileSizeLimit()
+    {
+        QVERIFY(m_sim.start({QStringLiteral("--project"), Fixtures + "/example.prj"}));
+        const CliResult result =
+            RunCli({QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes"),
+                    QStringLiteral("write"), Fixtures + "/example.prj"},
+                   m_environment, 60000, limitFileSize);
+        QVERIFY2(result.finished && result.exitCode >= 0, qPrintable(result.describe()));
+        QVERIFY2(
+            result.err.contains(QStringLiteral("Soubor by překročil největší povolenou velikost")),
+            qPrintable(result.describe()));
     }
 
     // A FIFO is refused before it is opened (opening it would wait for a writer for ever).
