@@ -16,16 +16,28 @@ namespace Vorlix {
 namespace {
 
 // A lock younger than this may be one another process is just filling.
-constexpr qint64 EmptyLockGraceMs = 1000;
+constexpr qint64 FillingGraceMs = 1000;
 
 bool processIsGone(qint64 pid)
 {
 #ifdef Q_OS_UNIX
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 #else
     Q_UNUSED(pid);
     return false;
 #endif
+}
+
+// The file name of the program a process runs, as QLockFile writes it; empty when it cannot be
+// seen (another user's process, no /proc).
+QString programOf(qint64 pid)
+{
+    QString program =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()).fileName();
+    const QString replaced = QStringLiteral(" (deleted)"); // the program was updated meanwhile
+    if (program.endsWith(replaced))
+        program.chop(replaced.size());
+    return program;
 }
 
 } // namespace
@@ -35,20 +47,25 @@ bool IsStaleLockFile(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.isFile())
         return false;
-    if (info.size() == 0)
-        return info.lastModified().msecsTo(QDateTime::currentDateTime()) > EmptyLockGraceMs;
+    const bool settled = info.lastModified().msecsTo(QDateTime::currentDateTime()) > FillingGraceMs;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = file.read(1024).split('\n');
+    // QLockFile's lines, or the one line of a UUCP lock (the process id in ASCII, padded).
     bool ok = false;
     const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
+    if (!ok || pid <= 0)
+        return settled; // empty or garbage: it names no process
     const QByteArray host = lines.value(2).trimmed();
     if (!host.isEmpty() && QString::fromUtf8(host) != QSysInfo::machineHostName())
         return false;
-    return processIsGone(pid);
+    if (processIsGone(pid))
+        return true;
+    // A live process of another program has taken the number of the one that died.
+    const QString program = QString::fromUtf8(lines.value(1).trimmed());
+    const QString running = programOf(pid);
+    return !program.isEmpty() && !running.isEmpty() && running != program;
 }
 
 bool RemoveStaleLockFile(const QString &fileName)

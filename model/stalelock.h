@@ -8,9 +8,11 @@
 
 namespace Vorlix {
 
-// True when the lock file is stale at once: the process it names no longer runs on this
-// machine, or it is empty and older than a second. False for a missing file, a lock of another
-// machine and a lock whose process is alive.
+// True when the lock file is stale at once: it names no live process of this machine. That is a
+// process that no longer runs, a live process that runs another program than the lock says (the
+// number was reused), or no process id at all (empty or garbage) once the file is older than a
+// second. False for a missing file, a lock of another machine and a lock whose process is alive
+// (a lock that names no program, as other programs' UUCP locks, is held while its process runs).
 bool IsStaleLockFile(const QString &fileName);
 
 // Removes the lock file when it is stale; true when it was removed.
