@@ -7,6 +7,12 @@
 
 namespace Vorlix {
 
+QString resolvedDevicePath(const QString &device)
+{
+    const QString resolved = QFileInfo(device).canonicalFilePath();
+    return resolved.isEmpty() ? device : resolved;
+}
+
 QString serialPortLockFile(const QString &device)
 {
 #ifdef Q_OS_UNIX
@@ -18,7 +24,7 @@ QString serialPortLockFile(const QString &device)
                                         QStringLiteral("/tmp"),
                                         QStringLiteral("/var/lock/lockdev"),
                                         QStringLiteral("/run/lock")};
-    QString name = device;
+    QString name = resolvedDevicePath(device);
     if (name.startsWith(QLatin1String("/dev/")))
         name.remove(0, 5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));

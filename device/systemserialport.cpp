@@ -136,9 +136,12 @@ bool SystemSerialPort::fail(int savedErrno)
 
 bool SystemSerialPort::doOpen(const QString &device)
 {
-    m_port.setPortName(device);
+    // The device itself, whatever name it was given: its lock is then the one every other name of
+    // it takes too.
+    const QString path = resolvedDevicePath(device);
+    m_port.setPortName(path);
     // A killed program's lock would hold the port for half a minute.
-    removeStalePortLock(device);
+    removeStalePortLock(path);
     errno = 0;
     if (!m_port.open(QIODevice::ReadWrite))
         return fail(errno);
