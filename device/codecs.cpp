@@ -24,6 +24,9 @@ constexpr int ZeroAt = 24;
 constexpr int GainAt = 26;
 constexpr int PairsAt = 28;
 
+// The range code of the catalogue's input range, 0 to 10 V with 8 bits.
+constexpr int CatalogueRangeCode = 1;
+
 // Beyond this a value cannot be a limit of any range: refused before the unit conversion could
 // overflow.
 constexpr double ImplausibleMagnitude = 1e12;
@@ -154,6 +157,13 @@ bool isModuleImage(QByteArrayView reply)
     return reply.size() >= 2 && reply[0] == Frame::Start && reply[1] == Frame::ModuleImageLetter;
 }
 
+bool isPlausibleModuleImage(QByteArrayView reply)
+{
+    return reply.size() == Frame::ModuleImageSize && isModuleImage(reply) &&
+           IsKnownModuleCode(byteAt(reply, ModuleCodeAt)) &&
+           byteAt(reply, RangeCodeAt) == CatalogueRangeCode;
+}
+
 bool isAcknowledgement(QByteArrayView reply, char letter)
 {
     return reply.size() == Frame::AcknowledgementSize && reply[0] == Frame::Start &&
@@ -185,7 +195,7 @@ bool decodeIdentity(QByteArrayView image, Project &module)
         at(30);
         module.setHwType(static_cast<qint16>(HWTypeFromModuleCode(byteAt(image, ModuleCodeAt))));
         at(40);
-        if (module.rangeCode() == 1) {
+        if (module.rangeCode() == CatalogueRangeCode) {
             module.setRangeMin(0.0);
             module.setRangeMax(10.0);
             module.setAdConvBits(8);

@@ -114,7 +114,7 @@ std::optional<QByteArray> probeModule(const QString &portName, bool *portOpened)
         // One read: a silent line costs one read time-out, not four.
         if (!(*link)->sendCommand(Frame::ReadImage)) {
             const LinkResult<QByteArray> reply = (*link)->readAnswer(Frame::ModuleImageSize, 1);
-            if (reply && reply->size() == Frame::ModuleImageSize && isModuleImage(*reply))
+            if (reply && isPlausibleModuleImage(*reply))
                 result = *reply;
         }
         at(30);

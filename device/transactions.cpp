@@ -128,7 +128,7 @@ std::optional<QByteArray> readImage(const QString &portName)
 std::optional<QByteArray> readCheckedImage(const QString &portName)
 {
     std::optional<QByteArray> image = readImage(portName);
-    if (image && !isModuleImage(*image)) {
+    if (image && !isPlausibleModuleImage(*image)) {
         ShowError(FlowText::E035);
         return std::nullopt;
     }

@@ -107,6 +107,11 @@ int HWTypeFromModuleCode(int moduleCode)
     }
 }
 
+bool IsKnownModuleCode(int moduleCode)
+{
+    return moduleCode >= 1 && moduleCode <= 5;
+}
+
 int RangeTableIndex(double rangeMin, double rangeMax, const QString &unit)
 {
     const HWDefList &ranges = RangeTable();

@@ -45,6 +45,8 @@ const HWDefList &OutputsTable();
 
 // Catalogue index of a module-type code from an identity reply; codes outside 1..5 give 1.
 int HWTypeFromModuleCode(int moduleCode);
+// True for the codes modules report (1 to 5); any other names no module type.
+bool IsKnownModuleCode(int moduleCode);
 
 // Index of the matching selection entry; 0 when none matches.
 int RangeTableIndex(double rangeMin, double rangeMax, const QString &unit);

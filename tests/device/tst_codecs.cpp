@@ -5,6 +5,7 @@
 #include "model/catalogue.h"
 #include "scripteduserinterface.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -105,6 +106,9 @@ private Q_SLOTS:
     void roundTrip();
     void replies_data();
     void replies();
+    void plausibleModuleImages_data();
+    void plausibleModuleImages();
+    void noiseIsNoModule();
 };
 
 void TestCodecs::init() {}
@@ -529,6 +533,68 @@ void TestCodecs::replies()
     QCOMPARE(isAcknowledgement(reply, Frame::CalibrationAck), calibrationAck);
     const std::optional<quint8> value = decodeMeasurement(reply);
     QCOMPARE(value ? int(*value) : -1, measured);
+}
+
+// What a module sends is taken, whatever its firmware, calibration and table (a blank EEPROM
+// included); a reply that names no module type or range, or is not the whole image, is noise.
+void TestCodecs::plausibleModuleImages_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("plausible");
+    const QByteArray table = QByteArray::fromHex("0300014003800000");
+    for (int code = 1; code <= 5; ++code) {
+        QTest::addRow("module code %d", code)
+            << moduleImage(1, 62, quint8(code), 1, {}, table) << true;
+    }
+    QTest::newRow("firmware 1.5") << moduleImage(1, 5, 2, 1, {}, {}) << true;
+    QTest::newRow("firmware 2.05") << moduleImage(2, 5, 3, 1, {}, table) << true;
+    QTest::newRow("firmware 0.0") << moduleImage(0, 0, 4, 1, {}, {}) << true;
+    QTest::newRow("blank table part")
+        << moduleImage(1, 62, 2, 1, {}, QByteArray(97, '\xff')) << true;
+    QTest::newRow("calibration all ones")
+        << moduleImage(1, 62, 2, 1, QByteArray(6, '\xff'), table) << true;
+    QByteArray numbered = moduleImage(1, 62, 2, 1, {}, table);
+    numbered[2] = 'x'; // positions 3 to 8 are the module's own
+    numbered[7] = '\xff';
+    QTest::newRow("unused positions filled") << numbered << true;
+
+    for (const int code : {0, 6, 9, 86, 255})
+        QTest::addRow("module code %d", code)
+            << moduleImage(1, 62, quint8(code), 1, {}, {}) << false;
+    for (const int range : {0, 2, 143, 255})
+        QTest::addRow("range code %d", range)
+            << moduleImage(1, 62, 2, quint8(range), {}, {}) << false;
+    const QByteArray good = moduleImage(1, 62, 2, 1, {}, table);
+    QTest::newRow("one byte short") << good.left(Frame::ModuleImageSize - 1) << false;
+    QTest::newRow("one byte more") << good + '\0' << false;
+    QTest::newRow("header only") << QByteArray("/c") << false;
+    QByteArray upper = good;
+    upper[1] = 'C';
+    QTest::newRow("/C") << upper << false;
+}
+
+void TestCodecs::plausibleModuleImages()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, plausible);
+    QCOMPARE(isPlausibleModuleImage(reply), plausible);
+}
+
+// Random replies that begin with "/c" (a fixed seed): practically none passes for a module.
+void TestCodecs::noiseIsNoModule()
+{
+    QRandomGenerator random(27);
+    const int replies = 100000;
+    int taken = 0;
+    for (int i = 0; i < replies; ++i) {
+        QByteArray reply(Frame::ModuleImageSize, '\0');
+        random.fillRange(reinterpret_cast<quint32 *>(reply.data()), reply.size() / 4);
+        reply[0] = '/';
+        reply[1] = 'c';
+        taken += isPlausibleModuleImage(reply) ? 1 : 0;
+    }
+    // 5 of 256 module codes and 1 of 256 range codes: about 8 in 100 000.
+    QVERIFY2(taken < 30, qPrintable(QString::number(taken)));
 }
 
 QTEST_GUILESS_MAIN(TestCodecs)

@@ -489,10 +489,15 @@ void TestModuleFlows::verifyLogs_data()
                                          heading, failed,
                                          QStringLiteral("          E013: Nepodporovaný firmware!"),
                                          QStringLiteral("     ") + e023, QString()};
-    QTest::newRow("other range")
-        << QStringList{"--range-code", "2"} << plain << Compatibility::Compatible << QStringList()
-        << QStringList{heading, CheckDone,
-                       QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
+    // An image that names no input range or no module type is noise, not a module.
+    const QString e035 = QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!");
+    const QString e024 = QStringLiteral("     E024: Chyba komunikace, ověření nelze provést.");
+    QTest::newRow("no known range")
+        << QStringList{"--range-code", "2"} << plain << Compatibility::NotVerified
+        << QStringList{e035} << QStringList{heading, failed, e024, QString()};
+    QTest::newRow("no known module type")
+        << QStringList{"--module-code", "9"} << plain << Compatibility::NotVerified
+        << QStringList{e035} << QStringList{heading, failed, e024, QString()};
     QTest::newRow("inconsistent")
         << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}}
         << Compatibility::Inconsistent << QStringList()
