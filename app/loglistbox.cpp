@@ -1,5 +1,7 @@
 #include "app/loglistbox.h"
 
+#include "model/safesave.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -8,7 +10,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolTip>
 
@@ -166,13 +167,10 @@ QString LogListBox::textWithTimes() const
 
 bool LogListBox::saveTo(const QString &fileName, QString *error) const
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = textWithTimes().toUtf8();
-    // A buffered write that failed shows only in error(): commit would rename an empty file.
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.flush() && file.error() == QFileDevice::NoError && file.commit();
+    FileWriteError failure;
+    const bool ok = WriteFileWhole(fileName, textWithTimes().toUtf8(), &failure);
     if (!ok && error)
-        *error = file.errorString();
+        *error = failure.text;
     return ok;
 }
 

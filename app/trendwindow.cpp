@@ -3,6 +3,7 @@
 #include "device/measurement.h"
 #include "model/profilefile.h"
 #include "model/project.h"
+#include "model/safesave.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,12 +197,11 @@ void TrendWindow::refreshRange()
 
 bool TrendWindow::saveCsv(const QString &fileName, QString *error) const
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = m_series.csv(Delimiter(LocaleDecimalSeparator).at(0)).toUtf8();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.flush() && file.error() == QFileDevice::NoError && file.commit();
+    FileWriteError failure;
+    const bool ok = WriteFileWhole(
+        fileName, m_series.csv(Delimiter(LocaleDecimalSeparator).at(0)).toUtf8(), &failure);
     if (!ok && error)
-        *error = file.errorString();
+        *error = failure.text;
     return ok;
 }
 
