@@ -4,6 +4,17 @@
 // that keeps the modules while the database cannot take them. The operator is told once when the
 // database stops taking modules and once when it takes them again; the spooled modules are sent
 // as soon as it does.
+//
+// The calls wait for the database (a server that does not answer: at most its 5 s connect time,
+// SQLite: another bench's transaction), so a window keeps its writer in a worker thread: a
+// writer, like its QtSql connection, is made and used in one thread.
+//
+// A series uses it so:
+//   auto writer = RecordWriter::create(target, RecordSpoolFileFor(settingsFile), &error);
+//   writer->setNotice(...);                      // null writer: the name is no record
+//   writer->open(&error);                        // false: no module could be kept, stop
+//   const RecordSource source = RecordSource::forProjectFile(projectFile);  // once
+//   writer->append(MakeRecordEntry(seriesEntry, source), &error);  // per module; false: lost
 
 #include "device/productionrecord.h"
 #include "device/recordspool.h"

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 using namespace Vorlix::Testing;
 
 namespace {
@@ -227,6 +229,37 @@ private slots:
         QCOMPARE(summary.value(QStringLiteral("verified")).toInt(), 2);
         QCOMPARE(summary.value(QStringLiteral("failures")).toObject(),
                  (QJsonObject{{QStringLiteral("differs"), 1}}));
+    }
+
+    // The module's line does not fit under the file-size limit (as on a full disk): vorlix-cli is
+    // not killed, it names the real cause, exits 2 and leaves the record as it was, with no torn
+    // line for the next series.
+    void recordUnderFileSizeLimit()
+    {
+        QByteArray old = "time,port,firmware,type,range,outputs,result,codes,backup\r\n";
+        // Larger than the module's backup, which must still be written.
+        for (int i = 0; i < 60; ++i)
+            old += "2026-12-12T08:00:00+01:00,/dev/ttyUSB0,1.62,PX-26C,0 - 10 V,6,zapsáno a "
+                   "ověřeno,,/home/op/.local/share/Vorlix/backups/modul.prj\r\n";
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        QVERIFY(m_sim.start({}));
+        const rlim_t size = rlim_t(old.size() + 40);
+        const CliResult result = RunCli(
+            {QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("series"), Example,
+             QStringLiteral("--record"), m_record, QStringLiteral("--count"), QStringLiteral("1")},
+            m_environment, 60000, [size] {
+                const rlimit limit{size, size};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("nelze zapsat: soubor by překročil povolenou velikost")),
+                 qPrintable(result.describe()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
     }
 
     // A record that already has lines gets no second header.
