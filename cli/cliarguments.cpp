@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace Vorlix {
@@ -155,7 +156,8 @@ QString commandUsage(const CliCommandSpec &spec)
 {
     QStringList parts{spec.name};
     for (const CliArgumentSpec &argument : spec.arguments)
-        parts.append(argument.name);
+        parts.append(argument.optional ? QLatin1Char('[') + argument.name + QLatin1Char(']')
+                                       : argument.name);
     for (const CliOptionSpec &option : spec.options) {
         QString part = dashed(option.names.first());
         if (!option.valueName.isEmpty())
@@ -233,12 +235,20 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
     request.settingsFile = parser.value(QStringLiteral("settings"));
 
     request.arguments = parser.positionalArguments().mid(1);
-    if (request.arguments.size() < command->arguments.size())
+    const qsizetype required =
+        std::count_if(command->arguments.cbegin(), command->arguments.cend(),
+                      [](const CliArgumentSpec &argument) { return !argument.optional; });
+    if (request.arguments.size() < required)
         return wrong(QStringLiteral("%1: %2").arg(
             command->name, command->arguments.at(request.arguments.size()).missing));
     if (request.arguments.size() > command->arguments.size())
         return wrong(QStringLiteral("%1: nadbytečný argument \"%2\"")
                          .arg(command->name, request.arguments.at(command->arguments.size())));
+    // records reads a record, or sends the spool; without --flush it needs the record.
+    if (request.command == CliCommand::Records && request.arguments.isEmpty() &&
+        !request.has(QStringLiteral("flush")))
+        return wrong(
+            QStringLiteral("%1: %2").arg(command->name, command->arguments.first().missing));
     request.file = request.arguments.value(0);
     request.compareAfterWrite = request.has(QStringLiteral("compare"));
     // measure -n, series --count.

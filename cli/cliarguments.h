@@ -24,6 +24,7 @@ enum class CliCommand {
     Sheet,
     Ports,
     Series,
+    Records,
     Version
 };
 

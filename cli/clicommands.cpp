@@ -1,5 +1,7 @@
 #include "cli/clicommands.h"
 
+#include "cli/recordscommand.h"
+
 #include <QRegularExpression>
 
 namespace Vorlix {
@@ -42,6 +44,14 @@ QString checkOutput(const QString &file)
 QString checkRecord(const QString &file)
 {
     return file.isEmpty() ? QStringLiteral("--record: chybí soubor") : QString();
+}
+
+QString checkSince(const QString &text)
+{
+    if (ParseSinceDate(text))
+        return {};
+    return QStringLiteral("--since: datum má tvar RRRR-MM-DD nebo RRRR-MM-DDThh:mm:ss, ne \"%1\"")
+        .arg(text);
 }
 
 QString checkSeriesCount(const QString &text)
@@ -178,19 +188,36 @@ const QList<CliCommandSpec> &CliCommands()
          CliCommand::Series,
          {ProjectFile},
          {{{QStringLiteral("record")},
-           QStringLiteral("ZÁZNAM.csv"),
-           QStringLiteral("ke každému modulu řádek do záznamu (CSV, UTF-8; hlavička\n"
-                          "u nového souboru)"),
+           QStringLiteral("ZÁZNAM"),
+           QStringLiteral("ke každému modulu záznam: soubor CSV (UTF-8; hlavička\n"
+                          "u nového souboru), databáze SQLite (.sqlite, .db) nebo\n"
+                          "PostgreSQL (postgresql://uživatel@počítač[:port]/databáze)"),
            checkRecord},
           {{QStringLiteral("count")},
            QStringLiteral("N"),
            QStringLiteral("skončí po N-tém modulu (bez --count do přerušení, Ctrl+C)"),
            checkSeriesCount},
           JsonOutput},
-         QStringLiteral("SOUBOR [--record ZÁZNAM.csv] [--count N]"),
+         QStringLiteral("SOUBOR [--record ZÁZNAM] [--count N]"),
          QStringLiteral("zapisuje projekt do jednoho modulu za druhým: čeká, až modul\n"
                         "odpoví, zapíše a ověří ho, vypíše řádek a čeká, až bude modul\n"
                         "odpojen; na konci souhrn (0 všechny ověřeny, 1 jinak)")},
+        {QStringLiteral("records"),
+         CliCommand::Records,
+         {{QStringLiteral("ZÁZNAM"), QStringLiteral("chybí záznam"), true}},
+         {{{QStringLiteral("since")},
+           QStringLiteral("DATUM"),
+           QStringLiteral("jen moduly od toho dne (RRRR-MM-DD) nebo okamžiku\n"
+                          "(RRRR-MM-DDThh:mm:ss)"),
+           checkSince},
+          {{QStringLiteral("flush")},
+           {},
+           QStringLiteral("odešle moduly, které čekají v zásobníku, do jejich databází\n"
+                          "(se ZÁZNAMEM jen do té)")},
+          JsonOutput},
+         QStringLiteral("[ZÁZNAM] [--since DATUM] [--flush]"),
+         QStringLiteral("vypíše záznam série (CSV, SQLite nebo PostgreSQL) a jeho souhrn:\n"
+                        "moduly, ověřené, chybné podle důvodu; --flush odešle zásobník")},
     };
     return commands;
 }

@@ -24,15 +24,16 @@ struct CliOptionSpec
 
 struct CliArgumentSpec
 {
-    QString name;    // as the help shows it: "SOUBOR"
-    QString missing; // the error when it is missing: "chybí soubor projektu"
+    QString name;          // as the help shows it: "SOUBOR"
+    QString missing;       // the error when it is missing: "chybí soubor projektu"
+    bool optional = false; // may be left out (only after the required ones)
 };
 
 struct CliCommandSpec
 {
     QString name;
     CliCommand command;
-    QList<CliArgumentSpec> arguments; // all required, in order
+    QList<CliArgumentSpec> arguments; // in order, the optional ones last
     QList<CliOptionSpec> options;
     // The usage after the name ("SOUBOR [--compare]") and the help line(s), continuation lines
     // separated by '\n'.

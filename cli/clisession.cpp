@@ -7,6 +7,7 @@
 #include "cli/clisettings.h"
 #include "cli/portscommand.h"
 #include "cli/projecttext.h"
+#include "cli/recordscommand.h"
 #include "cli/seriescommand.h"
 #include "device/calibrationcommand.h"
 #include "device/codecs.h"
@@ -16,6 +17,7 @@
 #include "device/flowsupport.h"
 #include "device/measurementtext.h"
 #include "device/portdiscovery.h"
+#include "device/recordspool.h"
 #include "device/reportfile.h"
 #include "device/transfermonitor.h"
 #include "model/programsettings.h"
@@ -248,6 +250,9 @@ int CliSession::run()
         break;
     case CliCommand::Series:
         status = series();
+        break;
+    case CliCommand::Records:
+        status = records();
         break;
     case CliCommand::Ports:
         for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
@@ -522,6 +527,8 @@ int CliSession::series()
     }
     SeriesOptions options;
     options.recordFile = m_request.value(QStringLiteral("record"));
+    options.spoolFile = RecordSpoolFileFor(m_settingsFile);
+    options.projectFile = m_request.file;
     options.count = m_request.count;
     options.backupFolder = m_host.BackupFolder();
     options.port = currentPortName();
@@ -548,6 +555,28 @@ int CliSession::series()
     output.warn = [this](const QString &text) { warn(text); };
     // The series itself is the confirmation: nothing is asked.
     return RunSeries(m_host.current(), options, output);
+}
+
+int CliSession::records()
+{
+    RecordsOptions options;
+    options.target = m_request.file;
+    options.spoolFile = RecordSpoolFileFor(m_settingsFile);
+    options.flush = m_request.has(QStringLiteral("flush"));
+    if (m_request.has(QStringLiteral("since")))
+        options.since =
+            ParseSinceDate(m_request.value(QStringLiteral("since"))).value_or(QDateTime());
+    RecordsOutput output;
+    output.print = [this](const QString &line) {
+        if (jsonOutput())
+            m_err(line + QLatin1Char('\n'));
+        else
+            print(line);
+    };
+    output.notice = [this](const QString &text) { m_err(text); };
+    if (jsonOutput())
+        output.json = [this](const QJsonObject &object) { printJson(object); };
+    return RunRecords(options, output);
 }
 
 int CliSession::measure()

@@ -50,6 +50,7 @@ private:
     int diff();
     int sheet();
     int series();
+    int records();
 
     // Reads the request's project file into the current project.
     LoadResult readCurrentProject();

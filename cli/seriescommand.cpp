@@ -4,6 +4,7 @@
 #include "cli/clijson.h"
 #include "cli/interrupt.h"
 #include "device/codecs.h"
+#include "device/recordwriter.h"
 #include "device/seriesprogramming.h"
 #include "device/transfermonitor.h"
 #include "model/clock.h"
@@ -97,9 +98,19 @@ SeriesEntry describe(int number, const QByteArray &image, const SeriesOptions &o
 int RunSeries(const Project &project, const SeriesOptions &options, const SeriesOutput &output)
 {
     QString failure;
-    if (!options.recordFile.isEmpty() && !PrepareSeriesRecord(options.recordFile, &failure)) {
-        output.warn(QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));
-        return CliExit::Failure;
+    std::unique_ptr<RecordWriter> record;
+    const RecordSource source = RecordSource::forProjectFile(options.projectFile);
+    if (!options.recordFile.isEmpty()) {
+        record = RecordWriter::create(options.recordFile, options.spoolFile, &failure);
+        if (record) {
+            record->setNotice(
+                [&output](const QString &text) { output.notice(text + QLatin1Char('\n')); });
+        }
+        if (!record || !record->open(&failure)) {
+            output.warn(
+                QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));
+            return CliExit::Failure;
+        }
     }
     SeriesSummary summary;
     QStringList allCodes;
@@ -133,8 +144,7 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
         }
         if (!entry.passed())
             output.notice(QStringLiteral("\a"));
-        if (!options.recordFile.isEmpty() &&
-            !AppendSeriesRecord(options.recordFile, entry, &failure)) {
+        if (record && !record->append(MakeRecordEntry(entry, source), &failure)) {
             output.warn(
                 QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));
             recordFailed = true;

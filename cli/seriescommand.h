@@ -1,7 +1,7 @@
 #pragma once
 
 // vorlix-cli series: one project into one module after another on the same port, one line per
-// module, a record (CSV) when asked for, a summary at the end.
+// module, a record when asked for, a summary at the end.
 
 #include "device/seriesrecord.h"
 
@@ -17,7 +17,9 @@ class Project;
 
 struct SeriesOptions
 {
-    QString recordFile;   // empty: no record
+    QString recordFile;   // the record (CSV, SQLite file, PostgreSQL address); empty: none
+    QString spoolFile;    // where a database record's modules wait while it cannot take them
+    QString projectFile;  // the project file, as the record names it
     int count = 0;        // stop after this many modules; 0: until Ctrl+C
     QString backupFolder; // the copy of each module's contents; empty: none
     QString port;         // the port name the modules are on ("COM1")
@@ -35,7 +37,7 @@ struct SeriesOutput
     std::function<void(const QJsonObject &object)> json;
     // The message codes shown since the last call.
     std::function<QStringList()> takeCodes;
-    // A failure of the record file (its line is lost).
+    // A failure of the record (its line is lost).
     std::function<void(const QString &text)> warn;
 };
 

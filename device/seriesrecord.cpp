@@ -1,13 +1,8 @@
 #include "device/seriesrecord.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace Vorlix {
 
-namespace {
-
-QString outputsText(const QString &outputs)
+QString SeriesOutputsText(const QString &outputs)
 {
     const int count = outputs.toInt();
     if (count == 1)
@@ -16,44 +11,6 @@ QString outputsText(const QString &outputs)
         return outputs + QStringLiteral(" výstupy");
     return outputs + QStringLiteral(" výstupů");
 }
-
-QByteArray csvLine(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted.append(CsvField(field));
-    return (quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
-}
-
-// Opens the record for appending; writes the header first when the file is new or empty.
-bool appendLine(const QString &file, const QByteArray &line, QString *error)
-{
-    if (QFileInfo(file).exists() && !QFileInfo(file).isFile()) {
-        // A FIFO or a folder: opening it could wait for ever.
-        *error = QStringLiteral("není obyčejný soubor");
-        return false;
-    }
-    QFile record(file);
-    if (!record.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = record.errorString();
-        return false;
-    }
-    QByteArray bytes = line;
-    if (record.size() == 0)
-        bytes.prepend(SeriesCsvHeader().toUtf8());
-    if (record.write(bytes) != bytes.size() || !record.flush()) {
-        *error = record.errorString();
-        return false;
-    }
-    record.close();
-    if (record.error() != QFileDevice::NoError) {
-        *error = record.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString SeriesResultText(SeriesResult result, bool limitsSnapped)
 {
@@ -107,24 +64,9 @@ QString SeriesLine(const SeriesEntry &entry)
     const QString gap = QStringLiteral("  ");
     return QString::number(entry.number) + gap + QStringLiteral("fw ") + entry.identity.version +
            gap + entry.identity.hwType + gap + entry.identity.range + gap +
-           outputsText(entry.identity.outputs) + gap +
+           SeriesOutputsText(entry.identity.outputs) + gap +
            SeriesResultText(entry.result, entry.limitsSnapped) + gap +
            entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString CsvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString doubled = text;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
-QString SeriesCsvHeader()
-{
-    return QStringLiteral("time,port,firmware,type,range,outputs,result,codes,backup\r\n");
 }
 
 QString SeriesTimeText(const QDateTime &time)
@@ -132,33 +74,41 @@ QString SeriesTimeText(const QDateTime &time)
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-QString SeriesCsvLine(const SeriesEntry &entry)
+namespace {
+
+const QList<SeriesResult> AllResults{SeriesResult::Verified,        SeriesResult::NotRead,
+                                     SeriesResult::Incompatible,    SeriesResult::Inconsistent,
+                                     SeriesResult::NotAcknowledged, SeriesResult::LineFailed,
+                                     SeriesResult::ReadBackFailed,  SeriesResult::Differs};
+
+} // namespace
+
+std::optional<SeriesResult> SeriesResultForKey(const QString &key)
 {
-    return QString::fromUtf8(
-        csvLine({SeriesTimeText(entry.time), entry.port, entry.identity.version,
-                 entry.identity.hwType, entry.identity.range, entry.identity.outputs,
-                 SeriesResultText(entry.result, entry.limitsSnapped),
-                 entry.codes.join(QLatin1Char(' ')), entry.backupFile}));
+    for (const SeriesResult result : AllResults) {
+        if (SeriesResultKey(result) == key)
+            return result;
+    }
+    return std::nullopt;
 }
 
-bool AppendSeriesRecord(const QString &file, const SeriesEntry &entry, QString *error)
+std::optional<SeriesResult> SeriesResultForText(const QString &text)
 {
-    return appendLine(file, SeriesCsvLine(entry).toUtf8(), error);
+    for (const SeriesResult result : AllResults) {
+        if (SeriesResultText(result) == text || SeriesResultText(result, true) == text)
+            return result;
+    }
+    return std::nullopt;
 }
 
-bool PrepareSeriesRecord(const QString &file, QString *error)
+void SeriesSummary::add(SeriesResult result)
 {
-    return appendLine(file, QByteArray(), error);
-}
-
-void SeriesSummary::add(const SeriesEntry &entry)
-{
-    if (entry.passed()) {
+    if (result == SeriesResult::Verified) {
         ++verified;
         return;
     }
     ++failed;
-    ++byReason[entry.result];
+    ++byReason[result];
 }
 
 QStringList SeriesSummaryLines(const SeriesSummary &summary)

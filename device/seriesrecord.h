@@ -1,7 +1,7 @@
 #pragma once
 
-// What a series keeps of each module: the line printed for it, its line in the record (CSV) and
-// the summary at the end. Pure texts, apart from appending a line to the record file.
+// What a series keeps of each module: the line printed for it and the summary at the end. Pure
+// texts; the record itself is device/productionrecord.h.
 
 #include "device/modulecommands.h"
 #include "device/seriesprogramming.h"
@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace Vorlix {
 
@@ -34,24 +36,18 @@ QString SeriesResultText(SeriesResult result, bool limitsSnapped = false);
 // "verified", "differs", ...: the result for scripts.
 QString SeriesResultKey(SeriesResult result);
 
+// "6 výstupů", "4 výstupy".
+QString SeriesOutputsText(const QString &outputs);
+
 // "3  fw 1.62  PX-26C  0 - 10 V  6 výstupů  zapsáno a ověřeno  2026-12-13 10:15:02"
 QString SeriesLine(const SeriesEntry &entry);
 
-// The record: a header line, then one line per module; RFC 4180 (fields with a comma, a quote
-// or a line end in quotes, quotes doubled), lines ending in CR LF.
-QString CsvField(const QString &text);
-QString SeriesCsvHeader();
-QString SeriesCsvLine(const SeriesEntry &entry);
 // The time as the record and the JSON give it: ISO 8601, local time with its offset.
 QString SeriesTimeText(const QDateTime &time);
 
-// Appends the entry's line to the record file, with the header line first when the file is new
-// or empty; the file is opened, written, flushed and closed for each line, so that a power loss
-// loses at most the module in progress. False with the reason in error.
-bool AppendSeriesRecord(const QString &file, const SeriesEntry &entry, QString *error);
-// Writes the header when the file is new or empty (the series checks the record before the first
-// module); false with the reason in error.
-bool PrepareSeriesRecord(const QString &file, QString *error);
+// The result of a key ("verified") or of a line's text, as a record read back gives them.
+std::optional<SeriesResult> SeriesResultForKey(const QString &key);
+std::optional<SeriesResult> SeriesResultForText(const QString &text);
 
 struct SeriesSummary
 {
@@ -59,7 +55,8 @@ struct SeriesSummary
     int failed = 0;
     QMap<SeriesResult, int> byReason; // the failed modules by their result
 
-    void add(const SeriesEntry &entry);
+    void add(const SeriesEntry &entry) { add(entry.result); }
+    void add(SeriesResult result);
     int total() const { return verified + failed; }
     bool allPassed() const { return failed == 0; }
 };

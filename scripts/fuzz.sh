@@ -43,9 +43,10 @@ for target in "${targets[@]}"; do
     corpus=fuzz/corpus/$target
     work=$build/work/$target
     log=$build/logs/$target.log
-    # Files share the profile dictionary; the module's replies have their own.
+    # Files share the profile dictionary, the record has its own, and so do the module's replies.
     case $target in
     projectfile | profile) dict=fuzz/dict/profile.dict ;;
+    record) dict=fuzz/dict/record.dict ;;
     *) dict=fuzz/dict/module.dict ;;
     esac
     mkdir -p "$corpus" "$work"

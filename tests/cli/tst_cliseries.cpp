@@ -4,14 +4,21 @@
 
 #include "clirun.h"
 #include "modsim.h"
+#include "pgserver.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+#include <sys/resource.h>
 
 using namespace Vorlix::Testing;
 
@@ -20,8 +27,9 @@ namespace {
 const QString Example = QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj");
 const QString Verified = QStringLiteral("zapsáno a ověřeno, meze posunuty na rastr modulu");
 const QString Differs = QStringLiteral("zapsáno, ověření nesouhlasí");
-const QStringList Header{"time",    "port",   "firmware", "type",  "range",
-                         "outputs", "result", "codes",    "backup"};
+const QStringList Header{"time",    "port",     "firmware", "type",    "range",
+                         "outputs", "result",   "codes",    "backup",  "result_code",
+                         "bench",   "operator", "project",  "checksum"};
 
 // RFC 4180: fields separated by commas, quoted fields with doubled quotes, lines ending in CR LF.
 QList<QStringList> parseCsv(const QByteArray &bytes)
@@ -61,6 +69,15 @@ QList<QStringList> parseCsv(const QByteArray &bytes)
     if (!field.isEmpty() || !row.isEmpty())
         rows.append(row + QStringList{field}); // a line without its end: cut
     return rows;
+}
+
+QString ExampleChecksum()
+{
+    QFile file(Example);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
 // The commands each module received, by the simulator's marks "# module N".
@@ -136,7 +153,7 @@ private slots:
         QStringList backups;
         for (int i = 1; i <= 3; ++i) {
             const QStringList &row = rows.at(i);
-            QCOMPARE(row.size(), 9);
+            QCOMPARE(row.size(), 14);
             QVERIFY2(QDateTime::fromString(row.at(0), Qt::ISODate).isValid(),
                      qPrintable(row.at(0)));
             QCOMPARE(row.mid(1, 5),
@@ -147,6 +164,11 @@ private slots:
             QVERIFY2(QFileInfo(row.at(8)).isFile(), qPrintable(row.at(8)));
             QVERIFY(!backups.contains(row.at(8)));
             backups.append(row.at(8));
+            QCOMPARE(row.at(9), i == 2 ? QStringLiteral("differs") : QStringLiteral("verified"));
+            QCOMPARE(row.at(10), QSysInfo::machineHostName());
+            QVERIFY(!row.at(11).isEmpty());
+            QCOMPARE(row.at(12), QFileInfo(Example).absoluteFilePath());
+            QCOMPARE(row.at(13), ExampleChecksum());
         }
 
         // Every module was written once and read back; none twice.
@@ -156,6 +178,88 @@ private slots:
             QCOMPARE(commandsOf(frames, 'I'), 1);
             QCOMPARE(commandsOf(frames, 'S'), 1);
         }
+    }
+
+    // A shared record on a PostgreSQL server that stops after the first module: the other two
+    // wait in the spool beside settings.ini (the operator is told once), records shows what the
+    // database holds and says what waits, and records --flush sends it once the server is back.
+    void postgresqlRecord()
+    {
+        const QString unavailable = PgServer::unavailableReason();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        PgServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
+        CliProcess cli = start({QStringLiteral("--record"), server.address(),
+                                QStringLiteral("--count"), QStringLiteral("3")});
+        playThreeModules(cli, [&] { QVERIFY2(server.stop(), qPrintable(server.error())); });
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 1, qPrintable(result.describe()));
+        QCOMPARE(result.err.count(QStringLiteral("nelze použít")), 1);
+        const QString spool = m_dir.filePath(QStringLiteral("record-spool.csv"));
+        QVERIFY2(result.err.contains(spool), qPrintable(result.err));
+
+        QVERIFY(server.start());
+        const CliResult before =
+            RunCli({QStringLiteral("records"), server.address()}, m_environment);
+        QVERIFY2(before.exitCode == 0, qPrintable(before.describe()));
+        QCOMPARE(before.outLines().size(), 1 + 3);
+        QVERIFY2(before.err.contains(QStringLiteral("čeká dalších 2 modulů")),
+                 qPrintable(before.describe()));
+
+        const CliResult flushed =
+            RunCli({QStringLiteral("records"), QStringLiteral("--flush")}, m_environment);
+        QVERIFY2(flushed.exitCode == 0, qPrintable(flushed.describe()));
+        QCOMPARE(flushed.outLines(),
+                 (QStringList{"Odesláno ze zásobníku: 2", "Čeká v zásobníku: 0"}));
+        QVERIFY(!QFile::exists(spool));
+
+        const CliResult after = RunCli(
+            {QStringLiteral("records"), server.address(), QStringLiteral("--json")}, m_environment);
+        QVERIFY2(after.exitCode == 0, qPrintable(after.describe()));
+        const QList<QJsonObject> objects = JsonLines(after);
+        QCOMPARE(objects.size(), 4);
+        QCOMPARE(objects.at(1).value(QStringLiteral("result")).toString(),
+                 QStringLiteral("differs"));
+        QCOMPARE(objects.at(2).value(QStringLiteral("project")).toString(),
+                 QFileInfo(Example).absoluteFilePath());
+        const QJsonObject summary = objects.last();
+        QCOMPARE(summary.value(QStringLiteral("modules")).toInt(), 3);
+        QCOMPARE(summary.value(QStringLiteral("verified")).toInt(), 2);
+        QCOMPARE(summary.value(QStringLiteral("failures")).toObject(),
+                 (QJsonObject{{QStringLiteral("differs"), 1}}));
+    }
+
+    // The module's line does not fit under the file-size limit (as on a full disk): vorlix-cli is
+    // not killed, it names the real cause, exits 2 and leaves the record as it was, with no torn
+    // line for the next series.
+    void recordUnderFileSizeLimit()
+    {
+        QByteArray old = "time,port,firmware,type,range,outputs,result,codes,backup\r\n";
+        // Larger than the module's backup, which must still be written.
+        for (int i = 0; i < 60; ++i)
+            old += "2026-12-12T08:00:00+01:00,/dev/ttyUSB0,1.62,PX-26C,0 - 10 V,6,zapsáno a "
+                   "ověřeno,,/home/op/.local/share/Vorlix/backups/modul.prj\r\n";
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        QVERIFY(m_sim.start({}));
+        const rlim_t size = rlim_t(old.size() + 40);
+        const CliResult result = RunCli(
+            {QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("series"), Example,
+             QStringLiteral("--record"), m_record, QStringLiteral("--count"), QStringLiteral("1")},
+            m_environment, 60000, [size] {
+                const rlimit limit{size, size};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("nelze zapsat: soubor by překročil největší povolenou velikost")),
+                 qPrintable(result.describe()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
     }
 
     // A record that already has lines gets no second header.
@@ -199,7 +303,7 @@ private slots:
         QVERIFY(bytes.endsWith("\r\n"));
         const QList<QStringList> rows = parseCsv(bytes);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(1).size(), 9);
+        QCOMPARE(rows.at(1).size(), Header.size());
         QCOMPARE(rows.at(1).at(6), Verified);
         // The images went out whole and were read back.
         const QList<QList<QByteArray>> modules = framesPerModule(m_sim.frameLogLines());
@@ -319,11 +423,14 @@ private:
 
     // Module 1 as the simulator starts; module 2 reads back wrong; module 3. Each is unplugged
     // once the series waits for that, and the next plugged in once it waits for the next.
-    void playThreeModules(CliProcess &cli)
+    // `afterFirst` runs once the first module is recorded.
+    void playThreeModules(CliProcess &cli, const std::function<void()> &afterFirst = {})
     {
         for (int module = 1; module <= 2; ++module) {
             QVERIFY2(cli.waitForError(QStringLiteral("Odpojte modul č. %1").arg(module)),
                      qPrintable(cli.sofar().describe()));
+            if (module == 1 && afterFirst)
+                afterFirst();
             QVERIFY(m_sim.control("unplug\n"));
             QVERIFY2(cli.waitForError(QStringLiteral("Čekám na modul č. %1").arg(module + 1)),
                      qPrintable(cli.sofar().describe()));

@@ -1,7 +1,9 @@
-// The pure parts of a series: the line per module, the record's CSV, the summary, the byte
+// The pure parts of a series: the line per module, the record's CSV fields, the summary, the byte
 // comparison of the read-back image and the limits that are off the module's grid.
 
 #include "device/codecs.h"
+#include "device/csvformat.h"
+#include "device/recordentry.h"
 #include "device/seriesrecord.h"
 #include "model/project.h"
 
@@ -102,46 +104,37 @@ private slots:
         QCOMPARE(CsvField(text), field);
     }
 
-    void csvLine()
+    // A module of the series as the record keeps it: the series' texts, the bench, the operator
+    // and the project file with its checksum.
+    void recordEntry()
     {
         SeriesEntry e = entry(2, SeriesResult::Incompatible);
         e.identity.range = QStringLiteral("0 - 2,5 V");
         e.codes = QStringList{QStringLiteral("E017"), QStringLiteral("E032")};
-        QCOMPARE(
-            SeriesCsvLine(e),
-            QStringLiteral("2026-12-13T10:15:02+01:00,/dev/ttyUSB0,1.62,PX-26C,\"0 - 2,5 V\",6,"
-                           "nekompatibilní modul,E017 E032,\r\n"));
-        QCOMPARE(SeriesCsvHeader(),
-                 QStringLiteral("time,port,firmware,type,range,outputs,result,codes,backup\r\n"));
-    }
-
-    // The header comes once, when the file is new or empty; every line is complete on disk.
-    void recordFile()
-    {
+        e.backupFile = QStringLiteral("/b/modul.prj");
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("záznam.csv"));
-        QString error;
-        QVERIFY(PrepareSeriesRecord(file, &error));
-        QVERIFY(PrepareSeriesRecord(file, &error));
-        QVERIFY(AppendSeriesRecord(file, entry(1, SeriesResult::Verified), &error));
-        QVERIFY(AppendSeriesRecord(file, entry(2, SeriesResult::Differs), &error));
-        QFile record(file);
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(record.readAll()),
-                 SeriesCsvHeader() + SeriesCsvLine(entry(1, SeriesResult::Verified)) +
-                     SeriesCsvLine(entry(2, SeriesResult::Differs)));
-    }
-
-    // A record that is no plain file is refused at once instead of waiting for a reader.
-    void recordNotAFile()
-    {
-        QTemporaryDir dir;
-        const QString fifo = dir.filePath(QStringLiteral("fifo"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QString error;
-        QVERIFY(!PrepareSeriesRecord(fifo, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!AppendSeriesRecord(dir.path(), entry(1, SeriesResult::Verified), &error));
+        const QString project = dir.filePath(QStringLiteral("čerpadlo.prj"));
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+        file.close();
+        const RecordSource source = RecordSource::forProjectFile(project);
+        QVERIFY(!source.bench.isEmpty());
+        QVERIFY(!source.operatorName.isEmpty());
+        const RecordEntry record = MakeRecordEntry(e, source);
+        QStringList fields;
+        for (const RecordColumn column : RecordColumns())
+            fields.append(RecordField(record, column));
+        QCOMPARE(fields,
+                 (QStringList{"2026-12-13T10:15:02+01:00", "/dev/ttyUSB0", "1.62", "PX-26C",
+                              "0 - 2,5 V", "6", "nekompatibilní modul", "E017 E032", "/b/modul.prj",
+                              "incompatible", source.bench, source.operatorName, project,
+                              // SHA-256 of "abc"
+                              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}));
+        QVERIFY(SeriesResultForKey(QStringLiteral("incompatible")) == SeriesResult::Incompatible);
+        QVERIFY(SeriesResultForText(SeriesResultText(SeriesResult::Verified, true)) ==
+                SeriesResult::Verified);
+        QVERIFY(!SeriesResultForKey(QStringLiteral("nekompatibilní modul")));
     }
 
     void summary()

@@ -1,0 +1,44 @@
+#pragma once
+
+// vorlix-cli records: the production record read back (CSV, SQLite or PostgreSQL), one line per
+// module and the summary; --flush sends what waits in the spool.
+
+#include "device/recordentry.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace Vorlix {
+
+struct RecordsOptions
+{
+    QString target;    // the record; empty with --flush: every record in the spool
+    QString spoolFile; // the spool beside settings.ini
+    QDateTime since;   // invalid: every module
+    bool flush = false;
+};
+
+struct RecordsOutput
+{
+    std::function<void(const QString &line)> print;      // the lines for people
+    std::function<void(const QString &text)> notice;     // what is said beside them
+    std::function<void(const QJsonObject &object)> json; // --json; empty without
+};
+
+// "2026-12-13" (that day's local midnight) or "2026-12-13T10:15" with or without seconds and
+// offset; nothing when it is neither.
+std::optional<QDateTime> ParseSinceDate(const QString &text);
+
+// "2026-12-13 10:15:02  bench3  /dev/ttyUSB0  fw 1.62  PX-26C  0 - 10 V  6 výstupů  zapsáno a
+// ověřeno  novak"
+QString RecordLine(const RecordEntry &entry);
+
+// The exit status: 0 read (or everything sent), 2 the record cannot be read (or the spool could
+// not be sent whole).
+int RunRecords(const RecordsOptions &options, const RecordsOutput &output);
+
+} // namespace Vorlix

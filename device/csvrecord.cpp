@@ -1,0 +1,221 @@
+#include "device/csvrecord.h"
+
+#include "device/csvformat.h"
+#include "device/seriesrecord.h"
+#include "model/fileguard.h"
+#include "model/systemerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace Vorlix {
+
+namespace {
+
+// How much of a torn line the operator is shown.
+constexpr qsizetype TornTextShown = 120;
+
+QStringList headerNames(const QList<RecordColumn> &columns)
+{
+    QStringList names;
+    for (const RecordColumn column : columns)
+        names.append(RecordColumnName(column));
+    return names;
+}
+
+QString tornText(const QByteArray &torn)
+{
+    QString text = QString::fromUtf8(torn.left(TornTextShown)).simplified();
+    if (torn.size() > TornTextShown)
+        text += QStringLiteral("…");
+    return text;
+}
+
+} // namespace
+
+CsvRecord::CsvRecord(const QString &file)
+    : ProductionRecord(RecordKind::Csv, file)
+{}
+
+QByteArray CsvRecord::header()
+{
+    return CsvLine(headerNames(RecordColumns()));
+}
+
+bool CsvRecord::open()
+{
+    m_prepared = false;
+    return prepare();
+}
+
+bool CsvRecord::prepare()
+{
+    QByteArray torn;
+    QString error;
+    const std::optional<CsvRows> parsed = ReadMendedCsv(target(), &torn, &error);
+    if (!parsed)
+        return fail(error);
+    if (!torn.isEmpty())
+        note(QStringLiteral("Záznam %1 končil neúplným řádkem (přerušený zápis); řádek byl "
+                            "odstraněn: %2")
+                 .arg(target(), tornText(torn)));
+    m_columns.clear();
+    if (parsed->rows.isEmpty()) {
+        for (const RecordColumn column : RecordColumns())
+            m_columns.append(column);
+        if (!AppendWhole(target(), header(), &error))
+            return fail(error);
+        m_prepared = true;
+        return true;
+    }
+    const QStringList names = parsed->rows.first();
+    QStringList missing;
+    for (const QString &name : names)
+        m_columns.append(RecordColumnNamed(name));
+    for (const RecordColumn column : RecordColumns()) {
+        if (!names.contains(RecordColumnName(column)))
+            missing.append(RecordColumnName(column));
+    }
+    if (missing.contains(RecordColumnName(RecordColumn::Time)) ||
+        missing.contains(RecordColumnName(RecordColumn::ResultText)))
+        return fail(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
+    if (!missing.isEmpty())
+        note(QStringLiteral("Záznam %1 má sloupce starší verze; nové řádky mají tytéž sloupce "
+                            "(bez %2)")
+                 .arg(target(), missing.join(QStringLiteral(", "))));
+    m_prepared = true;
+    return true;
+}
+
+bool CsvRecord::append(const RecordEntry &entry)
+{
+    // A record removed or emptied since it was opened starts again with its header.
+    if ((!m_prepared || QFileInfo(target()).size() == 0) && !prepare())
+        return false;
+    QStringList fields;
+    for (const std::optional<RecordColumn> &column : std::as_const(m_columns))
+        fields.append(column ? RecordField(entry, *column) : QString());
+    QString error;
+    return AppendWhole(target(), CsvLine(fields), &error) || fail(error);
+}
+
+std::optional<QList<RecordEntry>> CsvRecord::readAll()
+{
+    const FileCheck check = CheckFile(target());
+    if (check == FileCheck::Missing) {
+        fail(QStringLiteral("soubor neexistuje"));
+        return std::nullopt;
+    }
+    if (check == FileCheck::NotRegular) {
+        fail(QStringLiteral("není obyčejný soubor"));
+        return std::nullopt;
+    }
+    QFile file(target());
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(file.errorString());
+        return std::nullopt;
+    }
+    const CsvRows parsed = ParseCsv(file.readAll());
+    QList<RecordEntry> entries;
+    if (parsed.rows.isEmpty())
+        return entries;
+    QList<std::optional<RecordColumn>> columns;
+    for (const QString &name : parsed.rows.first())
+        columns.append(RecordColumnNamed(name));
+    if (!columns.contains(RecordColumn::Time)) {
+        fail(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
+        return std::nullopt;
+    }
+    for (qsizetype i = 1; i < parsed.rows.size(); ++i) {
+        const QStringList &row = parsed.rows.at(i);
+        RecordEntry entry;
+        for (qsizetype c = 0; c < columns.size() && c < row.size(); ++c) {
+            if (columns.at(c))
+                SetRecordField(entry, *columns.at(c), row.at(c));
+        }
+        if (entry.resultCode.isEmpty()) {
+            // A line of the first versions: its result is known by its text.
+            if (const std::optional<SeriesResult> result = SeriesResultForText(entry.resultText))
+                entry.resultCode = SeriesResultKey(*result);
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+
+std::optional<CsvRows> ReadMendedCsv(const QString &file, QByteArray *torn, QString *error)
+{
+    torn->clear();
+    const FileCheck check = CheckFile(file);
+    if (check == FileCheck::Missing)
+        return CsvRows{};
+    if (check == FileCheck::NotRegular) { // a FIFO or a folder: opening it could wait for ever
+        *error = QStringLiteral("není obyčejný soubor");
+        return std::nullopt;
+    }
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        *error = input.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = input.readAll();
+    input.close();
+    CsvRows parsed = ParseCsv(bytes);
+    if (parsed.completeEnd < bytes.size()) {
+        // What an interrupted write left: appending onto it would spoil the next line too.
+        if (!input.resize(parsed.completeEnd)) {
+            *error = QStringLiteral("neúplný poslední řádek nelze odstranit: %1")
+                         .arg(input.errorString());
+            return std::nullopt;
+        }
+        *torn = bytes.mid(parsed.completeEnd);
+    }
+    return parsed;
+}
+
+bool AppendWhole(const QString &file, const QByteArray &bytes, QString *error)
+{
+    if (CheckFile(file) == FileCheck::NotRegular) {
+        *error = QStringLiteral("není obyčejný soubor");
+        return false;
+    }
+    QFile output(file);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        *error = output.errorString();
+        return false;
+    }
+    // Written with the system's calls, so that the reason of a failure is the system's own.
+    const int descriptor = output.handle();
+    const off_t start = ::lseek(descriptor, 0, SEEK_END);
+    qsizetype written = 0;
+    int failure = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.constData() + written,
+                                  static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    // On the disk before the next module: a power loss loses at most the module in progress.
+    if (failure == 0 && ::fdatasync(descriptor) != 0 && errno != EINVAL)
+        failure = errno;
+    if (failure == 0)
+        return true;
+    // The reason continues a sentence of the message ("nelze zapsat: disk je plný").
+    *error = systemReasonText(failure);
+    if (!error->isEmpty())
+        (*error)[0] = error->at(0).toLower();
+    if (start < 0 || ::ftruncate(descriptor, start) != 0)
+        *error += QStringLiteral("; neúplný řádek zůstal v souboru");
+    return false;
+}
+
+} // namespace Vorlix

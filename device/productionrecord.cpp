@@ -1,0 +1,38 @@
+#include "device/productionrecord.h"
+
+#include "device/csvrecord.h"
+#include "device/sqlrecord.h"
+
+namespace Vorlix {
+
+RecordKind RecordKindOf(const QString &target)
+{
+    if (target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+        target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return RecordKind::Postgresql;
+    for (const char *suffix : {".sqlite", ".sqlite3", ".db"}) {
+        if (target.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return RecordKind::Sqlite;
+    }
+    return RecordKind::Csv;
+}
+
+std::unique_ptr<ProductionRecord> MakeProductionRecord(const QString &target, QString *error)
+{
+    switch (RecordKindOf(target)) {
+    case RecordKind::Csv:
+        return std::make_unique<CsvRecord>(target);
+    case RecordKind::Sqlite:
+        return SqlRecord::sqlite(target);
+    case RecordKind::Postgresql:
+        return SqlRecord::postgresql(target, error);
+    }
+    return nullptr;
+}
+
+QString RecordTableName()
+{
+    return QStringLiteral("vorlix_record");
+}
+
+} // namespace Vorlix

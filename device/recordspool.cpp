@@ -1,0 +1,177 @@
+#include "device/recordspool.h"
+
+#include "device/csvformat.h"
+#include "device/csvrecord.h"
+#include "model/fileguard.h"
+#include "model/safesave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <map>
+
+namespace Vorlix {
+
+namespace {
+
+// Another program's flush may hold the lock while it waits for its servers.
+constexpr int LockWaitMs = 60000;
+// A lock older than this is taken for stale even when its program seems alive; a program that
+// ended is found at once.
+constexpr int StaleLockMs = 10 * 60000;
+
+const QString TargetColumn = QStringLiteral("record");
+
+QStringList spoolHeader()
+{
+    QStringList names{TargetColumn};
+    for (const RecordColumn column : RecordColumns())
+        names.append(RecordColumnName(column));
+    return names;
+}
+
+QByteArray spoolLine(const QString &target, const RecordEntry &entry)
+{
+    QStringList fields{target};
+    for (const RecordColumn column : RecordColumns())
+        fields.append(RecordField(entry, column));
+    return CsvLine(fields);
+}
+
+struct Locked
+{
+    explicit Locked(const QString &file)
+        : lock(file + QStringLiteral(".lock"))
+    {
+        lock.setStaleLockTime(StaleLockMs);
+        held = lock.tryLock(LockWaitMs);
+    }
+    QLockFile lock;
+    bool held = false;
+};
+
+} // namespace
+
+QString RecordSpoolFileFor(const QString &settingsFile)
+{
+    return QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("record-spool.csv"));
+}
+
+RecordSpool::RecordSpool(const QString &file)
+    : m_file(file)
+{}
+
+bool RecordSpool::add(const QString &target, const RecordEntry &entry, QString *error)
+{
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    Locked locked(m_file);
+    if (!locked.held) {
+        *error = QStringLiteral("zásobník %1 je zamčený").arg(m_file);
+        return false;
+    }
+    // The spool is a CSV file of its own: the same whole-or-nothing lines, a torn line mended.
+    QByteArray torn;
+    const std::optional<CsvRows> parsed = ReadMendedCsv(m_file, &torn, error);
+    if (!parsed) {
+        *error = QStringLiteral("zásobník %1: %2").arg(m_file, *error);
+        return false;
+    }
+    QByteArray bytes = parsed->rows.isEmpty() ? CsvLine(spoolHeader()) : QByteArray();
+    bytes += spoolLine(target, entry);
+    if (!AppendWhole(m_file, bytes, error)) {
+        *error = QStringLiteral("zásobník %1: %2").arg(m_file, *error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<std::pair<QString, RecordEntry>>> RecordSpool::entries(QString *error) const
+{
+    QList<std::pair<QString, RecordEntry>> result;
+    if (CheckFile(m_file) == FileCheck::Missing)
+        return result;
+    QFile file(m_file);
+    if (CheckFile(m_file) != FileCheck::Regular || !file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("zásobník %1 nelze číst").arg(m_file);
+        return std::nullopt;
+    }
+    const CsvRows parsed = ParseCsv(file.readAll());
+    for (qsizetype i = 1; i < parsed.rows.size(); ++i) {
+        const QStringList &row = parsed.rows.at(i);
+        if (row.size() != RecordColumns().size() + 1)
+            continue;
+        RecordEntry entry;
+        for (qsizetype c = 0; c < RecordColumns().size(); ++c)
+            SetRecordField(entry, RecordColumns().at(c), row.at(c + 1));
+        result.append({row.first(), entry});
+    }
+    return result;
+}
+
+SpoolFlush RecordSpool::flush(const QString &onlyTarget,
+                              const std::function<ProductionRecord *(const QString &)> &record)
+{
+    SpoolFlush outcome;
+    if (CheckFile(m_file) == FileCheck::Missing)
+        return outcome;
+    Locked locked(m_file);
+    if (!locked.held) {
+        outcome.failures.append(QStringLiteral("zásobník %1 je zamčený").arg(m_file));
+        return outcome;
+    }
+    QString error;
+    const auto waiting = entries(&error);
+    if (!waiting) {
+        outcome.failures.append(error);
+        return outcome;
+    }
+    QList<std::pair<QString, RecordEntry>> left;
+    std::map<QString, std::unique_ptr<ProductionRecord>> made;
+    QStringList given; // targets whose record failed: their later lines wait too
+    for (const auto &[target, entry] : *waiting) {
+        if ((!onlyTarget.isEmpty() && target != onlyTarget) || given.contains(target)) {
+            left.append({target, entry});
+            continue;
+        }
+        ProductionRecord *destination = record ? record(target) : nullptr;
+        if (!destination) {
+            auto found = made.find(target);
+            if (found == made.end()) {
+                std::unique_ptr<ProductionRecord> fresh = MakeProductionRecord(target, &error);
+                if (fresh && !fresh->open()) {
+                    error = fresh->error();
+                    fresh.reset();
+                }
+                found = made.emplace(target, std::move(fresh)).first;
+            }
+            destination = found->second.get();
+        }
+        if (!destination || !destination->append(entry)) {
+            outcome.failures.append(target + QStringLiteral(": ") +
+                                    (destination ? destination->error() : error));
+            given.append(target);
+            left.append({target, entry});
+            continue;
+        }
+        ++outcome.sent;
+    }
+    outcome.left = int(left.size());
+    if (outcome.sent == 0)
+        return outcome;
+    if (left.isEmpty()) {
+        QFile::remove(m_file);
+        return outcome;
+    }
+    QByteArray bytes = CsvLine(spoolHeader());
+    for (const auto &[target, entry] : left)
+        bytes += spoolLine(target, entry);
+    FileWriteError failure;
+    if (!WriteFileWhole(m_file, bytes, &failure))
+        // The sent lines stay too: sending them twice is better than losing the others.
+        outcome.failures.append(QStringLiteral("zásobník %1: %2").arg(m_file, failure.text));
+    return outcome;
+}
+
+} // namespace Vorlix

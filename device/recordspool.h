@@ -1,0 +1,47 @@
+#pragma once
+
+// The spool: where a bench keeps the modules a database record could not take (the server cannot
+// be reached, or failed mid-series), until they can be sent. A CSV file beside settings.ini with
+// the record's columns and, first, the record each line belongs to; several programs may use it
+// at once (a lock file guards every change).
+
+#include "device/productionrecord.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace Vorlix {
+
+// record-spool.csv beside the settings file.
+QString RecordSpoolFileFor(const QString &settingsFile);
+
+struct SpoolFlush
+{
+    int sent = 0;
+    int left = 0;         // still in the spool
+    QStringList failures; // per record that could not take its lines: "record: reason"
+};
+
+class RecordSpool
+{
+public:
+    explicit RecordSpool(const QString &file);
+
+    const QString &file() const { return m_file; }
+
+    // Keeps one module for the record `target`; false with the reason in error.
+    bool add(const QString &target, const RecordEntry &entry, QString *error);
+    // The modules waiting, with the record each is for; nothing with the reason in error.
+    std::optional<QList<std::pair<QString, RecordEntry>>> entries(QString *error) const;
+    // Sends the waiting modules to their records, oldest first, one transaction each, and takes
+    // those sent out of the spool; only the record `onlyTarget` when it is given. `record` gives
+    // the record for a target (the one a series has open); by default a new one is made.
+    SpoolFlush flush(const QString &onlyTarget = {},
+                     const std::function<ProductionRecord *(const QString &)> &record = {});
+
+private:
+    QString m_file;
+};
+
+} // namespace Vorlix
