@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <csignal>
 #include <memory>
 
 namespace {
@@ -50,9 +49,6 @@ int main(int argc, char *argv[])
     }
     SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
-    // Under a file-size limit a write fails like one on a full disk (EFBIG), with its message,
-    // instead of killing the program in the middle of a line.
-    std::signal(SIGXFSZ, SIG_IGN);
     CliSession session(parsed.request);
     return session.run();
 }
