@@ -114,12 +114,13 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
 }
 
 TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
-                                              QStringList *codes, TerminalProgress *progress)
+                                              QStringList *codes, QMap<QString, QString> *texts,
+                                              TerminalProgress *progress)
 {
     TerminalUserInterface::TextWriter err =
         streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
-    return [err, codes, progress](const QString &text) {
-        CollectMessageCodes(text, *codes);
+    return [err, codes, texts, progress](const QString &text) {
+        CollectMessageCodes(text, *codes, texts);
         progress->clear();
         err(text);
     };
@@ -129,7 +130,7 @@ TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams
 // standard output is its lines per module).
 TerminalLogLines::LineWriter logWriter(const CliRequest &request,
                                        const CliSession::Streams &streams, QStringList *codes,
-                                       TerminalProgress *progress)
+                                       QMap<QString, QString> *texts, TerminalProgress *progress)
 {
     TerminalLogLines::LineWriter out =
         streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
@@ -138,8 +139,8 @@ TerminalLogLines::LineWriter logWriter(const CliRequest &request,
             streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
         out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
     }
-    return [out, codes, progress](const QString &line) {
-        CollectMessageCodes(line, *codes);
+    return [out, codes, texts, progress](const QString &line) {
+        CollectMessageCodes(line, *codes, texts);
         progress->clear();
         out(line);
     };
@@ -185,8 +186,8 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
     , m_settingsFile(loadSettings(request))
     , m_progress(Transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
-    , m_out(logWriter(request, streams, &m_codes, &m_progress))
-    , m_err(errorWriter(streams, &m_codes, &m_progress))
+    , m_out(logWriter(request, streams, &m_codes, &m_messageTexts, &m_progress))
+    , m_err(errorWriter(streams, &m_codes, &m_messageTexts, &m_progress))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_host(BackupFolderFor(m_settingsFile),
@@ -250,10 +251,7 @@ int CliSession::run()
         status = series();
         break;
     case CliCommand::Ports:
-        for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            print(line);
-        status = CliExit::Success;
+        status = ports();
         break;
     }
     m_log.lines().flushAll();
@@ -273,6 +271,10 @@ void CliSession::warn(const QString &text)
 {
     m_log.lines().flushBeforeOtherOutput();
     m_err(text + QLatin1Char('\n'));
+    QStringList codes;
+    CollectMessageCodes(text, codes);
+    if (codes.isEmpty() && !m_uncodedMessages.contains(text))
+        m_uncodedMessages.append(text);
 }
 
 void CliSession::printReport()
@@ -287,17 +289,20 @@ void CliSession::printReport()
         print(line);
 }
 
-void CliSession::printJson(const QJsonObject &object)
+void CliSession::printJson(QJsonObject object)
 {
     m_log.lines().flushAll();
+    AddJsonMessages(object, m_messageTexts, m_uncodedMessages);
     m_json(JsonLine(object));
 }
 
-QJsonObject CliSession::jsonResult(int status) const
+QJsonObject CliSession::jsonResult(int status, const std::optional<DeviceInfoTexts> &identity) const
 {
     QJsonObject object = JsonResult(CliCommandName(m_request.command), status, m_codes);
     if (!m_request.file.isEmpty())
         object.insert(QStringLiteral("file"), m_request.file);
+    if (identity)
+        AddJsonIdentity(object, *identity);
     return object;
 }
 
@@ -330,9 +335,17 @@ int CliSession::show()
     const LoadResult code = readCurrentProject();
     const Project &project = m_host.current();
     print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
+    const auto reportJson = [&](int status) {
+        if (!jsonOutput())
+            return status;
+        QJsonObject object = jsonResult(status);
+        AddJsonProject(object, code, project);
+        printJson(object);
+        return status;
+    };
     if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
-        return CliExit::Failure;
+        return reportJson(CliExit::Failure);
     }
     if (code == LoadResult::Repaired) {
         print(ProjectFileText::E011);
@@ -340,7 +353,7 @@ int CliSession::show()
     }
     for (const QString &line : ProjectLines(project))
         print(line);
-    return CliExit::Success;
+    return reportJson(CliExit::Success);
 }
 
 int CliSession::info()
@@ -361,6 +374,14 @@ int CliSession::info()
 }
 
 int CliSession::read()
+{
+    const int status = readToFile();
+    if (jsonOutput())
+        printJson(jsonResult(status, m_host.deviceInfo()));
+    return status;
+}
+
+int CliSession::readToFile()
 {
     const QString &file = m_request.file;
     if (QFileInfo::exists(file) &&
@@ -389,10 +410,8 @@ int CliSession::verify()
     const std::optional<Compatibility> answer = verifyProject(m_host);
     const int status = statusOfVerify(answer);
     if (jsonOutput()) {
-        QJsonObject object = jsonResult(status);
+        QJsonObject object = jsonResult(status, m_host.deviceInfo());
         object.insert(QStringLiteral("result"), verifyResultName(answer));
-        if (m_host.deviceInfo())
-            AddJsonIdentity(object, *m_host.deviceInfo());
         printJson(object);
     }
     return status;
@@ -400,11 +419,24 @@ int CliSession::verify()
 
 int CliSession::write()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
-    const int status = statusOfWrite(writeProject(m_host));
+    }
+    const WriteOutcome outcome = writeProject(m_host);
+    const int status = statusOfWrite(outcome);
     if (m_host.comparisonShown())
         printReport();
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        object.insert(QStringLiteral("result"), WriteOutcomeName(outcome));
+        if (m_host.comparisonShown())
+            object.insert(QStringLiteral("differences"),
+                          JsonDifferences(m_host.CompareReport().differences(),
+                                          QStringLiteral("project"), QStringLiteral("module")));
+        printJson(object);
+    }
     return status;
 }
 
@@ -445,9 +477,20 @@ int CliSession::compare()
 
 int CliSession::calibrate()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
-    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+    }
+    const CalibrationWriteOutcome outcome =
+        writeCalibration(m_host, CalibrationValues::of(m_host.current()));
+    const int status = statusOfCalibration(outcome);
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        object.insert(QStringLiteral("result"), CalibrationOutcomeName(outcome));
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::diff()
@@ -544,10 +587,27 @@ int CliSession::series()
             object.insert(QStringLiteral("file"), m_request.file);
             printJson(object);
         };
+    output.bell = RingTerminalBell;
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
     // The series itself is the confirmation: nothing is asked.
     return RunSeries(m_host.current(), options, output);
+}
+
+int CliSession::ports()
+{
+    const SystemPortInfoSource source;
+    const ProgramSettings &settings = ProgramSettingsRecord();
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(CliExit::Success);
+        AddJsonPorts(object, source, settings);
+        printJson(object);
+    } else {
+        for (const QString &line :
+             portsListing(source, settings).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            print(line);
+    }
+    return CliExit::Success;
 }
 
 int CliSession::measure()
