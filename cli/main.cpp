@@ -5,11 +5,13 @@
 #include "cli/interrupt.h"
 #include "cli/terminalui.h"
 #include "model/profilefile.h"
+#include "model/qtwarnings.h"
 #include "model/strings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -33,6 +35,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
 int main(int argc, char *argv[])
 {
     using namespace Vorlix;
+    SilenceQtOwnWarnings();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     // The window's name: settings.ini falls back to the same configuration folder.
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
@@ -47,6 +50,12 @@ int main(int argc, char *argv[])
     }
     SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
-    CliSession session(parsed.request);
-    return session.run();
+    int status = CliSession(parsed.request).run();
+    // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        WriteStandardError(QStringLiteral("vorlix-cli: standardní výstup nelze zapsat\n"));
+        if (status != CliExit::Interrupted)
+            status = CliExit::Failure;
+    }
+    return status;
 }

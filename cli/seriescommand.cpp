@@ -131,8 +131,8 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
             AddSeriesEntryJson(object, entry);
             output.json(object);
         }
-        if (!entry.passed())
-            output.notice(QStringLiteral("\a"));
+        if (!entry.passed() && output.bell)
+            output.bell();
         if (!options.recordFile.isEmpty() &&
             !AppendSeriesRecord(options.recordFile, entry, &failure)) {
             output.warn(
