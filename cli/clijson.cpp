@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace Vorlix {
 
 void CollectMessageCodes(const QString &text, QStringList &codes, QMap<QString, QString> *texts)
@@ -97,14 +99,16 @@ void AddJsonProject(QJsonObject &object, LoadResult load, const Project &project
     object.insert(QStringLiteral("range"), texts.range);
     object.insert(QStringLiteral("unit"), HWList()(project.hwType()).Unit);
     object.insert(QStringLiteral("adcBits"), project.adConvBits());
+    // Limits to the thousandth, as show prints them (the grid makes 5.02 into 5.0196...).
+    const auto limit = [](double value) { return std::round(value * 1000.0) / 1000.0; };
     QJsonArray columns;
     if (const SwitchingTable *table = project.table()) {
         double lower = project.rangeMin();
         for (int i = 1; i <= table->count(); ++i) {
             const TableColumn &column = table->item(i);
             columns.append(
-                QJsonObject{{QStringLiteral("from"), lower},
-                            {QStringLiteral("to"), column.rangeMaxTech()},
+                QJsonObject{{QStringLiteral("from"), limit(lower)},
+                            {QStringLiteral("to"), limit(column.rangeMaxTech())},
                             {QStringLiteral("outputs"),
                              Dec2Bin(column.bits(), static_cast<quint8>(project.outputs()))}});
             lower = column.rangeMaxTech();

@@ -449,6 +449,7 @@ int CliSession::compare()
     }
     const Comparison answer = compareWithModule(m_host);
     const QString output = m_request.value(QStringLiteral("output"));
+    int status = statusOfCompare(answer);
     if (output.isEmpty()) {
         printReport();
     } else if (answer != Comparison::NotCompared) {
@@ -456,10 +457,9 @@ int CliSession::compare()
         if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
                             &failure)) {
             warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
-            return CliExit::Failure;
+            status = CliExit::Failure;
         }
     }
-    const int status = statusOfCompare(answer);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status);
         object.insert(QStringLiteral("result"), answer == Comparison::Agree    ? "agree"

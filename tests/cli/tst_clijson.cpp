@@ -120,19 +120,22 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("result");
+        // The calibration checks only the firmware, without decoding the module's identity.
+        QTest::addColumn<bool>("identity");
         QTest::newRow("read") << QStringList{QStringLiteral("read"), QStringLiteral("read.prj")}
-                              << QString();
+                              << QString() << true;
         QTest::newRow("write") << QStringList{QStringLiteral("--yes"), QStringLiteral("write"),
                                               Example}
-                               << QStringLiteral("written");
+                               << QStringLiteral("written") << true;
         QTest::newRow("calibrate")
             << QStringList{QStringLiteral("--yes"), QStringLiteral("calibrate"), Example}
-            << QStringLiteral("written");
+            << QStringLiteral("written") << false;
     }
     void moduleCommands()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, result);
+        QFETCH(bool, identity);
         QVERIFY(m_sim.start({QStringLiteral("--firmware"), QStringLiteral("1.62")}));
         for (QString &argument : arguments)
             if (argument == QLatin1String("read.prj"))
@@ -143,8 +146,10 @@ private slots:
         QVERIFY2(objects.size() == 1, qPrintable(run.describe()));
         const QJsonObject &object = objects.first();
         QCOMPARE(object.value("status").toInt(-1), 0);
-        QCOMPARE(object.value("firmware").toString(), QStringLiteral("1.62"));
-        QCOMPARE(object.value("outputs").toInt(), 6);
+        if (identity) {
+            QCOMPARE(object.value("firmware").toString(), QStringLiteral("1.62"));
+            QCOMPARE(object.value("outputs").toInt(), 6);
+        }
         if (!result.isEmpty())
             QCOMPARE(object.value("result").toString(), result);
     }

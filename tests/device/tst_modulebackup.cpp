@@ -6,6 +6,7 @@
 #include "model/messagelog.h"
 #include "model/programsettings.h"
 #include "model/project.h"
+#include "model/projectfile.h"
 #include "model/userinterface.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ private slots:
             touch(dir, name);
         const qsizetype before = filesIn(dir).size();
         const int removed = PruneBackups(dir.path(), keep);
+        left.sort();
         QCOMPARE(filesIn(dir), left);
         QCOMPARE(removed, before - left.size());
     }
@@ -92,11 +94,14 @@ private slots:
         const int previousKept = settings.backupsKept;
         settings.backupsKept = 2;
         Project module;
+        QCOMPARE(readProjectFile(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"), module),
+                 LoadResult::Intact);
         const QString file = BackupModuleContents(module, dir.path());
         settings.backupsKept = previousKept;
         SetClock({});
         SetMessageLog(previousLog);
-        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("modul-2026-01-01-11-00-00.prj"));
+        QVERIFY2(QFileInfo(file).fileName() == QStringLiteral("modul-2026-01-01-11-00-00.prj"),
+                 qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(filesIn(dir), (QStringList{"modul-2026-01-01-10-00-00.prj",
                                             "modul-2026-01-01-11-00-00.prj", "notes.txt"}));
     }

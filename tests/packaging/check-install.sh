@@ -85,6 +85,14 @@ fi
 version=$("$prefix/bin/vorlix-cli" --version)
 [[ $version =~ ^vorlix-cli\ [0-9]+(\.[0-9]+)+$ ]] ||
     fail "vorlix-cli --version printed \"$version\""
+# A bench installs vorlix-cli without the desktop stack: it links no widgets, directly or through
+# QtPrintSupport.
+if command -v ldd >/dev/null; then
+    ! ldd "$prefix/bin/vorlix-cli" | grep -E 'libQt6(Widgets|PrintSupport)' ||
+        fail "vorlix-cli links Qt's widgets"
+    ! ldd "$prefix/bin/vorlix-modsim" | grep -E 'libQt6(Widgets|Gui)' ||
+        fail "vorlix-modsim links QtGui or QtWidgets"
+fi
 # The window answers --version and --help without a display, and without Qt's warnings.
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR)
 window_version=$("${no_display[@]}" "$prefix/bin/vorlix" --version 2>"$tmp/stderr") ||
