@@ -121,15 +121,17 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const Por
 void frmOptions::refreshDevices()
 {
     const QList<FoundPort> found = m_ports->ports();
-    for (QComboBox *combo : m_cboDevice) {
-        const QString text = combo->currentText();
+    for (int i = 0; i < PortCount; ++i) {
+        // A device picked from the list stays as its path, whether or not it is still there.
+        const QString device = deviceOf(i);
+        QComboBox *combo = m_cboDevice[i];
         combo->clear();
         for (const FoundPort &port : found) {
             combo->addItem(portDescription(port), port.path());
             combo->setItemData(combo->count() - 1, portDescription(port), Qt::ToolTipRole);
         }
         combo->setCurrentIndex(-1);
-        combo->setEditText(text);
+        combo->setEditText(device);
     }
 }
 

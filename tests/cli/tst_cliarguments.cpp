@@ -160,8 +160,9 @@ private slots:
     void commandHelpText()
     {
         const QString write = CliHelpText(QStringLiteral("write"));
-        QVERIFY2(write.startsWith(QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
-                                                 "[--settings SOUBOR] write SOUBOR [--compare] [--json]\n")),
+        QVERIFY2(write.startsWith(
+                     QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
+                                    "[--settings SOUBOR] write SOUBOR [--compare] [--json]\n")),
                  qPrintable(write));
         QVERIFY(write.contains(QStringLiteral("\n  --compare ")));
         QVERIFY(write.contains(QStringLiteral("\n  --port PORT ")));
