@@ -24,11 +24,16 @@ void writeSignalByte(int)
 
 } // namespace
 
+void SetApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORLIX_VERSION));
+}
+
 VorlixApplication::VorlixApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Vorlix"));
-    setApplicationVersion(QStringLiteral("1.01"));
+    SetApplicationIdentity();
 }
 
 VorlixApplication::~VorlixApplication()

@@ -11,6 +11,9 @@ class QSocketNotifier;
 
 namespace Vorlix {
 
+// The name ("Vorlix", which also names the settings folders) and the version.
+void SetApplicationIdentity();
+
 class VorlixApplication final : public QApplication
 {
     Q_OBJECT

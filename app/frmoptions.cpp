@@ -4,6 +4,7 @@
 #include "app/textfit.h"
 #include "app/twips.h"
 #include "device/portdiscovery.h"
+#include "device/serialportwatch.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 
@@ -54,9 +55,8 @@ constexpr int DataPath = Qt::UserRole;
 frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const PortInfoSource *ports)
     : QDialog(mainWindow)
     , m_settings(settings)
+    , m_ports(ports ? ports : &m_systemPorts)
 {
-    const SystemPortInfoSource systemPorts;
-    const QList<FoundPort> found = (ports ? ports : &systemPorts)->ports();
     auto *portFrame = new QGroupBox(QStringLiteral("Komunikační port"), this);
     PlaceTwips(portFrame, PortFrameLeft, FrameTop, PortFrameWidth, FrameHeight);
     for (int i = 0; i < PortCount; ++i) {
@@ -66,11 +66,6 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const Por
         m_cboDevice[i] = new QComboBox(portFrame);
         m_cboDevice[i]->setEditable(true);
         m_cboDevice[i]->setInsertPolicy(QComboBox::NoInsert);
-        for (const FoundPort &port : found) {
-            m_cboDevice[i]->addItem(portDescription(port), port.path());
-            m_cboDevice[i]->setItemData(m_cboDevice[i]->count() - 1, portDescription(port),
-                                        Qt::ToolTipRole);
-        }
         m_cboDevice[i]->setToolTip(
             QStringLiteral("Zařízení portu COM%1: vyberte nalezené nebo zadejte cestu.")
                 .arg(i + 1));
@@ -116,8 +111,28 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const Por
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
 
     SetUpFixedDialog(this, mainWindow, OtherFrameLeft + otherFrameWidth + 135, ClientHeight);
+    refreshDevices();
+    connect(new SerialPortWatch(this), &SerialPortWatch::changed, this,
+            &frmOptions::refreshDevices);
 
     Form_Load();
+}
+
+void frmOptions::refreshDevices()
+{
+    const QList<FoundPort> found = m_ports->ports();
+    for (int i = 0; i < PortCount; ++i) {
+        // A device picked from the list stays as its path, whether or not it is still there.
+        const QString device = deviceOf(i);
+        QComboBox *combo = m_cboDevice[i];
+        combo->clear();
+        for (const FoundPort &port : found) {
+            combo->addItem(portDescription(port), port.path());
+            combo->setItemData(combo->count() - 1, portDescription(port), Qt::ToolTipRole);
+        }
+        combo->setCurrentIndex(-1);
+        combo->setEditText(device);
+    }
 }
 
 void frmOptions::Form_Load()

@@ -3,7 +3,10 @@
 // frmOptions: the program settings dialog. It changes the program settings record only (the
 // port, the device behind each port and compare-after-write); settings.ini is written when the
 // program ends. Each port offers the serial devices found on the machine in an editable list;
-// "Vyzkoušet" reads the module identity on the device and shows the result in the dialog.
+// "Vyzkoušet" reads the module identity on the device and shows the result in the dialog. The
+// lists follow adapters being plugged in or out while the dialog is open.
+
+#include "device/portdiscovery.h"
 
 #include <QDialog>
 
@@ -16,7 +19,6 @@ class QRadioButton;
 namespace Vorlix {
 
 struct ProgramSettings;
-class PortInfoSource;
 
 class frmOptions : public QDialog
 {
@@ -40,6 +42,9 @@ public:
     QString deviceOf(int index) const;
     QCheckBox *chkMarks() const { return m_chkMarks; }
 
+    // Offers the devices found now, keeping what each field holds; runs when devices come or go.
+    void refreshDevices();
+
     void cmdTry_Click(int index);
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -50,6 +55,8 @@ private:
     void InitControls();
 
     ProgramSettings &m_settings;
+    SystemPortInfoSource m_systemPorts;
+    const PortInfoSource *m_ports;
     QRadioButton *m_optCom[PortCount] = {};
     QComboBox *m_cboDevice[PortCount] = {};
     QPushButton *m_cmdTry[PortCount] = {};

@@ -103,7 +103,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("show"),
          CliCommand::Show,
          {ProjectFile},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("načte projekt a vypíše výsledek načtení (1, 0 nebo -1) a projekt:\n"
                         "typ, výstupy, rozsah, rozsahy s mezemi a výstupy, komentář,\n"
@@ -118,7 +118,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("read"),
          CliCommand::Read,
          {{QStringLiteral("VÝSTUP.prj"), QStringLiteral("chybí soubor projektu")}},
-         {},
+         {JsonOutput},
          QStringLiteral("VÝSTUP.prj"),
          QStringLiteral("načte data z modulu do nového projektu a uloží ho")},
         {QStringLiteral("verify"),
@@ -133,7 +133,8 @@ const QList<CliCommandSpec> &CliCommands()
          {{{QStringLiteral("compare")},
            {},
            QStringLiteral("po zápisu porovná modul s projektem, ať settings.ini žádá\n"
-                          "cokoli")}},
+                          "cokoli")},
+          JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("zapíše projekt do modulu (ověření, záloha obsahu modulu, zápis);\n"
                         "s --compare, nebo když to žádá settings.ini, potom porovná")},
@@ -151,7 +152,7 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("calibrate"),
          CliCommand::Calibrate,
          {ProjectFile},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("zapíše do modulu kalibrační data projektu")},
         {QStringLiteral("measure"),
@@ -181,9 +182,11 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("ports"),
          CliCommand::Ports,
          {},
+         {JsonOutput},
          {},
-         {},
-         QStringLiteral("nalezená sériová zařízení a zařízení portů COM1 až COM4")},
+         QStringLiteral("nalezená sériová zařízení (cesta, cesta v /dev/serial/by-id, popis,\n"
+                        "výrobce, USB ID výrobce a produktu, sériové číslo) a zařízení\n"
+                        "portů COM1 až COM4")},
         {QStringLiteral("series"),
          CliCommand::Series,
          {ProjectFile},

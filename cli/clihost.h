@@ -31,6 +31,7 @@ public:
     void setProjectModified() override {}
     bool AskForSave() override { return true; }
     void showIdentity(const Project &module) override;
+    void moduleAnswered(const Project &module) override { showIdentity(module); }
     void showComparison() override { m_comparisonShown = true; }
 
     // The command line's project, read from `fileName` by the session.

@@ -2,18 +2,29 @@
 
 // vorlix-cli --json: one JSON object per result on standard output, one line each (UTF-8).
 
+#include "device/calibrationcommand.h"
 #include "device/comparisonreport.h"
 #include "device/modulecommands.h"
+#include "model/projectfile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace Vorlix {
 
 // Adds the message codes in `text` ("E013", "W015") to `codes`, each once, in order of appearance.
-void CollectMessageCodes(const QString &text, QStringList &codes);
+// With `texts`, also keeps each code's message: the text from the code to the next code or the
+// end ("E037: ..." with the paragraph that says why), the first one seen for that code.
+void CollectMessageCodes(const QString &text, QStringList &codes,
+                         QMap<QString, QString> *texts = nullptr);
+// Adds "messages" to a result object: for each of its "codes", {"code", "text"}, then
+// {"code": "", "text"} for each of `uncoded` (failures that have no code, such as a file that
+// cannot be saved). Nothing when there are none.
+void AddJsonMessages(QJsonObject &object, const QMap<QString, QString> &texts,
+                     const QStringList &uncoded);
 
 // The object of a command: {"command": name, "status": exit status, "codes": [...]}.
 QJsonObject JsonResult(const QString &command, int status, const QStringList &codes);
@@ -25,6 +36,13 @@ QJsonArray JsonDifferences(const QList<ComparisonDifference> &differences,
                            const QString &projectKey, const QString &moduleKey);
 // The comparison report's text as lines, without the empty one after its last line end.
 QJsonArray JsonReportLines(const QString &reportText);
+// The project as `show` prints it: loadResult, type, outputs, range, adcBits, columns
+// [{"from", "to", "outputs"}], comment and calibration {period, zero, gain, hyst}.
+void AddJsonProject(QJsonObject &object, LoadResult load, const Project &project);
+// The outcome of a write or a calibration as a word: "written", "verified", "cancelled", ...
+QString WriteOutcomeName(WriteOutcome outcome);
+QString CalibrationOutcomeName(CalibrationWriteOutcome outcome);
+
 // One compact line, without its line end.
 QString JsonLine(const QJsonObject &object);
 

@@ -116,12 +116,13 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
 }
 
 TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
-                                              QStringList *codes, TerminalProgress *progress)
+                                              QStringList *codes, QMap<QString, QString> *texts,
+                                              TerminalProgress *progress)
 {
     TerminalUserInterface::TextWriter err =
         streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
-    return [err, codes, progress](const QString &text) {
-        CollectMessageCodes(text, *codes);
+    return [err, codes, texts, progress](const QString &text) {
+        CollectMessageCodes(text, *codes, texts);
         progress->clear();
         err(text);
     };
@@ -131,7 +132,7 @@ TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams
 // standard output is its lines per module).
 TerminalLogLines::LineWriter logWriter(const CliRequest &request,
                                        const CliSession::Streams &streams, QStringList *codes,
-                                       TerminalProgress *progress)
+                                       QMap<QString, QString> *texts, TerminalProgress *progress)
 {
     TerminalLogLines::LineWriter out =
         streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
@@ -140,8 +141,8 @@ TerminalLogLines::LineWriter logWriter(const CliRequest &request,
             streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
         out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
     }
-    return [out, codes, progress](const QString &line) {
-        CollectMessageCodes(line, *codes);
+    return [out, codes, texts, progress](const QString &line) {
+        CollectMessageCodes(line, *codes, texts);
         progress->clear();
         out(line);
     };
@@ -187,8 +188,8 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
     , m_settingsFile(loadSettings(request))
     , m_progress(Transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
-    , m_out(logWriter(request, streams, &m_codes, &m_progress))
-    , m_err(errorWriter(streams, &m_codes, &m_progress))
+    , m_out(logWriter(request, streams, &m_codes, &m_messageTexts, &m_progress))
+    , m_err(errorWriter(streams, &m_codes, &m_messageTexts, &m_progress))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_host(BackupFolderFor(m_settingsFile),
@@ -255,10 +256,7 @@ int CliSession::run()
         status = records();
         break;
     case CliCommand::Ports:
-        for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            print(line);
-        status = CliExit::Success;
+        status = ports();
         break;
     }
     m_log.lines().flushAll();
@@ -278,6 +276,10 @@ void CliSession::warn(const QString &text)
 {
     m_log.lines().flushBeforeOtherOutput();
     m_err(text + QLatin1Char('\n'));
+    QStringList codes;
+    CollectMessageCodes(text, codes);
+    if (codes.isEmpty() && !m_uncodedMessages.contains(text))
+        m_uncodedMessages.append(text);
 }
 
 void CliSession::printReport()
@@ -292,17 +294,20 @@ void CliSession::printReport()
         print(line);
 }
 
-void CliSession::printJson(const QJsonObject &object)
+void CliSession::printJson(QJsonObject object)
 {
     m_log.lines().flushAll();
+    AddJsonMessages(object, m_messageTexts, m_uncodedMessages);
     m_json(JsonLine(object));
 }
 
-QJsonObject CliSession::jsonResult(int status) const
+QJsonObject CliSession::jsonResult(int status, const std::optional<DeviceInfoTexts> &identity) const
 {
     QJsonObject object = JsonResult(CliCommandName(m_request.command), status, m_codes);
     if (!m_request.file.isEmpty())
         object.insert(QStringLiteral("file"), m_request.file);
+    if (identity)
+        AddJsonIdentity(object, *identity);
     return object;
 }
 
@@ -335,9 +340,17 @@ int CliSession::show()
     const LoadResult code = readCurrentProject();
     const Project &project = m_host.current();
     print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
+    const auto reportJson = [&](int status) {
+        if (!jsonOutput())
+            return status;
+        QJsonObject object = jsonResult(status);
+        AddJsonProject(object, code, project);
+        printJson(object);
+        return status;
+    };
     if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
-        return CliExit::Failure;
+        return reportJson(CliExit::Failure);
     }
     if (code == LoadResult::Repaired) {
         print(ProjectFileText::E011);
@@ -345,7 +358,7 @@ int CliSession::show()
     }
     for (const QString &line : ProjectLines(project))
         print(line);
-    return CliExit::Success;
+    return reportJson(CliExit::Success);
 }
 
 int CliSession::info()
@@ -366,6 +379,14 @@ int CliSession::info()
 }
 
 int CliSession::read()
+{
+    const int status = readToFile();
+    if (jsonOutput())
+        printJson(jsonResult(status, m_host.deviceInfo()));
+    return status;
+}
+
+int CliSession::readToFile()
 {
     const QString &file = m_request.file;
     if (QFileInfo::exists(file) &&
@@ -394,10 +415,8 @@ int CliSession::verify()
     const std::optional<Compatibility> answer = verifyProject(m_host);
     const int status = statusOfVerify(answer);
     if (jsonOutput()) {
-        QJsonObject object = jsonResult(status);
+        QJsonObject object = jsonResult(status, m_host.deviceInfo());
         object.insert(QStringLiteral("result"), verifyResultName(answer));
-        if (m_host.deviceInfo())
-            AddJsonIdentity(object, *m_host.deviceInfo());
         printJson(object);
     }
     return status;
@@ -405,11 +424,24 @@ int CliSession::verify()
 
 int CliSession::write()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
-    const int status = statusOfWrite(writeProject(m_host));
+    }
+    const WriteOutcome outcome = writeProject(m_host);
+    const int status = statusOfWrite(outcome);
     if (m_host.comparisonShown())
         printReport();
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        object.insert(QStringLiteral("result"), WriteOutcomeName(outcome));
+        if (m_host.comparisonShown())
+            object.insert(QStringLiteral("differences"),
+                          JsonDifferences(m_host.CompareReport().differences(),
+                                          QStringLiteral("project"), QStringLiteral("module")));
+        printJson(object);
+    }
     return status;
 }
 
@@ -422,6 +454,7 @@ int CliSession::compare()
     }
     const Comparison answer = compareWithModule(m_host);
     const QString output = m_request.value(QStringLiteral("output"));
+    int status = statusOfCompare(answer);
     if (output.isEmpty()) {
         printReport();
     } else if (answer != Comparison::NotCompared) {
@@ -429,10 +462,9 @@ int CliSession::compare()
         if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
                             &failure)) {
             warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
-            return CliExit::Failure;
+            status = CliExit::Failure;
         }
     }
-    const int status = statusOfCompare(answer);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status);
         object.insert(QStringLiteral("result"), answer == Comparison::Agree    ? "agree"
@@ -450,9 +482,20 @@ int CliSession::compare()
 
 int CliSession::calibrate()
 {
-    if (!loadProject())
+    if (!loadProject()) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
         return CliExit::Failure;
-    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+    }
+    const CalibrationWriteOutcome outcome =
+        writeCalibration(m_host, CalibrationValues::of(m_host.current()));
+    const int status = statusOfCalibration(outcome);
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        object.insert(QStringLiteral("result"), CalibrationOutcomeName(outcome));
+        printJson(object);
+    }
+    return status;
 }
 
 int CliSession::diff()
@@ -551,6 +594,7 @@ int CliSession::series()
             object.insert(QStringLiteral("file"), m_request.file);
             printJson(object);
         };
+    output.bell = RingTerminalBell;
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
     // The series itself is the confirmation: nothing is asked.
@@ -577,6 +621,22 @@ int CliSession::records()
     if (jsonOutput())
         output.json = [this](const QJsonObject &object) { printJson(object); };
     return RunRecords(options, output);
+}
+
+int CliSession::ports()
+{
+    const SystemPortInfoSource source;
+    const ProgramSettings &settings = ProgramSettingsRecord();
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(CliExit::Success);
+        AddJsonPorts(object, source, settings);
+        printJson(object);
+    } else {
+        for (const QString &line :
+             portsListing(source, settings).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            print(line);
+    }
+    return CliExit::Success;
 }
 
 int CliSession::measure()

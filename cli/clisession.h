@@ -12,6 +12,7 @@
 #include "model/projectfile.h"
 
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,7 @@ private:
     int show();
     int info();
     int read();
+    int readToFile();
     int verify();
     int write();
     int compare();
@@ -51,6 +53,7 @@ private:
     int sheet();
     int series();
     int records();
+    int ports();
 
     // Reads the request's project file into the current project.
     LoadResult readCurrentProject();
@@ -64,14 +67,19 @@ private:
     void warn(const QString &text);
     // --json: the result object on standard output (the log lines went to standard error).
     bool jsonOutput() const { return m_request.has(QStringLiteral("json")); }
-    void printJson(const QJsonObject &object);
+    void printJson(QJsonObject object);
     // The result object of the command with the message codes seen so far.
-    QJsonObject jsonResult(int status) const;
+    // With the identity fields of the module once it answered.
+    QJsonObject jsonResult(int status,
+                           const std::optional<DeviceInfoTexts> &identity = std::nullopt) const;
 
     CliRequest m_request;
     QString m_settingsFile;
-    // The message codes the log and the boxes showed, for --json.
+    // The message codes the log and the boxes showed, for --json, with each code's text and the
+    // failures reported without a code.
     QStringList m_codes;
+    QMap<QString, QString> m_messageTexts;
+    QStringList m_uncodedMessages;
     // The transfer's progress line; erased before every other output.
     TerminalProgress m_progress;
     TerminalLogLines::LineWriter m_json;

@@ -6,11 +6,13 @@
 #include "cli/terminalui.h"
 #include "model/filesizesignal.h"
 #include "model/profilefile.h"
+#include "model/qtwarnings.h"
 #include "model/strings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
 {
     using namespace Vorlix;
     ignoreFileSizeSignal();
+    SilenceQtOwnWarnings();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     // The window's name: settings.ini falls back to the same configuration folder.
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
@@ -49,6 +52,12 @@ int main(int argc, char *argv[])
     }
     SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
-    CliSession session(parsed.request);
-    return session.run();
+    int status = CliSession(parsed.request).run();
+    // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        WriteStandardError(QStringLiteral("vorlix-cli: standardní výstup nelze zapsat\n"));
+        if (status != CliExit::Interrupted)
+            status = CliExit::Failure;
+    }
+    return status;
 }

@@ -2,6 +2,8 @@
 
 #include "device/portdiscovery.h"
 
+#include <QJsonArray>
+
 namespace Vorlix {
 
 QString portsListing(const PortInfoSource &source, const ProgramSettings &settings)
@@ -17,6 +19,28 @@ QString portsListing(const PortInfoSource &source, const ProgramSettings &settin
         text += QStringLiteral("  %1 = %2\n")
                     .arg(PortName(index), DeviceForPortName(PortName(index), settings));
     return text;
+}
+
+void AddJsonPorts(QJsonObject &object, const PortInfoSource &source,
+                  const ProgramSettings &settings)
+{
+    const auto id = [](std::optional<quint16> value) {
+        return value ? QJsonValue(usbIdHex(value)) : QJsonValue();
+    };
+    QJsonArray devices;
+    for (const FoundPort &port : source.ports())
+        devices.append(QJsonObject{{QStringLiteral("device"), port.device},
+                                   {QStringLiteral("byId"), port.stablePath},
+                                   {QStringLiteral("description"), port.description},
+                                   {QStringLiteral("manufacturer"), port.manufacturer},
+                                   {QStringLiteral("vendorId"), id(port.vendorId)},
+                                   {QStringLiteral("productId"), id(port.productId)},
+                                   {QStringLiteral("serialNumber"), port.serialNumber}});
+    object.insert(QStringLiteral("devices"), devices);
+    QJsonObject names;
+    for (int index = 0; index < 4; ++index)
+        names.insert(PortName(index), DeviceForPortName(PortName(index), settings));
+    object.insert(QStringLiteral("ports"), names);
 }
 
 } // namespace Vorlix

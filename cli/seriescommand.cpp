@@ -142,8 +142,8 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
             AddSeriesEntryJson(object, entry);
             output.json(object);
         }
-        if (!entry.passed())
-            output.notice(QStringLiteral("\a"));
+        if (!entry.passed() && output.bell)
+            output.bell();
         if (record && !record->append(MakeRecordEntry(entry, source), &failure)) {
             output.warn(
                 QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));

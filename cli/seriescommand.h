@@ -31,8 +31,10 @@ struct SeriesOutput
 {
     // A module's line and the summary lines.
     std::function<void(const QString &line)> print;
-    // What the operator needs while waiting, and the bell; never part of the result.
+    // What the operator needs while waiting; never part of the result.
     std::function<void(const QString &text)> notice;
+    // A module failed: the terminal's bell (none when empty).
+    std::function<void()> bell;
     // --json: the module's and the summary's objects; empty without --json.
     std::function<void(const QJsonObject &object)> json;
     // The message codes shown since the last call.

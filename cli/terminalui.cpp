@@ -87,6 +87,12 @@ void WriteStandardError(const QString &text)
     std::fflush(stderr);
 }
 
+void RingTerminalBell()
+{
+    if (isatty(STDERR_FILENO))
+        WriteStandardError(QStringLiteral("\a"));
+}
+
 std::optional<QString> ReadTerminalAnswer()
 {
     if (!isatty(STDIN_FILENO))

@@ -43,6 +43,8 @@ private:
 
 // Standard error, UTF-8, flushed at once.
 void WriteStandardError(const QString &text);
+// The bell, on standard error when that is a terminal: never a control character in a file.
+void RingTerminalBell();
 // One line from standard input when it is a terminal; nothing otherwise or at its end.
 std::optional<QString> ReadTerminalAnswer();
 

@@ -119,7 +119,10 @@ std::optional<Compatibility> verifyProject(IModuleHost &host)
         command.logHeading(QStringLiteral("Ověření kompatibility projektu:"));
         const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
         at(40);
-        const Compatibility result = checkCompatibility(project);
+        Project module;
+        const Compatibility result = checkCompatibility(project, &module);
+        if (result != Compatibility::NotVerified)
+            host.moduleAnswered(module);
         at(50);
         Log().appendTo(step,
                        result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);

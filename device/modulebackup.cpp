@@ -3,6 +3,7 @@
 #include "device/flowsupport.h"
 #include "model/clock.h"
 #include "model/failure.h"
+#include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
 #include "model/userinterface.h"
@@ -10,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace Vorlix {
 
@@ -31,7 +35,42 @@ QString claimFile(const QDir &dir, const QString &stem)
     return QString();
 }
 
+// A copy's place in time: the time in its name, then its number (the first copy of a second has
+// none and counts as 1).
+struct BackupKey
+{
+    QString stamp;
+    int number = 1;
+    QString file;
+};
+
 } // namespace
+
+int PruneBackups(const QString &folder, int keep)
+{
+    if (keep <= 0)
+        return 0;
+    static const QRegularExpression copyName(
+        QStringLiteral("^modul-([0-9]{4}(?:-[0-9]{2}){5})(?:-([0-9]+))?\\.prj$"));
+    QList<BackupKey> copies;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("modul-*.prj")}, QDir::Files)) {
+        const QRegularExpressionMatch match = copyName.match(name);
+        if (match.hasMatch())
+            copies.append({match.captured(1),
+                           match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+                           dir.filePath(name)});
+    }
+    if (copies.size() <= keep)
+        return 0;
+    std::sort(copies.begin(), copies.end(), [](const BackupKey &a, const BackupKey &b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    int removed = 0;
+    for (qsizetype i = keep; i < copies.size(); ++i)
+        removed += QFile::remove(copies.at(i).file) ? 1 : 0;
+    return removed;
+}
 
 QString BackupModuleContents(Project &module, const QString &folder)
 {
@@ -44,7 +83,8 @@ QString BackupModuleContents(Project &module, const QString &folder)
         file = claimFile(dir, stem);
     bool saved = false;
     if (!file.isEmpty()) {
-        module.setDescription(QStringLiteral("Obsah modulu před zápisem ") + UserDateTimeText(now));
+        module.setDescription(QStringLiteral("Obsah modulu před zápisem ") +
+                              CzechDateTimeText(now));
         try {
             saved = writeProjectFile(file, module);
         } catch (const Failure &) {
@@ -58,6 +98,8 @@ QString BackupModuleContents(Project &module, const QString &folder)
     Log().addLine(saved ? QStringLiteral("Původní obsah modulu uložen do souboru ") + shown
                         : QStringLiteral("Původní obsah modulu nelze uložit do souboru ") + shown,
                   FindingIndent);
+    if (saved)
+        PruneBackups(dir.absolutePath(), ProgramSettingsRecord().backupsKept);
     return saved ? file : QString();
 }
 

@@ -91,6 +91,8 @@ WriteOutcome runWrite(IModuleHost &host, Steps &at)
     // What the module holds now, decoded from the check's own read: the copy kept below.
     Project previousContents;
     const Compatibility compatible = checkCompatibility(project, &previousContents);
+    if (compatible != Compatibility::NotVerified)
+        host.moduleAnswered(previousContents);
     at(50);
     WriteOutcome outcome = WriteOutcome::NotVerified;
     if (compatible == Compatibility::Compatible) {

@@ -56,6 +56,10 @@ public:
     // Shows a module's identity in the frame "Informace o modulu"; DeviceInfoFrameTexts
     // (modulecommands.h) gives the five texts.
     virtual void showIdentity(const Project &module) = 0;
+    // The module answered a command that reads it without showing its identity (the check of a
+    // verification or of a write): hosts that report the identity with the command's result
+    // keep it. The window does nothing.
+    virtual void moduleAnswered(const Project &) {}
     // Shows the comparison window with CompareReport()'s text, without blocking.
     virtual void showComparison() = 0;
 

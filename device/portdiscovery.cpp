@@ -34,9 +34,15 @@ QHash<QString, QString> SystemPortInfoSource::stablePaths() const
 QList<FoundPort> SystemPortInfoSource::ports() const
 {
     QList<FoundPort> found;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        found.append({info.systemLocation(), QString(), info.manufacturer(), info.description(),
-                      info.serialNumber()});
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        FoundPort port{info.systemLocation(), QString(), info.manufacturer(), info.description(),
+                       info.serialNumber()};
+        if (info.hasVendorIdentifier())
+            port.vendorId = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            port.productId = info.productIdentifier();
+        found.append(port);
+    }
     return withStablePaths(found, stablePaths());
 }
 
@@ -62,11 +68,25 @@ QString portDescription(const FoundPort &port)
     for (const QString &detail : {port.description, port.manufacturer})
         if (!detail.isEmpty() && !details.contains(detail))
             details << detail;
+    if (const QString usb = usbIdText(port); !usb.isEmpty())
+        details << QStringLiteral("USB ") + usb;
     if (!port.serialNumber.isEmpty())
         details << QStringLiteral("SN ") + port.serialNumber;
     return details.isEmpty() ? port.path()
                              : port.path() + QStringLiteral(" (") +
                                    details.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString usbIdHex(std::optional<quint16> id)
+{
+    return id ? QStringLiteral("%1").arg(*id, 4, 16, QLatin1Char('0')) : QString();
+}
+
+QString usbIdText(const FoundPort &port)
+{
+    if (!port.vendorId || !port.productId)
+        return QString();
+    return usbIdHex(port.vendorId) + QLatin1Char(':') + usbIdHex(port.productId);
 }
 
 namespace {

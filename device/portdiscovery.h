@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace Vorlix {
 
 struct FoundPort
@@ -17,6 +19,9 @@ struct FoundPort
     QString manufacturer;
     QString description;
     QString serialNumber;
+    // The USB vendor and product id of an adapter; nothing for other devices.
+    std::optional<quint16> vendorId = std::nullopt;
+    std::optional<quint16> productId = std::nullopt;
 
     // The path to keep in the settings: the stable one where there is one.
     QString path() const { return stablePath.isEmpty() ? device : stablePath; }
@@ -50,10 +55,15 @@ QList<FoundPort> withStablePaths(QList<FoundPort> ports,
                                  const QHash<QString, QString> &stableByDevice);
 
 // One line for a port: its path, then what is known about it in parentheses:
-// "/dev/ttyUSB0 (FT232R USB UART, FTDI, SN A12345)".
+// "/dev/ttyUSB0 (FT232R USB UART, FTDI, USB 0403:6001, SN A12345)".
 QString portDescription(const FoundPort &port);
 
 // The result of trying a device: the module's identity, or the messages that came instead.
+// A USB id as four hex digits ("0403"); empty for none.
+QString usbIdHex(std::optional<quint16> id);
+// Vendor and product id as lsusb writes them ("0403:6001"); empty without them.
+QString usbIdText(const FoundPort &port);
+
 struct PortTrial
 {
     bool ok = false;

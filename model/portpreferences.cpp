@@ -14,6 +14,7 @@ const QString Preferences = QStringLiteral("Preferences");
 const QString Ports = QStringLiteral("Ports");
 const QString ComPortKey = QStringLiteral("ComPort");
 const QString CompareAfterSaveKey = QStringLiteral("CompareAfterSave");
+const QString BackupsKeptKey = QStringLiteral("BackupsKept");
 constexpr int PortCount = 4;
 
 // A whole number of the key; `fallback` when it is missing or no number.
@@ -32,6 +33,8 @@ void ReadPortPreferences(const ProfileDocument &document, ProgramSettings &setti
     const qint64 port = readWhole(document, ComPortKey, 0);
     settings.port = port < 0 ? 0 : port > 3 ? 1 : static_cast<quint8>(port);
     settings.compareAfterWrite = readWhole(document, CompareAfterSaveKey, 0) == 1 ? 1 : 0;
+    const qint64 kept = readWhole(document, BackupsKeptKey, ProgramSettings().backupsKept);
+    settings.backupsKept = kept < 0 ? ProgramSettings().backupsKept : static_cast<int>(kept);
     settings.portDevices.clear();
     for (int i = 0; i < PortCount; ++i) {
         const QString device = IniKeyGet(document, Ports, PortName(i), QString()).trimmed();
@@ -45,6 +48,7 @@ void WritePortPreferences(ProfileDocument &document, const ProgramSettings &sett
     IniKeySet(document, Preferences, ComPortKey, QString::number(settings.port));
     IniKeySet(document, Preferences, CompareAfterSaveKey,
               QString::number(settings.compareAfterWrite));
+    IniKeySet(document, Preferences, BackupsKeptKey, QString::number(settings.backupsKept));
     for (int i = 0; i < PortCount; ++i)
         IniKeySet(document, Ports, PortName(i), DeviceForPortName(PortName(i), settings));
 }

@@ -24,6 +24,7 @@ struct ProgramSettings
     qint32 compareWindowHeight = 0;
     bool cellMarks = true;   // the editor's cells carry a dot or a ring besides their colour
     double editorZoom = 1.0; // the editor's inner width as a factor of the normal one
+    int backupsKept = 200;   // copies of a module's contents kept in the backups folder; 0: all
     // Linux devices behind the port names ("COM1" -> "/dev/ttyUSB0"), section Ports of
     // settings.ini. A name without an entry means /dev/ttyS<n-1>.
     QMap<QString, QString> portDevices;

@@ -67,4 +67,15 @@ QString UserDateTimeText(const QDateTime &moment, const QLocale &locale)
     return UserDateTimeText(moment.date(), moment.time(), locale);
 }
 
+QDateTime UserDateTimeFromText(const QString &text, const QLocale &locale)
+{
+    return locale.toDateTime(text, UserShortDateFormat(locale) + QLatin1Char(' ') +
+                                       UserLongTimeFormat(locale));
+}
+
+QString CzechDateTimeText(const QDateTime &moment)
+{
+    return UserDateTimeText(moment, QLocale(QLocale::Czech, QLocale::Czechia));
+}
+
 } // namespace Vorlix

@@ -27,5 +27,11 @@ QString UserLongTimeFormat(const QLocale &locale = UserLocale());
 QString UserDateTimeText(const QDateTime &moment, const QLocale &locale = UserLocale());
 QString UserDateTimeText(const QDate &date, const QTime &time,
                          const QLocale &locale = UserLocale());
+// The same in Czech whatever the user's locale ("8.1.2004 14:05:09"): for Vorlix's own documents,
+// whose texts are Czech (the project sheet, the description of a module's backup copy).
+QString CzechDateTimeText(const QDateTime &moment);
+// A text UserDateTimeText made with the same locale, back as a moment; invalid for any other
+// text ("dosud neuloženo", "Neznámé", a stored text that was no date).
+QDateTime UserDateTimeFromText(const QString &text, const QLocale &locale = UserLocale());
 
 } // namespace Vorlix

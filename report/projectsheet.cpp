@@ -30,6 +30,14 @@ double lowerLimit(const Project &project, int column)
     return column == 1 ? project.rangeMin() : project.table()->item(column - 1).rangeMaxTech();
 }
 
+// The project's time of saving as the window shows it (the user's form) is written in Czech here,
+// as every date of the sheet; a text that is no date ("dosud neuloženo") stays as it is.
+QString czechProjectDate(const QString &shown)
+{
+    const QDateTime moment = UserDateTimeFromText(shown);
+    return moment.isValid() ? CzechDateTimeText(moment) : shown;
+}
+
 bool isOn(const TableColumn &column, int output)
 {
     return (column.bits() >> (output - 1)) & 1;
@@ -122,7 +130,7 @@ private:
              QStringLiteral("strana %1/%2").arg(m_page + 1).arg(m_layout.pageCount),
              Qt::AlignCenter);
         text(2 * BodyWidth / 3, top, BodyWidth / 3, LineHeight,
-             QStringLiteral("vytištěno: ") + UserDateTimeText(m_content.printed),
+             QStringLiteral("vytištěno: ") + CzechDateTimeText(m_content.printed),
              Qt::AlignRight | Qt::AlignVCenter);
         setFont(9);
     }
@@ -136,7 +144,7 @@ private:
         text(0, top, BodyWidth, 9, QStringLiteral("Projekt: ") + name);
         setFont(9);
         text(0, top + 9, BodyWidth, LineHeight,
-             QStringLiteral("datum a čas projektu: ") + m_project.dateTimeText());
+             QStringLiteral("datum a čas projektu: ") + czechProjectDate(m_project.dateTimeText()));
     }
 
     void parameters()

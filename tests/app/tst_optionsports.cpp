@@ -23,6 +23,7 @@ class TestOptionsPorts : public QObject
 private Q_SLOTS:
     void foundDevicesAreOffered();
     void tryShowsIdentityOrError();
+    void adapterPluggedIn();
 };
 
 void TestOptionsPorts::foundDevicesAreOffered()
@@ -51,6 +52,37 @@ void TestOptionsPorts::foundDevicesAreOffered()
              QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
     QCOMPARE(settings.portDevices.value(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB9"));
     QVERIFY(!settings.portDevices.contains(QStringLiteral("COM3")));
+}
+
+// An adapter plugged in while the dialog is open joins the lists, with its USB ids; what the
+// fields hold, picked or typed, stays.
+void TestOptionsPorts::adapterPluggedIn()
+{
+    FakePorts source;
+    ProgramSettings settings;
+    frmOptions dialog(settings, nullptr, &source);
+    QCOMPARE(dialog.deviceCombo(0)->count(), 0);
+    dialog.deviceCombo(1)->setEditText(QStringLiteral("/dev/ttyS7"));
+    FoundPort adapter{QStringLiteral("/dev/ttyUSB0"),
+                      QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"), QStringLiteral("FTDI"),
+                      QStringLiteral("FT232R USB UART"), QStringLiteral("A1")};
+    adapter.vendorId = 0x0403;
+    adapter.productId = 0x6001;
+    source.m_ports = {adapter};
+    dialog.refreshDevices();
+    for (int i = 0; i < frmOptions::PortCount; ++i) {
+        QCOMPARE(dialog.deviceCombo(i)->count(), 1);
+        QCOMPARE(dialog.deviceCombo(i)->itemText(0),
+                 QStringLiteral("/dev/serial/by-id/usb-FTDI-if00 (/dev/ttyUSB0, FT232R USB UART, "
+                                "FTDI, USB 0403:6001, SN A1)"));
+    }
+    QCOMPARE(dialog.deviceOf(0), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(dialog.deviceOf(1), QStringLiteral("/dev/ttyS7"));
+    // Unplugged again: the list is empty, the fields keep their devices.
+    source.m_ports.clear();
+    dialog.refreshDevices();
+    QCOMPARE(dialog.deviceCombo(0)->count(), 0);
+    QCOMPARE(dialog.deviceOf(1), QStringLiteral("/dev/ttyS7"));
 }
 
 void TestOptionsPorts::tryShowsIdentityOrError()

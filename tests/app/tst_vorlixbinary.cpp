@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void startsAndClosesCleanly();
     void opensTheProjectGivenAtStart();
     void secondStartHandsItsProjectOver();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
 };
 
 #ifdef VORLIX_APP_PATH
@@ -163,6 +166,41 @@ void TestVorlixBinary::secondStartHandsItsProjectOver()
 
     const QByteArray settings = ProgramCopy::closeAndReadSettings(first, copy.settings);
     QVERIFY2(settings.contains(recentEntry(copy.project)), settings.constData());
+#endif
+}
+
+// --version and --help are answered without a display (no DISPLAY, no WAYLAND_DISPLAY, no
+// platform chosen), and without Qt's warnings about the missing runtime folder.
+void TestVorlixBinary::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("--version") << QStringLiteral("--version")
+                               << QStringLiteral("^Vorlix [0-9]+(\\.[0-9]+)+\n$");
+    QTest::newRow("-v") << QStringLiteral("-v") << QStringLiteral("^Vorlix [0-9]+(\\.[0-9]+)+\n$");
+    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("--version");
+}
+
+void TestVorlixBinary::answersWithoutDisplay()
+{
+#ifndef VORLIX_APP_PATH
+    QSKIP("the program is not built");
+#else
+    QFETCH(QString, option);
+    QFETCH(QString, pattern);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "QT_LOGGING_RULES"})
+        environment.remove(QLatin1String(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VORLIX_APP_PATH), {option});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(pattern).match(out).hasMatch(), qPrintable(out));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
 #endif
 }
 

@@ -160,8 +160,9 @@ private slots:
     void commandHelpText()
     {
         const QString write = CliHelpText(QStringLiteral("write"));
-        QVERIFY2(write.startsWith(QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
-                                                 "[--settings SOUBOR] write SOUBOR [--compare]\n")),
+        QVERIFY2(write.startsWith(
+                     QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
+                                    "[--settings SOUBOR] write SOUBOR [--compare] [--json]\n")),
                  qPrintable(write));
         QVERIFY(write.contains(QStringLiteral("\n  --compare ")));
         QVERIFY(write.contains(QStringLiteral("\n  --port PORT ")));
@@ -190,12 +191,64 @@ private slots:
         }
     }
 
+    // The manual pages (installed where the README is not) say what --help says: every command and
+    // option of the table, every exit status, and the JSON fields of every command with --json.
+    void manualPagesMatchHelp_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("English") << QStringLiteral("man/vorlix-cli.1");
+        QTest::newRow("Czech") << QStringLiteral("man/cs/vorlix-cli.1");
+    }
+    void manualPagesMatchHelp()
+    {
+        QFETCH(QString, page);
+        QFile file(QStringLiteral(VORLIX_FIXTURES_DIR "/../../dist/") + page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        const QStringList sections = text.split(QStringLiteral("\n.SH "));
+        const auto section = [&](const QStringList &titles) {
+            for (const QString &part : sections)
+                for (const QString &title : titles)
+                    if (part.startsWith(title))
+                        return part;
+            return QString();
+        };
+        const QString json =
+            section({QStringLiteral("JSON OUTPUT"), QStringLiteral("VÝSTUP JSON")});
+        const QString exits =
+            section({QStringLiteral("EXIT STATUS"), QStringLiteral("NÁVRATOVÝ KÓD")});
+        QVERIFY(!json.isEmpty());
+        for (const CliCommandSpec &command : CliCommands()) {
+            QVERIFY2(text.contains(command.name), qPrintable(command.name));
+            for (const CliOptionSpec &option : command.options) {
+                const QString name = (option.names.first().size() == 1 ? QStringLiteral("-")
+                                                                       : QStringLiteral("--")) +
+                                     option.names.first();
+                QVERIFY2(text.contains(name), qPrintable(command.name + QLatin1Char(' ') + name));
+                if (option.names.first() == QLatin1String("json"))
+                    QVERIFY2(
+                        json.contains(QStringLiteral("\n.B ") + command.name + QLatin1Char('\n')),
+                        qPrintable(command.name));
+            }
+        }
+        for (const CliOptionSpec &option : CliGlobalOptions())
+            QVERIFY2(text.contains(QStringLiteral("--") + option.names.first()),
+                     qPrintable(option.names.first()));
+        for (const char *status : {"0", "1", "2", "64", "130"})
+            QVERIFY2(exits.contains(QStringLiteral(".B %1\n").arg(QLatin1String(status))), status);
+        for (const char *field :
+             {"command", "status", "codes", "messages", "file", "firmware", "adcBits", "result",
+              "differences", "loadResult", "vendorId", "byId", "serialNumber"})
+            QVERIFY2(json.contains(QLatin1String(field)), field);
+    }
+
     void helpNamesEveryCommandAndExitStatus()
     {
         const QString help = CliHelpText();
-        for (const char *word :
-             {"show", "info", "read", "verify", "write", "--compare", "compare", "calibrate",
-              "measure", "-n", "--port", "--yes", "--settings", "VORLIX_SETTINGS", "64"})
+        for (const char *word : {"show", "info", "read", "verify", "write", "--compare", "compare",
+                                 "calibrate", "measure", "-n", "--port", "--yes", "--settings",
+                                 "VORLIX_SETTINGS", "64", "130", "BackupsKept"})
             QVERIFY2(help.contains(QLatin1String(word)), word);
         QVERIFY(CliUsageText().startsWith(QStringLiteral("Použití: vorlix-cli")));
     }

@@ -247,6 +247,12 @@ private slots:
         const QString simplified = text.simplified();
         for (const QString &row : rows)
             QVERIFY2(simplified.contains(row), qPrintable(row + QStringLiteral("\n") + text));
+        // Czech dates in the Czech sheet, although the program runs in the C locale.
+        QVERIFY2(simplified.contains(QStringLiteral("datum a čas projektu: 8.1.2004 14:05:09")),
+                 qPrintable(text));
+        static const QRegularExpression printed(QStringLiteral(
+            "vytištěno: [0-9]{1,2}\\.[0-9]{1,2}\\.[0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2}"));
+        QVERIFY2(printed.match(simplified).hasMatch(), qPrintable(text));
     }
 
 private:

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -138,6 +140,44 @@ private slots:
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(QStringLiteral("E063: Neznámý typ souboru")),
                  qPrintable(result.describe()));
+    }
+
+    // Standard output on a full disk: what was printed never arrived, so the command failed.
+    void standardOutputFull_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("show") << QStringList{QStringLiteral("show"), Fixtures + "/example.prj"};
+        QTest::newRow("show --json") << QStringList{
+            QStringLiteral("show"), Fixtures + "/example.prj", QStringLiteral("--json")};
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")};
+    }
+    void standardOutputFull()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full");
+        const CliResult result = RunCli(arguments, m_environment, 20000, [] {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full >= 0)
+                ::dup2(full, STDOUT_FILENO);
+        });
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("standardní výstup nelze zapsat")),
+                 qPrintable(result.describe()));
+    }
+
+    // Qt's own warnings stay off standard error: here the missing runtime folder of the
+    // platform behind the project sheet.
+    void noQtWarnings()
+    {
+        QProcessEnvironment environment = m_environment;
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        const QString pdf = m_dir->filePath(QStringLiteral("sheet.pdf"));
+        const CliResult result =
+            RunCli({QStringLiteral("sheet"), Fixtures + "/example.prj", pdf}, environment, 60000);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QCOMPARE(result.err, QString());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "modsim.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,6 +68,132 @@ private slots:
         QCOMPARE(objects.first().value("status").toInt(), 2);
         QCOMPARE(JsonStrings(objects.first().value("codes")), QStringList{"E034"});
         QVERIFY(!objects.first().contains("firmware"));
+        // The error carries its code and its text, as the message showed it.
+        QCOMPARE(objects.first().value("messages").toArray(),
+                 (QJsonArray{QJsonObject{
+                     {"code", "E034"}, {"text", "E034: Chyba komunikace: zařízení neodpovídá!"}}}));
+    }
+
+    // show, read, write and calibrate: one object each, with what the command did.
+    void show()
+    {
+        const CliResult result =
+            RunCli({QStringLiteral("show"), Example, QStringLiteral("--json")}, m_environment);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        const QList<QJsonObject> objects = JsonLines(result);
+        QCOMPARE(objects.size(), 1);
+        const QJsonObject &show = objects.first();
+        QCOMPARE(show.value("command").toString(), QStringLiteral("show"));
+        QCOMPARE(show.value("file").toString(), Example);
+        QCOMPARE(show.value("loadResult").toInt(-2), 1);
+        QCOMPARE(show.value("type").toString(), QStringLiteral("PX-26C"));
+        QCOMPARE(show.value("outputs").toInt(), 6);
+        const QJsonArray columns = show.value("columns").toArray();
+        QCOMPARE(columns.size(), 3);
+        QCOMPARE(columns.at(1).toObject().value("from").toDouble(), 2.5);
+        QCOMPARE(columns.at(1).toObject().value("to").toDouble(), 5.02);
+        QCOMPARE(columns.at(1).toObject().value("outputs").toString(), QStringLiteral("000011"));
+        QCOMPARE(show.value("calibration").toObject().value("hyst").toDouble(), 0.12);
+        QVERIFY(!show.contains("messages"));
+        // The lines for people went to standard error.
+        QVERIFY2(result.err.startsWith(QStringLiteral("výsledek načtení: 1\n")),
+                 qPrintable(result.err));
+    }
+
+    void showNotAProject()
+    {
+        const CliResult result =
+            RunCli({QStringLiteral("show"), Fixture("profile-lf.ini"), QStringLiteral("--json")},
+                   m_environment);
+        QCOMPARE(result.exitCode, 2);
+        const QList<QJsonObject> objects = JsonLines(result);
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first().value("loadResult").toInt(), -1);
+        QVERIFY(!objects.first().contains("columns"));
+        const QJsonArray messages = objects.first().value("messages").toArray();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).toObject().value("code").toString(), QStringLiteral("E063"));
+        QVERIFY(messages.at(0).toObject().value("text").toString().startsWith("E063: "));
+    }
+
+    void moduleCommands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("result");
+        // The calibration checks only the firmware, without decoding the module's identity.
+        QTest::addColumn<bool>("identity");
+        QTest::newRow("read") << QStringList{QStringLiteral("read"), QStringLiteral("read.prj")}
+                              << QString() << true;
+        QTest::newRow("write") << QStringList{QStringLiteral("--yes"), QStringLiteral("write"),
+                                              Example}
+                               << QStringLiteral("written") << true;
+        QTest::newRow("calibrate")
+            << QStringList{QStringLiteral("--yes"), QStringLiteral("calibrate"), Example}
+            << QStringLiteral("written") << false;
+    }
+    void moduleCommands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, result);
+        QFETCH(bool, identity);
+        QVERIFY(m_sim.start({QStringLiteral("--firmware"), QStringLiteral("1.62")}));
+        for (QString &argument : arguments)
+            if (argument == QLatin1String("read.prj"))
+                argument = m_dir.filePath(argument);
+        const CliResult run = this->run(arguments + QStringList{QStringLiteral("--json")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
+        const QList<QJsonObject> objects = JsonLines(run);
+        QVERIFY2(objects.size() == 1, qPrintable(run.describe()));
+        const QJsonObject &object = objects.first();
+        QCOMPARE(object.value("status").toInt(-1), 0);
+        if (identity) {
+            QCOMPARE(object.value("firmware").toString(), QStringLiteral("1.62"));
+            QCOMPARE(object.value("outputs").toInt(), 6);
+        }
+        if (!result.isEmpty())
+            QCOMPARE(object.value("result").toString(), result);
+    }
+
+    // A failure that has no message code still says what went wrong.
+    void failureWithoutCode()
+    {
+        QVERIFY(m_sim.start());
+        const QString output = m_dir.filePath(QStringLiteral("missing-folder/report.txt"));
+        const CliResult result =
+            run({QStringLiteral("compare"), Example, QStringLiteral("--output"), output,
+                 QStringLiteral("--json")});
+        QCOMPARE(result.exitCode, 2);
+        const QList<QJsonObject> objects = JsonLines(result);
+        QVERIFY2(objects.size() == 1, qPrintable(result.describe()));
+        const QJsonArray messages = objects.first().value("messages").toArray();
+        QVERIFY2(!messages.isEmpty(), qPrintable(result.describe()));
+        const QJsonObject last = messages.last().toObject();
+        QCOMPARE(last.value("code").toString(), QString());
+        QVERIFY2(last.value("text").toString().contains(output), qPrintable(result.describe()));
+    }
+
+    void ports()
+    {
+        QFile settings(m_dir.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Ports]\r\nCOM2=/dev/serial/by-id/usb-Vorlix-if00\r\n");
+        settings.close();
+        const CliResult result =
+            RunCli({QStringLiteral("ports"), QStringLiteral("--json")}, m_environment);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        const QList<QJsonObject> objects = JsonLines(result);
+        QCOMPARE(objects.size(), 1);
+        QVERIFY(objects.first().value("devices").isArray());
+        QCOMPARE(objects.first().value("ports").toObject(),
+                 (QJsonObject{{"COM1", "/dev/ttyS0"},
+                              {"COM2", "/dev/serial/by-id/usb-Vorlix-if00"},
+                              {"COM3", "/dev/ttyS2"},
+                              {"COM4", "/dev/ttyS3"}}));
+        for (const QJsonValue &device : objects.first().value("devices").toArray())
+            for (const char *key : {"device", "byId", "description", "manufacturer", "vendorId",
+                                    "productId", "serialNumber"})
+                QVERIFY2(device.toObject().contains(QLatin1String(key)), key);
+        QVERIFY(settings.remove());
     }
 
     void verify_data()
@@ -96,6 +223,13 @@ private slots:
         QCOMPARE(verify.value("status").toInt(-1), status);
         QCOMPARE(verify.value("result").toString(), answer);
         QCOMPARE(JsonStrings(verify.value("codes")), codes);
+        // The module answered: its identity is part of the result.
+        QCOMPARE(verify.value("firmware").toString(), firmware);
+        QCOMPARE(verify.value("type").toString(), QStringLiteral("PX-26C"));
+        QCOMPARE(verify.value("adcBits").toInt(), 8);
+        for (const QJsonValue &message : verify.value("messages").toArray())
+            QVERIFY(message.toObject().value("text").toString().startsWith(
+                message.toObject().value("code").toString() + QStringLiteral(": ")));
     }
 
     // A fresh module holds hysteresis 0, the project 0.12 V.

@@ -140,8 +140,9 @@ private slots:
         }
         QCOMPARE(lines.mid(3), (QStringList{"Modulů celkem: 3", "Zapsáno a ověřeno: 2", "Chyba: 1",
                                             "     " + Differs + ": 1"}));
-        // The bell rang once, for the failure; the log went to standard error.
-        QCOMPARE(result.err.count(QLatin1Char('\a')), 1);
+        // The failure rings no bell here: standard error is a pipe, not a terminal, and a bell
+        // would only land in a file. The log went to standard error.
+        QCOMPARE(result.err.count(QLatin1Char('\a')), 0);
         QCOMPARE(result.err.count(QStringLiteral("Verifikace zapsaných dat ... data nesouhlasí")),
                  1);
 

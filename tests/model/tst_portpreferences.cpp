@@ -57,11 +57,32 @@ private slots:
         QCOMPARE(DeviceForPortName(QStringLiteral("COM3"), settings), com3);
     }
 
+    void backupsKept_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("missing") << QByteArray() << 200;
+        QTest::newRow("set") << QByteArray("[Preferences]\r\nBackupsKept=5\r\n") << 5;
+        QTest::newRow("0 keeps all") << QByteArray("[Preferences]\r\nBackupsKept=0\r\n") << 0;
+        QTest::newRow("negative") << QByteArray("[Preferences]\r\nBackupsKept=-3\r\n") << 200;
+        QTest::newRow("not a number") << QByteArray("[Preferences]\r\nBackupsKept=all\r\n") << 200;
+    }
+    void backupsKept()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, kept);
+        ProgramSettings settings;
+        settings.backupsKept = 7;
+        ReadPortPreferences(ProfileDocument::fromBytes(ini), settings);
+        QCOMPARE(settings.backupsKept, kept);
+    }
+
     void writtenKeysReadBack()
     {
         ProgramSettings settings;
         settings.port = 3;
         settings.compareAfterWrite = 1;
+        settings.backupsKept = 12;
         settings.portDevices.insert(QStringLiteral("COM4"), QStringLiteral("/dev/ttyACM1"));
         ProfileDocument document;
         WritePortPreferences(document, settings);
@@ -71,6 +92,7 @@ private slots:
         ReadPortPreferences(document, back);
         QCOMPARE(int(back.port), 3);
         QCOMPARE(int(back.compareAfterWrite), 1);
+        QCOMPARE(back.backupsKept, 12);
         QCOMPARE(DeviceForPortName(QStringLiteral("COM4"), back), QStringLiteral("/dev/ttyACM1"));
     }
 

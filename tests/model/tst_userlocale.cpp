@@ -19,6 +19,7 @@ private Q_SLOTS:
     void dateTimeText_data();
     void dateTimeText();
     void chosenLocaleOverridesSystem();
+    void czechWhateverTheLocale();
     void fixedClock();
 };
 
@@ -50,6 +51,19 @@ void TestUserLocale::chosenLocaleOverridesSystem()
     QCOMPARE(UserLongTimeFormat(), QStringLiteral("H:mm:ss"));
     ResetUserLocale();
     QCOMPARE(UserLocale(), QLocale::system());
+}
+
+// The C locale would write "8 Jan 2004 14:05:09"; Vorlix's Czech documents never do.
+void TestUserLocale::czechWhateverTheLocale()
+{
+    const QDateTime moment(QDate(2004, 1, 8), QTime(14, 5, 9));
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SetUserLocale(locale);
+        QCOMPARE(CzechDateTimeText(moment), QStringLiteral("8.1.2004 14:05:09"));
+        QCOMPARE(UserDateTimeFromText(UserDateTimeText(moment)), moment);
+    }
+    QVERIFY(!UserDateTimeFromText(QStringLiteral("dosud neuloženo")).isValid());
+    ResetUserLocale();
 }
 
 void TestUserLocale::fixedClock()

@@ -29,9 +29,28 @@ id=cz.vorlix.Vorlix
 share=$prefix/share
 for file in bin/vorlix bin/vorlix-cli bin/vorlix-modsim \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/vorlix.xml \
-    share/icons/hicolor/scalable/apps/$id.svg \
-    share/man/man1/vorlix.1 share/man/man1/vorlix-cli.1 share/man/man1/vorlix-modsim.1; do
+    share/icons/hicolor/scalable/apps/$id.svg; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
+done
+# Each program's manual page in English and Czech, and each package's copyright and changelog,
+# compressed as Debian wants them (gzip -9n: no name, no time stamp).
+for package in vorlix vorlix-cli vorlix-modsim; do
+    for file in share/man/man1/$package.1.gz share/man/cs/man1/$package.1.gz \
+        share/doc/$package/changelog.gz; do
+        [[ -f $prefix/$file ]] || fail "$file is not installed"
+        gzip -t "$prefix/$file" || fail "$file is no gzip file"
+        [[ $(od -An -tu4 -j4 -N4 "$prefix/$file" | tr -d ' ') == 0 ]] ||
+            fail "$file carries a time stamp"
+    done
+    grep -q '^License: Expat' "$prefix/share/doc/$package/copyright" ||
+        fail "share/doc/$package/copyright names no licence"
+    if command -v man >/dev/null; then
+        for page in share/man/man1/$package.1.gz share/man/cs/man1/$package.1.gz; do
+            warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/$page" 2>&1 \
+                >/dev/null)
+            [[ -z $warnings ]] || fail "$page: $warnings"
+        done
+    fi
 done
 for size in 16 24 32 48 64 128 256; do
     png=$share/icons/hicolor/${size}x${size}/apps/$id.png
@@ -55,12 +74,34 @@ if [[ -f $(dirname "$0")/../../cli/completion/vorlix-cli ]]; then
         done
         [[ $(complete_words vorlix-cli write --c) == --compare ]] ||
             fail "the completion offers \"$(complete_words vorlix-cli write --c)\" for write --c"
+        # After --port: the port names, and device paths (here /dev/tty, which every machine has).
+        [[ " $(complete_words vorlix-cli --port "") " == *" COM1 COM2 COM3 COM4 "* ]] ||
+            fail "the completion offers \"$(complete_words vorlix-cli --port "")\" after --port"
+        [[ " $(complete_words vorlix-cli --port /dev/tt) " == *" /dev/tty "* ]] ||
+            fail "the completion offers no device path after --port /dev/tt"
     fi
 fi
 
 version=$("$prefix/bin/vorlix-cli" --version)
 [[ $version =~ ^vorlix-cli\ [0-9]+(\.[0-9]+)+$ ]] ||
     fail "vorlix-cli --version printed \"$version\""
+# A bench installs vorlix-cli without the desktop stack: it links no widgets, directly or through
+# QtPrintSupport.
+if command -v ldd >/dev/null; then
+    ! ldd "$prefix/bin/vorlix-cli" | grep -E 'libQt6(Widgets|PrintSupport)' ||
+        fail "vorlix-cli links Qt's widgets"
+    ! ldd "$prefix/bin/vorlix-modsim" | grep -E 'libQt6(Widgets|Gui)' ||
+        fail "vorlix-modsim links QtGui or QtWidgets"
+fi
+# The window answers --version and --help without a display, and without Qt's warnings.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR)
+window_version=$("${no_display[@]}" "$prefix/bin/vorlix" --version 2>"$tmp/stderr") ||
+    fail "vorlix --version failed without a display: $(cat "$tmp/stderr")"
+[[ $window_version == "Vorlix ${version#vorlix-cli }" && ! -s $tmp/stderr ]] ||
+    fail "vorlix --version printed \"$window_version\" and \"$(cat "$tmp/stderr")\""
+"${no_display[@]}" "$prefix/bin/vorlix" --help >"$tmp/help" 2>&1 ||
+    fail "vorlix --help failed without a display: $(cat "$tmp/help")"
+grep -q -- '--version' "$tmp/help" || fail "vorlix --help printed \"$(cat "$tmp/help")\""
 
 desktop-file-validate "$share/applications/$id.desktop"
 metainfo=$share/metainfo/$id.metainfo.xml
