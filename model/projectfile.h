@@ -18,8 +18,10 @@ enum class LoadResult {
     Intact = 1        // loaded as stored
 };
 
-// Replaces the project's contents by the file's, repairing what is missing or unusable.
-LoadResult readProjectFile(const QString &fileName, Project &project);
+// Replaces the project's contents by the file's, repairing what is missing or unusable. *failed
+// (when given) tells whether an unexpected failure (reported) ended the loading on the way: the
+// project then holds what was read up to it, and the result is Repaired.
+LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed = nullptr);
 // Writes the project and sets its date-time text to the moment written; false when it has no
 // table or the file could not be written (the failure is reported then). The old file is replaced
 // whole or not at all.
