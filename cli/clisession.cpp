@@ -301,9 +301,9 @@ QJsonObject CliSession::jsonResult(int status) const
     return object;
 }
 
-LoadResult CliSession::readCurrentProject()
+LoadResult CliSession::readCurrentProject(bool *failed)
 {
-    const LoadResult code = readProjectFile(m_request.file, m_host.current());
+    const LoadResult code = readProjectFile(m_request.file, m_host.current(), failed);
     if (code != LoadResult::NotAProject)
         m_host.setProjectFileName(m_request.file);
     return code;
@@ -311,10 +311,12 @@ LoadResult CliSession::readCurrentProject()
 
 bool CliSession::loadProject()
 {
-    return reportLoad(readCurrentProject());
+    bool failed = false;
+    const LoadResult code = readCurrentProject(&failed);
+    return reportLoad(code, failed);
 }
 
-bool CliSession::reportLoad(LoadResult code)
+bool CliSession::reportLoad(LoadResult code, bool failed)
 {
     if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
@@ -322,12 +324,15 @@ bool CliSession::reportLoad(LoadResult code)
     }
     if (code == LoadResult::Repaired)
         warn(ProjectFileText::E011 + QLatin1Char('\n') + ProjectFileText::E011Continued);
-    return true;
+    if (failed)
+        warn(ProjectFileText::LoadFailed);
+    return !failed;
 }
 
 int CliSession::show()
 {
-    const LoadResult code = readCurrentProject();
+    bool failed = false;
+    const LoadResult code = readCurrentProject(&failed);
     const Project &project = m_host.current();
     print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
     if (code == LoadResult::NotAProject) {
@@ -340,6 +345,10 @@ int CliSession::show()
     }
     for (const QString &line : ProjectLines(project))
         print(line);
+    if (failed) {
+        warn(ProjectFileText::LoadFailed);
+        return CliExit::Failure;
+    }
     return CliExit::Success;
 }
 
@@ -456,8 +465,12 @@ int CliSession::diff()
     const QString &secondFile = m_request.arguments.at(1);
     Project first;
     Project second;
-    const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
-    const bool secondLoaded = reportLoad(readProjectFile(secondFile, second));
+    bool firstFailed = false;
+    bool secondFailed = false;
+    const LoadResult firstCode = readProjectFile(m_request.file, first, &firstFailed);
+    const bool firstLoaded = reportLoad(firstCode, firstFailed);
+    const LoadResult secondCode = readProjectFile(secondFile, second, &secondFailed);
+    const bool secondLoaded = reportLoad(secondCode, secondFailed);
     // The second file stands where the module stands in a comparison with the module.
     const auto result = [&](int status) {
         QJsonObject object = jsonResult(status);
@@ -490,7 +503,9 @@ int CliSession::diff()
 int CliSession::sheet()
 {
     SheetContent content;
-    if (!reportLoad(readProjectFile(m_request.file, content.project)))
+    bool failed = false;
+    const LoadResult code = readProjectFile(m_request.file, content.project, &failed);
+    if (!reportLoad(code, failed))
         return CliExit::Failure;
     content.fileName = m_request.file;
     content.printed = QDateTime::currentDateTime();

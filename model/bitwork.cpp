@@ -82,6 +82,16 @@ QString Dec2Bin(BitValue value, quint8 width)
     QString text;
     guardedVoid(QStringLiteral("BitWork.Dec2Bin"), [&](Steps &at) {
         at(10);
+        // No bit of a value that fits can fail below bit 31: the text is made at once.
+        if (value.fits() && width <= HighestBit + 1) {
+            const qint32 bits = value.toInt32();
+            text = QString(width, QLatin1Char('0'));
+            for (int bit = 0; bit < width; ++bit) {
+                if ((bits >> bit) & 1)
+                    text[width - 1 - bit] = QLatin1Char('1');
+            }
+            return;
+        }
         text.reserve(width);
         for (int bit = 0; bit < width; ++bit) {
             at(20);

@@ -33,6 +33,7 @@ public:
 
     // The 32-bit value; raises ErrNo::Overflow when it does not fit.
     qint32 toInt32() const;
+    bool fits() const { return m_fits; }
 
 private:
     bool m_fits = true;

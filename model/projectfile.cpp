@@ -218,7 +218,7 @@ QString readDateAndTime(const ProfileDocument &document)
         const int lengths[] = {4, 2, 2, 2, 2, 2};
         int fields[6] = {};
         for (int i = 0; i < 6; ++i) {
-            const QString field = stored.mid(starts[i], lengths[i]);
+            const QStringView field = QStringView(stored).mid(starts[i], lengths[i]);
             bool digits = !field.isEmpty();
             for (const QChar ch : field)
                 digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');

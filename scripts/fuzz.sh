@@ -25,7 +25,8 @@ cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 # The project target saves a file per input: keep its folder in memory where there is one.
 [[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+# No allocation stacks: recording them takes half the time of a run.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:malloc_context_size=0
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/findings"
