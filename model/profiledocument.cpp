@@ -350,7 +350,11 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 
     const char *data = document.m_bytes.constData();
     const qsizetype size = document.m_bytes.size();
-    document.m_lines.reserve(std::count(data + start, data + size, '\n') + 1);
+    const qsizetype lines = std::count(data + start, data + size, '\n') + 1;
+    document.m_lines.reserve(lines);
+    // Every section line holds a "[".
+    document.m_sections.reserve(
+        std::min<qsizetype>(lines, std::count(data + start, data + size, '[')) + 1);
     while (start < size) {
         const void *newline = std::memchr(data + start, '\n', size_t(size - start));
         const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;

@@ -69,11 +69,21 @@ QString lineKey(int piece)
     return numberedKey(QLatin1StringView("Line"), piece, LineKeyDigits);
 }
 
-// The stored date and time: yyyy-MM-dd-HH-mm-ss.
-QString storedDateTime(const QDateTime &moment)
+// The moment of a save, taken apart once: every local-time conversion asks the system's time zone
+// again.
+struct SaveMoment
 {
-    return moment.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
-}
+    QDateTime moment;
+    QDate date;
+    QTime time;
+
+    QString shown() const { return UserDateTimeText(date, time); }
+    // The stored form: yyyy-MM-dd-HH-mm-ss.
+    QString stored() const
+    {
+        return date.toString(u"yyyy-MM-dd") + QLatin1Char('-') + time.toString(u"HH-mm-ss");
+    }
+};
 
 // True when the value is the marker's text ("-100"): a key stored as its marker is missing.
 bool isMarkerText(QByteArrayView text, qint64 marker)
@@ -191,14 +201,17 @@ bool readDescription(const ProfileDocument &document, Project &project)
     });
 }
 
-QDateTime writeDateAndTime(ProfileDocument &document)
+SaveMoment writeDateAndTime(ProfileDocument &document)
 {
-    return guarded(QStringLiteral("CHardware.SaveDateAndTime"), QDateTime(), [&](Steps &at) {
+    return guarded(QStringLiteral("CHardware.SaveDateAndTime"), SaveMoment(), [&](Steps &at) {
         at(10);
-        const QDateTime moment = CurrentDateTime();
+        SaveMoment now;
+        now.moment = CurrentDateTime();
+        now.date = now.moment.date();
+        now.time = now.moment.time();
         at(20);
-        IniKeySet(document, SectionInfo, KeyDateTime, storedDateTime(moment));
-        return moment;
+        IniKeySet(document, SectionInfo, KeyDateTime, now.stored());
+        return now;
     });
 }
 
@@ -336,7 +349,7 @@ bool writeProjectFile(const QString &fileName, Project &project)
         at(60);
         writeDescription(document, project);
         at(70);
-        const QDateTime moment = writeDateAndTime(document);
+        const SaveMoment moment = writeDateAndTime(document);
         at(80);
         writeCalibData(document, project);
         at(90);
@@ -344,7 +357,7 @@ bool writeProjectFile(const QString &fileName, Project &project)
         if (!document.write(fileName, &errorNumber))
             raiseFileFailure(errorNumber, fileName);
         at(100);
-        project.setDateTimeText(UserDateTimeText(moment));
+        project.setDateTimeText(moment.shown());
         return true;
     });
 }
@@ -479,10 +492,10 @@ QDateTime writeProjectDateTime(const QString &fileName, Project &project)
     ProfileDocument document;
     if (!readForUpdate(document, fileName))
         return QDateTime();
-    const QDateTime moment = writeDateAndTime(document);
+    const SaveMoment moment = writeDateAndTime(document);
     if (document.write(fileName))
-        project.setDateTimeText(UserDateTimeText(moment));
-    return moment;
+        project.setDateTimeText(moment.shown());
+    return moment.moment;
 }
 
 QString readProjectDateTime(const QString &fileName)
