@@ -214,6 +214,7 @@ void ProfileDocument::linkAfter(qint32 section, qint32 previous, qint32 line)
     }
     if (s.last == previous)
         s.last = line;
+    ++s.lines;
 }
 
 void ProfileDocument::grow(QList<Slot> &table, qsizetype used)
@@ -362,7 +363,7 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
         if (length > 0 && data[end - 1] == '\r')
             --length;
         if (isSectionLine(QByteArrayView(data + start, length))) {
-            document.m_sections.append(Section{quint32(start), quint32(length), -1, -1, true});
+            document.m_sections.append(Section{quint32(start), quint32(length), -1, -1, 0, true});
         } else {
             if (document.m_sections.isEmpty())
                 document.m_sections.append(Section{}); // lines before the first section
@@ -495,13 +496,14 @@ QString ProfileDocument::value(QStringView section, QStringView key) const
                            : FromCodePage(bytes);
 }
 
-QList<QByteArrayView> ProfileDocument::numberedValueBytes(QStringView section, QStringView prefix,
-                                                          int digits, int last) const
+QList<ProfileDocument::NumberedValue>
+ProfileDocument::numberedValues(QStringView section, QStringView prefix, int digits, int last) const
 {
-    QList<QByteArrayView> values(std::max(last, 0));
+    QList<NumberedValue> values;
     const qint32 found = last >= 1 ? findSection(section) : -1;
     if (found < 0)
         return values;
+    values.reserve(std::min(m_sections.at(found).lines, last));
     FoldedName folded;
     foldName(prefix, folded);
     const char16_t *table = CodePageNames().folded;
@@ -524,10 +526,19 @@ QList<QByteArrayView> ProfileDocument::numberedValueBytes(QStringView section, Q
             matches = ch >= u'0' && ch <= u'9';
             number = number * 10 + (ch - u'0');
         }
-        if (!matches || number < 1 || number > last || !values.at(number - 1).isNull())
-            continue; // the first entry of a key stays
-        values[number - 1] = bytesOf(line.start + line.valueStart, line.length - line.valueStart);
+        if (matches && number >= 1 && number <= last)
+            values.append({int(number),
+                           bytesOf(line.start + line.valueStart, line.length - line.valueStart)});
     }
+    // In rising order; of a key written twice the first entry stays.
+    std::stable_sort(
+        values.begin(), values.end(),
+        [](const NumberedValue &a, const NumberedValue &b) { return a.number < b.number; });
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const NumberedValue &a, const NumberedValue &b) {
+                                 return a.number == b.number;
+                             }),
+                 values.end());
     return values;
 }
 
@@ -537,7 +548,7 @@ void ProfileDocument::setValue(QStringView section, QStringView key, const QStri
     qint32 found = findSection(section);
     if (found < 0) {
         const QByteArray header = '[' + ToCodePage(section) + ']';
-        m_sections.append(Section{store(header), quint32(header.size()), -1, -1, true});
+        m_sections.append(Section{store(header), quint32(header.size()), -1, -1, 0, true});
         found = qint32(m_sections.size() - 1);
         indexSection(found);
         const QByteArray entry = ToCodePage(key) + '=' + encoded;

@@ -56,11 +56,17 @@ public:
     // The same as the bytes in the file (Windows-1250); a null view when the section or the key is
     // absent. The view is valid until the document changes.
     QByteArrayView valueBytes(QStringView section, QStringView key) const;
-    // The values of the keys made of `prefix` and a number from 1 to `last` written with at least
-    // `digits` digits ("Range01", "Range100", "Line001"): element n - 1 holds the bytes of key n,
-    // a null view where that key is absent. One pass over the section, whatever `last` is.
-    QList<QByteArrayView> numberedValueBytes(QStringView section, QStringView prefix, int digits,
-                                             int last) const;
+    // The keys made of `prefix` and a number from 1 to `last` written with at least `digits`
+    // digits ("Range01", "Range100", "Line001"), as a key read on its own finds them: the number
+    // and the stored bytes of each key present, in rising order of the numbers. One pass over the
+    // section, whatever `last` is; the views are valid until the document changes.
+    struct NumberedValue
+    {
+        int number = 0;
+        QByteArrayView bytes;
+    };
+    QList<NumberedValue> numberedValues(QStringView section, QStringView prefix, int digits,
+                                        int last) const;
 
     // Replaces the key's value in place or adds the key (and its section). A line break or NUL
     // ends the value: a value can only be one line of the file.
@@ -88,6 +94,7 @@ private:
         quint32 length = 0;
         qint32 first = -1; // its first and last line
         qint32 last = -1;
+        qint32 lines = 0;
         bool hasHeader = false; // false for the lines before the first section
     };
     // One place of an open-addressing table: the name's hash and the section or line it names.

@@ -76,7 +76,7 @@ std::optional<qint64> IniBytesToWhole(QByteArrayView bytes, qint64 minimum, qint
 // The key's stored bytes as IniKeyGet reads them, before the default: cut to 254 characters; a
 // null view when the key or its section is absent. The view is valid until the document changes.
 QByteArrayView IniValueBytes(const ProfileDocument &document, QStringView section, QStringView key);
-// The cut alone, for values taken from ProfileDocument::numberedValueBytes().
+// The cut alone, for values taken from ProfileDocument::numberedValues().
 QByteArrayView IniValueBytes(QByteArrayView stored);
 
 } // namespace Vorlix

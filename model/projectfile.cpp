@@ -176,19 +176,19 @@ bool readDescription(const ProfileDocument &document, Project &project)
             document, SectionDescription, QStringLiteral("Length"), MissingInfo, label, 20);
         if (!length)
             return false;
-        const QList<QByteArrayView> pieces = document.numberedValueBytes(
+        const QList<ProfileDocument::NumberedValue> pieces = document.numberedValues(
             SectionDescription, QStringLiteral("Line"), LineKeyDigits, *length);
         qsizetype size = 0;
-        for (const QByteArrayView piece : pieces)
-            size += IniValueBytes(piece).size();
+        for (const ProfileDocument::NumberedValue &piece : pieces)
+            size += IniValueBytes(piece.bytes).size();
         // The pieces are undone one by one (an escape never spans two) into the code page's
         // bytes, and the whole decoded once.
         QByteArray text;
         text.reserve(size);
-        bool complete = true;
-        for (const QByteArrayView piece : pieces) {
+        bool complete = pieces.size() == std::max<int>(*length, 0);
+        for (const ProfileDocument::NumberedValue &piece : pieces) {
             at(30);
-            const QByteArrayView escaped = IniValueBytes(piece);
+            const QByteArrayView escaped = IniValueBytes(piece.bytes);
             if (escaped.isEmpty()) {
                 complete = false;
                 continue;
@@ -315,7 +315,12 @@ bool readCalibData(const ProfileDocument &document, Project &project)
 
 } // namespace
 
-bool writeProjectFile(const QString &fileName, Project &project)
+namespace {
+
+// A save: the old document is loaded (left empty for a new file), the keys set by the rules, and
+// the document stored; both may raise a failure.
+template <typename Load, typename Store>
+bool saveProject(Project &project, Load load, Store store)
 {
     return guarded(QStringLiteral("CHardware.Save"), false, [&](Steps &at) {
         at(10);
@@ -324,8 +329,7 @@ bool writeProjectFile(const QString &fileName, Project &project)
             return false;
         at(20);
         ProfileDocument document;
-        if (!readForUpdate(document, fileName))
-            raiseFileFailure(ErrNo::PathFileAccessError, fileName);
+        load(document);
         at(30);
         IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
         IniKeySet(document, SectionInfo, QStringLiteral("HWType"),
@@ -353,16 +357,44 @@ bool writeProjectFile(const QString &fileName, Project &project)
         at(80);
         writeCalibData(document, project);
         at(90);
-        int errorNumber = 0;
-        if (!document.write(fileName, &errorNumber))
-            raiseFileFailure(errorNumber, fileName);
+        store(document);
         at(100);
         project.setDateTimeText(moment.shown());
         return true;
     });
 }
 
-LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed)
+} // namespace
+
+bool writeProjectFile(const QString &fileName, Project &project)
+{
+    return saveProject(
+        project,
+        [&](ProfileDocument &document) {
+            if (!readForUpdate(document, fileName))
+                raiseFileFailure(ErrNo::PathFileAccessError, fileName);
+        },
+        [&](const ProfileDocument &document) {
+            int errorNumber = 0;
+            if (!document.write(fileName, &errorNumber))
+                raiseFileFailure(errorNumber, fileName);
+        });
+}
+
+QByteArray projectFileBytes(Project &project)
+{
+    QByteArray bytes;
+    saveProject(
+        project, [](ProfileDocument &) {},
+        [&](const ProfileDocument &document) { bytes = document.toBytes(); });
+    return bytes;
+}
+
+namespace {
+
+// A load: the document comes from `load` (false: no document, not a project).
+template <typename Load>
+LoadResult loadProject(Project &project, bool *failed, Load load)
 {
     const QString label = QStringLiteral("CHardware.Load");
     // When an unexpected failure ends here after the record was touched, the record counts as
@@ -371,7 +403,7 @@ LoadResult readProjectFile(const QString &fileName, Project &project, bool *fail
     const bool finished = guardedVoid(label, [&](Steps &at) {
         at(10);
         ProfileDocument document;
-        if (document.read(fileName, ProjectFileMaxSize) != ProfileDocument::ReadResult::Read)
+        if (!load(document))
             return;
         at(20);
         if (IniValueBytes(document, SectionHeader, QStringLiteral("Ident")) != ProjectIdentBytes)
@@ -419,18 +451,16 @@ LoadResult readProjectFile(const QString &fileName, Project &project, bool *fail
                                   MissingInfo, label, 80);
         repaired |= !whole;
         const int count = whole.value_or(0);
-        const QList<QByteArrayView> limits = document.numberedValueBytes(
-            SectionRanges, QStringLiteral("Range"), TableKeyDigits, count);
-        const QList<QByteArrayView> patterns = document.numberedValueBytes(
+        const QList<ProfileDocument::NumberedValue> limits =
+            document.numberedValues(SectionRanges, QStringLiteral("Range"), TableKeyDigits, count);
+        const QList<ProfileDocument::NumberedValue> patterns = document.numberedValues(
             SectionOutputs, QStringLiteral("Output"), TableKeyDigits, count);
+        repaired |= limits.size() < count;
         // Limits must rise on the four-decimal device scale of the range just read.
         Fixed4 previous = project.toDeviceRange(0.0);
-        for (int column = 1; column <= count; ++column) {
-            const QByteArrayView stored = limits.at(column - 1);
-            if (stored.isNull()) {
-                repaired = true;
-                continue;
-            }
+        qsizetype nextPattern = 0; // both lists rise
+        for (const ProfileDocument::NumberedValue &column : limits) {
+            const QByteArrayView stored = column.bytes;
             at(90);
             const std::optional<double> limit = numberValue(stored, MissingInfo);
             if (!limit) {
@@ -451,7 +481,12 @@ LoadResult readProjectFile(const QString &fileName, Project &project, bool *fail
                 continue;
             }
             at(100);
-            const QByteArrayView pattern = IniValueBytes(patterns.at(column - 1));
+            while (nextPattern < patterns.size() && patterns.at(nextPattern).number < column.number)
+                ++nextPattern;
+            const QByteArrayView pattern =
+                nextPattern < patterns.size() && patterns.at(nextPattern).number == column.number
+                    ? IniValueBytes(patterns.at(nextPattern).bytes)
+                    : QByteArrayView();
             table.add(TableColumn(Bin2Dec(pattern).toInt32(), *limit));
             previous = *device;
         }
@@ -469,6 +504,25 @@ LoadResult readProjectFile(const QString &fileName, Project &project, bool *fail
     if (failed)
         *failed = !finished;
     return result;
+}
+
+} // namespace
+
+LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed)
+{
+    return loadProject(project, failed, [&](ProfileDocument &document) {
+        return document.read(fileName, ProjectFileMaxSize) == ProfileDocument::ReadResult::Read;
+    });
+}
+
+LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *failed)
+{
+    return loadProject(project, failed, [&](ProfileDocument &document) {
+        if (bytes.size() > ProjectFileMaxSize)
+            return false;
+        document = ProfileDocument::fromBytes(bytes);
+        return true;
+    });
 }
 
 void writeProjectDescription(const QString &fileName, const Project &project)

@@ -366,15 +366,20 @@ void TestProfileFile::numberedValues()
     QFETCH(int, last);
     QFETCH(QStringList, values);
     const ProfileDocument document = ProfileDocument::fromBytes(bytes);
-    const QList<QByteArrayView> found = document.numberedValueBytes(u"t", u"Range", 2, last);
-    QStringList texts;
-    for (const QByteArrayView value : found)
-        texts.append(value.isNull() ? QStringLiteral("-") : FromCodePage(value));
+    const QList<ProfileDocument::NumberedValue> found =
+        document.numberedValues(u"t", u"Range", 2, last);
+    QStringList texts(last, QStringLiteral("-"));
+    int previous = 0;
+    for (const ProfileDocument::NumberedValue &value : found) {
+        QVERIFY(value.number > previous); // rising, each once
+        previous = value.number;
+        texts[value.number - 1] = FromCodePage(value.bytes);
+    }
     QCOMPARE(texts, values);
     // Each agrees with the key read on its own.
     for (int n = 1; n <= last; ++n) {
         const QString key = QStringLiteral("Range%1").arg(n, 2, 10, QLatin1Char('0'));
-        QCOMPARE(document.value(u"T", key).isNull(), found.at(n - 1).isNull());
+        QCOMPARE(document.value(u"T", key).isNull(), texts.at(n - 1) == QStringLiteral("-"));
     }
 }
 

@@ -111,6 +111,15 @@ void TestProjectFile::exampleWrittenByteForByte()
     QVERIFY(expected.startsWith("[HEADER]\r\nIdent=PROJECT_TORVEL\r\n"));
     QCOMPARE(readBytes(name), expected);
     QCOMPARE(hw.dateTimeText(), QStringLiteral("8.1.2004 14:05:09"));
+    // The same rules on bytes, without the disk.
+    Project again;
+    fillExample(again);
+    QCOMPARE(projectFileBytes(again), expected);
+    Project fromBytes;
+    QCOMPARE(readProjectBytes(expected, fromBytes), LoadResult::Intact);
+    QCOMPARE(projectFileBytes(fromBytes), expected);
+    QCOMPARE(readProjectBytes(QByteArray("[HEADER]\r\nIdent=project_torvel\r\n"), fromBytes),
+             LoadResult::NotAProject);
 }
 
 void TestProjectFile::exampleLoads()
