@@ -3,19 +3,20 @@
 //
 //   bench_startup [runs]     (default 10; run it under the platform to measure, e.g. xvfb-run)
 //
-// Each run is a fresh process (this program started again with --child) that does what the
-// program does at start-up, on a settings file of its own: the application object, the user
-// interface, frmMain with Form_Load, show, and the wait until the window is exposed. A run reports
-// the time from its process start (the kernel's start time, so loading the libraries counts) and
-// from main() to the exposed window, the processor time it used until then, and the resident and
-// proportional memory after one idle second. Each run is paired with a run of --minimal: a
-// QApplication and a QMainWindow of the program's window size, shown and exposed the same way.
-// The parent prints the median and the worst run, and the ratios program / minimal window of
-// each pair as minimum, median and maximum. Goals: first paint 1.05, idle PSS 1.10; 250 ms, 60 MB.
+// Each run is a fresh process (this program started again with --child) that runs the program's
+// own start-up routine (StartVorlix) on a settings file of its own and waits until the window is
+// exposed; what the start-up leaves for after the first paint runs in the idle second. A run
+// reports the time from its process start (the kernel's start time, so loading the libraries
+// counts) and from main() to the exposed window, the processor time it used until then, and the
+// resident and proportional memory after one idle second. Each run is paired with a run of
+// --minimal: a QApplication and a QMainWindow of the program's window size, shown and exposed the
+// same way. The parent prints the median and the worst run, and the ratios program / minimal window
+// of each pair as minimum, median and maximum. Goals: first paint 1.05, idle PSS 1.10; 250 ms, 60
+// MB.
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/qtuserinterface.h"
+#include "app/startup.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -75,17 +76,20 @@ double memoryMb(const QString &file, const QByteArray &field)
 
 void report(const QElapsedTimer &sinceMain, const QSize &size);
 
-int child(int argc, char **argv)
+// The program's own start-up routine up to its shown window, on a settings file of its own.
+int child(char **argv)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
+    int argc = 1; // the program without a project file
     Vorlix::VorlixApplication app(argc, argv);
-    const Vorlix::QtUserInterfaceScope userInterface;
     QTemporaryDir dir;
-    Vorlix::frmMain window(dir.filePath(QStringLiteral("settings.ini")));
-    if (!window.Form_Load())
+    int exitCode = 0;
+    const Vorlix::VorlixSessionPointer session =
+        Vorlix::StartVorlix(app, &exitCode, dir.filePath(QStringLiteral("settings.ini")));
+    if (!session)
         return 1;
-    window.show();
+    Vorlix::frmMain &window = Vorlix::MainWindowOf(*session);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     report(sinceMain, window.size());
@@ -160,7 +164,7 @@ Spread spreadOf(QList<double> values)
 int main(int argc, char **argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv);
+        return child(argv);
     if (argc > 3 && QByteArray(argv[1]) == "--minimal")
         return minimal(argc, argv);
 
