@@ -8,34 +8,119 @@
 #include "app/singleinstance.h"
 #include "app/translations.h"
 
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
 namespace Vorlix {
 
-int RunVorlix(VorlixApplication &app)
+namespace {
+
+// Runs `work` once, after the first paint of the watched window has been handled (or after
+// two seconds, should no paint come: a window started minimised).
+class AfterFirstPaint final : public QObject
 {
-    const QString projectFile = ProjectFileArgument(app.arguments());
-    InstallQtTranslation(app);
-    // Wayland and the task bars find the icon and the name through the desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(2000, this, [this] { run(); });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { run(); });
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (m_work)
+            std::exchange(m_work, nullptr)();
+    }
+
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+struct VorlixSession
+{
+    explicit VorlixSession(const QString &settingsFile)
+        : window(settingsFile)
+        , opener(window)
+    {}
+
     QtUserInterfaceScope userInterface;
     frmMain window;
-    userInterface.setMainWindow(&window);
+    ProjectFileOpener opener;
+    FileHandOverServer server;
+};
+
+void VorlixSessionDeleter::operator()(VorlixSession *session) const
+{
+    delete session;
+}
+
+frmMain &MainWindowOf(VorlixSession &session)
+{
+    return session.window;
+}
+
+VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QString &settingsFile)
+{
+    const QString projectFile = ProjectFileArgument(app.arguments());
+    // Qt's dialogs are translated before any can open: at once when a file is opened during the
+    // start (its boxes may ask), otherwise after the first paint.
+    if (!projectFile.isEmpty())
+        InstallQtTranslation(app);
+    // Wayland and the task bars find the icon and the name through the desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
+    VorlixSessionPointer session(new VorlixSession(settingsFile));
+    frmMain &window = session->window;
+    session->userInterface.setMainWindow(&window);
     // With a project file, a second start hands it to the running instance and ends; without one
     // (or when nobody answers) the start-up refuses the second instance as always (E061).
     const QString serverName = HandOverServerName(InstanceLockPath(window.settingsFilePath()));
-    if (!projectFile.isEmpty() && HandFileToRunningInstance(serverName, projectFile))
-        return 0;
+    if (!projectFile.isEmpty() && HandFileToRunningInstance(serverName, projectFile)) {
+        *exitCode = 0;
+        return nullptr;
+    }
     app.setWindowIcon(window.windowIcon()); // message boxes and every other window
     // From here on a termination signal closes the window the normal way.
     app.closeOnTerminationSignals(&window);
-    if (!window.Form_Load())
-        return window.isSecondInstance() ? 0 : 1;
-    ProjectFileOpener opener(window);
-    FileHandOverServer server;
-    QObject::connect(&server, &FileHandOverServer::fileReceived, &opener, &ProjectFileOpener::open);
-    server.listen(serverName);
+    if (!window.Form_Load()) {
+        *exitCode = window.isSecondInstance() ? 0 : 1;
+        return nullptr;
+    }
+    QObject::connect(&session->server, &FileHandOverServer::fileReceived, &session->opener,
+                     &ProjectFileOpener::open);
+    const bool translated = !projectFile.isEmpty();
+    new AfterFirstPaint(&window, [&app, server = &session->server, serverName, translated] {
+        if (!translated)
+            InstallQtTranslation(app);
+        server->listen(serverName);
+    });
     window.show();
     if (!projectFile.isEmpty())
-        opener.open(projectFile);
+        session->opener.open(projectFile);
+    *exitCode = 0;
+    return session;
+}
+
+int RunVorlix(VorlixApplication &app)
+{
+    int exitCode = 0;
+    const VorlixSessionPointer session = StartVorlix(app, &exitCode);
+    if (!session)
+        return exitCode;
     return app.exec();
 }
 

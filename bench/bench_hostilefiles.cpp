@@ -1,20 +1,28 @@
 // Loading hostile project files: a 10 MB file of many keys (TableItemsCount=32767, every range
-// and output key present, plus 100000 keys of no meaning) and a 10 MB file of many sections.
-// Time and memory must grow linearly with the file (target: well under a second each).
-//   build/bench/bench_hostilefiles
+// and output key present, plus keys of no meaning) and a 10 MB file of many one-key sections.
+// Time and memory must grow linearly with the file. Goals: each load within 0.5 s, and the
+// memory the load takes at its peak (above what the process held before) within 6 x the file.
+//   build/bench/bench_hostilefiles [runs]
+// Build with optimisation (-DCMAKE_BUILD_TYPE=Release) for figures worth comparing.
+
+#include "benchsupport.h"
 
 #include "model/project.h"
 #include "model/projectfile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <sys/resource.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 using namespace Vorlix;
+using namespace VorlixBench;
 
 namespace {
 
@@ -34,65 +42,109 @@ QByteArray grow(QByteArray bytes, qsizetype size, Unit unit)
     return bytes;
 }
 
-} // namespace
-
-class BenchHostileFiles : public QObject
+QByteArray manyKeys()
 {
-    Q_OBJECT
+    QByteArray bytes = header(32767) + "[TableRanges]\r\n";
+    for (int i = 1; i <= 32767; ++i)
+        bytes += "Range" + QByteArray::number(i).rightJustified(2, '0') + '=' +
+                 QByteArray::number(10.0 * i / 32767, 'g', 15) + "\r\n";
+    bytes += "[TableOutputs]\r\n";
+    for (int i = 1; i <= 32767; ++i)
+        bytes += "Output" + QByteArray::number(i).rightJustified(2, '0') + "=000011\r\n";
+    bytes += "[Description]\r\n";
+    return grow(bytes, 10'000'000, [](int i) {
+        return "Key" + QByteArray::number(i) + "=" + QByteArray(60, 'v') + "\r\n";
+    });
+}
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        SetDecimalSeparator(QStringLiteral(","));
+QByteArray manySections()
+{
+    return grow(header(32767), 10'000'000,
+                [](int i) { return "[Section" + QByteArray::number(i) + "]\r\nRange01=1\r\n"; });
+}
+
+// A field of /proc/self/status in bytes.
+qint64 statusBytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
     }
+    return -1;
+}
 
-    void manyKeys()
-    {
-        QByteArray bytes = header(32767) + "[TableRanges]\r\n";
-        for (int i = 1; i <= 32767; ++i)
-            bytes += "Range" + QByteArray::number(i).rightJustified(2, '0') + '=' +
-                     QByteArray::number(10.0 * i / 32767, 'g', 15) + "\r\n";
-        bytes += "[TableOutputs]\r\n";
-        for (int i = 1; i <= 32767; ++i)
-            bytes += "Output" + QByteArray::number(i).rightJustified(2, '0') + "=000011\r\n";
-        bytes += "[Description]\r\n";
-        bytes = grow(bytes, 10'000'000, [](int i) {
-            return "Key" + QByteArray::number(i) + "=" + QByteArray(60, 'v') + "\r\n";
-        });
-        load(bytes, 32767);
-    }
+// Processor time of this thread: on a shared machine it varies far less than the elapsed time.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
-    void manySections()
-    {
-        const QByteArray bytes = grow(header(32767), 10'000'000, [](int i) {
-            return "[Section" + QByteArray::number(i) + "]\r\nRange01=1\r\n";
-        });
-        load(bytes, 0);
-    }
+// Lets the peak resident size start again from the present one.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 
-private:
-    void load(const QByteArray &bytes, int columns)
-    {
-        const QString name = m_dir.filePath(QStringLiteral("hostile.prj"));
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        qInfo("%.1f MB", bytes.size() / 1e6);
-        QBENCHMARK_ONCE
+bool measure(const char *what, const QByteArray &bytes, int columns, int runs, const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QList<double> seconds;
+    QList<double> cpuSeconds;
+    QList<double> memory;
+    for (int run = 0; run < runs; ++run) {
+        const bool peakReset = resetPeak();
+        const qint64 before = statusBytes("VmRSS");
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = threadCpuSeconds();
         {
             Project hw;
-            QVERIFY(readProjectFile(name, hw) != LoadResult::NotAProject);
-            QCOMPARE(hw.table()->count(), columns);
+            if (readProjectFile(name, hw) == LoadResult::NotAProject ||
+                hw.table()->count() != columns)
+                return false;
+            seconds.append(timer.nsecsElapsed() / 1e9);
+            cpuSeconds.append(threadCpuSeconds() - cpuBefore);
         }
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        qInfo("peak memory of the process so far: %ld MB", usage.ru_maxrss / 1024);
+        if (peakReset)
+            memory.append(double(statusBytes("VmHWM") - before) / double(bytes.size()));
     }
+    const Spread time = spreadOf(seconds);
+    const Spread cpu = spreadOf(cpuSeconds);
+    std::printf("%s (%.1f MB): load min %.3f / median %.3f / max %.3f s (goal <= 0.5 s); "
+                "processor time min %.3f / median %.3f / max %.3f s\n",
+                what, bytes.size() / 1e6, time.min, time.median, time.max, cpu.min, cpu.median,
+                cpu.max);
+    if (!memory.isEmpty()) {
+        const Spread peak = spreadOf(memory);
+        std::printf("  peak memory of the load / file size: min %.2f / median %.2f / max %.2f "
+                    "(goal <= 6)\n",
+                    peak.min, peak.median, peak.max);
+    }
+    std::fflush(stdout);
+    return true;
+}
 
-    QTemporaryDir m_dir;
-};
+} // namespace
 
-QTEST_GUILESS_MAIN(BenchHostileFiles)
-#include "bench_hostilefiles.moc"
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    SetDecimalSeparator(QStringLiteral(","));
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("hostile.prj"));
+    if (!measure("many keys", manyKeys(), 32767, runs, name) ||
+        !measure("many one-key sections", manySections(), 0, runs, name))
+        return 1;
+    return 0;
+}

@@ -1,21 +1,26 @@
-// Start-up of the program to its shown main window, and its memory once idle.
+// Start-up of the program to its shown main window, and its memory once idle, against a minimal
+// Qt Widgets window of the same size built with the same flags, in interleaved runs.
 //
 //   bench_startup [runs]     (default 10; run it under the platform to measure, e.g. xvfb-run)
 //
-// Each run is a fresh process (this program started again with --child) that does what the
-// program does at start-up, on a settings file of its own: the application object, the user
-// interface, frmMain with Form_Load, show, and the wait until the window is exposed. A run reports
-// the time from its process start (the kernel's start time, so loading the libraries counts) and
-// from main() to the exposed window, the processor time it used until then, and the resident and
-// proportional memory after one idle second. The parent prints the median and the worst run.
-// Targets: 250 ms, 60 MB.
+// Each run is a fresh process (this program started again with --child) that runs the program's
+// own start-up routine (StartVorlix) on a settings file of its own and waits until the window is
+// exposed; what the start-up leaves for after the first paint runs in the idle second. A run
+// reports the time from its process start (the kernel's start time, so loading the libraries
+// counts) and from main() to the exposed window, the processor time it used until then, and the
+// resident and proportional memory after one idle second. Each run is paired with a run of
+// --minimal: a QApplication and a QMainWindow of the program's window size, shown and exposed the
+// same way. The parent prints the median and the worst run, and the ratios program / minimal window
+// of each pair as minimum, median and maximum. Goals: first paint 1.05, idle PSS 1.10; 250 ms, 60
+// MB.
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/qtuserinterface.h"
+#include "app/startup.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -68,26 +74,53 @@ double memoryMb(const QString &file, const QByteArray &field)
     return -1;
 }
 
-int child(int argc, char **argv)
+void report(const QElapsedTimer &sinceMain, const QSize &size);
+
+// The program's own start-up routine up to its shown window, on a settings file of its own.
+int child(char **argv)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
+    int argc = 1; // the program without a project file
     Vorlix::VorlixApplication app(argc, argv);
-    const Vorlix::QtUserInterfaceScope userInterface;
     QTemporaryDir dir;
-    Vorlix::frmMain window(dir.filePath(QStringLiteral("settings.ini")));
-    if (!window.Form_Load())
+    int exitCode = 0;
+    const Vorlix::VorlixSessionPointer session =
+        Vorlix::StartVorlix(app, &exitCode, dir.filePath(QStringLiteral("settings.ini")));
+    if (!session)
         return 1;
-    window.show();
+    Vorlix::frmMain &window = Vorlix::MainWindowOf(*session);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
+    report(sinceMain, window.size());
+    return 0;
+}
+
+// Times, memory and the window's size on one line for the parent.
+void report(const QElapsedTimer &sinceMain, const QSize &size)
+{
     const double fromMain = sinceMain.nsecsElapsed() / 1e6;
     const double fromStart = msSinceProcessStart();
     const double cpu = cpuMs();
     QTest::qWait(1000);
-    std::printf("%.1f %.1f %.1f %.1f %.1f\n", fromStart, fromMain, cpu,
+    std::printf("%.1f %.1f %.1f %.1f %.1f %d %d\n", fromStart, fromMain, cpu,
                 memoryMb(QStringLiteral("/proc/self/status"), "VmRSS"),
-                memoryMb(QStringLiteral("/proc/self/smaps_rollup"), "Pss"));
+                memoryMb(QStringLiteral("/proc/self/smaps_rollup"), "Pss"), size.width(),
+                size.height());
+}
+
+// The reference: a plain window of the given size, shown the same way.
+int minimal(int argc, char **argv)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.resize(atoi(argv[2]), atoi(argv[3]));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    report(sinceMain, window.size());
     return 0;
 }
 
@@ -97,39 +130,97 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+// One run of this program in the given mode; its figures, or nothing when it failed.
+std::optional<QList<double>> run(const char *self, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QString::fromLocal8Bit(self), arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return std::nullopt;
+    QList<double> values;
+    for (const QByteArray &value : process.readAllStandardOutput().trimmed().split(' '))
+        values.append(value.toDouble());
+    if (values.size() != 7)
+        return std::nullopt;
+    return values;
+}
+
+struct Spread
+{
+    double min;
+    double median;
+    double max;
+};
+
+Spread spreadOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values.first(), values.at(values.size() / 2), values.last()};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv);
+        return child(argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--minimal")
+        return minimal(argc, argv);
 
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     QList<double> fromStart, fromMain, cpu, rss, pss;
+    QList<double> paintRatio, pssRatio, cpuRatio;
+    QList<double> minimalStart, minimalPss;
+    QStringList size; // of the program's window
     for (int i = 0; i < runs; ++i) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--child")});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        // The program first in even runs, the minimal window first in odd ones; the minimal
+        // window takes the size the program's window had in the run before (or its first run).
+        std::optional<QList<double>> program;
+        std::optional<QList<double>> plain;
+        if (i % 2 == 0 || size.isEmpty()) {
+            program = run(argv[0], {QStringLiteral("--child")});
+            if (program)
+                size = {QString::number(program->at(5)), QString::number(program->at(6))};
+            plain = run(argv[0], QStringList{QStringLiteral("--minimal")} + size);
+        } else {
+            plain = run(argv[0], QStringList{QStringLiteral("--minimal")} + size);
+            program = run(argv[0], {QStringLiteral("--child")});
+        }
+        if (!program || !plain) {
             std::fprintf(stderr, "run %d failed\n", i + 1);
             return 1;
         }
-        const QList<QByteArray> values = process.readAllStandardOutput().trimmed().split(' ');
-        fromStart.append(values.value(0).toDouble());
-        fromMain.append(values.value(1).toDouble());
-        cpu.append(values.value(2).toDouble());
-        rss.append(values.value(3).toDouble());
-        pss.append(values.value(4).toDouble());
+        fromStart.append(program->at(0));
+        fromMain.append(program->at(1));
+        cpu.append(program->at(2));
+        rss.append(program->at(3));
+        pss.append(program->at(4));
+        minimalStart.append(plain->at(0));
+        minimalPss.append(plain->at(4));
+        paintRatio.append(program->at(0) / plain->at(0));
+        cpuRatio.append(program->at(2) / plain->at(2));
+        pssRatio.append(program->at(4) / plain->at(4));
     }
     const auto worst = [](const QList<double> &v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("start-up to the shown window, from process start: median %.0f ms, worst %.0f ms "
-                "(target 250 ms)\n",
-                median(fromStart), worst(fromStart));
+                "(target 250 ms); minimal window: median %.0f ms\n",
+                median(fromStart), worst(fromStart), median(minimalStart));
     std::printf("start-up to the shown window, from main(): median %.0f ms, worst %.0f ms\n",
                 median(fromMain), worst(fromMain));
     std::printf("processor time to the shown window: median %.0f ms, worst %.0f ms\n", median(cpu),
                 worst(cpu));
-    std::printf("idle memory: resident %.1f MB (worst %.1f), proportional %.1f MB (target 60 MB)\n",
-                median(rss), worst(rss), median(pss));
+    std::printf("idle memory: resident %.1f MB (worst %.1f), proportional %.1f MB (target 60 MB); "
+                "minimal window: proportional %.1f MB\n",
+                median(rss), worst(rss), median(pss), median(minimalPss));
+    const Spread paint = spreadOf(paintRatio);
+    const Spread processor = spreadOf(cpuRatio);
+    const Spread memory = spreadOf(pssRatio);
+    std::printf("first paint / minimal window: min %.2f / median %.2f / max %.2f (goal 1.05)\n",
+                paint.min, paint.median, paint.max);
+    std::printf("processor time / minimal window: min %.2f / median %.2f / max %.2f\n",
+                processor.min, processor.median, processor.max);
+    std::printf("idle PSS / minimal window: min %.2f / median %.2f / max %.2f (goal 1.10)\n",
+                memory.min, memory.median, memory.max);
     return 0;
 }

@@ -311,9 +311,9 @@ QJsonObject CliSession::jsonResult(int status, const std::optional<DeviceInfoTex
     return object;
 }
 
-LoadResult CliSession::readCurrentProject()
+LoadResult CliSession::readCurrentProject(bool *failed)
 {
-    const LoadResult code = readProjectFile(m_request.file, m_host.current());
+    const LoadResult code = readProjectFile(m_request.file, m_host.current(), failed);
     if (code != LoadResult::NotAProject)
         m_host.setProjectFileName(m_request.file);
     return code;
@@ -321,10 +321,12 @@ LoadResult CliSession::readCurrentProject()
 
 bool CliSession::loadProject()
 {
-    return reportLoad(readCurrentProject());
+    bool failed = false;
+    const LoadResult code = readCurrentProject(&failed);
+    return reportLoad(code, failed);
 }
 
-bool CliSession::reportLoad(LoadResult code)
+bool CliSession::reportLoad(LoadResult code, bool failed)
 {
     if (code == LoadResult::NotAProject) {
         Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
@@ -332,12 +334,15 @@ bool CliSession::reportLoad(LoadResult code)
     }
     if (code == LoadResult::Repaired)
         warn(ProjectFileText::E011 + QLatin1Char('\n') + ProjectFileText::E011Continued);
-    return true;
+    if (failed)
+        warn(ProjectFileText::LoadFailed);
+    return !failed;
 }
 
 int CliSession::show()
 {
-    const LoadResult code = readCurrentProject();
+    bool failed = false;
+    const LoadResult code = readCurrentProject(&failed);
     const Project &project = m_host.current();
     print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
     const auto reportJson = [&](int status) {
@@ -358,6 +363,10 @@ int CliSession::show()
     }
     for (const QString &line : ProjectLines(project))
         print(line);
+    if (failed) {
+        warn(ProjectFileText::LoadFailed);
+        return reportJson(CliExit::Failure);
+    }
     return reportJson(CliExit::Success);
 }
 
@@ -504,8 +513,12 @@ int CliSession::diff()
     const QString &secondFile = m_request.arguments.at(1);
     Project first;
     Project second;
-    const bool firstLoaded = reportLoad(readProjectFile(m_request.file, first));
-    const bool secondLoaded = reportLoad(readProjectFile(secondFile, second));
+    bool firstFailed = false;
+    bool secondFailed = false;
+    const LoadResult firstCode = readProjectFile(m_request.file, first, &firstFailed);
+    const bool firstLoaded = reportLoad(firstCode, firstFailed);
+    const LoadResult secondCode = readProjectFile(secondFile, second, &secondFailed);
+    const bool secondLoaded = reportLoad(secondCode, secondFailed);
     // The second file stands where the module stands in a comparison with the module.
     const auto result = [&](int status) {
         QJsonObject object = jsonResult(status);
@@ -538,7 +551,9 @@ int CliSession::diff()
 int CliSession::sheet()
 {
     SheetContent content;
-    if (!reportLoad(readProjectFile(m_request.file, content.project)))
+    bool failed = false;
+    const LoadResult code = readProjectFile(m_request.file, content.project, &failed);
+    if (!reportLoad(code, failed))
         return CliExit::Failure;
     content.fileName = m_request.file;
     content.printed = QDateTime::currentDateTime();

@@ -55,12 +55,14 @@ private:
     int records();
     int ports();
 
-    // Reads the request's project file into the current project.
-    LoadResult readCurrentProject();
-    // The same with E063 and E011 reported; false after E063.
+    // Reads the request's project file into the current project; *failed tells whether an
+    // unexpected failure (reported) ended the loading on the way.
+    LoadResult readCurrentProject(bool *failed = nullptr);
+    // The same with E063 and E011 reported; false after E063 or a failure, as the window refuses
+    // such a file.
     bool loadProject();
-    // Reports the outcome of a load as loadProject does; false for E063.
-    bool reportLoad(LoadResult code);
+    // Reports the outcome of a load as loadProject does; false for E063 and after a failure.
+    bool reportLoad(LoadResult code, bool failed = false);
     // Prints a line below everything the log printed so far.
     void print(const QString &line);
     void printReport();

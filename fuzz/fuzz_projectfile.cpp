@@ -1,11 +1,10 @@
 // The project file loader on any bytes; a project it loads must save, and the saved file must
-// load again.
+// load again. The bytes go through the loader's and the save's own rules without the disk (the
+// file handling is the same for every file and tested on its own), which keeps the runs fast.
 
 #include "fuzzsupport.h"
 #include "model/project.h"
 #include "model/projectfile.h"
-
-#include <QFile>
 
 using namespace Vorlix;
 using namespace Vorlix::Fuzzing;
@@ -13,15 +12,14 @@ using namespace Vorlix::Fuzzing;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Environment environment;
-    const QString file = environment.file(QStringLiteral("in.prj"), data, size);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     Project project;
-    if (readProjectFile(file, project) == LoadResult::NotAProject)
+    if (readProjectBytes(bytes, project) == LoadResult::NotAProject)
         return 0;
-    const QString saved = environment.folder.filePath(QStringLiteral("saved.prj"));
-    QFile::remove(saved);
-    if (!writeProjectFile(saved, project))
+    const QByteArray saved = projectFileBytes(project);
+    if (saved.isEmpty())
         return 0; // a value that cannot be written (reported as a failure)
     Project again;
-    check(readProjectFile(saved, again) != LoadResult::NotAProject);
+    check(readProjectBytes(saved, again) != LoadResult::NotAProject);
     return 0;
 }

@@ -82,6 +82,16 @@ QString Dec2Bin(BitValue value, quint8 width)
     QString text;
     guardedVoid(QStringLiteral("BitWork.Dec2Bin"), [&](Steps &at) {
         at(10);
+        // No bit of a value that fits can fail below bit 31: the text is made at once.
+        if (value.fits() && width <= HighestBit + 1) {
+            const qint32 bits = value.toInt32();
+            text = QString(width, QLatin1Char('0'));
+            for (int bit = 0; bit < width; ++bit) {
+                if ((bits >> bit) & 1)
+                    text[width - 1 - bit] = QLatin1Char('1');
+            }
+            return;
+        }
         text.reserve(width);
         for (int bit = 0; bit < width; ++bit) {
             at(20);
@@ -92,7 +102,19 @@ QString Dec2Bin(BitValue value, quint8 width)
     return text;
 }
 
-Fixed4 Bin2Dec(const QString &text)
+namespace {
+
+char16_t unitOf(QChar ch)
+{
+    return ch.unicode();
+}
+char16_t unitOf(char byte)
+{
+    return uchar(byte);
+}
+
+template <typename Text>
+Fixed4 patternValue(const Text &text)
 {
     Fixed4 total;
     guardedVoid(QStringLiteral("BitWork.Bin2Dec"), [&](Steps &at) {
@@ -100,20 +122,32 @@ Fixed4 Bin2Dec(const QString &text)
         int position = 0;
         for (qsizetype i = text.size() - 1; i >= 0; --i) {
             at(20);
-            const QChar ch = text.at(i);
-            if (ch == QLatin1Char('1')) {
+            const char16_t ch = unitOf(text[i]);
+            if (ch == u'1') {
                 at(30);
                 // 2^position beyond 2^62 cannot be a Fixed4 either.
                 if (position > 62)
                     Raise(ErrNo::Overflow);
                 total = total + Fixed4::fromInt(qint64(1) << position);
                 ++position;
-            } else if (ch == QLatin1Char('0')) {
+            } else if (ch == u'0') {
                 ++position;
             }
         }
     });
     return total;
+}
+
+} // namespace
+
+Fixed4 Bin2Dec(const QString &text)
+{
+    return patternValue(text);
+}
+
+Fixed4 Bin2Dec(QByteArrayView text)
+{
+    return patternValue(text);
 }
 
 } // namespace Vorlix

@@ -6,6 +6,7 @@
 
 #include "model/fixed4.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cmath>
@@ -32,6 +33,7 @@ public:
 
     // The 32-bit value; raises ErrNo::Overflow when it does not fit.
     qint32 toInt32() const;
+    bool fits() const { return m_fits; }
 
 private:
     bool m_fits = true;
@@ -47,5 +49,7 @@ qint32 NegBit(BitValue value, quint8 bit);
 QString Dec2Bin(BitValue value, quint8 width);
 // A pattern text back to its value; characters other than "0" and "1" are skipped.
 Fixed4 Bin2Dec(const QString &text);
+// The same on the pattern's bytes in a file (Windows-1250).
+Fixed4 Bin2Dec(QByteArrayView text);
 
 } // namespace Vorlix

@@ -13,6 +13,7 @@ struct CodePageTables
 {
     std::array<char16_t, 256> toUnicode{};
     QHash<char16_t, char> fromUnicode;
+    CodePageNameTable names{};
 
     CodePageTables()
     {
@@ -27,6 +28,8 @@ struct CodePageTables
             toUnicode[byte] = unit;
             if (byte >= 0x80)
                 fromUnicode.insert(unit, c);
+            names.folded[byte] = static_cast<char16_t>(QChar::toCaseFolded(char32_t(unit)));
+            names.blank[byte] = QChar::isSpace(char32_t(unit));
         }
     }
 };
@@ -39,6 +42,11 @@ const CodePageTables &tables()
 
 } // namespace
 
+const CodePageNameTable &CodePageNames()
+{
+    return tables().names;
+}
+
 char ToCodePageChar(QChar ch)
 {
     const char16_t unit = ch.unicode();
@@ -47,7 +55,7 @@ char ToCodePageChar(QChar ch)
     return tables().fromUnicode.value(unit, '?');
 }
 
-QByteArray ToCodePage(const QString &text)
+QByteArray ToCodePage(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -56,7 +64,7 @@ QByteArray ToCodePage(const QString &text)
     return bytes;
 }
 
-QString FromCodePage(const QByteArray &bytes)
+QString FromCodePage(QByteArrayView bytes)
 {
     const CodePageTables &t = tables();
     QString text(bytes.size(), Qt::Uninitialized);

@@ -6,14 +6,26 @@
 // again keeps its bytes.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace Vorlix {
 
 // Characters the code page cannot hold become "?".
-QByteArray ToCodePage(const QString &text);
-QString FromCodePage(const QByteArray &bytes);
+QByteArray ToCodePage(QStringView text);
+QString FromCodePage(QByteArrayView bytes);
 // One character; '?' when the code page has no such character.
 char ToCodePageChar(QChar ch);
+
+// What names in profile files are compared by, per byte: the character case-folded
+// (QChar::toCaseFolded) and whether it is a blank (QChar::isSpace), so that comparing bytes
+// through the table gives what comparing the decoded, trimmed and folded texts gives.
+struct CodePageNameTable
+{
+    char16_t folded[256];
+    bool blank[256];
+};
+const CodePageNameTable &CodePageNames();
 
 } // namespace Vorlix

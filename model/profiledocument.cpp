@@ -5,108 +5,369 @@
 #include "model/safesave.h"
 
 #include <QFile>
+#include <QHashFunctions>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Vorlix {
 
 namespace {
 
-bool isBlank(const QByteArray &bytes)
+const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// A name as names are compared: trimmed and case-folded, character by character.
+using FoldedName = QVarLengthArray<char16_t, 64>;
+
+// The name without the blanks around it (blanks of the code page, as QString::trimmed() sees
+// them after decoding).
+QByteArrayView trimmedName(QByteArrayView name)
 {
-    return bytes.trimmed().isEmpty();
+    const bool *blank = CodePageNames().blank;
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && blank[uchar(name[begin])])
+        ++begin;
+    while (end > begin && blank[uchar(name[end - 1])])
+        --end;
+    return name.sliced(begin, end - begin);
 }
 
-// The section name of a section line ('[Info]'); null for any other line.
-QString sectionName(const QByteArray &bytes)
+void foldName(QStringView name, FoldedName &folded)
 {
-    const QByteArray trimmed = bytes.trimmed();
-    if (!trimmed.startsWith('['))
-        return QString();
-    qsizetype end = trimmed.indexOf(']');
-    if (end < 0)
-        end = trimmed.size();
-    return FromCodePage(trimmed.mid(1, end - 1)).trimmed().toCaseFolded();
+    const QStringView trimmed = name.trimmed();
+    folded.resize(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i)
+        folded[i] = static_cast<char16_t>(QChar::toCaseFolded(char32_t(trimmed[i].unicode())));
+}
+
+void foldName(QByteArrayView trimmed, FoldedName &folded)
+{
+    const char16_t *table = CodePageNames().folded;
+    folded.resize(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i)
+        folded[i] = table[uchar(trimmed[i])];
+}
+
+// True when the trimmed name in the file's bytes is the folded name.
+bool sameName(QByteArrayView trimmed, const FoldedName &folded)
+{
+    if (trimmed.size() != folded.size())
+        return false;
+    const char16_t *table = CodePageNames().folded;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        if (table[uchar(trimmed[i])] != folded[i])
+            return false;
+    }
+    return true;
+}
+
+// Seeded per process, so that no file can be made of names that all land on one place.
+quint32 hashOf(const FoldedName &folded, qint32 section)
+{
+    return quint32(qHashMulti(QHashSeed::globalSeed(), section,
+                              QStringView(folded.constData(), folded.size())));
+}
+
+// A line whose first character other than a blank is "[".
+bool isSectionLine(QByteArrayView line)
+{
+    const QByteArrayView trimmed = line.trimmed();
+    return !trimmed.isEmpty() && trimmed.front() == '[';
+}
+
+bool isBlankLine(QByteArrayView line)
+{
+    return line.trimmed().isEmpty();
 }
 
 // A value is one line of the file: it ends at the first line break or NUL.
-QString oneLine(const QString &value)
+QStringView oneLine(QStringView value)
 {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar ch = value.at(i);
         if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar(0))
-            return value.left(i);
+            return value.first(i);
     }
     return value;
 }
 
-const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+// True when the bytes hold something other than ASCII and are valid UTF-8 throughout (no
+// overlong forms, no surrogates, nothing beyond U+10FFFF).
+bool isUtf8Text(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *end = p + bytes.size();
+    bool beyondAscii = false;
+    while (p < end) {
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        beyondAscii = true;
+        int more = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= more || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= more; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += more + 1;
+    }
+    return beyondAscii;
+}
+
+qsizetype tableSizeFor(qsizetype entries)
+{
+    qsizetype size = 16;
+    while (size < entries * 2)
+        size *= 2;
+    return size;
+}
+
 
 } // namespace
 
-ProfileDocument::Line ProfileDocument::parseLine(const QByteArray &bytes, QString *key)
+QByteArrayView ProfileDocument::sectionName(qsizetype section) const
+{
+    const Section &s = m_sections.at(section);
+    QByteArrayView inner = bytesOf(s.start, s.length).trimmed().sliced(1); // after the "["
+    const qsizetype end = inner.indexOf(']');
+    if (end >= 0)
+        inner.truncate(end);
+    return trimmedName(inner);
+}
+
+QByteArrayView ProfileDocument::keyName(qsizetype line) const
+{
+    const Line &l = m_lines.at(line);
+    return trimmedName(bytesOf(l.start, l.valueStart - 1));
+}
+
+quint32 ProfileDocument::store(QByteArrayView bytes)
+{
+    const qsizetype start = m_bytes.size();
+    const qsizetype needed = start + bytes.size();
+    // Doubling keeps many changes linear; the first change copies the bytes read.
+    if (needed > m_bytes.capacity() || !m_bytes.isDetached())
+        m_bytes.reserve(std::max(needed, 2 * m_bytes.capacity()));
+    m_bytes.append(bytes);
+    return quint32(start);
+}
+
+void ProfileDocument::appendLine(qint32 section, quint32 start, quint32 length)
 {
     Line line;
-    line.bytes = bytes;
-    *key = QString();
-    if (!sectionName(bytes).isNull())
-        return line;
-    const qsizetype equals = bytes.indexOf('=');
-    if (equals >= 0) {
-        *key = FromCodePage(bytes.left(equals)).trimmed().toCaseFolded();
-        line.valueStart = equals + 1;
+    line.start = start;
+    line.length = length;
+    const char *data = m_bytes.constData() + start;
+    const void *equals = std::memchr(data, '=', length);
+    line.valueStart = equals ? quint32(static_cast<const char *>(equals) - data) + 1 : 0;
+    line.section = section;
+    m_lines.append(line);
+    linkAfter(section, m_sections.at(section).last, qint32(m_lines.size() - 1));
+}
+
+void ProfileDocument::linkAfter(qint32 section, qint32 previous, qint32 line)
+{
+    Section &s = m_sections[section];
+    if (previous < 0) {
+        m_lines[line].next = s.first;
+        s.first = line;
+    } else {
+        m_lines[line].next = m_lines.at(previous).next;
+        m_lines[previous].next = line;
     }
-    return line;
+    if (s.last == previous)
+        s.last = line;
+    ++s.lines;
 }
 
-void ProfileDocument::appendSection(Section section)
+void ProfileDocument::grow(QList<Slot> &table, qsizetype used)
 {
-    if (section.hasHeader && !m_sectionIndex.contains(section.name))
-        m_sectionIndex.insert(section.name, m_sections.size());
-    m_sections.append(std::move(section));
+    if ((used + 1) * 2 <= table.size())
+        return;
+    QList<Slot> larger(tableSizeFor(used + 1));
+    const quint32 mask = quint32(larger.size() - 1);
+    for (const Slot &slot : std::as_const(table)) {
+        if (slot.index < 0)
+            continue;
+        quint32 place = slot.hash & mask;
+        while (larger.at(place).index >= 0)
+            place = (place + 1) & mask;
+        larger[place] = slot;
+    }
+    table = std::move(larger);
 }
 
-void ProfileDocument::appendLine(qsizetype section, const QByteArray &bytes)
+void ProfileDocument::indexSection(qint32 section)
 {
-    QList<Line> &lines = m_sections[section].lines;
-    QString key;
-    lines.append(parseLine(bytes, &key));
-    const KeyRef ref{section, key};
-    if (lines.last().valueStart >= 0 && !m_keyIndex.contains(ref))
-        m_keyIndex.insert(ref, lines.size() - 1);
+    grow(m_sectionSlots, m_sectionsIndexed);
+    FoldedName folded;
+    foldName(sectionName(section), folded);
+    const quint32 hash = hashOf(folded, -1);
+    const quint32 mask = quint32(m_sectionSlots.size() - 1);
+    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+        Slot &slot = m_sectionSlots[place];
+        if (slot.index < 0) {
+            slot = Slot{hash, section};
+            ++m_sectionsIndexed;
+            return;
+        }
+        if (slot.hash == hash && sameName(sectionName(slot.index), folded))
+            return; // the first section of the name stays
+    }
+}
+
+void ProfileDocument::indexKey(qint32 line)
+{
+    grow(m_keySlots, m_keysIndexed);
+    const qint32 section = m_lines.at(line).section;
+    FoldedName folded;
+    foldName(keyName(line), folded);
+    const quint32 hash = hashOf(folded, section);
+    const quint32 mask = quint32(m_keySlots.size() - 1);
+    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+        Slot &slot = m_keySlots[place];
+        if (slot.index < 0) {
+            slot = Slot{hash, line};
+            ++m_keysIndexed;
+            return;
+        }
+        if (slot.hash == hash && m_lines.at(slot.index).section == section &&
+            sameName(keyName(slot.index), folded))
+            return; // the first entry of the key stays
+    }
+}
+
+void ProfileDocument::buildIndex()
+{
+    qsizetype headers = 0;
+    qsizetype entries = 0;
+    for (const Section &section : std::as_const(m_sections))
+        headers += section.hasHeader;
+    for (const Line &line : std::as_const(m_lines))
+        entries += line.valueStart != 0;
+    m_sectionSlots = QList<Slot>(tableSizeFor(headers));
+    m_keySlots = QList<Slot>(tableSizeFor(entries));
+    for (qint32 i = 0; i < m_sections.size(); ++i) {
+        if (m_sections.at(i).hasHeader)
+            indexSection(i);
+    }
+    for (qint32 i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).valueStart != 0)
+            indexKey(i);
+    }
+}
+
+qint32 ProfileDocument::findSection(QStringView name) const
+{
+    if (m_sectionSlots.isEmpty())
+        return -1;
+    FoldedName folded;
+    foldName(name, folded);
+    const quint32 hash = hashOf(folded, -1);
+    const quint32 mask = quint32(m_sectionSlots.size() - 1);
+    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+        const Slot &slot = m_sectionSlots.at(place);
+        if (slot.index < 0)
+            return -1;
+        if (slot.hash == hash && sameName(sectionName(slot.index), folded))
+            return slot.index;
+    }
+}
+
+qint32 ProfileDocument::findKey(qint32 section, QStringView key) const
+{
+    if (m_keySlots.isEmpty())
+        return -1;
+    FoldedName folded;
+    foldName(key, folded);
+    const quint32 hash = hashOf(folded, section);
+    const quint32 mask = quint32(m_keySlots.size() - 1);
+    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+        const Slot &slot = m_keySlots.at(place);
+        if (slot.index < 0)
+            return -1;
+        if (slot.hash == hash && m_lines.at(slot.index).section == section &&
+            sameName(keyName(slot.index), folded))
+            return slot.index;
+    }
 }
 
 ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 {
     ProfileDocument document;
+    if (bytes.size() > MaxSize)
+        return document;
     qsizetype start = 0;
     if (bytes.startsWith(Utf8ByteOrderMark)) {
-        document.m_byteOrderMark = Utf8ByteOrderMark;
+        document.m_byteOrderMark = true;
         start = Utf8ByteOrderMark.size();
     }
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray text = bytes.mid(start, end - start);
-        if (text.endsWith('\r'))
-            text.chop(1);
-        start = end + 1;
-
-        const QString name = sectionName(text);
-        if (!name.isNull()) {
-            document.appendSection(Section{name, text, {}, true});
-            continue;
-        }
-        if (document.m_sections.isEmpty())
-            document.appendSection(Section{}); // lines before the first section
-        document.appendLine(document.m_sections.size() - 1, text);
+    const QByteArrayView text = QByteArrayView(bytes).sliced(start);
+    if (isUtf8Text(text)) {
+        // Written back in the code page: the mark would then name the wrong encoding.
+        document.m_bytes = ToCodePage(QString::fromUtf8(text));
+        document.m_byteOrderMark = false;
+        start = 0;
+    } else {
+        document.m_bytes = bytes;
     }
+
+    const char *data = document.m_bytes.constData();
+    const qsizetype size = document.m_bytes.size();
+    const qsizetype lines = std::count(data + start, data + size, '\n') + 1;
+    document.m_lines.reserve(lines);
+    // Every section line holds a "[".
+    document.m_sections.reserve(
+        std::min<qsizetype>(lines, std::count(data + start, data + size, '[')) + 1);
+    while (start < size) {
+        const void *newline = std::memchr(data + start, '\n', size_t(size - start));
+        const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
+        qsizetype length = end - start;
+        if (length > 0 && data[end - 1] == '\r')
+            --length;
+        if (isSectionLine(QByteArrayView(data + start, length))) {
+            document.m_sections.append(Section{quint32(start), quint32(length), -1, -1, 0, true});
+        } else {
+            if (document.m_sections.isEmpty())
+                document.m_sections.append(Section{}); // lines before the first section
+            document.appendLine(qint32(document.m_sections.size() - 1), quint32(start),
+                                quint32(length));
+        }
+        start = end + 1;
+    }
+    document.buildIndex();
     return document;
 }
 
 ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName, qint64 maxSize)
 {
     *this = ProfileDocument();
-    switch (CheckFile(fileName, maxSize)) {
+    const qint64 limit = maxSize >= 0 ? std::min(maxSize, MaxSize) : MaxSize;
+    switch (CheckFile(fileName, limit)) {
     case FileCheck::Missing:
         return ReadResult::Missing;
     case FileCheck::NotRegular:
@@ -116,30 +377,59 @@ ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName, qint6
         break;
     }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return ReadResult::Unreadable;
-    QByteArray bytes = maxSize >= 0 ? file.read(qMin(file.size(), maxSize) + 1) : file.readAll();
-    // A file that grew since it was looked at is read no further than the limit allows.
-    while (maxSize >= 0 && bytes.size() <= maxSize && !file.atEnd()) {
-        const QByteArray more = file.read(qMin<qint64>(1 << 16, maxSize + 1 - bytes.size()));
-        if (more.isEmpty())
+    // One byte more than the limit tells a file that grew beyond it since it was looked at.
+    QByteArray bytes(std::min(file.size(), limit) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > limit)
+                return ReadResult::Unreadable;
+            bytes.resize(
+                std::min<qsizetype>(limit + 1, filled + std::max<qsizetype>(filled, 4096)));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0)
+            return ReadResult::Unreadable;
+        if (got == 0)
             break;
-        bytes += more;
+        filled += got;
     }
-    if (file.error() != QFileDevice::NoError || (maxSize >= 0 && bytes.size() > maxSize))
+    if (filled > limit)
         return ReadResult::Unreadable;
+    bytes.truncate(filled);
     *this = fromBytes(bytes);
     return ReadResult::Read;
 }
 
 QByteArray ProfileDocument::toBytes() const
 {
-    QByteArray bytes = m_byteOrderMark;
+    qsizetype total = m_byteOrderMark ? Utf8ByteOrderMark.size() : 0;
     for (const Section &section : m_sections) {
         if (section.hasHeader)
-            bytes += section.header + "\r\n";
-        for (const Line &line : section.lines)
-            bytes += line.bytes + "\r\n";
+            total += section.length + 2;
+        for (qint32 i = section.first; i >= 0; i = m_lines.at(i).next)
+            total += m_lines.at(i).length + 2;
+    }
+    QByteArray bytes(total, Qt::Uninitialized);
+    char *out = bytes.data();
+    const auto put = [&out](const char *data, qsizetype length) {
+        std::memcpy(out, data, size_t(length));
+        out += length;
+        *out++ = '\r';
+        *out++ = '\n';
+    };
+    if (m_byteOrderMark) {
+        std::memcpy(out, Utf8ByteOrderMark.constData(), size_t(Utf8ByteOrderMark.size()));
+        out += Utf8ByteOrderMark.size();
+    }
+    const char *data = m_bytes.constData();
+    for (const Section &section : m_sections) {
+        if (section.hasHeader)
+            put(data + section.start, section.length);
+        for (qint32 i = section.first; i >= 0; i = m_lines.at(i).next)
+            put(data + m_lines.at(i).start, m_lines.at(i).length);
     }
     return bytes;
 }
@@ -149,70 +439,129 @@ bool ProfileDocument::write(const QString &fileName, FileWriteError *failure) co
     return WriteFileWhole(fileName, toBytes(), failure);
 }
 
-qsizetype ProfileDocument::findSection(const QString &name) const
-{
-    return m_sectionIndex.value(name.trimmed().toCaseFolded(), -1);
-}
-
-qsizetype ProfileDocument::findKey(qsizetype section, const QString &key) const
-{
-    return m_keyIndex.value(KeyRef{section, key.trimmed().toCaseFolded()}, -1);
-}
-
-QStringList ProfileDocument::keys(const QString &section) const
+QStringList ProfileDocument::keys(QStringView section) const
 {
     QStringList names;
-    const qsizetype found = findSection(section);
+    const qint32 found = findSection(section);
     if (found < 0)
         return names;
-    for (auto it = m_keyIndex.cbegin(); it != m_keyIndex.cend(); ++it) {
-        if (it.key().section == found)
-            names.append(it.key().key);
+    for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
+        if (m_lines.at(i).valueStart == 0)
+            continue;
+        const QString name = FromCodePage(keyName(i)).toCaseFolded();
+        if (findKey(found, name) == i)
+            names.append(name);
     }
     return names;
 }
 
-QString ProfileDocument::value(const QString &section, const QString &key) const
+QByteArrayView ProfileDocument::valueBytes(QStringView section, QStringView key) const
 {
-    const qsizetype found = findSection(section);
+    const qint32 found = findSection(section);
     if (found < 0)
-        return QString();
-    const qsizetype index = findKey(found, key);
+        return QByteArrayView();
+    const qint32 index = findKey(found, key);
     if (index < 0)
-        return QString();
-    const Line &line = m_sections.at(found).lines.at(index);
-    const QString text = FromCodePage(line.bytes.mid(line.valueStart));
-    return text.isEmpty() ? QStringLiteral("") : text; // not null: the key is there
+        return QByteArrayView();
+    const Line &line = m_lines.at(index);
+    return bytesOf(line.start + line.valueStart, line.length - line.valueStart);
 }
 
-void ProfileDocument::setValue(const QString &section, const QString &key, const QString &value)
+QString ProfileDocument::value(QStringView section, QStringView key) const
+{
+    const QByteArrayView bytes = valueBytes(section, key);
+    if (bytes.isNull())
+        return QString();
+    return bytes.isEmpty() ? QStringLiteral("") // not null: the key is there
+                           : FromCodePage(bytes);
+}
+
+QList<ProfileDocument::NumberedValue>
+ProfileDocument::numberedValues(QStringView section, QStringView prefix, int digits, int last) const
+{
+    QList<NumberedValue> values;
+    const qint32 found = last >= 1 ? findSection(section) : -1;
+    if (found < 0)
+        return values;
+    values.reserve(std::min(m_sections.at(found).lines, last));
+    FoldedName folded;
+    foldName(prefix, folded);
+    const char16_t *table = CodePageNames().folded;
+    for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
+        const Line &line = m_lines.at(i);
+        if (line.valueStart == 0)
+            continue;
+        const QByteArrayView name = keyName(i);
+        const qsizetype width = name.size() - folded.size();
+        // The number as the key names write it: zero-padded to `digits`, no other leading zero.
+        if (width < std::max(digits, 1) || width > 10 ||
+            (width > digits && name[folded.size()] == '0'))
+            continue;
+        bool matches = true;
+        for (qsizetype k = 0; matches && k < folded.size(); ++k)
+            matches = table[uchar(name[k])] == folded[k];
+        qint64 number = 0;
+        for (qsizetype k = folded.size(); matches && k < name.size(); ++k) {
+            const char16_t ch = table[uchar(name[k])];
+            matches = ch >= u'0' && ch <= u'9';
+            number = number * 10 + (ch - u'0');
+        }
+        if (matches && number >= 1 && number <= last)
+            values.append({int(number),
+                           bytesOf(line.start + line.valueStart, line.length - line.valueStart)});
+    }
+    // In rising order; of a key written twice the first entry stays.
+    std::stable_sort(
+        values.begin(), values.end(),
+        [](const NumberedValue &a, const NumberedValue &b) { return a.number < b.number; });
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const NumberedValue &a, const NumberedValue &b) {
+                                 return a.number == b.number;
+                             }),
+                 values.end());
+    return values;
+}
+
+void ProfileDocument::setValue(QStringView section, QStringView key, const QString &value)
 {
     const QByteArray encoded = ToCodePage(oneLine(value));
-    const qsizetype found = findSection(section);
+    qint32 found = findSection(section);
     if (found < 0) {
-        appendSection(
-            Section{section.trimmed().toCaseFolded(), "[" + ToCodePage(section) + "]", {}, true});
-        appendLine(m_sections.size() - 1, ToCodePage(key) + '=' + encoded);
+        const QByteArray header = '[' + ToCodePage(section) + ']';
+        m_sections.append(Section{store(header), quint32(header.size()), -1, -1, 0, true});
+        found = qint32(m_sections.size() - 1);
+        indexSection(found);
+        const QByteArray entry = ToCodePage(key) + '=' + encoded;
+        appendLine(found, store(entry), quint32(entry.size()));
+        if (m_lines.constLast().valueStart != 0)
+            indexKey(qint32(m_lines.size() - 1));
         return;
     }
-    QList<Line> &lines = m_sections[found].lines;
-    const qsizetype index = findKey(found, key);
+    const qint32 index = findKey(found, key);
     if (index >= 0) {
-        Line &line = lines[index];
-        line.bytes = line.bytes.left(line.valueStart) + encoded;
+        Line &line = m_lines[index];
+        const QByteArray bytes = bytesOf(line.start, line.valueStart).toByteArray() + encoded;
+        line.start = store(bytes);
+        line.length = quint32(bytes.size());
         return;
     }
     // After the last entry (or other non-blank line) of the section, before its trailing blanks.
-    // Only blank lines follow it, so no other key's index moves.
-    qsizetype insertAt = lines.size();
-    while (insertAt > 0 && isBlank(lines.at(insertAt - 1).bytes))
-        --insertAt;
-    QString folded;
-    const Line added = parseLine(ToCodePage(key) + '=' + encoded, &folded);
-    lines.insert(insertAt, added);
-    const KeyRef ref{found, folded};
-    if (added.valueStart >= 0 && !m_keyIndex.contains(ref))
-        m_keyIndex.insert(ref, insertAt);
+    qint32 after = -1;
+    for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
+        if (!isBlankLine(bytesOf(m_lines.at(i).start, m_lines.at(i).length)))
+            after = i;
+    }
+    const QByteArray entry = ToCodePage(key) + '=' + encoded;
+    Line line;
+    line.start = store(entry);
+    line.length = quint32(entry.size());
+    const qsizetype equals = entry.indexOf('=');
+    line.valueStart = quint32(equals + 1);
+    line.section = found;
+    m_lines.append(line);
+    const qint32 added = qint32(m_lines.size() - 1);
+    linkAfter(found, after, added);
+    indexKey(added);
 }
 
 } // namespace Vorlix

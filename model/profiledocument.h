@@ -6,15 +6,23 @@
 // last entry of its section, a new section at the end; nothing is ever removed. Lines the rules do
 // not touch keep their bytes. On disk the text is Windows-1250 with CR LF line ends; lines ending
 // in LF alone read as well and are written back with CR LF. A UTF-8 byte-order mark at the start
-// is no part of the first line; it is written back as it was.
+// is no part of the first line; it is written back as it was. A file that is valid UTF-8 and
+// holds other characters than ASCII (written by another editor) reads as UTF-8 and is written
+// back in Windows-1250 like every file, without a byte-order mark; a character Windows-1250
+// lacks reads as "?".
+//
+// The document keeps the file's bytes as they were read and describes each line by its place in
+// them, so reading costs a pass over the bytes and no text per line; names are compared through
+// a table of the code page's folded letters.
 
 #include "model/safesave.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace Vorlix {
 
@@ -27,10 +35,14 @@ public:
         Unreadable // the file exists but could not be read: the document is empty
     };
 
+    // The largest document held; a larger file is Unreadable.
+    static constexpr qint64 MaxSize = qint64(1) << 30;
+
     // Replaces the document by the file's content. Anything that is not a regular file, and a
     // file larger than maxSize bytes (when maxSize is not negative), is Unreadable without being
     // opened.
     ReadResult read(const QString &fileName, qint64 maxSize = -1);
+    // Bytes beyond MaxSize give an empty document.
     static ProfileDocument fromBytes(const QByteArray &bytes);
 
     QByteArray toBytes() const;
@@ -41,59 +53,87 @@ public:
 
     // The value stored for the key exactly as it stands after the first "="; a null text when the
     // section or the key is absent.
-    QString value(const QString &section, const QString &key) const;
+    QString value(QStringView section, QStringView key) const;
+    // The same as the bytes in the file (Windows-1250); a null view when the section or the key is
+    // absent. The view is valid until the document changes.
+    QByteArrayView valueBytes(QStringView section, QStringView key) const;
+    // The keys made of `prefix` and a number from 1 to `last` written with at least `digits`
+    // digits ("Range01", "Range100", "Line001"), as a key read on its own finds them: the number
+    // and the stored bytes of each key present, in rising order of the numbers. One pass over the
+    // section, whatever `last` is; the views are valid until the document changes.
+    struct NumberedValue
+    {
+        int number = 0;
+        QByteArrayView bytes;
+    };
+    QList<NumberedValue> numberedValues(QStringView section, QStringView prefix, int digits,
+                                        int last) const;
+
     // Replaces the key's value in place or adds the key (and its section). A line break or NUL
     // ends the value: a value can only be one line of the file.
-    void setValue(const QString &section, const QString &key, const QString &value);
+    void setValue(QStringView section, QStringView key, const QString &value);
 
-    // The case-folded names of the section's keys, in no particular order; empty when the
+    // The case-folded names of the section's keys, in the order of the file; empty when the
     // section is absent.
-    QStringList keys(const QString &section) const;
+    QStringList keys(QStringView section) const;
 
     bool isEmpty() const { return m_sections.isEmpty(); }
 
 private:
+    // Places are offsets into m_bytes.
     struct Line
     {
-        QByteArray bytes;
-        qsizetype valueStart = -1; // -1 for lines that are no entry
+        quint32 start = 0;
+        quint32 length = 0;
+        quint32 valueStart = 0; // offset of the value within the line plus one; 0 for no entry
+        qint32 next = -1;       // the next line of the section
+        qint32 section = 0;
     };
     struct Section
     {
-        QString name;           // case-folded
-        QByteArray header;      // the section line
-        QList<Line> lines;      // the lines after it
+        quint32 start = 0; // the section line
+        quint32 length = 0;
+        qint32 first = -1; // its first and last line
+        qint32 last = -1;
+        qint32 lines = 0;
         bool hasHeader = false; // false for the lines before the first section
     };
-    // A key of one section: the section's place in m_sections and the case-folded key name.
-    struct KeyRef
+    // One place of an open-addressing table: the name's hash and the section or line it names.
+    struct Slot
     {
-        qsizetype section;
-        QString key;
-        bool operator==(const KeyRef &) const = default;
-        friend size_t qHash(const KeyRef &ref, size_t seed = 0)
-        {
-            return qHashMulti(seed, ref.section, ref.key);
-        }
+        quint32 hash = 0;
+        qint32 index = -1; // -1 for a free place
     };
 
-    // The line; *key gets the case-folded key of an entry, a null text for other lines.
-    static Line parseLine(const QByteArray &bytes, QString *key);
-    void appendSection(Section section);
-    // Appends the line to the section at `section` and indexes its key.
-    void appendLine(qsizetype section, const QByteArray &bytes);
-    // The place of the first section of that name, or -1.
-    qsizetype findSection(const QString &name) const;
-    // The place in the section's lines of the key's first entry, or -1.
-    qsizetype findKey(qsizetype section, const QString &key) const;
+    QByteArrayView bytesOf(quint32 start, quint32 length) const
+    {
+        return QByteArrayView(m_bytes.constData() + start, length);
+    }
+    QByteArrayView sectionName(qsizetype section) const;
+    QByteArrayView keyName(qsizetype line) const;
 
-    QByteArray m_byteOrderMark;
+    // Appends bytes to m_bytes and gives their place.
+    quint32 store(QByteArrayView bytes);
+    void appendLine(qint32 section, quint32 start, quint32 length);
+    void linkAfter(qint32 section, qint32 previous, qint32 line);
+    void buildIndex();
+    void indexSection(qint32 section);
+    void indexKey(qint32 line);
+    static void grow(QList<Slot> &table, qsizetype used);
+
+    // The first section of that name, or -1.
+    qint32 findSection(QStringView name) const;
+    // The first entry of the key in the section, or -1.
+    qint32 findKey(qint32 section, QStringView key) const;
+
+    QByteArray m_bytes; // the file's bytes, then the bytes of changed and added lines
+    bool m_byteOrderMark = false;
     QList<Section> m_sections;
-    // Lookups stay constant-time, so reading a file of many keys or sections is linear in its
-    // size (one index for the whole document: a table per section would cost more than the
-    // section itself).
-    QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> first section of that name
-    QHash<KeyRef, qsizetype> m_keyIndex;
+    QList<Line> m_lines;
+    QList<Slot> m_sectionSlots; // the first section of each name
+    QList<Slot> m_keySlots;     // the first entry of each key of each section
+    qsizetype m_sectionsIndexed = 0;
+    qsizetype m_keysIndexed = 0;
 };
 
 } // namespace Vorlix

@@ -1,11 +1,11 @@
 #include "model/profilefile.h"
 
+#include "model/codepage.h"
 #include "model/failure.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
-#include <QRegularExpression>
-
+#include <charconv>
 #include <cmath>
 
 namespace Vorlix {
@@ -30,7 +30,65 @@ QString FloatToIniText(double value)
     return text;
 }
 
-std::optional<double> IniTextToFloat(const QString &text)
+namespace {
+
+// A number of the plain form [+-]digits[.digits][E[+-]digits] ("." standing also for the user's
+// decimal separator when that is one other ASCII character), read as QLocale reads it; nothing
+// for any other text, which then takes the general way. `at(i)` gives the i-th character of the
+// trimmed text.
+template <typename At>
+std::optional<double> plainNumber(qsizetype size, At at)
+{
+    if (size == 0 || size > IniValueMaxLength)
+        return std::nullopt;
+    const QString separator = DecimalSeparator();
+    char16_t point = u'.';
+    if (separator.size() == 1)
+        point = separator.at(0).unicode();
+    else if (!separator.isEmpty())
+        return std::nullopt;
+    char text[IniValueMaxLength + 1];
+    qsizetype out = 0;
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype first = i;
+        for (; i < size && at(i) >= u'0' && at(i) <= u'9'; ++i)
+            text[out++] = char(at(i));
+        return i > first;
+    };
+    if (at(0) == u'+') {
+        ++i; // from_chars takes no plus sign
+    } else if (at(0) == u'-') {
+        text[out++] = '-';
+        ++i;
+    }
+    if (!digits())
+        return std::nullopt;
+    if (i < size && (at(i) == u'.' || at(i) == point)) {
+        text[out++] = '.';
+        ++i;
+        if (!digits())
+            return std::nullopt;
+    }
+    if (i < size && (at(i) == u'E' || at(i) == u'e')) {
+        text[out++] = 'e';
+        ++i;
+        if (i < size && (at(i) == u'+' || at(i) == u'-'))
+            text[out++] = char(at(i++));
+        if (!digits())
+            return std::nullopt;
+    }
+    if (i != size)
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(text, text + out, value);
+    if (read.ec != std::errc() || read.ptr != text + out || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The general way: QLocale's reading of the text, the user's separator standing for ".".
+std::optional<double> localeNumber(const QString &text)
 {
     QString plain = text.trimmed();
     const QString separator = DecimalSeparator();
@@ -45,17 +103,102 @@ std::optional<double> IniTextToFloat(const QString &text)
     return value;
 }
 
-std::optional<qint64> IniTextToWhole(const QString &text, qint64 minimum, qint64 maximum)
+// An optional "-" and decimal digits, nothing else; nothing when the text is not of that form or
+// the number lies outside minimum..maximum. `at(i)` gives the i-th character of the trimmed text.
+template <typename At>
+std::optional<qint64> wholeNumber(qsizetype size, At at, qint64 minimum, qint64 maximum)
 {
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!whole.match(trimmed).hasMatch())
+    const bool negative = size > 0 && at(0) == u'-';
+    qsizetype i = negative ? 1 : 0;
+    if (i == size)
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok);
-    if (!ok || value < minimum || value > maximum)
+    // Counted downwards, so that the lowest number fits as well.
+    qint64 value = 0;
+    for (; i < size; ++i) {
+        const char16_t ch = at(i);
+        if (ch < u'0' || ch > u'9' || __builtin_mul_overflow(value, 10, &value) ||
+            __builtin_sub_overflow(value, qint64(ch - u'0'), &value))
+            return std::nullopt;
+    }
+    if (!negative && __builtin_mul_overflow(value, -1, &value))
+        return std::nullopt;
+    if (value < minimum || value > maximum)
         return std::nullopt;
     return value;
+}
+
+// The bytes of a value without the blanks around it.
+QByteArrayView trimmedBytes(QByteArrayView bytes)
+{
+    const bool *blank = CodePageNames().blank;
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && blank[uchar(bytes[begin])])
+        ++begin;
+    while (end > begin && blank[uchar(bytes[end - 1])])
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+// A byte of the code page as the number readers see it: ASCII as it is, every other byte as a
+// character that is no part of a number.
+char16_t numberCharacter(char byte)
+{
+    return uchar(byte) < 0x80 ? char16_t(uchar(byte)) : u'\xFFFF';
+}
+
+// What a number key reads as when it is absent or empty: its default's stored text read back.
+std::optional<double> defaultAsRead(double defaultValue)
+{
+    // A whole number of fewer than 16 digits is its own stored text (minus zero is stored as 0).
+    if (std::isfinite(defaultValue) && defaultValue == std::trunc(defaultValue) &&
+        std::fabs(defaultValue) < 1e15 && !(defaultValue == 0.0 && std::signbit(defaultValue)))
+        return defaultValue;
+    return IniTextToFloat(FloatToIniText(defaultValue));
+}
+
+} // namespace
+
+std::optional<double> IniTextToFloat(const QString &text)
+{
+    const QStringView trimmed = QStringView(text).trimmed();
+    const std::optional<double> plain =
+        plainNumber(trimmed.size(), [&](qsizetype i) { return trimmed[i].unicode(); });
+    return plain ? plain : localeNumber(text);
+}
+
+std::optional<double> IniBytesToFloat(QByteArrayView bytes)
+{
+    const QByteArrayView trimmed = trimmedBytes(bytes);
+    const std::optional<double> plain =
+        plainNumber(trimmed.size(), [&](qsizetype i) { return numberCharacter(trimmed[i]); });
+    return plain ? plain : localeNumber(FromCodePage(bytes));
+}
+
+std::optional<qint64> IniTextToWhole(const QString &text, qint64 minimum, qint64 maximum)
+{
+    const QStringView trimmed = QStringView(text).trimmed();
+    return wholeNumber(
+        trimmed.size(), [&](qsizetype i) { return trimmed[i].unicode(); }, minimum, maximum);
+}
+
+std::optional<qint64> IniBytesToWhole(QByteArrayView bytes, qint64 minimum, qint64 maximum)
+{
+    const QByteArrayView trimmed = trimmedBytes(bytes);
+    return wholeNumber(
+        trimmed.size(), [&](qsizetype i) { return numberCharacter(trimmed[i]); }, minimum, maximum);
+}
+
+QByteArrayView IniValueBytes(const ProfileDocument &document, QStringView section, QStringView key)
+{
+    return IniValueBytes(document.valueBytes(section, key));
+}
+
+QByteArrayView IniValueBytes(QByteArrayView stored)
+{
+    if (stored.size() > IniValueMaxLength)
+        return stored.first(IniValueMaxLength);
+    return stored;
 }
 
 QString IniKeyGet(const ProfileDocument &document, const QString &section, const QString &key,
@@ -63,11 +206,15 @@ QString IniKeyGet(const ProfileDocument &document, const QString &section, const
 {
     return guarded(QStringLiteral("Shared.IniKeyGet"), defaultValue, [&](Steps &at) {
         at(10);
-        const QString stored = document.value(section, key);
+        const QByteArrayView stored = document.valueBytes(section, key);
         at(20);
-        const QString text = (stored.isNull() ? defaultValue : stored).left(IniValueMaxLength);
+        if (stored.isNull()) {
+            const QString text = defaultValue.left(IniValueMaxLength);
+            at(30);
+            return text.isEmpty() ? defaultValue : text;
+        }
         at(30);
-        return text.isEmpty() ? defaultValue : text;
+        return stored.isEmpty() ? defaultValue : FromCodePage(IniValueBytes(stored));
     });
 }
 
@@ -109,20 +256,27 @@ void IniKeySet(const QString &fileName, const QString &section, const QString &k
     document.write(fileName);
 }
 
-double IniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
-                   double defaultValue)
+double IniFloatGet(QByteArrayView stored, double defaultValue)
 {
     return guarded(QStringLiteral("Shared.IniFloatGet"), defaultValue, [&](Steps &at) {
         at(10);
-        const QString text = IniKeyGet(document, section, key, FloatToIniText(defaultValue));
+        const QByteArrayView text = IniValueBytes(stored);
         at(20);
-        const std::optional<double> value = IniTextToFloat(text);
+        // An absent or empty key reads as the default's stored text.
+        const std::optional<double> value =
+            text.isEmpty() ? defaultAsRead(defaultValue) : IniBytesToFloat(text);
         if (value)
             return *value;
         at(30);
         reportNotANumber(QStringLiteral("Shared.IniFloatGet"), 30);
         return defaultValue;
     });
+}
+
+double IniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
+                   double defaultValue)
+{
+    return IniFloatGet(document.valueBytes(section, key), defaultValue);
 }
 
 double IniFloatGet(const QString &fileName, const QString &section, const QString &key,

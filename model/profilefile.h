@@ -43,6 +43,8 @@ double IniFloatGet(const QString &fileName, const QString &section, const QStrin
                    double defaultValue);
 double IniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
                    double defaultValue);
+// The same on a value's stored bytes (a null view for an absent key).
+double IniFloatGet(QByteArrayView stored, double defaultValue);
 
 // Writes the number in its stored form (FloatToIniText); nonzero when the write succeeded.
 qint32 IniFloatSet(const QString &fileName, const QString &section, const QString &key,
@@ -63,9 +65,18 @@ constexpr qint32 LocaleGroupSeparator = 15;
 QString FloatToIniText(double value);
 // A decimal number as IniFloatGet reads it; nothing when the text is no finite number.
 std::optional<double> IniTextToFloat(const QString &text);
+// The same two on a value's bytes in the file (Windows-1250), for readers of many keys.
+std::optional<double> IniBytesToFloat(QByteArrayView bytes);
 // A whole number as the project file stores it: an optional "-" and decimal digits, blanks around
 // them ignored; nothing when the text is not of that form or the number lies outside
 // minimum..maximum.
 std::optional<qint64> IniTextToWhole(const QString &text, qint64 minimum, qint64 maximum);
+std::optional<qint64> IniBytesToWhole(QByteArrayView bytes, qint64 minimum, qint64 maximum);
+
+// The key's stored bytes as IniKeyGet reads them, before the default: cut to 254 characters; a
+// null view when the key or its section is absent. The view is valid until the document changes.
+QByteArrayView IniValueBytes(const ProfileDocument &document, QStringView section, QStringView key);
+// The cut alone, for values taken from ProfileDocument::numberedValues().
+QByteArrayView IniValueBytes(QByteArrayView stored);
 
 } // namespace Vorlix

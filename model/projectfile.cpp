@@ -5,6 +5,7 @@
 #include "model/bitwork.h"
 #include "model/catalogue.h"
 #include "model/clock.h"
+#include "model/codepage.h"
 #include "model/failure.h"
 #include "model/fileguard.h"
 #include "model/profilefile.h"
@@ -13,6 +14,7 @@
 #include "model/userlocale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace Vorlix {
@@ -20,6 +22,7 @@ namespace Vorlix {
 namespace {
 
 const QString ProjectIdent = QStringLiteral("PROJECT_TORVEL");
+constexpr QByteArrayView ProjectIdentBytes("PROJECT_TORVEL");
 const QString SectionHeader = QStringLiteral("HEADER");
 const QString SectionInfo = QStringLiteral("Info");
 const QString SectionRanges = QStringLiteral("TableRanges");
@@ -34,57 +37,73 @@ constexpr qint64 MissingCalibration = -200; // Calibration
 
 constexpr int DescriptionPieceLength = 10;
 
+// Table keys carry the column number with at least two digits (Range01), comment keys the
+// piece number with at least three (Line001).
+constexpr int TableKeyDigits = 2;
+constexpr int LineKeyDigits = 3;
+
+QString numberedKey(QLatin1StringView prefix, int number, int digits)
+{
+    char text[16];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
+    const qsizetype width = end.ptr - text;
+    QString key(prefix.size() + std::max<qsizetype>(width, digits), QLatin1Char('0'));
+    QChar *out = key.data();
+    for (const char c : prefix)
+        *out++ = QLatin1Char(c);
+    out = key.data() + key.size() - width;
+    for (const char *c = text; c != end.ptr; ++c)
+        *out++ = QLatin1Char(*c);
+    return key;
+}
 QString rangeKey(int column)
 {
-    return QStringLiteral("Range%1").arg(column, 2, 10, QLatin1Char('0'));
+    return numberedKey(QLatin1StringView("Range"), column, TableKeyDigits);
 }
 QString outputKey(int column)
 {
-    return QStringLiteral("Output%1").arg(column, 2, 10, QLatin1Char('0'));
+    return numberedKey(QLatin1StringView("Output"), column, TableKeyDigits);
 }
 QString lineKey(int piece)
 {
-    return QStringLiteral("Line%1").arg(piece, 3, 10, QLatin1Char('0'));
+    return numberedKey(QLatin1StringView("Line"), piece, LineKeyDigits);
 }
 
-// The numbers n from 1 to count, in rising order, for which the section holds the key
-// keyOf(n). Loops over numbered keys visit only these, so a count read from the file costs
-// nothing for the keys that are not there.
-template <typename KeyOf>
-QList<int> numberedKeys(const ProfileDocument &document, const QString &section,
-                        const QString &prefix, int count, KeyOf keyOf)
+// The moment of a save, taken apart once: every local-time conversion asks the system's time zone
+// again.
+struct SaveMoment
 {
-    QList<int> numbers;
-    const QString folded = prefix.toCaseFolded();
-    for (const QString &key : document.keys(section)) {
-        if (!key.startsWith(folded))
-            continue;
-        bool ok = false;
-        const int n = QStringView(key).mid(folded.size()).toInt(&ok);
-        if (ok && n >= 1 && n <= count && keyOf(n).toCaseFolded() == key)
-            numbers.append(n);
+    QDateTime moment;
+    QDate date;
+    QTime time;
+
+    QString shown() const { return UserDateTimeText(date, time); }
+    // The stored form: yyyy-MM-dd-HH-mm-ss.
+    QString stored() const
+    {
+        return date.toString(u"yyyy-MM-dd") + QLatin1Char('-') + time.toString(u"HH-mm-ss");
     }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
+};
 
-// The stored date and time: yyyy-MM-dd-HH-mm-ss.
-QString storedDateTime(const QDateTime &moment)
+// True when the value is the marker's text ("-100"): a key stored as its marker is missing.
+bool isMarkerText(QByteArrayView text, qint64 marker)
 {
-    return moment.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, marker);
+    return text == QByteArrayView(digits, end.ptr - digits);
 }
 
-// A whole-number key of the given width. Missing (IniKeyFind), equal to the marker, or not a
-// whole number of that width (which is reported under `label`) all give nothing.
+// A whole-number key of the given width, from its stored bytes (a null view when absent).
+// Missing, equal to the marker, or not a whole number of that width (which is reported under
+// `label`) all give nothing.
 template <typename T>
-std::optional<T> readWhole(const ProfileDocument &document, const QString &section,
-                           const QString &key, qint64 marker, const QString &label, int step)
+std::optional<T> wholeValue(QByteArrayView stored, qint64 marker, const QString &label, int step)
 {
-    const std::optional<QString> text = IniKeyFind(document, section, key, marker);
-    if (!text)
+    const QByteArrayView text = IniValueBytes(stored);
+    if (text.isEmpty() || isMarkerText(text, marker))
         return std::nullopt;
     const std::optional<qint64> value =
-        IniTextToWhole(*text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        IniBytesToWhole(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     if (!value) {
         ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch), step,
                 true);
@@ -95,14 +114,27 @@ std::optional<T> readWhole(const ProfileDocument &document, const QString &secti
     return static_cast<T>(*value);
 }
 
-// A number key; IniFloatGet reports a text that is no number and gives the marker for it.
-std::optional<double> readNumber(const ProfileDocument &document, const QString &section,
-                                 const QString &key, qint64 marker)
+template <typename T>
+std::optional<T> readWhole(const ProfileDocument &document, const QString &section,
+                           const QString &key, qint64 marker, const QString &label, int step)
 {
-    const double value = IniFloatGet(document, section, key, static_cast<double>(marker));
+    return wholeValue<T>(document.valueBytes(section, key), marker, label, step);
+}
+
+// A number key from its stored bytes; IniFloatGet reports a text that is no number and gives the
+// marker for it.
+std::optional<double> numberValue(QByteArrayView stored, qint64 marker)
+{
+    const double value = IniFloatGet(stored, static_cast<double>(marker));
     if (value == static_cast<double>(marker))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> readNumber(const ProfileDocument &document, const QString &section,
+                                 const QString &key, qint64 marker)
+{
+    return numberValue(document.valueBytes(section, key), marker);
 }
 
 // Reads the file for one of the parts; a file that exists but cannot be read is not replaced.
@@ -144,34 +176,42 @@ bool readDescription(const ProfileDocument &document, Project &project)
             document, SectionDescription, QStringLiteral("Length"), MissingInfo, label, 20);
         if (!length)
             return false;
-        const QList<int> present =
-            numberedKeys(document, SectionDescription, QStringLiteral("Line"), *length, lineKey);
-        bool complete = present.size() == qMax<int>(*length, 0);
-        QString text;
-        for (const int piece : present) {
+        const QList<ProfileDocument::NumberedValue> pieces = document.numberedValues(
+            SectionDescription, QStringLiteral("Line"), LineKeyDigits, *length);
+        qsizetype size = 0;
+        for (const ProfileDocument::NumberedValue &piece : pieces)
+            size += IniValueBytes(piece.bytes).size();
+        // The pieces are undone one by one (an escape never spans two) into the code page's
+        // bytes, and the whole decoded once.
+        QByteArray text;
+        text.reserve(size);
+        bool complete = pieces.size() == std::max<int>(*length, 0);
+        for (const ProfileDocument::NumberedValue &piece : pieces) {
             at(30);
-            const QString escaped =
-                IniKeyGet(document, SectionDescription, lineKey(piece), QString());
+            const QByteArrayView escaped = IniValueBytes(piece.bytes);
             if (escaped.isEmpty()) {
                 complete = false;
                 continue;
             }
-            text += StrCRLFIn(escaped);
+            AppendStrCRLFIn(text, escaped);
         }
         at(40);
-        project.setDescription(text);
+        project.setDescription(FromCodePage(text));
         return complete;
     });
 }
 
-QDateTime writeDateAndTime(ProfileDocument &document)
+SaveMoment writeDateAndTime(ProfileDocument &document)
 {
-    return guarded(QStringLiteral("CHardware.SaveDateAndTime"), QDateTime(), [&](Steps &at) {
+    return guarded(QStringLiteral("CHardware.SaveDateAndTime"), SaveMoment(), [&](Steps &at) {
         at(10);
-        const QDateTime moment = CurrentDateTime();
+        SaveMoment now;
+        now.moment = CurrentDateTime();
+        now.date = now.moment.date();
+        now.time = now.moment.time();
         at(20);
-        IniKeySet(document, SectionInfo, KeyDateTime, storedDateTime(moment));
-        return moment;
+        IniKeySet(document, SectionInfo, KeyDateTime, now.stored());
+        return now;
     });
 }
 
@@ -191,7 +231,7 @@ QString readDateAndTime(const ProfileDocument &document)
         const int lengths[] = {4, 2, 2, 2, 2, 2};
         int fields[6] = {};
         for (int i = 0; i < 6; ++i) {
-            const QString field = stored.mid(starts[i], lengths[i]);
+            const QStringView field = QStringView(stored).mid(starts[i], lengths[i]);
             bool digits = !field.isEmpty();
             for (const QChar ch : field)
                 digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
@@ -275,7 +315,12 @@ bool readCalibData(const ProfileDocument &document, Project &project)
 
 } // namespace
 
-bool writeProjectFile(const QString &fileName, Project &project)
+namespace {
+
+// A save: the old document is loaded (left empty for a new file), the keys set by the rules, and
+// the document stored; both may raise a failure.
+template <typename Load, typename Store>
+bool saveProject(Project &project, Load load, Store store)
 {
     return guarded(QStringLiteral("CHardware.Save"), false, [&](Steps &at) {
         at(10);
@@ -284,8 +329,7 @@ bool writeProjectFile(const QString &fileName, Project &project)
             return false;
         at(20);
         ProfileDocument document;
-        if (!readForUpdate(document, fileName))
-            raiseFileFailure(FileWriteError{QFileDevice::ReadError, QString(), 0}, fileName);
+        load(document);
         at(30);
         IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
         IniKeySet(document, SectionInfo, QStringLiteral("HWType"),
@@ -309,32 +353,60 @@ bool writeProjectFile(const QString &fileName, Project &project)
         at(60);
         writeDescription(document, project);
         at(70);
-        const QDateTime moment = writeDateAndTime(document);
+        const SaveMoment moment = writeDateAndTime(document);
         at(80);
         writeCalibData(document, project);
         at(90);
-        FileWriteError failure;
-        if (!document.write(fileName, &failure))
-            raiseFileFailure(failure, fileName);
+        store(document);
         at(100);
-        project.setDateTimeText(UserDateTimeText(moment));
+        project.setDateTimeText(moment.shown());
         return true;
     });
 }
 
-LoadResult readProjectFile(const QString &fileName, Project &project)
+} // namespace
+
+bool writeProjectFile(const QString &fileName, Project &project)
+{
+    return saveProject(
+        project,
+        [&](ProfileDocument &document) {
+            if (!readForUpdate(document, fileName))
+                raiseFileFailure(FileWriteError{QFileDevice::ReadError, QString(), 0}, fileName);
+        },
+        [&](const ProfileDocument &document) {
+            FileWriteError failure;
+            if (!document.write(fileName, &failure))
+                raiseFileFailure(failure, fileName);
+        });
+}
+
+QByteArray projectFileBytes(Project &project)
+{
+    QByteArray bytes;
+    saveProject(
+        project, [](ProfileDocument &) {},
+        [&](const ProfileDocument &document) { bytes = document.toBytes(); });
+    return bytes;
+}
+
+namespace {
+
+// A load: the document comes from `load` (false: no document, not a project).
+template <typename Load>
+LoadResult loadProject(Project &project, bool *failed, Load load)
 {
     const QString label = QStringLiteral("CHardware.Load");
     // When an unexpected failure ends here after the record was touched, the record counts as
     // loaded with repairs.
     LoadResult result = LoadResult::NotAProject;
-    guardedVoid(label, [&](Steps &at) {
+    const bool finished = guardedVoid(label, [&](Steps &at) {
         at(10);
         ProfileDocument document;
-        if (document.read(fileName, ProjectFileMaxSize) != ProfileDocument::ReadResult::Read)
+        if (!load(document))
             return;
         at(20);
-        if (IniKeyGet(document, SectionHeader, QStringLiteral("Ident"), QString()) != ProjectIdent)
+        if (IniValueBytes(document, SectionHeader, QStringLiteral("Ident")) != ProjectIdentBytes)
             return;
         result = LoadResult::Repaired;
         bool repaired = false;
@@ -352,10 +424,14 @@ LoadResult readProjectFile(const QString &fileName, Project &project)
         }
         project.setHwType(*whole);
         at(50);
+        // A number of outputs no module has is an invalid value like a missing one.
         whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("Outputs"), MissingInfo,
                                   label, 50);
-        repaired |= !whole;
-        project.setOutputs(whole.value_or(8));
+        if (!whole || OutputsTableIndex(*whole) == 0) {
+            whole = 8;
+            repaired = true;
+        }
+        project.setOutputs(*whole);
         at(60);
         whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("ADconvBits"), MissingInfo,
                                   label, 60);
@@ -375,15 +451,18 @@ LoadResult readProjectFile(const QString &fileName, Project &project)
                                   MissingInfo, label, 80);
         repaired |= !whole;
         const int count = whole.value_or(0);
-        const QList<int> present =
-            numberedKeys(document, SectionRanges, QStringLiteral("Range"), count, rangeKey);
-        repaired |= present.size() < count;
+        const QList<ProfileDocument::NumberedValue> limits =
+            document.numberedValues(SectionRanges, QStringLiteral("Range"), TableKeyDigits, count);
+        const QList<ProfileDocument::NumberedValue> patterns = document.numberedValues(
+            SectionOutputs, QStringLiteral("Output"), TableKeyDigits, count);
+        repaired |= limits.size() < count;
         // Limits must rise on the four-decimal device scale of the range just read.
         Fixed4 previous = project.toDeviceRange(0.0);
-        for (const int column : present) {
+        qsizetype nextPattern = 0; // both lists rise
+        for (const ProfileDocument::NumberedValue &column : limits) {
+            const QByteArrayView stored = column.bytes;
             at(90);
-            const std::optional<double> limit =
-                readNumber(document, SectionRanges, rangeKey(column), MissingInfo);
+            const std::optional<double> limit = numberValue(stored, MissingInfo);
             if (!limit) {
                 repaired = true;
                 continue;
@@ -402,8 +481,12 @@ LoadResult readProjectFile(const QString &fileName, Project &project)
                 continue;
             }
             at(100);
-            const QString pattern =
-                IniKeyGet(document, SectionOutputs, outputKey(column), QString());
+            while (nextPattern < patterns.size() && patterns.at(nextPattern).number < column.number)
+                ++nextPattern;
+            const QByteArrayView pattern =
+                nextPattern < patterns.size() && patterns.at(nextPattern).number == column.number
+                    ? IniValueBytes(patterns.at(nextPattern).bytes)
+                    : QByteArrayView();
             table.add(TableColumn(Bin2Dec(pattern).toInt32(), *limit));
             previous = *device;
         }
@@ -418,7 +501,28 @@ LoadResult readProjectFile(const QString &fileName, Project &project)
         at(150);
         result = repaired ? LoadResult::Repaired : LoadResult::Intact;
     });
+    if (failed)
+        *failed = !finished;
     return result;
+}
+
+} // namespace
+
+LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed)
+{
+    return loadProject(project, failed, [&](ProfileDocument &document) {
+        return document.read(fileName, ProjectFileMaxSize) == ProfileDocument::ReadResult::Read;
+    });
+}
+
+LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *failed)
+{
+    return loadProject(project, failed, [&](ProfileDocument &document) {
+        if (bytes.size() > ProjectFileMaxSize)
+            return false;
+        document = ProfileDocument::fromBytes(bytes);
+        return true;
+    });
 }
 
 void writeProjectDescription(const QString &fileName, const Project &project)
@@ -442,10 +546,10 @@ QDateTime writeProjectDateTime(const QString &fileName, Project &project)
     ProfileDocument document;
     if (!readForUpdate(document, fileName))
         return QDateTime();
-    const QDateTime moment = writeDateAndTime(document);
+    const SaveMoment moment = writeDateAndTime(document);
     if (document.write(fileName))
-        project.setDateTimeText(UserDateTimeText(moment));
-    return moment;
+        project.setDateTimeText(moment.shown());
+    return moment.moment;
 }
 
 QString readProjectDateTime(const QString &fileName)

@@ -14,6 +14,9 @@ inline const QString E011 =
     QStringLiteral("E011: Soubor projektu byl zřejmě poškozen nebo změněn,");
 inline const QString E011Continued =
     QStringLiteral("      některá data musela být doplněna či upravena.");
+// An unexpected failure (reported before) ended the loading: vorlix-cli uses no such project.
+inline const QString LoadFailed =
+    QStringLiteral("Načítání projektu skončilo chybou, projekt nelze použít.");
 // The project file could not be written.
 inline const QString E064 = QStringLiteral("E064: Projekt se nepodařilo uložit.");
 

@@ -95,7 +95,8 @@ QString roundedDecimalText(double value, int decimals)
 
 QString DecimalSeparator()
 {
-    return keptSeparator().value_or(UserLocale().decimalPoint());
+    const std::optional<QString> &kept = keptSeparator();
+    return kept ? *kept : UserLocale().decimalPoint();
 }
 
 void SetDecimalSeparator(const QString &separator)
@@ -205,30 +206,49 @@ QString StrCRLFOut(const QString &text)
     return result;
 }
 
+namespace {
+
+// Undoes StrCRLFOut, appending to `out`; the escapes are ASCII, so text and bytes of the code page
+// go the same way.
+template <typename Out, typename In>
+void unescapeInto(Out &out, const In &text)
+{
+    guardedVoid(QStringLiteral("Strings.StrCRLFIn"), [&](Steps &at) {
+        at(10);
+        out.reserve(out.size() + text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto ch = text[i];
+            if (ch != '\\' || i + 1 == text.size()) {
+                out.append(ch);
+                continue;
+            }
+            const auto next = text[++i];
+            if (next == 'r') {
+                out.append('\r');
+            } else if (next == 'l') {
+                out.append('\n');
+            } else if (next == '\\') {
+                out.append('\\');
+            } else {
+                out.append(ch);
+                out.append(next);
+            }
+        }
+    });
+}
+
+} // namespace
+
 QString StrCRLFIn(const QString &text)
 {
     QString result;
-    guardedVoid(QStringLiteral("Strings.StrCRLFIn"), [&](Steps &at) {
-        at(10);
-        result.reserve(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text.at(i);
-            if (ch != QLatin1Char('\\') || i + 1 == text.size()) {
-                result += ch;
-                continue;
-            }
-            const QChar next = text.at(++i);
-            if (next == QLatin1Char('r'))
-                result += QLatin1Char('\r');
-            else if (next == QLatin1Char('l'))
-                result += QLatin1Char('\n');
-            else if (next == QLatin1Char('\\'))
-                result += QLatin1Char('\\');
-            else
-                result += QString(ch) + next;
-        }
-    });
+    unescapeInto(result, text);
     return result;
+}
+
+void AppendStrCRLFIn(QByteArray &out, QByteArrayView text)
+{
+    unescapeInto(out, text);
 }
 
 bool Str2ArrCopy(const QString &text, QByteArray &bytes)

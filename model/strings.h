@@ -5,6 +5,7 @@
 // Unexpected failures are reported under "Strings.<function>".
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,9 @@ bool SplitStr(const QString &text, qint32 length, QStringList *pieces);
 // CR -> "\r", LF -> "\l", "\" -> "\\"; StrCRLFIn undoes it (other pairs stay as they are).
 QString StrCRLFOut(const QString &text);
 QString StrCRLFIn(const QString &text);
+// StrCRLFIn on a value's bytes in a file (Windows-1250), appended to `out`: for readers that join
+// many pieces.
+void AppendStrCRLFIn(QByteArray &out, QByteArrayView text);
 
 // A 1-based byte array of fixed size: position p is bytes[p - 1]. Writes the code-page bytes of
 // the text into positions 1..n and 0 at n + 1. A text the array has no room for fills what fits,

@@ -180,6 +180,53 @@ private slots:
         QCOMPARE(result.err, QString());
     }
 
+    // A value that ends the loading with a failure (the window then refuses the file): show says
+    // so, and the commands that would use the project refuse it, before any port is opened.
+    void loadFailureRefused_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QStringList>("command"); // PROJECT stands for the file
+        const QByteArray pattern = "Output01=000001";
+        const QByteArray longPattern = "Output01=" + QByteArray(32, '1');
+        const QStringList port{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")};
+        QTest::newRow("32-digit pattern, show")
+            << pattern << longPattern << QStringList{QStringLiteral("show"), "PROJECT"};
+        QTest::newRow("32-digit pattern, sheet")
+            << pattern << longPattern
+            << QStringList{QStringLiteral("sheet"), "PROJECT", QStringLiteral("out.pdf")};
+        QTest::newRow("ADconvBits 32767, write")
+            << QByteArray("ADconvBits=8") << QByteArray("ADconvBits=32767")
+            << port + QStringList{QStringLiteral("--yes"), QStringLiteral("write"), "PROJECT"};
+        QTest::newRow("rangeMin equal to rangeMax, series")
+            << QByteArray("rangeMin=0") << QByteArray("rangeMin=10")
+            << port + QStringList{QStringLiteral("series"), "PROJECT"};
+    }
+    void loadFailureRefused()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QStringList, command);
+        QByteArray bytes = readBytes(Fixtures + "/example.prj");
+        QVERIFY(bytes.contains(from + "\r\n"));
+        bytes.replace(from + "\r\n", to + "\r\n");
+        const QString file = m_dir->filePath(QStringLiteral("damaged.prj"));
+        writeBytes(file, bytes);
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        command.replaceInStrings(QStringLiteral("PROJECT"), file);
+        command.replaceInStrings(QStringLiteral("out.pdf"), pdf);
+        const CliResult result = RunCli(command, m_environment, 20000);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("Chyba v proceduře: <CHardware.Load>")),
+                 qPrintable(result.describe()));
+        QVERIFY2(result.err.contains(QStringLiteral("Načítání projektu skončilo chybou")),
+                 qPrintable(result.describe()));
+        QVERIFY2(!result.err.contains(QStringLiteral("E037")), qPrintable(result.describe()));
+        QVERIFY(!QFile::exists(pdf));
+        if (command.first() == QStringLiteral("show"))
+            QVERIFY(result.out.contains(QStringLiteral("výsledek načtení: 0")));
+    }
+
 private:
     QString makeFifo()
     {

@@ -44,6 +44,9 @@ private Q_SLOTS:
     void wholeText();
     void delimiter();
     void documentRoundTripKeepsBytes();
+    void numberedValues_data();
+    void numberedValues();
+    void utf8FileReadsAsUtf8();
 
 private:
     QTemporaryDir m_dir;
@@ -329,6 +332,71 @@ void TestProfileFile::documentRoundTripKeepsBytes()
     QCOMPARE(IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("Outputs"), 0.0), 6.0);
     IniKeySet(document, QStringLiteral("Info"), QStringLiteral("Empty"), QStringLiteral("x"));
     QVERIFY(document.toBytes().contains("\r\nEmpty=x\r\n"));
+}
+
+void TestProfileFile::numberedValues_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("values"); // "-" for an absent key
+    QTest::newRow("letter case") << QByteArray("[T]\r\nrange01=a\r\nRANGE02=b\r\n") << 3
+                                 << QStringList{"a", "b", "-"};
+    QTest::newRow("other widths are other keys")
+        << QByteArray("[T]\r\nRange1=a\r\nRange001=b\r\nRange02=c\r\n") << 2
+        << QStringList{"-", "c"};
+    QTest::newRow("first entry wins")
+        << QByteArray("[T]\r\nRange01=a\r\nRange01=b\r\n") << 1 << QStringList{"a"};
+    QTest::newRow("blanks around the key, empty value")
+        << QByteArray("[T]\r\n Range01 = a\r\nRange02=\r\n") << 2 << QStringList{" a", ""};
+    QTest::newRow("first section of the name only")
+        << QByteArray("[T]\r\nRange02=b\r\n[U]\r\nRange01=u\r\n[t]\r\nRange01=late\r\n") << 2
+        << QStringList{"-", "b"};
+    QTest::newRow("beyond last, zero, no number")
+        << QByteArray("[T]\r\nRange03=x\r\nRange00=y\r\nRange=z\r\nRangeAB=w\r\n") << 2
+        << QStringList{"-", "-"};
+    QStringList hundred(100, QStringLiteral("-"));
+    hundred[99] = QStringLiteral("x");
+    QTest::newRow("three digits") << QByteArray("[T]\r\nRange100=x\r\nRange0100=y\r\n") << 100
+                                  << hundred;
+}
+
+void TestProfileFile::numberedValues()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, last);
+    QFETCH(QStringList, values);
+    const ProfileDocument document = ProfileDocument::fromBytes(bytes);
+    const QList<ProfileDocument::NumberedValue> found =
+        document.numberedValues(u"t", u"Range", 2, last);
+    QStringList texts(last, QStringLiteral("-"));
+    int previous = 0;
+    for (const ProfileDocument::NumberedValue &value : found) {
+        QVERIFY(value.number > previous); // rising, each once
+        previous = value.number;
+        texts[value.number - 1] = FromCodePage(value.bytes);
+    }
+    QCOMPARE(texts, values);
+    // Each agrees with the key read on its own.
+    for (int n = 1; n <= last; ++n) {
+        const QString key = QStringLiteral("Range%1").arg(n, 2, 10, QLatin1Char('0'));
+        QCOMPARE(document.value(u"T", key).isNull(), texts.at(n - 1) == QStringLiteral("-"));
+    }
+}
+
+// A file another editor saved in UTF-8 reads as UTF-8 and is written back in Windows-1250.
+void TestProfileFile::utf8FileReadsAsUtf8()
+{
+    const QString name = m_dir.filePath(QStringLiteral("utf8.ini"));
+    writeBytes(name, "[Paths]\r\nOpenPath=/home/jan/\xC4\x8D"
+                     "erpadla.prj\r\n");
+    QCOMPARE(IniKeyGet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"), QString()),
+             QStringLiteral("/home/jan/čerpadla.prj"));
+    IniKeySet(name, QStringLiteral("Paths"), QStringLiteral("Other"), QStringLiteral("ř"));
+    QCOMPARE(readBytes(name), QByteArray("[Paths]\r\nOpenPath=/home/jan/\xE8"
+                                         "erpadla.prj\r\nOther=\xF8\r\n"));
+    // Windows-1250 text is no valid UTF-8 and stays as it is.
+    QCOMPARE(IniKeyGet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"), QString()),
+             QStringLiteral("/home/jan/čerpadla.prj"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

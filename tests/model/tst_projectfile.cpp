@@ -70,6 +70,9 @@ private Q_SLOTS:
     void notAProjectLeavesRecordUntouched_data();
     void notAProjectLeavesRecordUntouched();
     void valuesOfWrongKindAreReported();
+    void damagedValues_data();
+    void damagedValues();
+    void utf8FileReadsAsUtf8AndSavesInCodePage();
     void loadReplacesTheTable();
     void saveOverLongerProjectKeepsOldKeys();
     void saveWithoutTableWritesNothing();
@@ -108,6 +111,15 @@ void TestProjectFile::exampleWrittenByteForByte()
     QVERIFY(expected.startsWith("[HEADER]\r\nIdent=PROJECT_TORVEL\r\n"));
     QCOMPARE(readBytes(name), expected);
     QCOMPARE(hw.dateTimeText(), QStringLiteral("8.1.2004 14:05:09"));
+    // The same rules on bytes, without the disk.
+    Project again;
+    fillExample(again);
+    QCOMPARE(projectFileBytes(again), expected);
+    Project fromBytes;
+    QCOMPARE(readProjectBytes(expected, fromBytes), LoadResult::Intact);
+    QCOMPARE(projectFileBytes(fromBytes), expected);
+    QCOMPARE(readProjectBytes(QByteArray("[HEADER]\r\nIdent=project_torvel\r\n"), fromBytes),
+             LoadResult::NotAProject);
 }
 
 void TestProjectFile::exampleLoads()
@@ -328,6 +340,93 @@ void TestProjectFile::valuesOfWrongKindAreReported()
     QCOMPARE(fixture.ui.boxes().size(), 2);
     QVERIFY(fixture.ui.texts().at(1).endsWith(QStringLiteral("13 - Neshoda typů")));
     QCOMPARE(hw.table()->count(), 3);
+}
+
+void TestProjectFile::damagedValues_data()
+{
+    QTest::addColumn<QByteArray>("from"); // a line of the example file
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("reports"); // the failure reports, innermost first
+    const QStringList none;
+    // Output counts no module has are invalid values: repaired to 8 like a missing one.
+    QTest::newRow("Outputs 32767")
+        << QByteArray("Outputs=6") << QByteArray("Outputs=32767") << 0 << 8 << 3 << none;
+    QTest::newRow("Outputs 0") << QByteArray("Outputs=6") << QByteArray("Outputs=0") << 0 << 8 << 3
+                               << none;
+    QTest::newRow("Outputs -1") << QByteArray("Outputs=6") << QByteArray("Outputs=-1") << 0 << 8
+                                << 3 << none;
+    QTest::newRow("Outputs 5") << QByteArray("Outputs=6") << QByteArray("Outputs=5") << 0 << 8 << 3
+                               << none;
+    QTest::newRow("Outputs 4") << QByteArray("Outputs=6") << QByteArray("Outputs=4") << 1 << 4 << 3
+                               << none;
+    // Values that end the loading with a failure; what was read up to it stays.
+    QTest::newRow("32-digit pattern")
+        << QByteArray("Output01=000001") << QByteArray("Output01=" + QByteArray(32, '1')) << 0 << 6
+        << 0 << QStringList{QStringLiteral("Chyba v proceduře: <CHardware.Load> řádek 100.")};
+    QTest::newRow("ADconvBits 32767")
+        << QByteArray("ADconvBits=8") << QByteArray("ADconvBits=32767") << 0 << 6 << 0
+        << QStringList{QStringLiteral("Chyba v proceduře: <CHardware.GetDeviceCompRange>"),
+                       QStringLiteral("Chyba v proceduře: <CHardware.Load> řádek 80.")};
+    QTest::newRow("rangeMin equal to rangeMax")
+        << QByteArray("rangeMin=0") << QByteArray("rangeMin=10") << 0 << 6 << 0
+        << QStringList{QStringLiteral("Chyba v proceduře: <CHardware.GetDeviceCompRange>"),
+                       QStringLiteral("Chyba v proceduře: <CHardware.Load> řádek 80.")};
+}
+
+void TestProjectFile::damagedValues()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, result);
+    QFETCH(int, outputs);
+    QFETCH(int, columns);
+    QFETCH(QStringList, reports);
+    QByteArray bytes = readBytes(fixtureFile(QStringLiteral("example.prj")));
+    QVERIFY(bytes.contains(from + "\r\n"));
+    bytes.replace(from + "\r\n", to + "\r\n");
+    const QString name = m_dir.filePath(QStringLiteral("damaged.prj"));
+    writeBytes(name, bytes);
+    UiFixture fixture;
+    for (const QString &report : reports)
+        fixture.ui.expectOk(report);
+    Project hw;
+    bool failed = false;
+    QCOMPARE(int(readProjectFile(name, hw, &failed)), result);
+    QCOMPARE(failed, !reports.isEmpty());
+    QCOMPARE(fixture.ui.boxes().size(), reports.size());
+    QCOMPARE(hw.outputs(), qint16(outputs));
+    QCOMPARE(hw.table()->count(), columns);
+}
+
+// A project another editor saved in UTF-8 reads as UTF-8; saving writes Windows-1250 as always,
+// the lines it leaves alone included.
+void TestProjectFile::utf8FileReadsAsUtf8AndSavesInCodePage()
+{
+    QByteArray bytes = readBytes(fixtureFile(QStringLiteral("example.prj")));
+    bytes.replace("Line001=\xC8"
+                  "erpadla h",
+                  "Line001=\xC4\x8C"
+                  "erpadla h");
+    bytes += "[Notes]\r\nWho=\xC5\x99"
+             "editel\r\n"; // "ředitel", a key no project reads
+    const QString name = m_dir.filePath(QStringLiteral("utf8.prj"));
+    writeBytes(name, "\xEF\xBB\xBF" + bytes);
+    Project hw;
+    QCOMPARE(readProjectFile(name, hw), LoadResult::Intact);
+    QCOMPARE(hw.description(), QStringLiteral("Čerpadla hala B"));
+    QVERIFY(writeProjectFile(name, hw));
+    const QByteArray saved = readBytes(name);
+    QVERIFY(saved.startsWith("[HEADER]\r\n")); // the byte-order mark would name UTF-8
+    QVERIFY(saved.contains("Line001=\xC8"
+                           "erpadla h\r\n"));
+    QVERIFY(saved.contains("Who=\xF8"
+                           "editel\r\n"));
+    Project again;
+    QCOMPARE(readProjectFile(name, again), LoadResult::Intact);
+    QCOMPARE(again.description(), QStringLiteral("Čerpadla hala B"));
 }
 
 void TestProjectFile::loadReplacesTheTable()
