@@ -96,7 +96,7 @@ pucSwitches::pucSwitches(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, &pucSwitches::tmrTimer_Timer);
 
     m_mnuSplit = m_menu->addAction(QStringLiteral("&Vložit mez sem"));
-    m_mnuSplitAt = m_menu->addAction(QStringLiteral("V&ložit mez ..."));
+    m_mnuSplitAt = m_menu->addAction(QStringLiteral("Vložit &mez ..."));
     m_menu->addSeparator();
     m_mnuMergeLeft = m_menu->addAction(QStringLiteral("Sloučit v&levo"));
     m_mnuMergeRight = m_menu->addAction(QStringLiteral("Sloučit v&pravo"));

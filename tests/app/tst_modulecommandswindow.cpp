@@ -219,7 +219,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     QToolButton *button = w.window->cmdMeasure();
     button->click();
-    QCOMPARE(button->text(), QStringLiteral("Vypnout"));
+    QCOMPARE(button->text(), QStringLiteral("&Vypnout"));
     QVERIFY(w.window->Timer()->isActive());
     const QString volts = QStringLiteral("5") + DecimalSeparator() + QStringLiteral("02 V");
     QTRY_COMPARE_WITH_TIMEOUT(w.window->lblMeasureU()->text(), volts, 5000);
@@ -249,7 +249,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY(w.window->Timer()->isActive());
 
     button->click();
-    QCOMPARE(button->text(), QStringLiteral("Zapnout"));
+    QCOMPARE(button->text(), QStringLiteral("&Zapnout"));
     QCOMPARE(w.window->lblMeasureU()->text(), QStringLiteral("-"));
     QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("-"));
     QVERIFY(!w.window->Timer()->isActive());
