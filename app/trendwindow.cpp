@@ -1,10 +1,13 @@
 #include "app/trendwindow.h"
 
+#include "app/projectlifecycle.h"
 #include "device/measurement.h"
 #include "model/profilefile.h"
+#include "model/programsettings.h"
 #include "model/project.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -209,7 +212,9 @@ bool TrendWindow::saveCsv(const QString &fileName, QString *error) const
 void TrendWindow::saveWithDialog()
 {
     const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Uložit CSV"), QStringLiteral("vorlix-trend.csv"),
+        this, QStringLiteral("Uložit CSV"),
+        QDir(DialogStartFolder(QString(), ProgramSettingsRecord().savePath))
+            .filePath(QStringLiteral("vorlix-trend.csv")),
         QStringLiteral("CSV (*.csv);;Všechny soubory (*)"));
     if (fileName.isEmpty())
         return;
