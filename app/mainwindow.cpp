@@ -22,6 +22,7 @@
 #include "app/twips.h"
 #include "device/measurement.h"
 #include "editor/switchesview.h"
+#include "editor/panelcolours.h"
 #include "editor/tinyview.h"
 #include "model/failure.h"
 #include "model/profilefile.h"
@@ -57,8 +58,6 @@ constexpr int ClientWidth = 8655;
 constexpr int BottomMargin = 120;
 constexpr int MeasureTimerInterval = 500; // ms
 
-const QColor PanelGrey(224, 224, 224);
-
 struct ToolbarButton
 {
     QString key;
@@ -93,7 +92,7 @@ QFrame *greyBox(QWidget *parent, bool bordered)
     auto *box = new QFrame(parent);
     box->setAutoFillBackground(true);
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, PanelGrey);
+    palette.setColor(QPalette::Window, PanelBack(palette));
     box->setPalette(palette);
     if (bordered) {
         box->setFrameShape(QFrame::Panel);

@@ -128,7 +128,9 @@ void TrendPlot::paintEvent(QPaintEvent *)
         return;
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().highlight().color(), 1.0)); // one pixel: the fast smooth line
+    // One pixel (the fast smooth line) in the text colour: it stands out from the pale band of the
+    // current range under a light and a dark palette alike.
+    painter.setPen(QPen(palette().text().color(), 1.0));
     const QList<QPointF> line = TrendPolyline(m_series->points(), scale);
     painter.drawPolyline(line.constData(), int(line.size()));
 }

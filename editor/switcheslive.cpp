@@ -2,6 +2,7 @@
 // the top, and a frame round the column that holds it, so the user sees which outputs are on.
 
 #include "editor/checkgrid.h"
+#include "editor/panelcolours.h"
 #include "editor/switchesview.h"
 
 #include <QPainter>
@@ -12,8 +13,6 @@
 namespace Vorlix {
 
 namespace {
-
-const QColor LiveColour(0, 0, 160);
 
 // What the overlay draws for the measured input, in its own coordinates.
 struct LiveParts
@@ -61,11 +60,12 @@ protected:
         if (!now)
             return;
         QPainter painter(this);
-        painter.setPen(QPen(LiveColour, 2));
+        const QColor live = LiveColour(palette());
+        painter.setPen(QPen(live, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(now->column);
-        painter.fillRect(now->line, LiveColour);
-        painter.fillRect(now->box, LiveColour);
+        painter.fillRect(now->line, live);
+        painter.fillRect(now->box, live);
         painter.setPen(Qt::white);
         painter.drawText(now->box, Qt::AlignCenter, now->text);
     }

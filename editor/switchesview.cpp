@@ -2,6 +2,7 @@
 
 #include "editor/checkgrid.h"
 #include "editor/inputbox.h"
+#include "editor/panelcolours.h"
 #include "editor/splitter.h"
 #include "model/failure.h"
 #include "model/userinterface.h"
@@ -23,13 +24,11 @@ QWidget *createLiveOverlay(pucSwitches *view, QWidget *parent);
 
 namespace {
 
-const QColor ControlBack(224, 224, 224);
-const QColor WindowBack(255, 224, 192);
-
-void setBackground(QWidget *widget, const QColor &colour)
+void setBackground(QWidget *widget, QColor (*colour)(const QPalette &))
 {
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Window, colour(pal));
+    pal.setColor(QPalette::WindowText, PanelText(pal));
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -68,15 +67,15 @@ pucSwitches::pucSwitches(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_ops.setTwipsPerPixel(m_scale.x);
-    setBackground(this, ControlBack);
+    setBackground(this, PanelBack);
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
 
-    setBackground(m_outer, WindowBack);
+    setBackground(m_outer, BandBack);
     m_outer->hide();
-    setBackground(m_inner, ControlBack);
+    setBackground(m_inner, PanelBack);
     m_head->hide();
     m_leftBox = createEdgeBox(m_outer, m_leftLabel);
     m_rightBox = createEdgeBox(m_outer, m_rightLabel);
