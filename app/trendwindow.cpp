@@ -135,6 +135,20 @@ void TrendPlot::paintEvent(QPaintEvent *)
     painter.drawPolyline(line.constData(), int(line.size()));
 }
 
+QPoint TrendWindowPlace(const QRect &mainWindow, const QSize &trend, const QRect &screen)
+{
+    QPoint place(mainWindow.right() + 1, mainWindow.top());
+    if (place.x() + trend.width() > screen.right() + 1)
+        place.setX(mainWindow.left() - trend.width());
+    if (place.x() < screen.left()) // no room at either side: over the main window's lower part
+        place = QPoint(mainWindow.left(), mainWindow.bottom() + 1 - trend.height());
+    place.setX(std::clamp(place.x(), screen.left(),
+                          std::max(screen.left(), screen.right() + 1 - trend.width())));
+    place.setY(std::clamp(place.y(), screen.top(),
+                          std::max(screen.top(), screen.bottom() + 1 - trend.height())));
+    return place;
+}
+
 TrendWindow::TrendWindow(LiveMeasurement &measurement, std::function<Project()> project,
                          QWidget *parent)
     : QWidget(parent, Qt::Window)

@@ -4,6 +4,7 @@
 #include "editor/checkgrid.h"
 #include "editor/panelcolours.h"
 #include "editor/switchesview.h"
+#include "model/displaytext.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -119,8 +120,8 @@ std::optional<LivePlace> pucSwitches::livePlace() const
 
 QString pucSwitches::liveText() const
 {
-    return m_liveValue ? TableOperations::SetCaption(*m_liveValue) + QLatin1Char(' ') + m_ops.unit()
-                       : QString();
+    // Two decimals, as the measurement panel shows the value.
+    return m_liveValue ? FixedText(*m_liveValue, 2) + QLatin1Char(' ') + m_ops.unit() : QString();
 }
 
 void pucSwitches::setLiveValue(std::optional<double> value)

@@ -126,6 +126,10 @@ pucSwitches::pucSwitches(QWidget *parent)
 
     m_askValue = [this](double minimum, double maximum, const QString &unit, double &value) {
         frmInputBox box(window());
+        box.setGrid([this](double typed) {
+            const TableMetrics &m = m_ops.metrics();
+            return m.Twip2Tech(m.Tech2Twip(typed));
+        });
         return box.InitAndShow(minimum, maximum, unit, value);
     };
 
@@ -505,8 +509,8 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeLimit(limit);
         placeColumn(limit - 1);
         placeColumn(limit);
+        placeFocusFrame(); // the framed cell may be one of the two resized columns
         placeLiveOverlay();
-        updateCellName();
         at(30);
         // Let the moved controls repaint before the host hears of the change.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -2,6 +2,7 @@
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
 #include "editor/tablegeometry.h"
+#include "model/displaytext.h"
 #include "scripteduserinterface.h"
 
 #include <QAccessible>
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void zoomOutStopsAtTheNarrowestColumns();
     void zoomOutlivesANewTable();
     void screenReaderHearsTheFocusedCell();
+    void tooltipsNameCellsAndLimits();
+    void frameFollowsADraggedLimit();
+    void keyboardZoomKeepsTheFramedCellInView();
 };
 
 void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
@@ -114,7 +118,7 @@ void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
     QCOMPARE(e.view->focusFrame()->geometry(),
              QRect(grid.left(), grid.top() + 2 * 14, grid.width(), 14));
     QCOMPARE(e.view->accessibleName(),
-             QStringLiteral("Výstup 3, rozsah %1 ÷ %2 V: zapnuto")
+             QStringLiteral("Výstup 2, rozsah %1 ÷ %2 V: zapnuto")
                  .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02)));
     for (int i = 0; i < 10; ++i) {
         e.key(Qt::Key_Right);
@@ -326,7 +330,7 @@ void TestEditorExtras::liveLineShowsAndHides()
     e.view->setLiveValue(3.0);
     QVERIFY(e.view->liveOverlay()->isVisible());
     QCOMPARE(e.view->livePlace()->column, 1);
-    QCOMPARE(e.view->liveText(), TableOperations::SetCaption(3.0) + QStringLiteral(" V"));
+    QCOMPARE(e.view->liveText(), FixedText(3.0, 2) + QStringLiteral(" V")); // as the panel shows it
     // The line in the picture: dark blue at its x, below the header.
     const QImage image = e.view->innerArea()->grab().toImage();
     const int x = e.view->twipScale().toPixelsX(e.view->livePlace()->position);
@@ -507,12 +511,66 @@ void TestEditorExtras::screenReaderHearsTheFocusedCell()
         QStringLiteral("rozsah %1 ÷ %2 V")
             .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
     QCOMPARE(cell->text(QAccessible::Name),
-             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": zapnuto"));
+             QStringLiteral("Výstup 1, ") + range + QStringLiteral(": zapnuto"));
     // A click on the focused cell switches it off: the name follows.
     QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, QPoint(5, 14 + 7));
     QCOMPARE(e.bits(1), 4);
     QCOMPARE(cell->text(QAccessible::Name),
-             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": vypnuto"));
+             QStringLiteral("Výstup 1, ") + range + QStringLiteral(": vypnuto"));
+}
+
+void TestEditorExtras::tooltipsNameCellsAndLimits()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    const QPoint cells = e.view->grid(1)->mapTo(e.view, QPoint(0, 0));
+    const QString range =
+        QStringLiteral("rozsah %1 ÷ %2 V")
+            .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
+    // Rows are outputs 0, 1, 2... from the top, as the cells are labelled.
+    const int middle = e.view->grid(1)->width() / 2;
+    QCOMPARE(e.view->toolTipAt(cells + QPoint(middle, 2 * 14 + 7)),
+             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": zapnuto"));
+    QCOMPARE(e.view->toolTipAt(cells + QPoint(middle, 7)),
+             QStringLiteral("Výstup 0, ") + range + QStringLiteral(": vypnuto"));
+    const pucSplitter *limit = e.view->splitter(1);
+    QVERIFY(limit->isVisible());
+    QVERIFY(e.view->toolTipAt(limit->mapTo(e.view, limit->rect().center()))
+                .startsWith(QStringLiteral("Mez ") + TableOperations::SetCaption(2.51) +
+                            QStringLiteral(" V: ")));
+    QCOMPARE(e.view->toolTipAt(QPoint(-5, -5)), QString());
+}
+
+void TestEditorExtras::frameFollowsADraggedLimit()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    e.key(Qt::Key_Right);
+    QCOMPARE(e.view->focusColumn(), 1);
+    const int before = e.view->grid(1)->width();
+    int shift = 450; // twips: the column's left limit moves right
+    int unused = 0;
+    Q_EMIT e.view->splitter(1)->MoveRequest(shift, unused);
+    const QRect grid = e.view->grid(1)->geometry();
+    QVERIFY(grid.width() < before);
+    QCOMPARE(e.view->focusFrame()->geometry(), QRect(grid.left(), grid.top(), grid.width(), 14));
+}
+
+void TestEditorExtras::keyboardZoomKeepsTheFramedCellInView()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    // The framed cell is in the first column, far from the middle the keys zoom around.
+    QCOMPARE(e.view->focusColumn(), 0);
+    for (int i = 0; i < 6; ++i)
+        e.key(Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(e.view->innerWidth() > 2 * e.view->viewWidth());
+    const QRect cell = e.view->grid(0)->geometry();
+    const int left = e.bar()->value();
+    const int right = left + e.view->viewArea()->width();
+    QVERIFY2(cell.right() >= left && cell.left() < right,
+             qPrintable(QStringLiteral("cell %1..%2, view %3..%4")
+                            .arg(cell.left())
+                            .arg(cell.right())
+                            .arg(left)
+                            .arg(right)));
 }
 
 QTEST_MAIN(TestEditorExtras)
