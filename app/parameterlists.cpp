@@ -272,6 +272,14 @@ void ParameterLists::MarkCompatibleHW(int position)
             font.setBold((mark & MarkBold) != 0);
             font.setItalic((mark & MarkItalic) != 0);
             m_cboHWType->setItemData(row, mark, Qt::UserRole);
+            m_cboHWType->setItemData(
+                row,
+                (mark & MarkBold) != 0
+                    ? QStringLiteral("%1: hodí se ke zvolenému rozsahu a počtu výstupů")
+                          .arg(HWList()(g).Name)
+                    : QStringLiteral("%1: nehodí se ke zvolenému rozsahu nebo počtu výstupů")
+                          .arg(HWList()(g).Name),
+                Qt::ToolTipRole);
             m_cboHWType->setItemData(row, font, Qt::FontRole);
             m_cboHWType->setItemData(row,
                                      QBrush(PaletteColour(mark & ~(MarkBold | MarkItalic),

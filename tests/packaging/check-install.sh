@@ -30,7 +30,8 @@ share=$prefix/share
 for file in bin/vorlix bin/vorlix-cli bin/vorlix-modsim \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/vorlix.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
-    share/man/man1/vorlix.1 share/man/man1/vorlix-cli.1 share/man/man1/vorlix-modsim.1; do
+    share/man/man1/vorlix.1 share/man/man1/vorlix-cli.1 share/man/man1/vorlix-modsim.1 \
+    share/doc/vorlix/prirucka/index.html share/doc/vorlix/prirucka/obrazky/hlavni-okno.png; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
 for size in 16 24 32 48 64 128 256; do
