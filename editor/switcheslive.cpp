@@ -3,6 +3,7 @@
 
 #include "editor/checkgrid.h"
 #include "editor/panelcolours.h"
+#include "editor/splitter.h"
 #include "editor/switchesview.h"
 #include "model/displaytext.h"
 
@@ -89,10 +90,25 @@ private:
         parts.line = QRect(x - 1, 0, 2, height());
         parts.text = m_view->liveText();
         const QRect label = fontMetrics().boundingRect(parts.text).adjusted(-3, -1, 3, 1);
-        parts.box = QRect(x + 3, 1, label.width(), label.height());
-        if (parts.box.right() >= width())
-            parts.box.moveRight(x - 3);
+        // Right of the line, else left of it: on the side where it covers no limit's value
+        // (and stays in the window).
+        const QRect right(x + 3, 1, label.width(), label.height());
+        const QRect left = right.translated(-(right.width() + 6), 0);
+        const bool rightFits = right.right() < width();
+        parts.box = rightFits && (!coversALimit(right) || coversALimit(left) || left.left() < 0)
+                        ? right
+                        : left;
         return parts;
+    }
+
+    bool coversALimit(const QRect &box) const
+    {
+        for (int k = 1; k < m_view->columnCount(); ++k) {
+            const QWidget *limit = m_view->splitter(k);
+            if (limit && limit->isVisible() && limit->geometry().intersects(box))
+                return true;
+        }
+        return false;
     }
 
     pucSwitches *m_view;

@@ -335,6 +335,13 @@ void TestEditorExtras::liveLineShowsAndHides()
     const QImage image = e.view->innerArea()->grab().toImage();
     const int x = e.view->twipScale().toPixelsX(e.view->livePlace()->position);
     QCOMPARE(image.pixelColor(x, 60), QColor(0, 0, 160));
+    // Just left of a limit the label goes left of the line, off the limit's value.
+    const QRect limit = e.view->splitter(1)->geometry();
+    e.view->setLiveValue(e.view->operations().Twip2TechPrecise((limit.left() - 4) * 15.0));
+    const QImage near = e.view->innerArea()->grab().toImage();
+    const int nearX = e.view->twipScale().toPixelsX(e.view->livePlace()->position);
+    QCOMPARE(near.pixelColor(nearX - 10, 1), QColor(0, 0, 160)); // the label's top edge
+    QVERIFY(near.pixelColor(limit.center().x(), 1) != QColor(0, 0, 160));
     e.view->setLiveValue(std::numeric_limits<double>::quiet_NaN());
     QVERIFY(!e.view->liveOverlay()->isVisible());
     e.view->setLiveValue(9.0);
