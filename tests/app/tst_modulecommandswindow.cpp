@@ -287,8 +287,12 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
     QAction *entry = nullptr;
     const QList<QAction *> menus = w.window->menuBar()->actions();
     for (QAction *menu : menus) {
-        if (menu->text() == QLatin1String("&Modul"))
-            entry = menu->menu()->actions().value(0);
+        if (menu->text() != QLatin1String("&Modul"))
+            continue;
+        for (QAction *action : menu->menu()->actions()) {
+            if (action->text() == QLatin1String("&Kalibrace..."))
+                entry = action;
+        }
     }
     QVERIFY(entry);
     bool seen = false;
