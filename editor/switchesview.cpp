@@ -625,6 +625,10 @@ void pucSwitches::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     reportResize();
+    // A wider window than the whole range zoomed out: the range fills the window again instead
+    // of leaving an empty band at its right.
+    if (m_ops.table() && innerWidth() < Nearest(width() * m_scale.x))
+        zoomBy(1.0, 0);
 }
 
 void pucSwitches::reportResize()

@@ -114,6 +114,10 @@ void TestScreenshots::everyWindow()
     w.window.show();
     w.window.move(20, 20);
     save(&w.window, QStringLiteral("hlavni-okno"));
+    const QSize least = w.window.size();
+    w.window.resize(least + QSize(400, 250));
+    save(&w.window, QStringLiteral("hlavni-okno-zvetsene"));
+    w.window.resize(least);
 
     // The context menu's "Vložit mez ..." asks for the value.
     saveDialog([&] { w.window.switches()->SplitAtValue(); }, QStringLiteral("vlozit-mez"));

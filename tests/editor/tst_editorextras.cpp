@@ -96,6 +96,7 @@ private Q_SLOTS:
     void tooltipsNameCellsAndLimits();
     void frameFollowsADraggedLimit();
     void keyboardZoomKeepsTheFramedCellInView();
+    void wholeRangeFillsAWiderWindow();
 };
 
 void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
@@ -578,6 +579,17 @@ void TestEditorExtras::keyboardZoomKeepsTheFramedCellInView()
                             .arg(cell.right())
                             .arg(left)
                             .arg(right)));
+}
+
+void TestEditorExtras::wholeRangeFillsAWiderWindow()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    e.view->setZoom(0.01); // the whole range in the window
+    const int narrow = e.view->innerWidth();
+    e.border.resize(861, 300);
+    e.view->setGeometry(0, 0, 857, e.view->height());
+    QVERIFY(e.view->innerWidth() > narrow);
+    QCOMPARE(e.view->innerWidth(), Nearest(e.view->width() * 15.0));
 }
 
 QTEST_MAIN(TestEditorExtras)
