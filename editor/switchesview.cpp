@@ -624,11 +624,17 @@ void pucSwitches::setShowMarks(bool show)
 void pucSwitches::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_outer->width() != width()) {
+        // The host gives the table more (or less) room: the visible part follows, and a range
+        // zoomed out to the old width fills the new one.
+        m_outer->resize(width(), m_outer->height());
+        m_scrollBar->resize(width(), m_scrollBar->height());
+        if (m_ops.table() && innerWidth() < Nearest(width() * m_scale.x))
+            zoomBy(1.0, 0);
+        else if (m_ops.table())
+            SetSize();
+    }
     reportResize();
-    // A wider window than the whole range zoomed out: the range fills the window again instead
-    // of leaving an empty band at its right.
-    if (m_ops.table() && innerWidth() < Nearest(width() * m_scale.x))
-        zoomBy(1.0, 0);
 }
 
 void pucSwitches::reportResize()

@@ -393,6 +393,7 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     QTRY_COMPARE(w.window.lstLog()->height(), before.at(2).height() + 200);
     QCOMPARE(w.window.pctBorder()->width(), before.at(0).width() + 300);
     QCOMPARE(w.window.switches()->width(), before.at(1).width() + 300);
+    QCOMPARE(w.window.switches()->viewArea()->width(), w.window.switches()->width());
     QCOMPARE(w.window.switches()->height(), before.at(1).height()); // rows stay as they are
     QCOMPARE(w.window.lstLog()->width(), before.at(2).width() + 300);
     QCOMPARE(w.window.cmdUpload()->pos(), before.at(3).topLeft() + QPoint(300, 0));

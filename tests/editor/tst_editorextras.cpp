@@ -590,6 +590,9 @@ void TestEditorExtras::wholeRangeFillsAWiderWindow()
     e.view->setGeometry(0, 0, 857, e.view->height());
     QVERIFY(e.view->innerWidth() > narrow);
     QCOMPARE(e.view->innerWidth(), Nearest(e.view->width() * 15.0));
+    // The visible part takes the whole width, with nothing to scroll.
+    QCOMPARE(e.view->viewArea()->width(), 857);
+    QVERIFY(!e.view->scrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestEditorExtras)
