@@ -8,6 +8,7 @@
 #include "device/comparisonreport.h"
 #include "editor/switchesview.h"
 #include "model/failure.h"
+#include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/userinterface.h"
@@ -30,11 +31,9 @@ bool AskPdfFile(QWidget *parent, const QString &projectFile, QString &fileName)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("PDF (*.pdf)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (!projectFile.isEmpty()) {
-        const QFileInfo info(projectFile);
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.completeBaseName() + QStringLiteral(".pdf"));
-    }
+    dialog.setDirectory(DialogStartFolder(projectFile, ProgramSettingsRecord().savePath));
+    if (!projectFile.isEmpty())
+        dialog.selectFile(QFileInfo(projectFile).completeBaseName() + QStringLiteral(".pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();
@@ -47,7 +46,7 @@ DocumentCommands::DocumentCommands(frmMain &window)
     : QObject(&window)
     , m_window(window)
     , m_compareFile([w = &window](QString &fileName) {
-        return MyCommonDialog(w, FileDialogMode::Open, fileName);
+        return MyCommonDialog(w, FileDialogMode::Open, fileName, w->document().fileName());
     })
     , m_pdfFile([w = &window](QString &fileName) {
         return AskPdfFile(w, w->document().fileName(), fileName);

@@ -6,14 +6,16 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace Vorlix {
 
 namespace {
 
 const QByteArray Accepted = QByteArrayLiteral("OK\n");
+constexpr qsizetype LengthSize = 4;
 // A path longer than this is not a file name; the connection is dropped.
-constexpr qsizetype MaxLineLength = 64 * 1024;
+constexpr quint32 MaxPathLength = 64 * 1024;
 
 } // namespace
 
@@ -37,13 +39,38 @@ bool HandFileToRunningInstance(const QString &serverName, const QString &fileNam
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(fileName.toUtf8() + '\n');
+    socket.write(HandOverMessage(fileName));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     QByteArray reply;
     while (reply.size() < Accepted.size() && socket.waitForReadyRead(timeoutMs))
         reply += socket.readAll();
     return reply.startsWith(Accepted);
+}
+
+QByteArray HandOverMessage(const QString &fileName)
+{
+    const QByteArray path = fileName.toUtf8();
+    QByteArray message(LengthSize, Qt::Uninitialized);
+    qToBigEndian(quint32(path.size()), message.data());
+    return message + path;
+}
+
+QString TakeHandOverMessage(QIODevice &socket, bool &bad)
+{
+    bad = false;
+    char length[LengthSize];
+    if (socket.peek(length, LengthSize) < LengthSize)
+        return {};
+    const quint32 size = qFromBigEndian<quint32>(length);
+    if (size == 0 || size > MaxPathLength) {
+        bad = true;
+        return {};
+    }
+    if (socket.bytesAvailable() < LengthSize + qint64(size))
+        return {};
+    socket.skip(LengthSize);
+    return QString::fromUtf8(socket.read(size));
 }
 
 FileHandOverServer::FileHandOverServer(QObject *parent)
@@ -65,16 +92,20 @@ void FileHandOverServer::onNewConnection()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > MaxLineLength)
-                    socket->abort();
+            bool bad = false;
+            const QString fileName = TakeHandOverMessage(*socket, bad);
+            if (bad) {
+                socket->abort();
                 return;
             }
-            const QString fileName = QString::fromUtf8(socket->readLine()).chopped(1);
+            if (fileName.isEmpty())
+                return; // the rest of the message is still on its way
             socket->write(Accepted);
             socket->disconnectFromServer();
-            if (!fileName.isEmpty())
-                Q_EMIT fileReceived(fileName);
+            // Opening the file may ask whether to save; that box must not run inside this slot,
+            // where the socket can be deleted under it.
+            QMetaObject::invokeMethod(
+                this, [this, fileName] { Q_EMIT fileReceived(fileName); }, Qt::QueuedConnection);
         });
     }
 }

@@ -2,11 +2,14 @@
 
 // A project file named on the command line of a second start goes to the instance that already
 // runs: the first instance listens on a local socket named after its lock file (and so after the
-// user and the settings location); the second sends the file's full path as one UTF-8 line and
-// waits for "OK".
+// user and the settings location); the second sends the file's full path, framed as its length
+// (4 bytes, big-endian) and its UTF-8 bytes, so that any name (blanks, a line feed) arrives whole,
+// and waits for "OK".
 
 #include <QObject>
 #include <QString>
+
+class QIODevice;
 
 class QLocalServer;
 
@@ -20,6 +23,13 @@ QString HandOverServerName(const QString &lockFilePath);
 bool HandFileToRunningInstance(const QString &serverName, const QString &fileName,
                                int timeoutMs = 5000);
 
+// The message that carries `fileName`.
+QByteArray HandOverMessage(const QString &fileName);
+
+// Takes the message's file name from the socket, or nothing while the message is incomplete;
+// empty with `bad` set when the message cannot be one.
+QString TakeHandOverMessage(QIODevice &socket, bool &bad);
+
 class FileHandOverServer : public QObject
 {
     Q_OBJECT
@@ -32,6 +42,8 @@ public:
     bool listen(const QString &serverName);
 
 Q_SIGNALS:
+    // Emitted from the event loop after the socket's own handling is over, so that a receiver
+    // may ask questions (and run a box's event loop) while the socket goes away.
     void fileReceived(const QString &fileName);
 
 private:

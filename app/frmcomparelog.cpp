@@ -1,6 +1,7 @@
 #include "app/frmcomparelog.h"
 
 #include "app/dialogwindow.h"
+#include "app/projectlifecycle.h"
 #include "app/twips.h"
 #include "device/comparisonreport.h"
 #include "model/failure.h"
@@ -41,6 +42,7 @@ bool AskReportFile(QWidget *parent, QString &fileName, ReportEncoding &encoding)
     dialog.setNameFilters({codePage, utf8});
     dialog.selectNameFilter(codePage);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setDirectory(DialogStartFolder(QString(), ProgramSettingsRecord().savePath));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();

@@ -1,11 +1,14 @@
 #include "app/loglistbox.h"
 
 #include "model/safesave.h"
+#include "app/projectlifecycle.h"
+#include "model/programsettings.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QMenu>
@@ -204,7 +207,9 @@ void LogListBox::contextMenuEvent(QContextMenuEvent *event)
 void LogListBox::saveWithDialog()
 {
     const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Uložit do souboru"), QStringLiteral("vorlix-log.txt"),
+        this, QStringLiteral("Uložit do souboru"),
+        QDir(DialogStartFolder(QString(), ProgramSettingsRecord().savePath))
+            .filePath(QStringLiteral("vorlix-log.txt")),
         QStringLiteral("Text (*.txt);;Všechny soubory (*)"));
     if (fileName.isEmpty())
         return;

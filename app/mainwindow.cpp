@@ -20,7 +20,9 @@
 #include "app/transferstatusbar.h"
 #include "app/trendwindow.h"
 #include "app/twips.h"
+#include "app/userguide.h"
 #include "device/measurement.h"
+#include "editor/panelcolours.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
 #include "model/failure.h"
@@ -39,6 +41,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -55,9 +58,14 @@ const QString Module = QStringLiteral("frmMain.");
 constexpr int ClientWidth = 8655;
 // Room below the log list, twips.
 constexpr int BottomMargin = 120;
+// Places and sizes at the window's least size that follow its right and bottom edges, twips.
+constexpr int TableWidth = 8415;
+constexpr int LogWidth = 7215;
+constexpr int LogHeight = 840;
+constexpr int ButtonsLeft = 7500;
+constexpr int OverviewFrameLeft = 5880;
+constexpr int OverviewLeft = 5910;
 constexpr int MeasureTimerInterval = 500; // ms
-
-const QColor PanelGrey(224, 224, 224);
 
 struct ToolbarButton
 {
@@ -93,7 +101,7 @@ QFrame *greyBox(QWidget *parent, bool bordered)
     auto *box = new QFrame(parent);
     box->setAutoFillBackground(true);
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, PanelGrey);
+    palette.setColor(QPalette::Window, PanelBack(palette));
     box->setPalette(palette);
     if (bordered) {
         box->setFrameShape(QFrame::Panel);
@@ -123,10 +131,6 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     : QMainWindow(parent)
     , m_settingsFile(settingsFile.isEmpty() ? DefaultSettingsFilePath() : settingsFile)
 {
-    // A fixed single border: no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon(QStringLiteral("vorlix"), {16, 32, 48}));
     setWindowTitle(AppTitle);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -178,7 +182,7 @@ void frmMain::createControls()
 {
     m_client = new QWidget(this);
     setCentralWidget(m_client);
-    m_client->setFixedWidth(TwipsToPixelsX(ClientWidth));
+    m_client->setMinimumWidth(TwipsToPixelsX(ClientWidth));
 
     createToolbar();
 
@@ -259,9 +263,9 @@ void frmMain::createControls()
 
     // The editor's border box, and the overview strip as a tab on its upper edge.
     m_overviewFrame = greyBox(m_client, true);
-    PlaceTwips(m_overviewFrame, 5880, 1920, 2655, 615);
+    PlaceTwips(m_overviewFrame, OverviewFrameLeft, 1920, 2655, 615);
     m_picture1 = greyBox(m_client, false);
-    PlaceTwips(m_picture1, 5910, 1980, 2610, 510);
+    PlaceTwips(m_picture1, OverviewLeft, 1980, 2610, 510);
     m_picture1->setToolTip(QStringLiteral("Náhled na celý rozsah"));
     m_pucTinyView = new pucTinyView(m_picture1);
     PlaceTwips(m_pucTinyView, 60, 30, 2475, 420);
@@ -269,7 +273,7 @@ void frmMain::createControls()
 
     addLabel(m_client, QStringLiteral("tabulka spínání:"), 180, 2220);
     m_pctBorder = greyBox(m_client, true);
-    PlaceTwips(m_pctBorder, 120, 2460, 8415, 2715);
+    PlaceTwips(m_pctBorder, 120, 2460, TableWidth, 2715);
     m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
     m_pucSwitches = new pucSwitches(m_pctBorder);
     m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
@@ -286,15 +290,15 @@ void frmMain::createControls()
             [](double zoom) { ProgramSettingsRecord().editorZoom = zoom; });
 
     m_lstLog = new LogListBox(m_client);
-    PlaceTwips(m_lstLog, 120, 5400, 7215, 840);
+    PlaceTwips(m_lstLog, 120, 5400, LogWidth, LogHeight);
     m_lstLog->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
 
     m_cmdUpload = new QPushButton(QStringLiteral("&Načíst"), m_client);
-    PlaceTwips(m_cmdUpload, 7500, 5400, 1035, 375);
+    PlaceTwips(m_cmdUpload, ButtonsLeft, 5400, 1035, 375);
     m_cmdUpload->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
     connect(m_cmdUpload, &QPushButton::clicked, this, &frmMain::cmdUpload_Click);
     m_cmdDownload = new QPushButton(QStringLiteral("&Zapsat"), m_client);
-    PlaceTwips(m_cmdDownload, 7500, 5820, 1035, 375);
+    PlaceTwips(m_cmdDownload, ButtonsLeft, 5820, 1035, 375);
     m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_cmdDownload, &QPushButton::clicked, this, &frmMain::cmdDownload_Click);
 }
@@ -363,10 +367,37 @@ void frmMain::createMenu()
     addEditMenu(bar, m_document->undoStack());
 
     QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
+    // The module commands run what their toolbar buttons run (and are enabled with them); the
+    // keys stay with the buttons and are only shown here.
+    const struct
+    {
+        QString caption;
+        QString toolbarKey;
+    } commands[] = {{QStringLiteral("&Načíst"), QStringLiteral("Download")},
+                    {QStringLiteral("&Zapsat"), QStringLiteral("Upload")},
+                    {QStringLiteral("&Verifikace"), QStringLiteral("Verify")},
+                    {QStringLiteral("&Porovnání"), QStringLiteral("Compare")},
+                    {QStringLiteral("&Informace o modulu"), QStringLiteral("Device Info")}};
+    for (const auto &command : commands) {
+        QAction *button = toolbarButton(command.toolbarKey);
+        const QKeySequence key = ToolbarShortcut(command.toolbarKey);
+        QAction *entry =
+            moduleMenu->addAction(key.isEmpty() ? command.caption
+                                                : command.caption + QLatin1Char('\t') +
+                                                      key.toString(QKeySequence::NativeText),
+                                  button, &QAction::trigger);
+        connect(button, &QAction::enabledChanged, entry, &QAction::setEnabled);
+    }
+    moduleMenu->addAction(QStringLiteral("&Online měření\t") +
+                              MeasureShortcut().toString(QKeySequence::NativeText),
+                          m_cmdMeasure, &QAbstractButton::click);
+    moduleMenu->addSeparator();
     moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
     QMenu *settingsMenu = bar->addMenu(QStringLiteral("&Nastavení"));
     settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
+    helpMenu->addAction(QStringLiteral("&Příručka"), QKeySequence(Qt::Key_F1), this,
+                        [this] { m_guide = ShowUserGuide(this, m_guide); });
     helpMenu->addAction(QStringLiteral("&O programu"), this, &frmMain::showAbout);
 }
 
@@ -506,11 +537,42 @@ void frmMain::AdjustTableSize()
         m_cmdUpload->move(m_cmdUpload->x(), logTop);
         m_cmdDownload->move(m_cmdDownload->x(), m_cmdUpload->geometry().bottom() + 1 + 5);
         at(50);
-        const int clientHeight = m_lstLog->geometry().bottom() + 1 + TwipsToPixelsY(BottomMargin);
-        m_client->setFixedHeight(clientHeight);
-        setFixedSize(m_client->width(),
-                     menuBar()->sizeHint().height() + clientHeight + statusBar()->height());
+        const int clientHeight = logTop + TwipsToPixelsY(LogHeight) + TwipsToPixelsY(BottomMargin);
+        const int bars = menuBar()->sizeHint().height() + statusBar()->height();
+        const QSize least(TwipsToPixelsX(ClientWidth), bars + clientHeight);
+        // The first fit sets the default size; later ones (other outputs) keep the user's room.
+        const bool first = minimumHeight() == 0;
+        const int extraHeight = first ? 0 : std::max(0, height() - minimumHeight());
+        m_client->setMinimumHeight(clientHeight);
+        setMinimumSize(least);
+        if (!isMaximized() && !isFullScreen())
+            resize(first ? least.width() : std::max(width(), least.width()),
+                   least.height() + extraHeight);
+        m_client->resize(width(), height() - bars);
+        layoutExtraRoom();
     });
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (minimumHeight() > 0) // laid out by AdjustTableSize
+        layoutExtraRoom();
+}
+
+void frmMain::layoutExtraRoom()
+{
+    const int dx = std::max(0, width() - minimumWidth());
+    const int dy = std::max(0, height() - minimumHeight());
+    m_toolbar->resize(TwipsToPixelsX(ClientWidth) + dx, m_toolbar->height());
+    m_overviewFrame->move(TwipsToPixelsX(OverviewFrameLeft) + dx, m_overviewFrame->y());
+    m_picture1->move(TwipsToPixelsX(OverviewLeft) + dx, m_picture1->y());
+    m_lstLog->resize(TwipsToPixelsX(LogWidth) + dx, TwipsToPixelsY(LogHeight) + dy);
+    m_cmdUpload->move(TwipsToPixelsX(ButtonsLeft) + dx, m_cmdUpload->y());
+    m_cmdDownload->move(TwipsToPixelsX(ButtonsLeft) + dx, m_cmdDownload->y());
+    m_pctBorder->resize(TwipsToPixelsX(TableWidth) + dx, m_pctBorder->height());
+    const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
+    m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
 }
 
 void frmMain::Toolbar1_ButtonClick(const QString &key)
@@ -666,9 +728,12 @@ void frmMain::pucSwitches_OnResize()
 
 void frmMain::showTrend()
 {
-    if (!m_trend)
+    if (!m_trend) {
         m_trend = new TrendWindow(
             m_modules->Measurement(), [this] { return m_document->project(); }, this);
+        m_trend->move(TrendWindowPlace(frameGeometry(), m_trend->frameGeometry().size(),
+                                       screen()->availableGeometry()));
+    }
     m_trend->show();
     m_trend->raise();
     m_trend->activateWindow();

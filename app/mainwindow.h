@@ -96,7 +96,7 @@ public:
     void setMeasurePicture(int index);
 
     // Fits the editor's border box, the log, the two buttons and the window's height to the
-    // editor.
+    // editor. That size is the window's default and its least; room the user adds is kept.
     void AdjustTableSize();
 
 public Q_SLOTS:
@@ -113,6 +113,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // IProjectView
@@ -137,6 +138,9 @@ private:
     void UnhookParameterFrame();
 
     void createControls();
+    // Gives what the window has beyond its least size to the table's and the log's width and to
+    // the log's height; the controls at the right edge move with it.
+    void layoutExtraRoom();
     void createToolbar();
     void createMenu();
     QLabel *addLabel(QWidget *parent, const QString &text, int left, int top, int width = 0);
@@ -157,6 +161,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
+    QPointer<QWidget> m_guide;
     // While the editor's own table goes into the document, the editor needs no new Show.
     bool m_takingEditorTable = false;
     bool m_projectShown = false;

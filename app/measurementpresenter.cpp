@@ -19,12 +19,12 @@ MeasurementPresenter::MeasurementPresenter(LiveMeasurement &measurement, QObject
 void MeasurementPresenter::showRunning(bool on)
 {
     if (on) {
-        setCaption(QStringLiteral("Vypnout"));
+        setCaption(QStringLiteral("&Vypnout"));
         setPicture(LiveMeasurement::AnimationFrames);
         return;
     }
     const QString none = QStringLiteral("-");
-    setCaption(QStringLiteral("Zapnout"));
+    setCaption(QStringLiteral("&Zapnout"));
     setPicture(StoppedPicture);
     showValues(none, none);
 }

@@ -2,11 +2,13 @@
 
 #include "app/projectdocument.h"
 #include "app/projectundo.h"
+#include "editor/panelcolours.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
 #include "model/project.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
@@ -23,9 +25,13 @@ namespace {
 
 const QString Module = QStringLiteral("frmMain.");
 
-// The two colours of the 16-colour palette the marks use.
-QColor PaletteColour(int index)
+// The two colours of the 16-colour palette the marks use (index 8 grey, else black); under a dark
+// palette its own text colours.
+QColor PaletteColour(int index, const QPalette &palette)
 {
+    if (IsDarkPalette(palette))
+        return index == 8 ? palette.color(QPalette::Disabled, QPalette::Text)
+                          : palette.color(QPalette::Text);
     return index == 8 ? QColor(128, 128, 128) : QColor(Qt::black);
 }
 
@@ -266,8 +272,18 @@ void ParameterLists::MarkCompatibleHW(int position)
             font.setBold((mark & MarkBold) != 0);
             font.setItalic((mark & MarkItalic) != 0);
             m_cboHWType->setItemData(row, mark, Qt::UserRole);
+            m_cboHWType->setItemData(
+                row,
+                (mark & MarkBold) != 0
+                    ? QStringLiteral("%1: hodí se ke zvolenému rozsahu a počtu výstupů")
+                          .arg(HWList()(g).Name)
+                    : QStringLiteral("%1: nehodí se ke zvolenému rozsahu nebo počtu výstupů")
+                          .arg(HWList()(g).Name),
+                Qt::ToolTipRole);
             m_cboHWType->setItemData(row, font, Qt::FontRole);
-            m_cboHWType->setItemData(row, QBrush(PaletteColour(mark & ~(MarkBold | MarkItalic))),
+            m_cboHWType->setItemData(row,
+                                     QBrush(PaletteColour(mark & ~(MarkBold | MarkItalic),
+                                                          QApplication::palette(m_cboHWType))),
                                      Qt::ForegroundRole);
         }
         at(40);
@@ -284,7 +300,7 @@ void ParameterLists::paintClosedTypeList(bool anyCompatible)
     font.setItalic(!anyCompatible);
     m_cboHWType->setFont(font);
     QPalette palette = m_cboHWType->palette();
-    const QColor colour = PaletteColour(anyCompatible ? 0 : 8);
+    const QColor colour = PaletteColour(anyCompatible ? 0 : 8, QApplication::palette(m_cboHWType));
     for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
         palette.setColor(QPalette::Active, role, colour);
         palette.setColor(QPalette::Inactive, role, colour);

@@ -23,7 +23,10 @@ ProjectFileOpener::ProjectFileOpener(frmMain &window, QObject *parent)
     , m_window(window)
 {
     m_retry.setInterval(RetryInterval);
-    connect(&m_retry, &QTimer::timeout, this, &ProjectFileOpener::openPending);
+    // Opening may ask whether to save: that box runs from the event loop, not inside the
+    // timer's own handling.
+    connect(&m_retry, &QTimer::timeout, this, &ProjectFileOpener::openPending,
+            Qt::QueuedConnection);
 }
 
 void ProjectFileOpener::open(const QString &fileName)

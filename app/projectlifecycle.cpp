@@ -12,7 +12,9 @@
 #include "model/userinterface.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -25,14 +27,20 @@ const QString Module = QStringLiteral("frmMain.");
 // Room the caption leaves for the title bar's buttons, twips.
 constexpr int CaptionReserve = 3000;
 
-QString projectsFolder(const QString &lastFile)
-{
-    return GetPathOnly(lastFile);
-}
-
 } // namespace
 
-bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName)
+QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFile)
+{
+    for (const QString &file : {projectFile, lastUsedFile}) {
+        const QString folder = GetPathOnly(file);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QDir(folder).absolutePath();
+    }
+    return QDir::homePath();
+}
+
+bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName,
+                    const QString &projectFile)
 {
     return guarded(QStringLiteral("Shared.MyCommonDialog"), false, [&](Steps &at) {
         at(10);
@@ -49,11 +57,13 @@ bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName)
         if (mode == FileDialogMode::Open) {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
-            dialog.setDirectory(projectsFolder(settings.openPath));
+            dialog.setDirectory(DialogStartFolder(projectFile, settings.openPath));
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setDirectory(projectsFolder(settings.savePath));
+            dialog.setDirectory(DialogStartFolder(projectFile, settings.savePath));
+            if (!projectFile.isEmpty())
+                dialog.selectFile(QFileInfo(projectFile).fileName());
         }
         at(30);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -98,8 +108,8 @@ ProjectLifecycle::ProjectLifecycle(ProjectDocument &document, CRecentFiles &rece
     , m_recentGroup(recentGroup)
     , m_view(view)
     , m_window(window)
-    , m_fileDialog([window](FileDialogMode mode, QString &fileName) {
-        return MyCommonDialog(window, mode, fileName);
+    , m_fileDialog([window, &document](FileDialogMode mode, QString &fileName) {
+        return MyCommonDialog(window, mode, fileName, document.fileName());
     })
 {
     connect(&document, &ProjectDocument::modifiedChanged, this,

@@ -35,10 +35,16 @@ enum class FileDialogMode { Open = 1, Save = 2 };
 // The file dialog step: true when the user chose a file (its full path in fileName).
 using FileDialogFunction = std::function<bool(FileDialogMode mode, QString &fileName)>;
 
+// The folder a file dialog starts in: that of the open project's file, else that of the file last
+// used, else the home folder (a folder that no longer exists is passed over).
+QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFile);
+
 // The project file dialog: filters "Project File (*.prj)" and all files, default extension prj;
-// opening starts in the folder of the last opened file and wants an existing file, saving starts
-// in the folder of the last saved file and asks before overwriting.
-bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName);
+// it starts in DialogStartFolder (with the file last opened, or saved, as the last one used).
+// Opening wants an existing file; saving offers the project's own file name and asks before
+// overwriting.
+bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName,
+                    const QString &projectFile = QString());
 
 // Sets the window's caption to fixStr (file[*]); folders are dropped from the front one at a time
 // ("/" and "\" both separate them) while the caption is wider than the window less 3000 twips.

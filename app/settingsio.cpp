@@ -94,6 +94,19 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
         const QSize screen = ScreenSizeTwips();
         at(20);
         if (mainWindow) {
+            // The size the user gave the window, never below its own (which is its minimum).
+            const qint64 width = readWhole(document, QStringLiteral("MainWndWidth"));
+            const qint64 height = readWhole(document, QStringLiteral("MainWndHeight"));
+            if (width > 0 && height > 0) {
+                const QSize least = mainWindow->minimumSize();
+                mainWindow->resize(
+                    std::max(TwipsToPixelsX(double(std::min(width, qint64(screen.width())))),
+                             least.width()),
+                    std::max(TwipsToPixelsY(double(std::min(height, qint64(screen.height())))),
+                             least.height()));
+            }
+            if (readWhole(document, QStringLiteral("MainWndMaximized")) == 1)
+                mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMaximized);
             const QRect outer = mainWindow->frameGeometry();
             const qint32 top = readPosition(document, QStringLiteral("MainWndTop"),
                                             screen.height() - PixelsToTwipsY(outer.height()));
@@ -163,6 +176,17 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
                   QString::number(settings.compareWindowHeight));
         IniKeySet(document, WindowsPos, QStringLiteral("LogWndWidth"),
                   QString::number(settings.compareWindowWidth));
+        if (mainWindow) {
+            const bool maximized = mainWindow->isMaximized();
+            const QRect normal = mainWindow->normalGeometry();
+            const QSize size = maximized && normal.isValid() ? normal.size() : mainWindow->size();
+            IniKeySet(document, WindowsPos, QStringLiteral("MainWndWidth"),
+                      QString::number(PixelsToTwipsX(size.width())));
+            IniKeySet(document, WindowsPos, QStringLiteral("MainWndHeight"),
+                      QString::number(PixelsToTwipsY(size.height())));
+            IniKeySet(document, WindowsPos, QStringLiteral("MainWndMaximized"),
+                      maximized ? QStringLiteral("1") : QStringLiteral("0"));
+        }
         at(40);
         const QStringList files =
             settings.recentFiles ? settings.recentFiles->GetFilelist(recentGroup) : QStringList();

@@ -1,11 +1,14 @@
 #include "app/trendwindow.h"
 
+#include "app/projectlifecycle.h"
 #include "device/measurement.h"
 #include "model/profilefile.h"
+#include "model/programsettings.h"
 #include "model/project.h"
 #include "model/safesave.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -125,9 +128,25 @@ void TrendPlot::paintEvent(QPaintEvent *)
         return;
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().highlight().color(), 1.0)); // one pixel: the fast smooth line
+    // One pixel (the fast smooth line) in the text colour: it stands out from the pale band of the
+    // current range under a light and a dark palette alike.
+    painter.setPen(QPen(palette().text().color(), 1.0));
     const QList<QPointF> line = TrendPolyline(m_series->points(), scale);
     painter.drawPolyline(line.constData(), int(line.size()));
+}
+
+QPoint TrendWindowPlace(const QRect &mainWindow, const QSize &trend, const QRect &screen)
+{
+    QPoint place(mainWindow.right() + 1, mainWindow.top());
+    if (place.x() + trend.width() > screen.right() + 1)
+        place.setX(mainWindow.left() - trend.width());
+    if (place.x() < screen.left()) // no room at either side: over the main window's lower part
+        place = QPoint(mainWindow.left(), mainWindow.bottom() + 1 - trend.height());
+    place.setX(std::clamp(place.x(), screen.left(),
+                          std::max(screen.left(), screen.right() + 1 - trend.width())));
+    place.setY(std::clamp(place.y(), screen.top(),
+                          std::max(screen.top(), screen.bottom() + 1 - trend.height())));
+    return place;
 }
 
 TrendWindow::TrendWindow(LiveMeasurement &measurement, std::function<Project()> project,
@@ -208,7 +227,9 @@ bool TrendWindow::saveCsv(const QString &fileName, QString *error) const
 void TrendWindow::saveWithDialog()
 {
     const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Uložit CSV"), QStringLiteral("vorlix-trend.csv"),
+        this, QStringLiteral("Uložit CSV"),
+        QDir(DialogStartFolder(QString(), ProgramSettingsRecord().savePath))
+            .filePath(QStringLiteral("vorlix-trend.csv")),
         QStringLiteral("CSV (*.csv);;Všechny soubory (*)"));
     if (fileName.isEmpty())
         return;

@@ -44,6 +44,10 @@ private:
     qint64 m_endMs = 0;
 };
 
+// Where the trend window opens: beside the main window (right of it, else left of it), level with
+// its top, else over its lower part; always on the screen.
+QPoint TrendWindowPlace(const QRect &mainWindow, const QSize &trend, const QRect &screen);
+
 class TrendWindow final : public QWidget
 {
     Q_OBJECT

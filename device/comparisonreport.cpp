@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Vorlix {
 
 namespace {
@@ -31,9 +33,21 @@ QString hystText(double value)
     return FixedText(value, 2);
 }
 
-QString patternText(qint32 bits, int width)
+// The outputs as the editor shows them, output 0 (bit 0) first: OutputsText(5, 6) is "101000".
+QString OutputsText(qint32 bits, quint8 width)
 {
-    return Dec2Bin(bits, static_cast<quint8>(width)).rightJustified(8, QLatin1Char(' '));
+    QString text = Dec2Bin(bits, width);
+    std::reverse(text.begin(), text.end());
+    return text;
+}
+
+// The module's report writes the highest output first, as the project file does; two files are
+// compared as the editor shows them, output 0 first.
+QString patternText(qint32 bits, int width, bool editorOrder)
+{
+    const quint8 outputs = static_cast<quint8>(width);
+    return (editorOrder ? OutputsText(bits, outputs) : Dec2Bin(bits, outputs))
+        .rightJustified(8, QLatin1Char(' '));
 }
 
 QString unitField(const QString &unit)
@@ -90,7 +104,8 @@ struct Sides
     QString otherHeader;
     QString agreeSentence;
     QString differSentence;
-    QString secondHeading; // a heading line naming the second file; empty for a module
+    QString secondHeading;    // a heading line naming the second file; empty for a module
+    bool editorOrder = false; // patterns with output 0 first
 
     static Sides module()
     {
@@ -120,7 +135,8 @@ struct Sides
             b,
             QStringLiteral("Nastavení v souboru %1 odpovídá nastavením v souboru %2.").arg(b, a),
             QStringLiteral("Nastavení v souboru %1 neodpovídá nastavením v souboru %2.").arg(b, a),
-            QStringLiteral("porovnáno se souborem:  ") + second};
+            QStringLiteral("porovnáno se souborem:  ") + second,
+            true};
     }
 };
 
@@ -208,8 +224,8 @@ private:
             const QString pU = limitText(p.rangeMaxTech());
             const QString mL = limitText(lowerLimit(m_module, i));
             const QString mU = limitText(m.rangeMaxTech());
-            const QString pB = patternText(p.bits(), width);
-            const QString mB = patternText(m.bits(), width);
+            const QString pB = patternText(p.bits(), width, m_sides.editorOrder);
+            const QString mB = patternText(m.bits(), width, m_sides.editorOrder);
             const bool limitsDiffer = pL != mL || pU != mU;
             if (!limitsDiffer && pB == mB)
                 continue;
@@ -219,7 +235,9 @@ private:
                                         mL + QStringLiteral(" ÷ ") + mU});
             }
             if (pB != mB)
-                m_report.addDifference({QStringLiteral("pattern"), i, pB.trimmed(), mB.trimmed()});
+                m_report.addDifference({QStringLiteral("pattern"), i,
+                                        OutputsText(p.bits(), quint8(width)),
+                                        OutputsText(m.bits(), quint8(width))});
             QString line = QString::number(i) + QStringLiteral(".    (") +
                            rangePair(pL, pU, p.rangeMaxTech()) + QStringLiteral(")    ") + pB +
                            QStringLiteral(" |  ");

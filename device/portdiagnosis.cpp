@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +27,19 @@ QString portOpenHint(const LinkError &error, const DeviceFacts &facts)
         return QStringLiteral("Zařízení %1 neexistuje. Je převodník připojen?").arg(device);
     case EACCES:
     case EPERM:
-        if (!facts.userInGroup && !facts.group.isEmpty())
-            return QStringLiteral("Přístup k zařízení %1 byl odepřen. Uživatel není ve skupině "
-                                  "%2: sudo usermod -aG %2 $USER, pak se znovu přihlaste.")
-                .arg(device, facts.group);
-        return QStringLiteral("Přístup k zařízení %1 byl odepřen.").arg(device);
+        if (facts.userInGroup || facts.group.isEmpty())
+            return QStringLiteral("Přístup k zařízení %1 byl odepřen.").arg(device);
+        // Joining the group helps only where the group may use the device, and joining root
+        // would hand out far more than a serial port.
+        if (!facts.groupMayOpen || facts.group == QLatin1String("root"))
+            return QStringLiteral("Přístup k zařízení %1 byl odepřen. Zařízení smí otevřít jen "
+                                  "jeho vlastník (%2). Pomůže pravidlo udev, které zařízení dá "
+                                  "skupině dialout (GROUP=\"dialout\", MODE=\"0660\"), a "
+                                  "členství v ní; jinak požádejte správce systému.")
+                .arg(device, facts.owner.isEmpty() ? QStringLiteral("?") : facts.owner);
+        return QStringLiteral("Přístup k zařízení %1 byl odepřen. Uživatel není ve skupině "
+                              "%2: sudo usermod -aG %2 $USER, pak se znovu přihlaste.")
+            .arg(device, facts.group);
     case EBUSY:
         if (facts.heldHere && facts.holders.isEmpty())
             return QStringLiteral("Zařízení %1 má otevřené tento program (online měření). "
@@ -40,6 +49,12 @@ QString portOpenHint(const LinkError &error, const DeviceFacts &facts)
             return QStringLiteral("Zařízení %1 používá jiný program: %2. Ukončete ho a zkuste to "
                                   "znovu.")
                 .arg(device, facts.holders.join(QStringLiteral(", ")));
+        if (facts.holdersHidden)
+            return QStringLiteral("Zařízení %1 používá jiný program, který tento uživatel nevidí: "
+                                  "program jiného uživatele nebo systémová služba (obvykle "
+                                  "ModemManager, brltty nebo gpsd). Ukončete ho, případně "
+                                  "požádejte správce systému, a zkuste to znovu.")
+                .arg(device);
         return QStringLiteral("Zařízení %1 používá jiný program. Ukončete ho a zkuste to znovu.")
             .arg(device);
     default:
@@ -91,10 +106,13 @@ DeviceFacts probeDevice(const QString &path)
     struct stat status = {};
     if (::stat(native.constData(), &status) != 0)
         return facts;
+    if (const struct passwd *owner = ::getpwuid(status.st_uid))
+        facts.owner = QString::fromLocal8Bit(owner->pw_name);
     if (const struct group *owner = ::getgrgid(status.st_gid)) {
         facts.group = QString::fromLocal8Bit(owner->gr_name);
         facts.userInGroup = ::geteuid() == 0 || userInGroup(status.st_gid);
     }
+    facts.groupMayOpen = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     const QString target = QFileInfo(path).canonicalFilePath();
     const QDir proc(QStringLiteral("/proc"));
     std::vector<qint64> ids;
@@ -109,6 +127,10 @@ DeviceFacts probeDevice(const QString &path)
     for (const qint64 id : ids) {
         const QString entry = proc.filePath(QString::number(id));
         const QDir fds(entry + QStringLiteral("/fd"));
+        if (::access(QFile::encodeName(fds.path()).constData(), R_OK | X_OK) != 0) {
+            facts.holdersHidden = true; // another user's process or a service
+            continue;
+        }
         const QStringList open = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
         const bool holds = std::any_of(open.begin(), open.end(), [&](const QString &fd) {
             return QFileInfo(fds.filePath(fd)).symLinkTarget() == target;

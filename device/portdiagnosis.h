@@ -16,10 +16,13 @@ namespace Vorlix {
 struct DeviceFacts
 {
     QString path;  // the device as opened (/dev/ttyUSB0, a /dev/serial/by-id path...)
+    QString owner; // the user that owns it; empty when unknown
     QString group; // the group that owns it; empty when unknown
     bool userInGroup = true;
-    QStringList holders;   // the other processes seen holding it open: "minicom (PID 4242)"
-    bool heldHere = false; // this program holds it itself (live measurement on the same port)
+    bool groupMayOpen = true;   // the group may read and write it (else only its owner may)
+    QStringList holders;        // the other processes seen holding it open: "minicom (PID 4242)"
+    bool heldHere = false;      // this program holds it itself (live measurement on the same port)
+    bool holdersHidden = false; // some processes (other users', services) could not be looked at
 };
 
 // The hint for a LinkError of kind Open; empty for every other kind.

@@ -56,6 +56,8 @@ frmInputBox::frmInputBox(QWidget *parent)
     cmdOK->setDefault(true);
     cmdStorno = new QPushButton(QStringLiteral("&Storno"), this);
     cmdStorno->setAutoDefault(false);
+    lblNote = new QLabel(this);
+    lblNote->setWordWrap(true);
 
     place(Label1, 120, 240);
     Label1->adjustSize();
@@ -70,11 +72,15 @@ frmInputBox::frmInputBox(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(lblVelicina),
                        static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdStorno)})
         w->move(w->x() + shift, w->y());
-    setFixedSize(scale.toPixelsX(3630) + shift, scale.toPixelsY(1170));
+    // The note line below the buttons makes the dialog taller than the old one.
+    place(lblNote, 120, 1110, 3390, 420);
+    lblNote->resize(lblNote->width() + shift, lblNote->height());
+    setFixedSize(scale.toPixelsX(3630) + shift, scale.toPixelsY(1170 + 450));
 
     Text1->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
     connect(cmdStorno, &QPushButton::clicked, this, &frmInputBox::cmdStorno_Click);
+    connect(Text1, &QLineEdit::textChanged, this, &frmInputBox::showNote);
     // Esc and the close button end the dialog unconfirmed.
     connect(this, &QDialog::rejected, this, [this] { m_confirmed = false; });
 }
@@ -96,8 +102,10 @@ bool frmInputBox::InitAndShow(double minimum, double maximum, const QString &vel
         at(30);
         lblVelicina->setText(velicina);
         lblVelicina->adjustSize();
+        m_unit = velicina;
         at(40);
         Text1->setText(LocalGetValidString(decimalText(start)));
+        showNote();
         Text1->setFocus();
         at(50);
         exec();
@@ -152,6 +160,29 @@ void frmInputBox::Text1_Validate()
         Text1->setText(cleaned);
         m_value = cleanedValue(cleaned);
     });
+}
+
+void frmInputBox::showNote()
+{
+    const QString range = QStringLiteral("%1 ÷ %2 %3")
+                              .arg(LocalGetValidString(decimalText(m_minimum)),
+                                   LocalGetValidString(decimalText(m_maximum)), m_unit);
+    const QString cleaned = LocalGetValidString(Text1->text());
+    QString typed = Text1->text();
+    typed.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool isNumber = false;
+    const double wanted = QLocale::c().toDouble(typed, &isNumber);
+    QString note = QStringLiteral("Povolený rozsah: ") + range;
+    if (isNumber && !cleaned.isEmpty()) {
+        const double value = cleanedValue(cleaned);
+        const double onGrid = m_onGrid ? m_onGrid(value) : value;
+        if (wanted < m_minimum || wanted > m_maximum)
+            note = QStringLiteral("Mimo rozsah %1: upraveno na %2 %3.").arg(range, cleaned, m_unit);
+        else if (qAbs(onGrid - value) >= 0.0005)
+            note = QStringLiteral("Modul rozliší jen své kroky: mez bude %1 %2.")
+                       .arg(LocalGetValidString(decimalText(onGrid)), m_unit);
+    }
+    lblNote->setText(note);
 }
 
 void frmInputBox::cmdOK_Click()

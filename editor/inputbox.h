@@ -2,9 +2,13 @@
 
 // frmInputBox: the small modal dialog in which the user types the value of a new limit. It takes
 // only characters that can form a decimal number, cleans and clamps what was typed into the
-// allowed range, shows it with three decimals and hands the value back.
+// allowed range, shows it with three decimals and hands the value back. A line below states the
+// allowed range and, while the user types, says when the value will be adjusted (to the range, or
+// to the nearest level the module can tell apart).
 
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -24,11 +28,15 @@ public:
     // with OK; value gets the current value, always within the range.
     bool InitAndShow(double minimum, double maximum, const QString &velicina, double &value);
 
+    // The value a limit typed as `value` ends at in the module; none: every value is kept.
+    void setGrid(std::function<double(double)> onGrid) { m_onGrid = std::move(onGrid); }
+
     QLineEdit *Text1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *lblVelicina = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdStorno = nullptr;
+    QLabel *lblNote = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,12 +48,15 @@ private:
     void Text1_Validate();
     void cmdOK_Click();
     void cmdStorno_Click();
+    void showNote();
 
     double m_minimum = 0.0;
     double m_maximum = 0.0;
     double m_value = 0.0;
     double m_lastValid = 0.0;
     bool m_confirmed = false;
+    QString m_unit;
+    std::function<double(double)> m_onGrid;
 };
 
 } // namespace Vorlix

@@ -1,5 +1,6 @@
 #include "editor/splitter.h"
 
+#include "editor/panelcolours.h"
 #include "editor/tablegeometry.h"
 #include "model/failure.h"
 
@@ -10,7 +11,6 @@
 namespace Vorlix {
 
 namespace {
-const QColor StripBack(224, 224, 224);
 constexpr int CaptionCellHeight = 13; // pixels
 } // namespace
 
@@ -130,12 +130,12 @@ void pucSplitter::paintCaption(QWidget *area)
     guardedEvent(QStringLiteral("pucSplitter.DrawCaption"), [&](Steps &at) {
         at(10);
         QPainter painter(area);
-        painter.fillRect(area->rect(), StripBack);
+        painter.fillRect(area->rect(), PanelBack(area->palette()));
         if (!m_doRedraw)
             return;
         at(20);
         painter.setFont(captionFont());
-        painter.setPen(area->palette().color(QPalette::WindowText));
+        painter.setPen(PanelText(area->palette()));
         // The text starts 3 pixels above the bottom of the area and runs upwards.
         painter.translate(1, Nearest(m_captionHeight / m_scale.y - 3));
         painter.rotate(-90);

@@ -4,13 +4,16 @@
 // with its right neighbour (the left one for the last).
 
 #include "editor/checkgrid.h"
+#include "editor/splitter.h"
 #include "editor/switchesview.h"
 #include "model/failure.h"
 
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace Vorlix {
@@ -58,10 +61,50 @@ QString pucSwitches::cellAccessibleName(int column, int row) const
         column == 0 ? m_ops.metrics().rangeMin : table->item(column).rangeMaxTech();
     const double upper = table->item(column + 1).rangeMaxTech();
     const bool on = (table->item(column + 1).bits() >> row) & 1;
+    // Outputs are numbered as the editor shows them: 0 at the top.
     return QStringLiteral("Výstup %1, rozsah %2 ÷ %3 %4: %5")
-        .arg(row + 1)
+        .arg(row)
         .arg(TableOperations::SetCaption(lower), TableOperations::SetCaption(upper), m_ops.unit(),
              on ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
+}
+
+QString pucSwitches::toolTipAt(const QPoint &pos) const
+{
+    const SwitchingTable *table = m_ops.table();
+    if (!table)
+        return QString();
+    for (int k = 1; k < columnCount(); ++k) {
+        const pucSplitter *limit = splitter(k);
+        if (limit && limit->isVisible() &&
+            QRect(limit->mapTo(this, QPoint(0, 0)), limit->size()).contains(pos))
+            return QStringLiteral("Mez %1 %2: táhněte myší, Ctrl+šipkou posuňte o krok, "
+                                  "dvojklikem zadejte hodnotu")
+                .arg(TableOperations::SetCaption(table->item(k).rangeMaxTech()), m_ops.unit());
+    }
+    const int rowHeight = m_scale.toPixelsY(RowHeight);
+    for (int k = 0; k < columnCount(); ++k) {
+        const pucCheckGrid *cells = grid(k);
+        const QRect area(cells->mapTo(this, QPoint(0, 0)), cells->size());
+        if (cells->isVisible() && area.contains(pos) && rowHeight > 0) {
+            const int row = (pos.y() - area.top()) / rowHeight;
+            if (row < int(m_ops.outputs()))
+                return cellAccessibleName(k, row);
+        }
+    }
+    return QString();
+}
+
+bool pucSwitches::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void pucSwitches::setFocusCell(int column, int row)

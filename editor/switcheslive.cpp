@@ -2,7 +2,10 @@
 // the top, and a frame round the column that holds it, so the user sees which outputs are on.
 
 #include "editor/checkgrid.h"
+#include "editor/panelcolours.h"
+#include "editor/splitter.h"
 #include "editor/switchesview.h"
+#include "model/displaytext.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -12,8 +15,6 @@
 namespace Vorlix {
 
 namespace {
-
-const QColor LiveColour(0, 0, 160);
 
 // What the overlay draws for the measured input, in its own coordinates.
 struct LiveParts
@@ -61,11 +62,12 @@ protected:
         if (!now)
             return;
         QPainter painter(this);
-        painter.setPen(QPen(LiveColour, 2));
+        const QColor live = LiveColour(palette());
+        painter.setPen(QPen(live, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(now->column);
-        painter.fillRect(now->line, LiveColour);
-        painter.fillRect(now->box, LiveColour);
+        painter.fillRect(now->line, live);
+        painter.fillRect(now->box, live);
         painter.setPen(Qt::white);
         painter.drawText(now->box, Qt::AlignCenter, now->text);
     }
@@ -88,10 +90,25 @@ private:
         parts.line = QRect(x - 1, 0, 2, height());
         parts.text = m_view->liveText();
         const QRect label = fontMetrics().boundingRect(parts.text).adjusted(-3, -1, 3, 1);
-        parts.box = QRect(x + 3, 1, label.width(), label.height());
-        if (parts.box.right() >= width())
-            parts.box.moveRight(x - 3);
+        // Right of the line, else left of it: on the side where it covers no limit's value
+        // (and stays in the window).
+        const QRect right(x + 3, 1, label.width(), label.height());
+        const QRect left = right.translated(-(right.width() + 6), 0);
+        const bool rightFits = right.right() < width();
+        parts.box = rightFits && (!coversALimit(right) || coversALimit(left) || left.left() < 0)
+                        ? right
+                        : left;
         return parts;
+    }
+
+    bool coversALimit(const QRect &box) const
+    {
+        for (int k = 1; k < m_view->columnCount(); ++k) {
+            const QWidget *limit = m_view->splitter(k);
+            if (limit && limit->isVisible() && limit->geometry().intersects(box))
+                return true;
+        }
+        return false;
     }
 
     pucSwitches *m_view;
@@ -119,8 +136,8 @@ std::optional<LivePlace> pucSwitches::livePlace() const
 
 QString pucSwitches::liveText() const
 {
-    return m_liveValue ? TableOperations::SetCaption(*m_liveValue) + QLatin1Char(' ') + m_ops.unit()
-                       : QString();
+    // Two decimals, as the measurement panel shows the value.
+    return m_liveValue ? FixedText(*m_liveValue, 2) + QLatin1Char(' ') + m_ops.unit() : QString();
 }
 
 void pucSwitches::setLiveValue(std::optional<double> value)

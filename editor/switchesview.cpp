@@ -2,6 +2,7 @@
 
 #include "editor/checkgrid.h"
 #include "editor/inputbox.h"
+#include "editor/panelcolours.h"
 #include "editor/splitter.h"
 #include "model/failure.h"
 #include "model/userinterface.h"
@@ -23,13 +24,11 @@ QWidget *createLiveOverlay(pucSwitches *view, QWidget *parent);
 
 namespace {
 
-const QColor ControlBack(224, 224, 224);
-const QColor WindowBack(255, 224, 192);
-
-void setBackground(QWidget *widget, const QColor &colour)
+void setBackground(QWidget *widget, QColor (*colour)(const QPalette &))
 {
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Window, colour(pal));
+    pal.setColor(QPalette::WindowText, PanelText(pal));
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -68,15 +67,15 @@ pucSwitches::pucSwitches(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_ops.setTwipsPerPixel(m_scale.x);
-    setBackground(this, ControlBack);
+    setBackground(this, PanelBack);
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
 
-    setBackground(m_outer, WindowBack);
+    setBackground(m_outer, BandBack);
     m_outer->hide();
-    setBackground(m_inner, ControlBack);
+    setBackground(m_inner, PanelBack);
     m_head->hide();
     m_leftBox = createEdgeBox(m_outer, m_leftLabel);
     m_rightBox = createEdgeBox(m_outer, m_rightLabel);
@@ -96,7 +95,7 @@ pucSwitches::pucSwitches(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, &pucSwitches::tmrTimer_Timer);
 
     m_mnuSplit = m_menu->addAction(QStringLiteral("&Vložit mez sem"));
-    m_mnuSplitAt = m_menu->addAction(QStringLiteral("V&ložit mez ..."));
+    m_mnuSplitAt = m_menu->addAction(QStringLiteral("Vložit &mez ..."));
     m_menu->addSeparator();
     m_mnuMergeLeft = m_menu->addAction(QStringLiteral("Sloučit v&levo"));
     m_mnuMergeRight = m_menu->addAction(QStringLiteral("Sloučit v&pravo"));
@@ -127,6 +126,10 @@ pucSwitches::pucSwitches(QWidget *parent)
 
     m_askValue = [this](double minimum, double maximum, const QString &unit, double &value) {
         frmInputBox box(window());
+        box.setGrid([this](double typed) {
+            const TableMetrics &m = m_ops.metrics();
+            return m.Twip2Tech(m.Tech2Twip(typed));
+        });
         return box.InitAndShow(minimum, maximum, unit, value);
     };
 
@@ -506,8 +509,8 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeLimit(limit);
         placeColumn(limit - 1);
         placeColumn(limit);
+        placeFocusFrame(); // the framed cell may be one of the two resized columns
         placeLiveOverlay();
-        updateCellName();
         at(30);
         // Let the moved controls repaint before the host hears of the change.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -621,6 +624,16 @@ void pucSwitches::setShowMarks(bool show)
 void pucSwitches::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_outer->width() != width()) {
+        // The host gives the table more (or less) room: the visible part follows, and a range
+        // zoomed out to the old width fills the new one.
+        m_outer->resize(width(), m_outer->height());
+        m_scrollBar->resize(width(), m_scrollBar->height());
+        if (m_ops.table() && innerWidth() < Nearest(width() * m_scale.x))
+            zoomBy(1.0, 0);
+        else if (m_ops.table())
+            SetSize();
+    }
     reportResize();
 }
 

@@ -129,15 +129,18 @@ public:
     void setLiveValue(std::optional<double> value);
     QWidget *liveOverlay() const { return m_liveOverlay; }
     std::optional<LivePlace> livePlace() const;
-    QString liveText() const; // "5,020 V"
+    QString liveText() const; // "5,02 V", as the measurement panel shows it
 
     // Keyboard editing: the focused cell (column 0-based, row 0 = output 1), its frame and the
-    // text a screen reader gets for a cell ("Výstup 3, rozsah 2,510 ÷ 5,020 V: zapnuto").
+    // text a screen reader gets for a cell ("Výstup 2, rozsah 2,510 ÷ 5,020 V: zapnuto").
     int focusColumn() const { return m_focusColumn; }
     int focusRow() const { return m_focusRow; }
     void setFocusCell(int column, int row);
     QWidget *focusFrame() const { return m_focusFrame; }
     QString cellAccessibleName(int column, int row) const;
+    // The tooltip at a point of the editor: a cell's output, range and state, or a limit's value
+    // and how to move it; empty elsewhere.
+    QString toolTipAt(const QPoint &pos) const;
 
 Q_SIGNALS:
     void OnOutputsChange();
@@ -151,6 +154,7 @@ Q_SIGNALS:
     void OnEditDone(pucSwitches::Edit edit);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -1,6 +1,7 @@
 // pucSwitches under the wheel: the wheel (and Shift+wheel) scrolls the table sideways; Ctrl+wheel,
 // Ctrl+plus and Ctrl+minus zoom the inner width, keeping the value under the mouse (under the
-// middle of the window for the keys) where it was. The zoom outlives a Show: every table bound
+// middle of the window for the keys, unless that would leave the framed cell out of view) where
+// it was. The zoom outlives a Show: every table bound
 // afterwards gets the same width factor.
 
 #include "editor/checkgrid.h"
@@ -30,8 +31,12 @@ void pucSwitches::createZoomShortcuts()
     const auto add = [this](const QKeySequence &keys, double factor) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, factor] { zoomBy(factor, m_outer->width() / 2); });
+        connect(shortcut, &QShortcut::activated, this, [this, factor] {
+            zoomBy(factor, m_outer->width() / 2);
+            // Zooming from the keyboard keeps the keyboard's cell in view.
+            if (hasFocus())
+                setFocusCell(m_focusColumn, m_focusRow);
+        });
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), ZoomStep);
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), ZoomStep); // "+" shifted on many keyboards

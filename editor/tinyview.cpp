@@ -1,5 +1,6 @@
 #include "editor/tinyview.h"
 
+#include "editor/panelcolours.h"
 #include "model/failure.h"
 
 #include <QMouseEvent>
@@ -11,7 +12,6 @@
 namespace Vorlix {
 
 namespace {
-const QColor StripBack(224, 224, 224);
 const QColor FramePen(150, 150, 150);
 const QColor MarkPen(130, 130, 130);
 } // namespace
@@ -22,7 +22,7 @@ pucTinyView::pucTinyView(QWidget *parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, StripBack);
+    pal.setColor(QPalette::Window, PanelBack(pal));
     setPalette(pal);
 }
 
@@ -104,7 +104,7 @@ void pucTinyView::redraw(QPainter &painter)
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (const std::optional<int> x = liveLineX())
-        painter.fillRect(QRect(*x, f.top - 2, 2, f.bottom - f.top + 4), QColor(0, 0, 160));
+        painter.fillRect(QRect(*x, f.top - 2, 2, f.bottom - f.top + 4), LiveColour(palette()));
 }
 
 void pucTinyView::setLiveValue(std::optional<double> value)

@@ -200,7 +200,8 @@ private:
             setFont(7);
             for (int output = 1; output <= m_outputs; ++output) {
                 const double y = top + (output - 1) * LineHeight;
-                text(0, y, PictureLabelWidth - 1, LineHeight, QString::number(output),
+                // Numbered as the editor numbers them: 0 at the top.
+                text(0, y, PictureLabelWidth - 1, LineHeight, QString::number(output - 1),
                      Qt::AlignRight | Qt::AlignVCenter);
                 for (int i = 0; i < row.columnCount; ++i) {
                     const TableColumn &column = m_project.table()->item(row.firstColumn + i);
@@ -262,7 +263,7 @@ private:
             const double outputsLeft = 10 + 2 * limitWidth + 4;
             for (int output = 1; output <= m_outputs; ++output)
                 text(outputsLeft + (output - 1) * outputWidth, top, outputWidth, TableHeaderHeight,
-                     QString::number(output), Qt::AlignCenter);
+                     QString::number(output - 1), Qt::AlignCenter);
             const double right = outputsLeft + m_outputs * outputWidth;
             m_painter.drawLine(QPointF(0, (top + TableHeaderHeight) * m_scale),
                                QPointF(right * m_scale, (top + TableHeaderHeight) * m_scale));

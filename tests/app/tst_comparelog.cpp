@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +65,12 @@ void TestCompareLog::showsTheReportInAFixedPitchFont()
     QCOMPARE(window.txtCompareLog()->toPlainText(),
              QStringLiteral("projekt:  nový projekt\n    perioda"));
     QVERIFY(window.txtCompareLog()->isReadOnly());
-    QVERIFY(QFontInfo(window.txtCompareLog()->font()).fixedPitch());
+    // Every glyph one width (Qt calls some monospace fonts, Noto Sans Mono among them, not fixed
+    // pitch, so the advances are what counts).
+    const QFontMetrics metrics(window.txtCompareLog()->font());
+    for (const QString &glyph :
+         {QStringLiteral("W"), QStringLiteral("."), QStringLiteral("ž"), QStringLiteral(" ")})
+        QCOMPARE(metrics.horizontalAdvance(glyph), metrics.horizontalAdvance(QLatin1Char('i')));
     QCOMPARE(window.txtCompareLog()->font().pointSize(), 9);
     QVERIFY(window.cmdClose()->isDefault());
     QCOMPARE(window.cmdSaveCmpLog()->text(), QStringLiteral("&Kopírovat do schránky"));

@@ -15,14 +15,22 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
+
+#include <malloc.h>
+
+Q_DECLARE_METATYPE(Vorlix::MsgAnswer)
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -43,6 +51,21 @@ bool handOverFromAnotherThread(const QString &serverName, const QString &fileNam
     return taken;
 }
 
+// A message box as the window shows it: the question runs an event loop of its own until the user
+// answers, and the scripted answer comes after that loop.
+class BoxWithEventLoop : public ScriptedUserInterface
+{
+public:
+    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                     const QString &title) override
+    {
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        return ScriptedUserInterface::MsgBox(text, buttons, icon, title);
+    }
+};
+
 } // namespace
 
 class TestFileHandOver : public QObject
@@ -53,11 +76,15 @@ private Q_SLOTS:
     void initTestCase();
     void runningInstanceTakesTheFile_data();
     void runningInstanceTakesTheFile();
+    void messageArrivesWhole_data();
+    void messageArrivesWhole();
     void nobodyListening();
     void leftoverSocketIsReplaced();
     void userSettingsKeepCompanionsInUserFolders();
     void openerAsksToSaveAndOpens();
     void openerWaitsForAnOpenDialog();
+    void questionWhileTheSenderLeaves_data();
+    void questionWhileTheSenderLeaves();
 
 private:
     QTemporaryDir m_runtime;
@@ -65,6 +92,9 @@ private:
 
 void TestFileHandOver::initTestCase()
 {
+    // Freed memory is overwritten, so that an object used after it was deleted (a socket
+    // deleted under its own read handler) crashes here instead of going unnoticed.
+    mallopt(M_PERTURB, 0xa5);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
@@ -77,6 +107,7 @@ void TestFileHandOver::runningInstanceTakesTheFile_data()
     QTest::newRow("plain") << QStringLiteral("/home/technik/pump.prj");
     QTest::newRow("blanks and Czech letters")
         << QStringLiteral("/home/technik/Projekty čerpadel/Čerpadlo ž 2.prj");
+    QTest::newRow("line feed in the name") << QStringLiteral("/home/technik/a\nb.prj");
 }
 
 void TestFileHandOver::runningInstanceTakesTheFile()
@@ -89,6 +120,48 @@ void TestFileHandOver::runningInstanceTakesTheFile()
     QVERIFY(handOverFromAnotherThread(name, fileName));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first().first().toString(), fileName);
+}
+
+void TestFileHandOver::messageArrivesWhole_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QString>("received"); // empty: none, and the connection is dropped
+    const QString name = QStringLiteral("/tmp/a\nb.prj");
+    const QByteArray message = HandOverMessage(name);
+    QTest::newRow("whole") << QByteArrayList{message} << name;
+    QTest::newRow("in three pieces")
+        << QByteArrayList{message.left(2), message.mid(2, 5), message.mid(7)} << name;
+    QTest::newRow("too long to be a path")
+        << QByteArrayList{QByteArray::fromHex("00100001") + "/tmp/x.prj"} << QString();
+    QTest::newRow("empty path") << QByteArrayList{QByteArray::fromHex("00000000")} << QString();
+}
+
+void TestFileHandOver::messageArrivesWhole()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QString, received);
+    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("e/vorlix.lock")));
+    FileHandOverServer server;
+    QVERIFY(server.listen(name));
+    QSignalSpy files(&server, &FileHandOverServer::fileReceived);
+    QLocalSocket sender;
+    sender.connectToServer(name);
+    QVERIFY(sender.waitForConnected(2000));
+    for (const QByteArray &piece : std::as_const(pieces)) {
+        sender.write(piece);
+        sender.flush();
+        QTest::qWait(50);
+    }
+    if (received.isEmpty()) {
+        QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
+        QTest::qWait(50);
+        QCOMPARE(files.size(), 0);
+    } else {
+        QTRY_COMPARE(files.size(), 1);
+        QCOMPARE(files.first().first().toString(), received);
+        QByteArray reply;
+        QTRY_COMPARE(reply += sender.readAll(), QByteArray("OK\n"));
+    }
 }
 
 void TestFileHandOver::nobodyListening()
@@ -173,6 +246,51 @@ void TestFileHandOver::openerWaitsForAnOpenDialog()
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     dialog.close();
     QTRY_COMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
+}
+
+void TestFileHandOver::questionWhileTheSenderLeaves_data()
+{
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Ne") << MsgAnswer::No << true;
+    QTest::newRow("Storno") << MsgAnswer::Cancel << false;
+}
+
+void TestFileHandOver::questionWhileTheSenderLeaves()
+{
+    // The running window has unsaved edits: the handed file brings the save question, and the
+    // second start gets its answer and closes the connection while the question is open.
+    QFETCH(MsgAnswer, answer);
+    QFETCH(bool, opens);
+    UiFixture fixture;
+    BoxWithEventLoop box;
+    IUserInterface *const previous = SetUserInterface(&box);
+    const auto restore = qScopeGuard([previous] { SetUserInterface(previous); });
+    QTemporaryDir dir;
+    ProgramSettingsRecord() = ProgramSettings();
+    frmMain window(dir.filePath(QStringLiteral("settings.ini")));
+    QVERIFY(window.Form_Load());
+    window.document().setModified(true);
+    const QString untitled = window.windowTitle();
+
+    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("d/vorlix.lock")));
+    FileHandOverServer server;
+    QVERIFY(server.listen(name));
+    ProjectFileOpener opener(window);
+    connect(&server, &FileHandOverServer::fileReceived, &opener, &ProjectFileOpener::open);
+    box.expect(answer, QStringLiteral("Uložit změny v projektu?"));
+    const QString file = Fixtures + QStringLiteral("/example.prj");
+    QVERIFY(handOverFromAnotherThread(name, file));
+    QTRY_COMPARE(box.boxes().size(), 1);
+    QTRY_COMPARE(box.pendingAnswers(), 0);
+    QTest::qWait(100);
+    if (opens) {
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
+        QVERIFY(!window.document().isModified());
+    } else {
+        QCOMPARE(window.windowTitle(), untitled);
+        QVERIFY(window.document().isModified());
+    }
 }
 
 QTEST_MAIN(TestFileHandOver)

@@ -15,19 +15,24 @@
 #include "startedwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +53,19 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+// The letter an ampersand marks in a caption; a null QChar when there is none.
+QChar accessKey(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (caption.at(i + 1) != QLatin1Char('&'))
+                return caption.at(i + 1).toLower();
+            ++i;
+        }
+    }
+    return QChar();
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -59,9 +77,12 @@ private Q_SLOTS:
     void toolbarButtons();
     void menusAndShortcuts();
     void moduleCommandsHaveFunctionKeys();
+    void accessKeysStayAndSurpriseNobody();
+    void userGuideOpensWithF1();
     void moduleInformationShowsDashes();
     void layoutFollowsTheEditor();
     void heightFollowsTheOutputs();
+    void tableAndLogTakeTheRoom();
     void logGoesToTheList();
     void secondInstanceIsRefused();
     void closingAsksAndCancelKeepsTheWindow();
@@ -142,9 +163,12 @@ void TestMainWindow::menusAndShortcuts()
     QCOMPARE(file.at(3)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(file.at(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(menuTexts(menus.at(1)->menu()), (QStringList{"&Zpět", "Z&novu"}));
-    QCOMPARE(menuTexts(menus.at(2)->menu()), QStringList{"&Kalibrace..."});
+    QCOMPARE(menuTexts(menus.at(2)->menu()),
+             (QStringList{"&Načíst\tF5", "&Zapsat\tF6", "&Verifikace\tF7", "&Porovnání\tF8",
+                          "&Informace o modulu", "&Online měření\tF9", "-", "&Kalibrace..."}));
     QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&Nastavení programu..."});
-    QCOMPARE(menuTexts(menus.at(4)->menu()), QStringList{"&O programu"});
+    QCOMPARE(menuTexts(menus.at(4)->menu()), (QStringList{"&Příručka", "&O programu"}));
+    QCOMPARE(menus.at(4)->menu()->actions().first()->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 void TestMainWindow::moduleCommandsHaveFunctionKeys()
@@ -185,6 +209,116 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     QSignalSpy pressed(w.window.cmdMeasure(), &QAbstractButton::clicked);
     QTest::keyClick(&w.window, Qt::Key_F9);
     QCOMPARE(pressed.count(), 1);
+
+    // The Module menu runs the same commands, and is enabled with their buttons.
+    QList<QAction *> entries = w.window.menuBar()->actions().at(2)->menu()->actions();
+    const char *keys[] = {"Download", "Upload", "Verify", "Compare", "Device Info"};
+    for (int i = 0; i < 5; ++i) {
+        QAction *button = w.window.toolbarButton(QString::fromLatin1(keys[i]));
+        button->disconnect(SIGNAL(triggered(bool)));
+        QSignalSpy run(button, &QAction::triggered);
+        entries.at(i)->trigger();
+        QCOMPARE(run.count(), 1);
+        button->setEnabled(false);
+        QVERIFY(!entries.at(i)->isEnabled());
+        button->setEnabled(true);
+        QVERIFY(entries.at(i)->isEnabled());
+    }
+    entries.at(5)->trigger();
+    QCOMPARE(pressed.count(), 2);
+}
+
+void TestMainWindow::accessKeysStayAndSurpriseNobody()
+{
+    StartedWindow w;
+    // Every entry of every menu (the table's context menu too) has a key of its own there.
+    QList<QMenu *> menus{w.window.switches()->contextMenu()};
+    const QList<QAction *> titles = w.window.menuBar()->actions();
+    for (const QAction *title : titles)
+        menus.append(title->menu());
+    QCOMPARE(menus.size(), 6);
+    for (const QMenu *menu : menus) {
+        QList<QChar> keys;
+        const QList<QAction *> actions = menu->actions();
+        for (const QAction *action : actions) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QChar key = accessKey(action->text());
+            QVERIFY2(!key.isNull(), qPrintable(action->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(action->text()));
+            keys.append(key);
+        }
+    }
+
+    // The measurement button keeps its key through switching on and off.
+    LiveMeasurement &measurement = w.window.modules().Measurement();
+    QToolButton *measure = w.window.cmdMeasure();
+    QCOMPARE(accessKey(measure->text()), QChar(u'z'));
+    Q_EMIT measurement.runningChanged(true);
+    QCOMPARE(measure->text(), QStringLiteral("&Vypnout"));
+    Q_EMIT measurement.runningChanged(false);
+    QCOMPARE(measure->text(), QStringLiteral("&Zapnout"));
+
+    // Alt+Z is shared by "&Zapnout" and "&Zapsat": it moves the focus between them and presses
+    // neither (an unexpected "Zapsat do modulu?" fails the test). Alt+N likewise reaches
+    // "&Načíst" only as a focus.
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    measure->disconnect(SIGNAL(clicked(bool)));
+    w.window.cmdDownload()->disconnect(SIGNAL(clicked(bool)));
+    w.window.cmdUpload()->disconnect(SIGNAL(clicked(bool)));
+    QSignalSpy measured(measure, &QAbstractButton::clicked);
+    QSignalSpy written(w.window.cmdDownload(), &QAbstractButton::clicked);
+    QSignalSpy read(w.window.cmdUpload(), &QAbstractButton::clicked);
+    QList<QWidget *> focused;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(&w.window, Qt::Key_Z, Qt::AltModifier);
+        focused.append(QApplication::focusWidget());
+    }
+    QTest::qWait(300); // a click would be animated
+    QCOMPARE(measured.count(), 0);
+    QCOMPARE(written.count(), 0);
+    QVERIFY(focused.contains(measure));
+    QVERIFY(focused.contains(w.window.cmdDownload()));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&w.window, Qt::Key_N, Qt::AltModifier);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    QTest::qWait(300);
+    QCOMPARE(read.count(), 0);
+    QCOMPARE(w.fixture.ui.boxes().size(), 0);
+}
+
+void TestMainWindow::userGuideOpensWithF1()
+{
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QTest::keyClick(&w.window, Qt::Key_F1);
+    QTextBrowser *guide = nullptr;
+    QTRY_VERIFY((guide = w.window.findChild<QTextBrowser *>()) && guide->isVisible());
+    QCOMPARE(guide->source().fileName(), QStringLiteral("index.html"));
+    QCOMPARE(guide->windowTitle(), QStringLiteral("Příručka programu Vorlix"));
+    // Its pictures are there and its links lead somewhere on the page.
+    QFile page(guide->source().toLocalFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const QDir folder = QFileInfo(page).dir();
+    static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (const QRegularExpressionMatch &match : picture.globalMatch(html)) {
+        QVERIFY2(folder.exists(match.captured(1)), qPrintable(match.captured(1)));
+        ++pictures;
+    }
+    QVERIFY(pictures >= 5);
+    static const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+    for (const QRegularExpressionMatch &match : link.globalMatch(html))
+        QVERIFY2(html.contains(QStringLiteral("id=\"") + match.captured(1) + QLatin1Char('"')),
+                 qPrintable(match.captured(1)));
+    // A second F1 brings the same window forward.
+    QTest::keyClick(&w.window, Qt::Key_F1);
+    QCOMPARE(w.window.findChildren<QTextBrowser *>().size(), 1);
 }
 
 void TestMainWindow::moduleInformationShowsDashes()
@@ -203,6 +337,14 @@ void TestMainWindow::moduleInformationShowsDashes()
     QCOMPARE(w.window.cmdDownload()->text(), QStringLiteral("&Zapsat"));
     QCOMPARE(w.window.cmdDownload()->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
     QCOMPARE(w.window.cboHWType()->toolTip(), QStringLiteral("typ modulu"));
+    // Each module type says whether it fits the chosen range and outputs, as its face shows.
+    const QComboBox *types = w.window.cboHWType();
+    for (int row = 0; row < types->count(); ++row) {
+        const QString tip = types->itemData(row, Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(types->itemText(row) + QStringLiteral(": ")), qPrintable(tip));
+        const bool bold = types->itemData(row, Qt::FontRole).value<QFont>().bold();
+        QCOMPARE(tip.contains(QStringLiteral(": hodí se")), bold);
+    }
     QCOMPARE(w.window.lstLog()->toolTip(),
              QStringLiteral("Výpis informativních a chybových hlášení"));
 }
@@ -223,9 +365,71 @@ void TestMainWindow::layoutFollowsTheEditor()
     QCOMPARE(w.window.cmdDownload()->y(), w.window.cmdUpload()->geometry().bottom() + 1 + 5);
     QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + TwipsToPixelsY(120));
     QCOMPARE(w.window.width(), TwipsToPixelsX(8655));
-    QCOMPARE(w.window.minimumSize(), w.window.maximumSize()); // fixed size
-    QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    // The default size is the least; the window may grow and be maximised.
+    QCOMPARE(w.window.minimumSize(), w.window.size());
+    QVERIFY(w.window.maximumWidth() > w.window.width());
+    QVERIFY(w.window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+void TestMainWindow::tableAndLogTakeTheRoom()
+{
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const QSize least = w.window.size();
+    auto places = [&] {
+        return QList<QRect>{w.window.pctBorder()->geometry(),   w.window.switches()->geometry(),
+                            w.window.lstLog()->geometry(),      w.window.cmdUpload()->geometry(),
+                            w.window.cmdDownload()->geometry(), w.window.toolbar()->geometry()};
+    };
+    const QList<QRect> before = places();
+    auto stripRight = [&] {
+        return w.window.tinyView()->mapTo(&w.window, QPoint(w.window.tinyView()->width(), 0)).x();
+    };
+    const int stripGap = before.at(0).right() - stripRight();
+
+    w.window.resize(least + QSize(300, 200));
+    QTRY_COMPARE(w.window.lstLog()->height(), before.at(2).height() + 200);
+    QCOMPARE(w.window.pctBorder()->width(), before.at(0).width() + 300);
+    QCOMPARE(w.window.switches()->width(), before.at(1).width() + 300);
+    QCOMPARE(w.window.switches()->viewArea()->width(), w.window.switches()->width());
+    QCOMPARE(w.window.switches()->height(), before.at(1).height()); // rows stay as they are
+    QCOMPARE(w.window.lstLog()->width(), before.at(2).width() + 300);
+    QCOMPARE(w.window.cmdUpload()->pos(), before.at(3).topLeft() + QPoint(300, 0));
+    QCOMPARE(w.window.cmdDownload()->pos(), before.at(4).topLeft() + QPoint(300, 0));
+    QCOMPARE(w.window.toolbar()->width(), before.at(5).width() + 300);
+    // The overview strip stays on the table's right end.
+    QCOMPARE(w.window.pctBorder()->geometry().right() - stripRight(), stripGap);
+
+    // More outputs make the window taller and keep the added room.
+    Project project = w.window.udcCurrentProject();
+    project.setOutputs(8);
+    QVERIFY(w.window.switches()->Show(project, false));
+    QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * TwipsToPixelsY(210));
+    QTRY_COMPARE(w.window.lstLog()->height(), before.at(2).height() + 200);
+    project.setOutputs(6);
+    QVERIFY(w.window.switches()->Show(project, false));
+    QTRY_COMPARE(w.window.height(), least.height() + 200);
+
+    // Nothing can be made smaller than the default, and back at it everything is where it was.
+    w.window.resize(least - QSize(100, 100));
+    QTRY_COMPARE(w.window.size(), least);
+    QTRY_COMPARE(places(), before);
+
+    // The size is kept in the settings.
+    w.window.resize(least + QSize(120, 90));
+    QVERIFY(w.window.close());
+    const QByteArray stored = [&] {
+        QFile file(w.settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY2(stored.contains("MainWndWidth=" +
+                             QByteArray::number(PixelsToTwipsX(least.width() + 120)) + "\r\n"),
+             stored.constData());
+    QVERIFY(stored.contains(
+        "MainWndHeight=" + QByteArray::number(PixelsToTwipsY(least.height() + 90)) + "\r\n"));
+    QVERIFY(stored.contains("MainWndMaximized=0\r\n"));
 }
 
 void TestMainWindow::heightFollowsTheOutputs()

@@ -128,7 +128,7 @@ void TestMeasurement::switchOnAndOff()
     QVERIFY(measurement->isOn());
     QVERIFY(measurement->isLinkOpen());
     QVERIFY(measurement->timer().isActive());
-    QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Vypnout"));
+    QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("&Vypnout"));
     QCOMPARE(pictures.takeFirst().at(0).toInt(), 4);
     QCOMPARE(fakeLine.opens, 1);
 
@@ -140,7 +140,7 @@ void TestMeasurement::switchOnAndOff()
     QVERIFY(!measurement->isLinkOpen());
     QVERIFY(!measurement->timer().isActive());
     QCOMPARE(fakeLine.closes, 1);
-    QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("Zapnout"));
+    QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("&Zapnout"));
     QCOMPARE(pictures.takeFirst().at(0).toInt(), 5);
     QCOMPARE(values.takeFirst(), QVariantList({QStringLiteral("-"), QStringLiteral("-")}));
 }
@@ -220,7 +220,7 @@ void TestMeasurement::failedCommandStopsMeasurement()
     ui.ui.expectOk(QStringLiteral("E042"));
     measurement->tick();
     QVERIFY(!measurement->isOn());
-    QCOMPARE(presenter->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(presenter->caption(), QStringLiteral("&Zapnout"));
     QVERIFY(!measurement->exchangeBusy());
     QCOMPARE(ui.ui.pendingAnswers(), 0);
 }
@@ -260,7 +260,7 @@ void TestMeasurement::stopsAfterSixteenMissedTicks()
     QVERIFY(boxes.nestedTickChangedNothing);
     QVERIFY(!measurement->isOn());
     QCOMPARE(measurement->missedReplies(), 0);
-    QCOMPARE(presenter->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(presenter->caption(), QStringLiteral("&Zapnout"));
     QCOMPARE(presenter->pictureIndex(), 5);
     QCOMPARE(presenter->technicalText(), QStringLiteral("-"));
     QCOMPARE(presenter->countText(), QStringLiteral("-"));
@@ -324,7 +324,7 @@ void TestMeasurement::silentModuleStopsMeasurementWithE033()
     QTRY_VERIFY_WITH_TIMEOUT(!measurement->isOn(), 40000);
     QVERIFY2(clock.elapsed() >= 7000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ui.ui.texts(), QStringList({E033}));
-    QCOMPARE(presenter->caption(), QStringLiteral("Zapnout"));
+    QCOMPARE(presenter->caption(), QStringLiteral("&Zapnout"));
     QCOMPARE(presenter->pictureIndex(), 5);
     QCOMPARE(presenter->countText(), QStringLiteral("-"));
     const QList<QByteArray> frames = sim.frames();

@@ -219,7 +219,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     QToolButton *button = w.window->cmdMeasure();
     button->click();
-    QCOMPARE(button->text(), QStringLiteral("Vypnout"));
+    QCOMPARE(button->text(), QStringLiteral("&Vypnout"));
     QVERIFY(w.window->Timer()->isActive());
     const QString volts = QStringLiteral("5") + DecimalSeparator() + QStringLiteral("02 V");
     QTRY_COMPARE_WITH_TIMEOUT(w.window->lblMeasureU()->text(), volts, 5000);
@@ -249,7 +249,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY(w.window->Timer()->isActive());
 
     button->click();
-    QCOMPARE(button->text(), QStringLiteral("Zapnout"));
+    QCOMPARE(button->text(), QStringLiteral("&Zapnout"));
     QCOMPARE(w.window->lblMeasureU()->text(), QStringLiteral("-"));
     QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("-"));
     QVERIFY(!w.window->Timer()->isActive());
@@ -287,8 +287,12 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
     QAction *entry = nullptr;
     const QList<QAction *> menus = w.window->menuBar()->actions();
     for (QAction *menu : menus) {
-        if (menu->text() == QLatin1String("&Modul"))
-            entry = menu->menu()->actions().value(0);
+        if (menu->text() != QLatin1String("&Modul"))
+            continue;
+        for (QAction *action : menu->menu()->actions()) {
+            if (action->text() == QLatin1String("&Kalibrace..."))
+                entry = action;
+        }
     }
     QVERIFY(entry);
     bool seen = false;

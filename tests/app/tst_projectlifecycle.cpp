@@ -7,11 +7,15 @@
 #include "model/userlocale.h"
 #include "scripteduserinterface.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 using namespace Vorlix;
@@ -120,6 +124,9 @@ private Q_SLOTS:
     void failedSaveKeepsTheProjectModified();
     void captionShortensFolderByFolder_data();
     void captionShortensFolderByFolder();
+    void dialogsStartInTheProjectsFolder_data();
+    void dialogsStartInTheProjectsFolder();
+    void saveAsOffersTheProjectsName();
 };
 
 void TestProjectLifecycle::startsAsANewProject()
@@ -420,6 +427,55 @@ void TestProjectLifecycle::captionShortensFolderByFolder()
     window.resize((room > 0 ? room : needed) + reserve, 100);
     UpdateCaption(&window, file, true, QStringLiteral("Vorlix"), QStringLiteral("nový.prj"));
     QCOMPARE(window.windowTitle(), caption);
+}
+
+void TestProjectLifecycle::dialogsStartInTheProjectsFolder_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("lastUsed");
+    QTest::addColumn<QString>("folder"); // "~": the home folder
+    QTest::newRow("the project's folder")
+        << Fixtures + "/example.prj" << QDir::tempPath() + "/a.prj" << Fixtures;
+    QTest::newRow("new project: the folder last used")
+        << QString() << QDir::tempPath() + "/a.prj" << QDir::tempPath();
+    QTest::newRow("nothing used yet") << QString() << QString() << "~";
+    QTest::newRow("folders gone") << "/nonexistent/x/a.prj"
+                                  << "/nonexistent/y/b.prj"
+                                  << "~";
+    QTest::newRow("project's folder gone")
+        << "/nonexistent/x/a.prj" << QDir::tempPath() + "/b.prj" << QDir::tempPath();
+}
+
+void TestProjectLifecycle::dialogsStartInTheProjectsFolder()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, lastUsed);
+    QFETCH(QString, folder);
+    if (folder == QLatin1String("~"))
+        folder = QDir::homePath();
+    QCOMPARE(QDir(DialogStartFolder(project, lastUsed)).canonicalPath(),
+             QDir(folder).canonicalPath());
+}
+
+void TestProjectLifecycle::saveAsOffersTheProjectsName()
+{
+    ProgramSettingsRecord() = ProgramSettings();
+    ProgramSettingsRecord().savePath = QDir::tempPath() + QStringLiteral("/other.prj");
+    QWidget window;
+    QString shownFolder;
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shownFolder = dialog->directory().absolutePath();
+        offered = dialog->selectedFiles();
+        dialog->reject();
+    });
+    QString chosen;
+    QVERIFY(!MyCommonDialog(&window, FileDialogMode::Save, chosen,
+                            Fixtures + QStringLiteral("/example.prj")));
+    QCOMPARE(shownFolder, QDir(Fixtures).absolutePath());
+    QCOMPARE(offered, QStringList{QDir(Fixtures).absoluteFilePath(QStringLiteral("example.prj"))});
 }
 
 QTEST_MAIN(TestProjectLifecycle)

@@ -140,9 +140,10 @@ private slots:
                                   "výstupy  "),
                    QStringLiteral("      ==============================|======================"
                                   "======== "),
-                   QStringLiteral("  2.    (2.500 ÷ 5.020)    00000011 |  (2.500 ÷ 6.000)    "
-                                  "10000011"),
-                   QStringLiteral("  3.    (5.020 ÷10.000)    00100000 |  (6.000 ÷10.000)    "),
+                   // Two files show their outputs as the editor does: output 0 first.
+                   QStringLiteral("  2.    (2.500 ÷ 5.020)    11000000 |  (2.500 ÷ 6.000)    "
+                                  "11000001"),
+                   QStringLiteral("  3.    (5.020 ÷10.000)    00000100 |  (6.000 ÷10.000)    "),
                    QStringLiteral("  "),
                    QString(),
                    QStringLiteral("kalibrace:"),

@@ -273,7 +273,7 @@ private slots:
             << QJsonArray{QJsonObject{{"what", "outputs"}, {"first", "6"}, {"second", "4"}},
                           QJsonObject{{"what", "pattern"},
                                       {"column", 1},
-                                      {"first", "000001"},
+                                      {"first", "100000"},
                                       {"second", "111111"}}}
             << QStringList();
         // A repaired file still compares; its repair is a code of the result.

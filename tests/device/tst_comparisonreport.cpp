@@ -127,7 +127,7 @@ void TestComparisonReport::exampleReport()
     const QList<ComparisonDifference> differences{
         {QStringLiteral("limits"), 2, QStringLiteral("2.510 ÷ 5.020"),
          QStringLiteral("2.510 ÷ 6.000")},
-        {QStringLiteral("pattern"), 2, QStringLiteral("000011"), QStringLiteral("000111")},
+        {QStringLiteral("pattern"), 2, QStringLiteral("110000"), QStringLiteral("111000")},
         {QStringLiteral("limits"), 3, QStringLiteral("5.020 ÷ 10.000"),
          QStringLiteral("6.000 ÷ 10.000")},
         {QStringLiteral("period"), 0, QStringLiteral("20"), QStringLiteral("8")}};
@@ -283,7 +283,8 @@ void TestComparisonReport::twoFilesNameTheirSides()
         QStringLiteral("                                    |"),
         QStringLiteral("             napětí [V]     výstupy |       napětí [V]     výstupy  "),
         QStringLiteral("      ==============================|============================== "),
-        QStringLiteral("  2.    (2.510 ÷10.000)    00000000 |                     00000010"),
+        // Two files show their outputs as the editor does: output 0 first.
+        QStringLiteral("  2.    (2.510 ÷10.000)    00000000 |                     01000000"),
         QStringLiteral("  "),
         QString(),
         QStringLiteral("kalibrace:"),

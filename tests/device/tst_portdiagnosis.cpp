@@ -36,52 +36,84 @@ void TestPortDiagnosis::hints_data()
     QTest::addColumn<QString>("holder");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("heldHere");
+    QTest::addColumn<bool>("groupMayOpen");
+    QTest::addColumn<bool>("holdersHidden");
 
     const int open = int(LinkErrorKind::Open);
     QTest::newRow("no such device")
         << open << ENOENT << QString() << true << QString()
-        << "Zařízení /dev/ttyUSB0 neexistuje. Je převodník připojen?" << false;
+        << "Zařízení /dev/ttyUSB0 neexistuje. Je převodník připojen?" << false << true << false;
     QTest::newRow("denied, not in the group")
         << open << EACCES << "dialout" << false << QString()
         << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Uživatel není ve skupině dialout: sudo "
            "usermod -aG dialout $USER, pak se znovu přihlaste."
-        << false;
+        << false << true << false;
     QTest::newRow("denied, other group")
         << open << EACCES << "uucp" << false << QString()
         << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Uživatel není ve skupině uucp: sudo "
            "usermod -aG uucp $USER, pak se znovu přihlaste."
-        << false;
+        << false << true << false;
     QTest::newRow("denied, in the group")
         << open << EACCES << "dialout" << true << QString()
-        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen." << false;
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen." << false << true << false;
     QTest::newRow("busy, holder known")
         << open << EBUSY << "dialout" << true << "minicom (PID 4242)"
         << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242). Ukončete ho a "
            "zkuste to znovu."
-        << false;
+        << false << true << false;
     QTest::newRow("busy, two holders")
         << open << EBUSY << "dialout" << true << "minicom (PID 4242);screen (PID 4300)"
         << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242), screen (PID 4300). "
            "Ukončete ho a zkuste to znovu."
-        << false;
+        << false << true << false;
     QTest::newRow("busy, holder unknown")
         << open << EBUSY << "dialout" << true << QString()
-        << "Zařízení /dev/ttyUSB0 používá jiný program. Ukončete ho a zkuste to znovu." << false;
+        << "Zařízení /dev/ttyUSB0 používá jiný program. Ukončete ho a zkuste to znovu." << false
+        << true << false;
     QTest::newRow("busy, held by this program only")
         << open << EBUSY << "dialout" << true << QString()
         << "Zařízení /dev/ttyUSB0 má otevřené tento program (online měření). Vypněte měření a "
            "zkuste to znovu."
-        << true;
+        << true << true << false;
     QTest::newRow("busy, held here and by another")
         << open << EBUSY << "dialout" << true << "minicom (PID 4242)"
         << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242). Ukončete ho a "
            "zkuste to znovu."
-        << true;
+        << true << true << false;
     QTest::newRow("other error") << open << EIO << "dialout" << true << QString()
                                  << "Zařízení /dev/ttyUSB0 nelze otevřít (chyba systému 5)."
-                                 << false;
+                                 << false << true << false;
     QTest::newRow("not an open failure") << int(LinkErrorKind::Read) << ENOENT << QString() << true
-                                         << QString() << QString() << false;
+                                         << QString() << QString() << false << true << false;
+    QTest::newRow("denied, only the owner may open it")
+        << open << EACCES << "root" << false << QString()
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Zařízení smí otevřít jen jeho vlastník "
+           "(root). Pomůže pravidlo udev, které zařízení dá skupině dialout (GROUP=\"dialout\", "
+           "MODE=\"0660\"), a členství v ní; jinak požádejte správce systému."
+        << false << false << false;
+    QTest::newRow("denied, group without rights")
+        << open << EACCES << "dialout" << false << QString()
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Zařízení smí otevřít jen jeho vlastník "
+           "(root). Pomůže pravidlo udev, které zařízení dá skupině dialout (GROUP=\"dialout\", "
+           "MODE=\"0660\"), a členství v ní; jinak požádejte správce systému."
+        << false << false << false;
+    QTest::newRow("denied, root group with rights")
+        << open << EACCES << "root" << false << QString()
+        << "Přístup k zařízení /dev/ttyUSB0 byl odepřen. Zařízení smí otevřít jen jeho vlastník "
+           "(root). Pomůže pravidlo udev, které zařízení dá skupině dialout (GROUP=\"dialout\", "
+           "MODE=\"0660\"), a členství v ní; jinak požádejte správce systému."
+        << false << true << false;
+    QTest::newRow("busy, holder out of sight")
+        << open << EBUSY << "dialout" << true << QString()
+        << "Zařízení /dev/ttyUSB0 používá jiný program, který tento uživatel nevidí: program "
+           "jiného uživatele nebo systémová služba (obvykle ModemManager, brltty nebo gpsd). "
+           "Ukončete ho, případně požádejte správce systému, a zkuste to znovu."
+        << false << true << true;
+    QTest::newRow("busy, holder seen, others out of sight")
+        << open << EBUSY << "dialout" << true << "minicom (PID 4242)"
+        << "Zařízení /dev/ttyUSB0 používá jiný program: minicom (PID 4242). Ukončete ho a "
+           "zkuste to znovu."
+        << false << true << true;
 }
 
 void TestPortDiagnosis::hints()
@@ -93,6 +125,8 @@ void TestPortDiagnosis::hints()
     QFETCH(QString, holder);
     QFETCH(QString, hint);
     QFETCH(bool, heldHere);
+    QFETCH(bool, groupMayOpen);
+    QFETCH(bool, holdersHidden);
     const LinkError error{LinkErrorKind(kind), osError, QStringLiteral("COM1:"),
                           QStringLiteral("/dev/ttyUSB0")};
     DeviceFacts facts;
@@ -102,6 +136,9 @@ void TestPortDiagnosis::hints()
     if (!holder.isEmpty())
         facts.holders = holder.split(QLatin1Char(';'));
     facts.heldHere = heldHere;
+    facts.owner = QStringLiteral("root");
+    facts.groupMayOpen = groupMayOpen;
+    facts.holdersHidden = holdersHidden;
     QCOMPARE(portOpenHint(error, facts), hint);
 }
 

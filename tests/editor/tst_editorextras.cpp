@@ -2,6 +2,7 @@
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
 #include "editor/tablegeometry.h"
+#include "model/displaytext.h"
 #include "scripteduserinterface.h"
 
 #include <QAccessible>
@@ -92,6 +93,10 @@ private Q_SLOTS:
     void zoomOutStopsAtTheNarrowestColumns();
     void zoomOutlivesANewTable();
     void screenReaderHearsTheFocusedCell();
+    void tooltipsNameCellsAndLimits();
+    void frameFollowsADraggedLimit();
+    void keyboardZoomKeepsTheFramedCellInView();
+    void wholeRangeFillsAWiderWindow();
 };
 
 void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
@@ -114,7 +119,7 @@ void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
     QCOMPARE(e.view->focusFrame()->geometry(),
              QRect(grid.left(), grid.top() + 2 * 14, grid.width(), 14));
     QCOMPARE(e.view->accessibleName(),
-             QStringLiteral("Výstup 3, rozsah %1 ÷ %2 V: zapnuto")
+             QStringLiteral("Výstup 2, rozsah %1 ÷ %2 V: zapnuto")
                  .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02)));
     for (int i = 0; i < 10; ++i) {
         e.key(Qt::Key_Right);
@@ -326,11 +331,18 @@ void TestEditorExtras::liveLineShowsAndHides()
     e.view->setLiveValue(3.0);
     QVERIFY(e.view->liveOverlay()->isVisible());
     QCOMPARE(e.view->livePlace()->column, 1);
-    QCOMPARE(e.view->liveText(), TableOperations::SetCaption(3.0) + QStringLiteral(" V"));
+    QCOMPARE(e.view->liveText(), FixedText(3.0, 2) + QStringLiteral(" V")); // as the panel shows it
     // The line in the picture: dark blue at its x, below the header.
     const QImage image = e.view->innerArea()->grab().toImage();
     const int x = e.view->twipScale().toPixelsX(e.view->livePlace()->position);
     QCOMPARE(image.pixelColor(x, 60), QColor(0, 0, 160));
+    // Just left of a limit the label goes left of the line, off the limit's value.
+    const QRect limit = e.view->splitter(1)->geometry();
+    e.view->setLiveValue(e.view->operations().Twip2TechPrecise((limit.left() - 4) * 15.0));
+    const QImage near = e.view->innerArea()->grab().toImage();
+    const int nearX = e.view->twipScale().toPixelsX(e.view->livePlace()->position);
+    QCOMPARE(near.pixelColor(nearX - 10, 1), QColor(0, 0, 160)); // the label's top edge
+    QVERIFY(near.pixelColor(limit.center().x(), 1) != QColor(0, 0, 160));
     e.view->setLiveValue(std::numeric_limits<double>::quiet_NaN());
     QVERIFY(!e.view->liveOverlay()->isVisible());
     e.view->setLiveValue(9.0);
@@ -507,12 +519,80 @@ void TestEditorExtras::screenReaderHearsTheFocusedCell()
         QStringLiteral("rozsah %1 ÷ %2 V")
             .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
     QCOMPARE(cell->text(QAccessible::Name),
-             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": zapnuto"));
+             QStringLiteral("Výstup 1, ") + range + QStringLiteral(": zapnuto"));
     // A click on the focused cell switches it off: the name follows.
     QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, QPoint(5, 14 + 7));
     QCOMPARE(e.bits(1), 4);
     QCOMPARE(cell->text(QAccessible::Name),
-             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": vypnuto"));
+             QStringLiteral("Výstup 1, ") + range + QStringLiteral(": vypnuto"));
+}
+
+void TestEditorExtras::tooltipsNameCellsAndLimits()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    const QPoint cells = e.view->grid(1)->mapTo(e.view, QPoint(0, 0));
+    const QString range =
+        QStringLiteral("rozsah %1 ÷ %2 V")
+            .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
+    // Rows are outputs 0, 1, 2... from the top, as the cells are labelled.
+    const int middle = e.view->grid(1)->width() / 2;
+    QCOMPARE(e.view->toolTipAt(cells + QPoint(middle, 2 * 14 + 7)),
+             QStringLiteral("Výstup 2, ") + range + QStringLiteral(": zapnuto"));
+    QCOMPARE(e.view->toolTipAt(cells + QPoint(middle, 7)),
+             QStringLiteral("Výstup 0, ") + range + QStringLiteral(": vypnuto"));
+    const pucSplitter *limit = e.view->splitter(1);
+    QVERIFY(limit->isVisible());
+    QVERIFY(e.view->toolTipAt(limit->mapTo(e.view, limit->rect().center()))
+                .startsWith(QStringLiteral("Mez ") + TableOperations::SetCaption(2.51) +
+                            QStringLiteral(" V: ")));
+    QCOMPARE(e.view->toolTipAt(QPoint(-5, -5)), QString());
+}
+
+void TestEditorExtras::frameFollowsADraggedLimit()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    e.key(Qt::Key_Right);
+    QCOMPARE(e.view->focusColumn(), 1);
+    const int before = e.view->grid(1)->width();
+    int shift = 450; // twips: the column's left limit moves right
+    int unused = 0;
+    Q_EMIT e.view->splitter(1)->MoveRequest(shift, unused);
+    const QRect grid = e.view->grid(1)->geometry();
+    QVERIFY(grid.width() < before);
+    QCOMPARE(e.view->focusFrame()->geometry(), QRect(grid.left(), grid.top(), grid.width(), 14));
+}
+
+void TestEditorExtras::keyboardZoomKeepsTheFramedCellInView()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    // The framed cell is in the first column, far from the middle the keys zoom around.
+    QCOMPARE(e.view->focusColumn(), 0);
+    for (int i = 0; i < 6; ++i)
+        e.key(Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(e.view->innerWidth() > 2 * e.view->viewWidth());
+    const QRect cell = e.view->grid(0)->geometry();
+    const int left = e.bar()->value();
+    const int right = left + e.view->viewArea()->width();
+    QVERIFY2(cell.right() >= left && cell.left() < right,
+             qPrintable(QStringLiteral("cell %1..%2, view %3..%4")
+                            .arg(cell.left())
+                            .arg(cell.right())
+                            .arg(left)
+                            .arg(right)));
+}
+
+void TestEditorExtras::wholeRangeFillsAWiderWindow()
+{
+    Editor e({{1, 2.51}, {6, 5.02}, {3, 10.0}});
+    e.view->setZoom(0.01); // the whole range in the window
+    const int narrow = e.view->innerWidth();
+    e.border.resize(861, 300);
+    e.view->setGeometry(0, 0, 857, e.view->height());
+    QVERIFY(e.view->innerWidth() > narrow);
+    QCOMPARE(e.view->innerWidth(), Nearest(e.view->width() * 15.0));
+    // The visible part takes the whole width, with nothing to scroll.
+    QCOMPARE(e.view->viewArea()->width(), 857);
+    QVERIFY(!e.view->scrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestEditorExtras)

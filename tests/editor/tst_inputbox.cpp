@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 using namespace Vorlix;
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void lettersAndSignsAreIgnored();
     void emptyBoxGivesTheLastValidValue();
     void leavingTheBoxCleansIt();
+    void noteStatesTheRangeAndAdjustments_data();
+    void noteStatesTheRangeAndAdjustments();
     void cancelling_data();
     void cancelling();
 };
@@ -164,6 +167,43 @@ void TestInputBox::cancelling()
             box.close();
     });
     QVERIFY(!ok);
+}
+
+void TestInputBox::noteStatesTheRangeAndAdjustments_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<double>("value"); // what the dialog hands back: the rule is unchanged
+    QTest::newRow("opened") << QString() << "Povolený rozsah: 0,000 ÷ 10,000 V" << 0.0;
+    QTest::newRow("on a level") << "5,1"
+                                << "Povolený rozsah: 0,000 ÷ 10,000 V" << 5.1;
+    QTest::newRow("between levels") << "2,5"
+                                    << "Modul rozliší jen své kroky: mez bude 2,510 V." << 2.5;
+    QTest::newRow("above the range")
+        << "25"
+        << "Mimo rozsah 0,000 ÷ 10,000 V: upraveno na 10,000 V." << 10.0;
+}
+
+void TestInputBox::noteStatesTheRangeAndAdjustments()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    QFETCH(double, value);
+    frmInputBox box;
+    // Levels at whole tenths, and 2.51 for everything from 2.5 up to 2.55.
+    box.setGrid([](double v) { return v >= 2.5 && v < 2.55 ? 2.51 : std::round(v * 10) / 10; });
+    double result = -1;
+    QString shown;
+    const bool ok = run(box, 0.0, 10.0, result, [&] {
+        if (!typed.isEmpty())
+            QTest::keyClicks(box.Text1, typed);
+        shown = box.lblNote->text();
+        QTest::keyClick(box.Text1, Qt::Key_Return);
+    });
+    QVERIFY(ok);
+    QCOMPARE(shown, note);
+    QCOMPARE(result, value);
+    QVERIFY(box.lblNote->geometry().bottom() < box.height());
 }
 
 QTEST_MAIN(TestInputBox)

@@ -266,7 +266,7 @@ void TestSwitchesView::contextMenu()
         got.append(e.view->menuAction(i)->isEnabled());
     QCOMPARE(got, enabled);
     QCOMPARE(e.view->menuAction(0)->text(), QStringLiteral("&Vložit mez sem"));
-    QCOMPARE(e.view->menuAction(1)->text(), QStringLiteral("V&ložit mez ..."));
+    QCOMPARE(e.view->menuAction(1)->text(), QStringLiteral("Vložit &mez ..."));
     QCOMPARE(e.view->menuAction(2)->text(), QStringLiteral("Sloučit v&levo"));
     QCOMPARE(e.view->menuAction(3)->text(), QStringLiteral("Sloučit v&pravo"));
     QCOMPARE(outputs.count(), 0); // a right click never toggles

@@ -29,7 +29,8 @@ id=cz.vorlix.Vorlix
 share=$prefix/share
 for file in bin/vorlix bin/vorlix-cli bin/vorlix-modsim \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/vorlix.xml \
-    share/icons/hicolor/scalable/apps/$id.svg; do
+    share/icons/hicolor/scalable/apps/$id.svg \
+    share/doc/vorlix/prirucka/index.html share/doc/vorlix/prirucka/obrazky/hlavni-okno.png; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
 # Each program's manual page in English and Czech, and each package's copyright and changelog,
