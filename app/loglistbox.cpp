@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QMenu>
@@ -94,7 +93,6 @@ void LogListBox::beginChange()
 void LogListBox::endChange()
 {
     setUpdatesEnabled(true);
-    QCoreApplication::processEvents();
 }
 
 QString LogListBox::lineToolTipAt(const QPoint &viewportPos) const

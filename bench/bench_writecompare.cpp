@@ -72,7 +72,7 @@ int main(int argc, char **argv)
 
     static_assert(WriteCharacters == 2 * TransferSize::ReadImage + TransferSize::Configuration);
     int progressUpdates = 0;
-    QObject::connect(&Transfers(), &TransferMonitor::progressed,
+    QObject::connect(&TestTransfers(), &TransferMonitor::progressed,
                      [&](int, int) { ++progressUpdates; });
     const double wireMs = WriteCharacters * CharacterMs;
     QList<double> writes;
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
         ui.ui.expect(MsgAnswer::Ok);
         QElapsedTimer clock;
         clock.start();
-        const WriteOutcome outcome = writeProject(host);
+        const WriteOutcome outcome = host.write();
         writes << clock.nsecsElapsed() / 1e6;
         if (outcome != WriteOutcome::Verified) {
             std::fprintf(stderr, "run %d: the write did not verify (%d)\n%s\n", run + 1,

@@ -25,16 +25,21 @@
 #include "report/projectsheet.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimer>
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 #include <cmath>
 
 namespace Vorlix {
 
 namespace {
+
+// How often Ctrl+C is looked at while a command runs.
+constexpr int InterruptCheckMs = 20;
 
 // Reads settings.ini into the program settings record and puts --port on top; the file read.
 QString loadSettings(const CliRequest &request)
@@ -46,17 +51,19 @@ QString loadSettings(const CliRequest &request)
     return file;
 }
 
-int statusOfVerify(std::optional<Compatibility> answer)
+int statusOfVerify(VerifyOutcome outcome)
 {
-    if (!answer)
-        return CliExit::Failure; // nothing done (no switching table)
-    switch (*answer) {
-    case Compatibility::Compatible:
+    switch (outcome) {
+    case VerifyOutcome::Compatible:
         return CliExit::Success;
-    case Compatibility::Incompatible:
-    case Compatibility::Inconsistent:
+    case VerifyOutcome::Incompatible:
+    case VerifyOutcome::Inconsistent:
         return CliExit::Refused;
-    case Compatibility::NotVerified:
+    case VerifyOutcome::Ignored:
+    case VerifyOutcome::NoProject: // nothing done (no switching table)
+    case VerifyOutcome::NotVerified:
+    case VerifyOutcome::Cancelled:
+    case VerifyOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -68,7 +75,7 @@ int statusOfWrite(WriteOutcome outcome)
     case WriteOutcome::Written:
     case WriteOutcome::Verified:
         return CliExit::Success;
-    case WriteOutcome::Cancelled:
+    case WriteOutcome::Declined:
     case WriteOutcome::Incompatible:
     case WriteOutcome::Inconsistent:
     case WriteOutcome::NotAcknowledged:
@@ -79,6 +86,8 @@ int statusOfWrite(WriteOutcome outcome)
     case WriteOutcome::NotVerified:
     case WriteOutcome::VerifyFailed:
     case WriteOutcome::LineFailed:
+    case WriteOutcome::Cancelled:
+    case WriteOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -92,6 +101,8 @@ int statusOfCompare(Comparison answer)
     case Comparison::Differ:
         return CliExit::Refused;
     case Comparison::NotCompared:
+    case Comparison::Cancelled:
+    case Comparison::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -102,12 +113,14 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
     switch (outcome) {
     case CalibrationWriteOutcome::Written:
         return CliExit::Success;
-    case CalibrationWriteOutcome::Cancelled:
+    case CalibrationWriteOutcome::Declined:
     case CalibrationWriteOutcome::NotWritten:
         return CliExit::Refused;
     case CalibrationWriteOutcome::NotVerified:
     case CalibrationWriteOutcome::Ignored:
     case CalibrationWriteOutcome::LineFailed:
+    case CalibrationWriteOutcome::Cancelled:
+    case CalibrationWriteOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -161,21 +174,40 @@ bool isModuleCommand(CliCommand command)
     }
 }
 
-QString verifyResultName(std::optional<Compatibility> answer)
+QString verifyResultName(VerifyOutcome outcome)
 {
-    if (!answer)
-        return QStringLiteral("nothingDone");
-    switch (*answer) {
-    case Compatibility::Compatible:
+    switch (outcome) {
+    case VerifyOutcome::Compatible:
         return QStringLiteral("compatible");
-    case Compatibility::Incompatible:
+    case VerifyOutcome::Incompatible:
         return QStringLiteral("incompatible");
-    case Compatibility::Inconsistent:
+    case VerifyOutcome::Inconsistent:
         return QStringLiteral("inconsistent");
-    case Compatibility::NotVerified:
+    case VerifyOutcome::NotVerified:
+    case VerifyOutcome::Cancelled:
+    case VerifyOutcome::Failed:
         return QStringLiteral("notVerified");
+    case VerifyOutcome::Ignored:
+    case VerifyOutcome::NoProject:
+        break;
     }
     return QStringLiteral("nothingDone");
+}
+
+// The module context of the session: the terminal's boxes and log, the port of settings.ini
+// (and --port) and the options of the command line.
+ModuleContext sessionContext(const CliRequest &request, const QString &settingsFile,
+                             IUserInterface *ui, IMessageLog *log)
+{
+    const ProgramSettings &settings = ProgramSettingsRecord();
+    ModuleContext context;
+    context.portName = PortName(settings.port);
+    context.portDevices = settings.portDevices;
+    context.ui = ui;
+    context.log = log;
+    context.compareAfterWrite = request.compareAfterWrite || settings.compareAfterWrite != 0;
+    context.backupFolder = BackupFolderFor(settingsFile);
+    return context;
 }
 
 } // namespace
@@ -183,62 +215,65 @@ QString verifyResultName(std::optional<Compatibility> answer)
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request))
-    , m_progress(Transfers())
+    , m_host(sessionContext(request, m_settingsFile, &m_ui, &m_log))
+    , m_progress(m_host.transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
     , m_out(logWriter(request, streams, &m_codes, &m_progress))
     , m_err(errorWriter(streams, &m_codes, &m_progress))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
-    , m_host(BackupFolderFor(m_settingsFile),
-             request.compareAfterWrite || ProgramSettingsRecord().compareAfterWrite != 0)
     , m_previousUi(SetUserInterface(&m_ui))
     , m_previousLog(SetMessageLog(&m_log))
 {
     // Ctrl+C stops a read or a wait for the module's reply; an image going out is finished.
-    Transfers().setCancelSource(InterruptRequested);
+    m_interruptWatch.setInterval(InterruptCheckMs);
+    QObject::connect(&m_interruptWatch, &QTimer::timeout, [this] {
+        if (InterruptRequested())
+            m_host.transfers().requestCancel();
+    });
+    m_interruptWatch.start();
 }
 
 CliSession::~CliSession()
 {
-    Transfers().setCancelSource({});
     m_log.lines().flushAll();
     SetUserInterface(m_previousUi);
     SetMessageLog(m_previousLog);
 }
 
-int CliSession::run()
+QCoro::Task<int> CliSession::run()
 {
     int status = CliExit::Failure;
     switch (m_request.command) {
     case CliCommand::Help:
         print(CliHelpText(m_request.helpCommand));
-        return CliExit::Success;
+        co_return CliExit::Success;
     case CliCommand::Version:
         print(CliVersionText());
-        return CliExit::Success;
+        co_return CliExit::Success;
     case CliCommand::Show:
         status = show();
         break;
     case CliCommand::Info:
-        status = info();
+        status = co_await info();
         break;
     case CliCommand::Read:
-        status = read();
+        status = co_await read();
         break;
     case CliCommand::Verify:
-        status = verify();
+        status = co_await verify();
         break;
     case CliCommand::Write:
-        status = write();
+        status = co_await write();
         break;
     case CliCommand::Compare:
-        status = compare();
+        status = co_await compare();
         break;
     case CliCommand::Calibrate:
-        status = calibrate();
+        status = co_await calibrate();
         break;
     case CliCommand::Measure:
-        status = measure();
+        status = co_await measure();
         break;
     case CliCommand::Diff:
         status = diff();
@@ -247,7 +282,7 @@ int CliSession::run()
         status = sheet();
         break;
     case CliCommand::Series:
-        status = series();
+        status = co_await series();
         break;
     case CliCommand::Ports:
         for (const QString &line : portsListing(SystemPortInfoSource(), ProgramSettingsRecord())
@@ -259,8 +294,8 @@ int CliSession::run()
     m_log.lines().flushAll();
     // A module command stopped by Ctrl+C has ended in order: the shell learns why it ended.
     if (isModuleCommand(m_request.command) && InterruptRequested())
-        return CliExit::Interrupted;
-    return status;
+        co_return CliExit::Interrupted;
+    co_return status;
 }
 
 void CliSession::print(const QString &line)
@@ -343,9 +378,9 @@ int CliSession::show()
     return CliExit::Success;
 }
 
-int CliSession::info()
+QCoro::Task<int> CliSession::info()
 {
-    const bool read = readIdentity(m_host) && m_host.deviceInfo();
+    const bool read = co_await m_host.identity() && m_host.deviceInfo();
     if (read) {
         for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
             print(line);
@@ -357,36 +392,36 @@ int CliSession::info()
             AddJsonIdentity(object, *m_host.deviceInfo());
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::read()
+QCoro::Task<int> CliSession::read()
 {
     const QString &file = m_request.file;
     if (QFileInfo::exists(file) &&
         Ui().MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
-        return CliExit::Refused;
-    if (readModule(m_host) != ReadOutcome::Read)
-        return CliExit::Failure;
+        co_return CliExit::Refused;
+    if (co_await m_host.read() != ReadOutcome::Read)
+        co_return CliExit::Failure;
     // Stopped after the module had answered: no file is written either.
     if (InterruptRequested())
-        return CliExit::Interrupted;
+        co_return CliExit::Interrupted;
     if (!writeProjectFile(file, m_host.current())) {
         Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    return CliExit::Success;
+    co_return CliExit::Success;
 }
 
-int CliSession::verify()
+QCoro::Task<int> CliSession::verify()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    const std::optional<Compatibility> answer = verifyProject(m_host);
+    const VerifyOutcome answer = co_await m_host.verify();
     const int status = statusOfVerify(answer);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status);
@@ -395,36 +430,37 @@ int CliSession::verify()
             AddJsonIdentity(object, *m_host.deviceInfo());
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::write()
+QCoro::Task<int> CliSession::write()
 {
     if (!loadProject())
-        return CliExit::Failure;
-    const int status = statusOfWrite(writeProject(m_host));
+        co_return CliExit::Failure;
+    const int status = statusOfWrite(co_await m_host.write());
     if (m_host.comparisonShown())
         printReport();
-    return status;
+    co_return status;
 }
 
-int CliSession::compare()
+QCoro::Task<int> CliSession::compare()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    const Comparison answer = compareWithModule(m_host);
+    m_host.CompareReport().LogClear();
+    const Comparison answer = co_await m_host.compare();
     const QString output = m_request.value(QStringLiteral("output"));
     if (output.isEmpty()) {
         printReport();
-    } else if (answer != Comparison::NotCompared) {
+    } else if (answer == Comparison::Agree || answer == Comparison::Differ) {
         FileWriteError failure;
         if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
                             &failure)) {
             warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
-            return CliExit::Failure;
+            co_return CliExit::Failure;
         }
     }
     const int status = statusOfCompare(answer);
@@ -440,14 +476,14 @@ int CliSession::compare()
         object.insert(QStringLiteral("report"), JsonReportLines(m_host.CompareReport().text()));
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::calibrate()
+QCoro::Task<int> CliSession::calibrate()
 {
     if (!loadProject())
-        return CliExit::Failure;
-    return statusOfCalibration(writeCalibration(m_host, CalibrationValues::of(m_host.current())));
+        co_return CliExit::Failure;
+    co_return statusOfCalibration(co_await m_host.calibrate());
 }
 
 int CliSession::diff()
@@ -503,29 +539,30 @@ int CliSession::sheet()
     return CliExit::Success;
 }
 
-int CliSession::series()
+QCoro::Task<int> CliSession::series()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
     // What no module can change is refused once, before the first module.
     Project merged = m_host.current();
     mergeEqualColumns(merged);
     if (!HasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
         !encodeCalibration(merged).ok()) {
-        ShowError(HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
+        co_await showError(m_host.context(),
+                           HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
     SeriesOptions options;
     options.recordFile = m_request.value(QStringLiteral("record"));
     options.count = m_request.count;
-    options.backupFolder = m_host.BackupFolder();
-    options.port = currentPortName();
-    options.device = DeviceForPortName(options.port, ProgramSettingsRecord());
+    options.backupFolder = m_host.context().backupFolder;
+    options.port = m_host.context().portName;
+    options.device = m_host.context().device();
     SeriesOutput output;
     // The lines for people: standard output, or standard error beside the JSON.
     output.print = [this](const QString &line) {
@@ -546,14 +583,18 @@ int CliSession::series()
         };
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
-    // The series itself is the confirmation: nothing is asked.
-    return RunSeries(m_host.current(), options, output);
+    // The series itself is the confirmation: nothing is asked. Ctrl+C ends it between modules,
+    // never a module's transfers half-way.
+    m_interruptWatch.stop();
+    co_return co_await RunSeries(m_host.current(), m_host.context(), options, output);
 }
 
-int CliSession::measure()
+QCoro::Task<int> CliSession::measure()
 {
     LiveMeasurement &measurement = m_host.Measurement();
-    QEventLoop loop;
+    // Ends the measuring: the count reached, the module silent (E033), or Ctrl+C.
+    QTimer done;
+    done.setSingleShot(true);
     int shown = 0;
     bool stoppedByModule = false;
     const auto values = QObject::connect(
@@ -572,13 +613,13 @@ int CliSession::measure()
                 printJson(object);
             }
             if (++shown == m_request.count)
-                loop.quit();
+                done.start(0);
         });
     const auto stopped =
         QObject::connect(&measurement, &LiveMeasurement::runningChanged, [&](bool on) {
             if (!on) {
                 stoppedByModule = true;
-                loop.quit();
+                done.start(0);
             }
         });
 
@@ -588,7 +629,7 @@ int CliSession::measure()
         QObject::disconnect(stopped);
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure; // the port message has been shown
+        co_return CliExit::Failure; // the port message has been shown
     }
     // Ctrl+C is how measuring ends: the measurement stops and the port is closed in order.
     ResetInterrupt();
@@ -596,10 +637,10 @@ int CliSession::measure()
     interruptWatch.setInterval(100);
     QObject::connect(&interruptWatch, &QTimer::timeout, [&]() {
         if (InterruptRequested())
-            loop.quit();
+            done.start(0);
     });
     interruptWatch.start();
-    loop.exec();
+    co_await qCoro(&done, &QTimer::timeout);
     interruptWatch.stop();
     ResetInterrupt();
 
@@ -608,7 +649,7 @@ int CliSession::measure()
     measurement.setRunning(false);
     if (stoppedByModule && jsonOutput())
         printJson(jsonResult(CliExit::Failure));
-    return stoppedByModule ? CliExit::Failure : CliExit::Success;
+    co_return stoppedByModule ? CliExit::Failure : CliExit::Success;
 }
 
 } // namespace Vorlix

@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
 
 namespace Vorlix {
 
@@ -33,23 +36,23 @@ public:
     CliSession(const CliSession &) = delete;
     CliSession &operator=(const CliSession &) = delete;
 
-    // Runs the request's command; the exit status.
-    int run();
+    // Runs the request's command in the event loop; the exit status.
+    QCoro::Task<int> run();
 
     const QString &settingsFile() const { return m_settingsFile; }
 
 private:
     int show();
-    int info();
-    int read();
-    int verify();
-    int write();
-    int compare();
-    int calibrate();
-    int measure();
+    QCoro::Task<int> info();
+    QCoro::Task<int> read();
+    QCoro::Task<int> verify();
+    QCoro::Task<int> write();
+    QCoro::Task<int> compare();
+    QCoro::Task<int> calibrate();
+    QCoro::Task<int> measure();
     int diff();
     int sheet();
-    int series();
+    QCoro::Task<int> series();
 
     // Reads the request's project file into the current project.
     LoadResult readCurrentProject();
@@ -71,6 +74,8 @@ private:
     QString m_settingsFile;
     // The message codes the log and the boxes showed, for --json.
     QStringList m_codes;
+    // The module commands, on the terminal's boxes and log below.
+    CliModuleHost m_host;
     // The transfer's progress line; erased before every other output.
     TerminalProgress m_progress;
     TerminalLogLines::LineWriter m_json;
@@ -78,7 +83,8 @@ private:
     TerminalUserInterface::TextWriter m_err;
     TerminalMessageLog m_log;
     TerminalUserInterface m_ui;
-    CliModuleHost m_host;
+    // Turns Ctrl+C into a stop of the running transfer.
+    QTimer m_interruptWatch;
     IUserInterface *m_previousUi;
     IMessageLog *m_previousLog;
 };

@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 
@@ -48,5 +51,10 @@ int main(int argc, char *argv[])
     SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
     CliSession session(parsed.request);
-    return session.run();
+    // The command runs in the event loop; its status ends the loop.
+    QTimer::singleShot(0, app.get(), [&session, &app] {
+        QCoro::connect(session.run(), app.get(),
+                       [](int status) { QCoreApplication::exit(status); });
+    });
+    return app->exec();
 }

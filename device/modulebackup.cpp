@@ -33,7 +33,7 @@ QString claimFile(const QDir &dir, const QString &stem)
 
 } // namespace
 
-QString BackupModuleContents(Project &module, const QString &folder)
+QString BackupModuleContents(Project &module, const QString &folder, IMessageLog &log)
 {
     const QDateTime now = CurrentDateTime();
     const QString stem =
@@ -55,9 +55,9 @@ QString BackupModuleContents(Project &module, const QString &folder)
     }
     const QString shown = QDir::toNativeSeparators(
         file.isEmpty() ? dir.filePath(stem + QStringLiteral(".prj")) : file);
-    Log().addLine(saved ? QStringLiteral("Původní obsah modulu uložen do souboru ") + shown
-                        : QStringLiteral("Původní obsah modulu nelze uložit do souboru ") + shown,
-                  FindingIndent);
+    log.addLine(saved ? QStringLiteral("Původní obsah modulu uložen do souboru ") + shown
+                      : QStringLiteral("Původní obsah modulu nelze uložit do souboru ") + shown,
+                FindingIndent);
     return saved ? file : QString();
 }
 

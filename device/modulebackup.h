@@ -8,12 +8,13 @@
 namespace Vorlix {
 
 class Project;
+class IMessageLog;
 
 // Saves the module record as folder/modul-YYYY-MM-DD-HH-MM-SS.prj (the clock's time; "-2", "-3",
 // ... are added rather than overwrite an earlier copy), creating the folder when missing, and
 // logs one line 10 blanks in that names the file, or says that it could not be written. Returns
 // the file, or an empty text when nothing was written. Never raises: a copy that fails must not
 // stop the write.
-QString BackupModuleContents(Project &module, const QString &folder);
+QString BackupModuleContents(Project &module, const QString &folder, IMessageLog &log);
 
 } // namespace Vorlix

@@ -7,7 +7,6 @@
 #include "model/userinterface.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -508,9 +507,6 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeColumn(limit);
         placeLiveOverlay();
         updateCellName();
-        at(30);
-        // Let the moved controls repaint before the host hears of the change.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         at(40);
         Q_EMIT OnRangesChange();
     });
@@ -519,8 +515,6 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
 void pucSwitches::ScrollBar_Scroll(int value)
 {
     guardedEvent(QStringLiteral("pucSwitches.ScrollBar_Scroll"), [&](Steps &at) {
-        at(10);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         at(20);
         m_inner->move(-value, 0);
         Q_EMIT OnViewOffsetChange();
