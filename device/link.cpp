@@ -351,6 +351,9 @@ QCoro::Task<LinkStatus> ModuleLink::sendCommand(char command)
     return guardedTask(QStringLiteral("Comm.SetCommand"), LinkStatus(LinkError{}),
                        [this, command](Steps &at) -> QCoro::Task<LinkStatus> {
                            at(10);
+                           // Stopped before the command went out: nothing is sent.
+                           if (m_cancelled)
+                               co_return error(LinkErrorKind::Cancelled, 0);
                            const char frame[Frame::CommandSize] = {Frame::Start, command};
                            at(20);
                            co_return co_await write(QByteArray(frame, Frame::CommandSize));

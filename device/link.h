@@ -141,7 +141,7 @@ public:
     // arrives of the module's reply, until the line is quiet.
     QCoro::Task<LinkStatus> close();
 
-    // Sends the command frame: "/" and the letter.
+    // Sends the command frame: "/" and the letter (nothing once stopped).
     QCoro::Task<LinkStatus> sendCommand(char command);
     // Writes the bytes and waits until they have left the transmitter.
     QCoro::Task<LinkStatus> write(QByteArray bytes);

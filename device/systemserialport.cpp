@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned PtySlaveMajorFirst = 136;
 constexpr unsigned PtySlaveMajorLast = 143;
 // The longest wait between two looks at the transmitter (progress is reported at each).
-constexpr int TransmitSliceMs = 20;
+constexpr int TransmitSliceMs = 10;
 
 bool isPseudoTerminal(int descriptor)
 {

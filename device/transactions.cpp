@@ -120,7 +120,11 @@ QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity
                 std::optional<WatchedTransfer> transfer(std::in_place, **link, context.transfers,
                                                         activity, TransferSize::ReadImage);
                 at(30);
-                if (!co_await (*link)->sendCommand(Frame::ReadImage)) {
+                const LinkStatus sent = co_await (*link)->sendCommand(Frame::ReadImage);
+                if (sent && sent->cancelled()) {
+                    context.messages().addLine(TransferMonitor::StoppedText);
+                    result.status = ReadStatus::Cancelled;
+                } else if (!sent) {
                     at(40);
                     const LinkResult<QByteArray> reply = co_await (*link)->readAnswer(
                         Frame::ModuleImageSize, Frame::ModuleImageReads);
