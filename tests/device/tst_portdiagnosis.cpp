@@ -119,9 +119,10 @@ void TestPortDiagnosis::busyPortNamesItsHolder()
     UiFixture ui;
     ui.ui.expectOk();
     const ModuleContext context = TestContext();
-    const auto link = RunToEnd(
-        ModuleLink::open(context, QStringLiteral("COM1"),
-                         [&context](LinkError error) { return showLinkError(context, error); }));
+    const auto link =
+        RunToEnd(ModuleLink::open(context, QStringLiteral("COM1"), [&context](LinkError error) {
+            return showLinkError(context, error);
+        }));
     QVERIFY(!link);
     QCOMPARE(link.error().osError, EBUSY);
     QCOMPARE(link.error().path, sim.devicePath());
