@@ -251,6 +251,10 @@ void TestMeasurement::portThatCannotBeOpened()
 void TestMeasurement::stopsAfterSixteenMissedTicks()
 {
     FakeLine &fakeLine = useFakePort();
+    // The box of the 16th miss: a tick arriving meanwhile does nothing. Measurement takes the
+    // user interface of its context when it is switched on.
+    TickingUserInterface boxes(*measurement);
+    IUserInterface *previous = SetUserInterface(&boxes);
     measurement->toggle();
     fakeLine.arrivals.append(QByteArray("/m\x80"));
     QCoro::waitFor(measurement->tick());
@@ -258,10 +262,8 @@ void TestMeasurement::stopsAfterSixteenMissedTicks()
         QCoro::waitFor(measurement->tick());
     QCOMPARE(measurement->missedReplies(), 15);
     QVERIFY(measurement->isOn());
+    QVERIFY(boxes.texts.isEmpty());
 
-    // The box of the 16th miss: a tick arriving meanwhile does nothing.
-    TickingUserInterface boxes(*measurement);
-    IUserInterface *previous = SetUserInterface(&boxes);
     QCoro::waitFor(measurement->tick());
     SetUserInterface(previous);
     QCOMPARE(boxes.texts, QStringList({E033}));
