@@ -61,11 +61,12 @@ int main(int argc, char **argv)
 
     // Latency of the simulator: "M" exchanges on one open port.
     QList<double> measurement;
-    if (auto link = ModuleLink::open(currentPortName(), showLinkError)) {
+    const ModuleContext &context = host.commandContext();
+    if (auto link = RunToEnd(ModuleLink::open(context, context.portName))) {
         for (int i = 0; i < 10; ++i) {
             QElapsedTimer clock;
             clock.start();
-            measure(**link);
+            RunToEnd(measure(**link));
             measurement << clock.nsecsElapsed() / 1e6;
         }
     }
