@@ -1,13 +1,12 @@
 #include "app/loglistbox.h"
 
-#include "model/safesave.h"
 #include "app/projectlifecycle.h"
 #include "model/programsettings.h"
+#include "model/safesave.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHelpEvent>
@@ -98,7 +97,6 @@ void LogListBox::beginChange()
 void LogListBox::endChange()
 {
     setUpdatesEnabled(true);
-    QCoreApplication::processEvents();
 }
 
 QString LogListBox::lineToolTipAt(const QPoint &viewportPos) const

@@ -85,7 +85,7 @@ void SaveScreenshot(QWidget *widget, const QString &name)
     widget->grab().save(QDir(folder).filePath(name));
 }
 
-QStringList DeviceInfoTexts(const frmMain &window)
+QStringList shownDeviceInfo(const frmMain &window)
 {
     return {window.lblVersion()->text(), window.lblHWType()->text(), window.lblRange()->text(),
             window.lblOutputs()->text(), window.lblADCbits()->text()};
@@ -126,7 +126,7 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
     QCOMPARE(project.hwType(), qint16(2));
     QCOMPARE(w.window->cboHWType()->currentIndex(), 1);
     QCOMPARE(w.window->cboOutputs()->currentText(), QStringLiteral("8"));
-    QCOMPARE(DeviceInfoTexts(*w.window),
+    QCOMPARE(shownDeviceInfo(*w.window),
              QStringList({"1.62", "MV-28B", "0 - 10 V", "8", "8 bitů"}));
     QCOMPARE(w.window->lblVersion()->palette().color(QPalette::WindowText),
              w.window->palette().color(QPalette::WindowText));
