@@ -244,7 +244,9 @@ QCoro::Task<LinkStatus> ModuleLink::close()
                                    qint64(limits.readTotalMultiplier) * Frame::ModuleImageSize +
                                    limits.readTotalConstant;
                                m_port->discardInput();
-                               while (clock.elapsed() < longest && !m_lineError) {
+                               // A flush racing QSerialPort's own read may report a
+                               // failure of the line: the drain still ends on a quiet line.
+                               while (clock.elapsed() < longest) {
                                    QElapsedTimer quiet;
                                    quiet.start();
                                    co_await waitFor(limits.readInterval + 1);
