@@ -1,8 +1,8 @@
 #include "app/loglistbox.h"
 
-#include "model/safesave.h"
 #include "app/projectlifecycle.h"
 #include "model/programsettings.h"
+#include "model/safesave.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -146,7 +146,6 @@ qsizetype tableSizeFor(qsizetype entries)
     return size;
 }
 
-
 } // namespace
 
 QByteArrayView ProfileDocument::sectionName(qsizetype section) const

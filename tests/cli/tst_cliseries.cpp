@@ -256,8 +256,8 @@ private slots:
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
         QCOMPARE(result.exitCode, 2);
-        QVERIFY2(result.err.contains(
-                     QStringLiteral("nelze zapsat: soubor by překročil největší povolenou velikost")),
+        QVERIFY2(result.err.contains(QStringLiteral(
+                     "nelze zapsat: soubor by překročil největší povolenou velikost")),
                  qPrintable(result.describe()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
