@@ -161,7 +161,9 @@ void TestVorlixBinary::secondStartHandsItsProjectOver()
     QVERIFY2(second.waitForFinished(30000), "the second start did not end");
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QTest::qWait(1500);
+    // The first opens the file from its event loop after it has answered: give a loaded
+    // machine (or a sanitizer build) time for that before it is closed.
+    QTest::qWait(4000);
     QCOMPARE(first.state(), QProcess::Running);
 
     const QByteArray settings = ProgramCopy::closeAndReadSettings(first, copy.settings);

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using namespace Vorlix::Testing;
 
 namespace {
@@ -235,7 +237,13 @@ private slots:
         QProcess extract;
         extract.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(extract.waitForFinished(30000));
-        const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+        QString text = QString::fromUtf8(extract.readAllStandardOutput());
+        // pdftotext gives "fi", "fl" ... of the font's ligatures as one character; the temporary
+        // folder's random name may hold them.
+        for (const auto &[ligature, letters] :
+             {std::pair{u'\uFB00', "ff"}, std::pair{u'\uFB01', "fi"}, std::pair{u'\uFB02', "fl"},
+              std::pair{u'\uFB03', "ffi"}, std::pair{u'\uFB04', "ffl"}})
+            text.replace(QChar(ligature), QLatin1String(letters));
         QVERIFY2(text.contains(m_a), qPrintable(text));
         for (const char *limit : {"0.000", "2.500", "5.020", "10.000"})
             QVERIFY2(text.contains(QLatin1String(limit)), limit);
