@@ -315,6 +315,11 @@ qint32 ProfileDocument::findKey(qint32 section, QStringView key) const
     }
 }
 
+bool ProfileDocument::readsAsUtf8(QByteArrayView bytes)
+{
+    return isUtf8Text(bytes);
+}
+
 ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 {
     ProfileDocument document;
@@ -326,7 +331,7 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
         start = Utf8ByteOrderMark.size();
     }
     const QByteArrayView text = QByteArrayView(bytes).sliced(start);
-    if (isUtf8Text(text)) {
+    if (readsAsUtf8(text)) {
         // Written back in the code page: the mark would then name the wrong encoding.
         document.m_bytes = ToCodePage(QString::fromUtf8(text));
         document.m_byteOrderMark = false;

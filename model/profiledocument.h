@@ -44,6 +44,11 @@ public:
     ReadResult read(const QString &fileName, qint64 maxSize = -1);
     // Bytes beyond MaxSize give an empty document.
     static ProfileDocument fromBytes(const QByteArray &bytes);
+    // True when fromBytes() reads these bytes (after any byte-order mark) as UTF-8: they hold
+    // something beyond ASCII and are valid UTF-8 throughout. Windows-1250 text that happens to
+    // be valid UTF-8 (a capital such as "Ř" before "Š") reads so too, so a document written
+    // back reads again as the same bytes only where this is false.
+    static bool readsAsUtf8(QByteArrayView bytes);
 
     QByteArray toBytes() const;
     // Writes the whole document to a new file that then atomically replaces `fileName`, so that

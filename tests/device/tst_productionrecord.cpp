@@ -4,6 +4,7 @@
 // modules go to the spool, the operator is told once, and the spool is sent when the server is
 // back.
 
+#include "childprocess.h"
 #include "device/csvformat.h"
 #include "device/csvrecord.h"
 #include "device/productionrecord.h"
@@ -75,28 +76,6 @@ QByteArray csvLineOf(const RecordEntry &entry)
     for (const RecordColumn column : RecordColumns())
         fields.append(RecordField(entry, column));
     return CsvLine(fields);
-}
-
-// Runs fn in a child process; its exit status, or -1 when it died. With fileSizeLimit not
-// negative, no file can grow beyond that many bytes (SIGXFSZ ignored: the write fails as on a full
-// disk).
-int runInChild(const std::function<int()> &fn, qint64 fileSizeLimit = -1)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(60);
-        if (fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ::_exit(fn());
-    }
-    if (pid < 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A writer whose notices are kept.

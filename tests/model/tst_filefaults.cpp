@@ -2,6 +2,7 @@
 // files that are no regular files, hostile sizes, a byte-order mark, a limit too large for the
 // device scale, and a saving process killed at random moments.
 
+#include "childprocess.h"
 #include "model/clock.h"
 #include "model/failure.h"
 #include "model/fileguard.h"
@@ -39,29 +40,6 @@ using namespace Vorlix::Testing;
 namespace {
 
 const QDateTime SavedAt(QDate(2004, 1, 8), QTime(14, 5, 9));
-
-// Runs fn in a child process and gives its exit status; -1 when it died or outlived `seconds`
-// (a blocked open ends there instead of hanging the test). With fileSizeLimit not negative, the
-// child cannot write beyond that many bytes into any file and a write past it fails (SIGXFSZ
-// ignored), as on a full disk.
-int runInChild(const std::function<int()> &fn, qint64 fileSizeLimit = -1, unsigned seconds = 20)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(seconds);
-        if (fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ::_exit(fn());
-    }
-    if (pid < 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A record that saves to more than `size` bytes (a long comment).
 void fillProject(Project &hw, QChar letter = QLatin1Char('x'), int commentLength = 200)
