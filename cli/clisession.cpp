@@ -32,7 +32,6 @@
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 
 #include <cmath>
 
@@ -42,6 +41,15 @@ namespace {
 
 // How often Ctrl+C is looked at while a command runs.
 constexpr int InterruptCheckMs = 20;
+
+// Tells the measure command that measuring has ended.
+class MeasuringEnd final : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void reached();
+};
 
 // Reads settings.ini into the program settings record and puts --port on top; the file read.
 QString loadSettings(const CliRequest &request)
@@ -696,9 +704,13 @@ int CliSession::ports()
 QCoro::Task<int> CliSession::measure()
 {
     LiveMeasurement &measurement = m_host.Measurement();
-    // Ends the measuring: the count reached, the module silent (E033), or Ctrl+C.
+    // Ends the measuring: the count reached, the module silent (E033), or Ctrl+C. The timer
+    // leaves the handler that decided it; the coroutine waits for a signal of ours (QTimer's
+    // timeout carries a private argument that QCoro's signal awaiter cannot hold).
     QTimer done;
     done.setSingleShot(true);
+    MeasuringEnd end;
+    QObject::connect(&done, &QTimer::timeout, &end, &MeasuringEnd::reached);
     int shown = 0;
     bool stoppedByModule = false;
     const auto values = QObject::connect(
@@ -744,7 +756,7 @@ QCoro::Task<int> CliSession::measure()
             done.start(0);
     });
     interruptWatch.start();
-    co_await qCoro(&done, &QTimer::timeout);
+    co_await qCoro(&end, &MeasuringEnd::reached);
     interruptWatch.stop();
     ResetInterrupt();
 
@@ -757,3 +769,5 @@ QCoro::Task<int> CliSession::measure()
 }
 
 } // namespace Vorlix
+
+#include "clisession.moc"

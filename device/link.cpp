@@ -256,13 +256,15 @@ QCoro::Task<LinkStatus> ModuleLink::close()
                                    m_port->discardInput();
                                }
                            }
+                           // The port goes with its closing: it must not outlive the link
+                           // nor whoever made it (a port of a test's fixture, a counting
+                           // port). Its queued signals go with it; this runs from the event
+                           // loop (wake), never inside one of the port's own signals.
                            std::unique_ptr<SerialPort> port = std::move(m_port);
                            at(20);
                            const bool closed = port && port->close();
                            const int code = port ? port->lastError() : EBADF;
-                           // Its signal may be on its way to us.
-                           if (port)
-                               port.release()->deleteLater();
+                           port.reset();
                            if (!closed) {
                                at(30);
                                co_return co_await fail(LinkErrorKind::Close, code);

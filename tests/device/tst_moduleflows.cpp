@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 Q_DECLARE_METATYPE(Vorlix::VerifyOutcome)
 
 using namespace Vorlix;
@@ -325,13 +327,18 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
 {
     QVERIFY(startSim());
     host->compareAfterWrite = true;
-    // The module goes away after the write: before the verification opens the third port.
+    // The module goes away after the write: the verification's port (the third) finds no device.
+    // The simulator's device is not really removed: another program of a parallel test run could
+    // get the same pseudo-terminal number at once.
     int ports = 0;
-    const SerialPortFactory previous = std::exchange(TestPortFactory(), [&] {
-        if (++ports == 3)
-            sim->stop();
-        return CreateSystemSerialPort();
-    });
+    FakeLine gone;
+    gone.fail(FakeLine::Op::Open, ENOENT);
+    const SerialPortFactory previous =
+        std::exchange(TestPortFactory(), [&]() -> std::unique_ptr<SerialPort> {
+            if (++ports == 3)
+                return std::make_unique<FakeSerialPort>(gone);
+            return CreateSystemSerialPort();
+        });
     const auto restore = qScopeGuard([&] { TestPortFactory() = previous; });
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E037"));
