@@ -1,9 +1,9 @@
 #include "app/frmcalibration.h"
 
 #include "app/dialogwindow.h"
+#include "app/modulecontroller.h"
 #include "app/twips.h"
 #include "device/calibrationcommand.h"
-#include "device/modulehost.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
 #include "model/project.h"
@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -63,9 +64,9 @@ QPushButton *AddButton(QWidget *parent, const QString &caption, const QString &t
 
 } // namespace
 
-frmCalibration::frmCalibration(IModuleHost &host, QWidget *mainWindow)
+frmCalibration::frmCalibration(ModuleController &controller, QWidget *mainWindow)
     : QDialog(mainWindow)
-    , m_host(host)
+    , m_controller(controller)
 {
     SetUpFixedDialog(this, mainWindow, ClientWidth, ClientHeight);
 
@@ -128,7 +129,7 @@ void frmCalibration::InitControls()
 {
     guardedVoid(Module + QStringLiteral("InitControls"), [&](Steps &at) {
         at(10);
-        const Project project = m_host.project();
+        const Project project = m_controller.project();
         const CalibrationValues initial = CalibrationValues::of(project);
         at(20);
         for (CalibrationField which : {CalibrationField::Period, CalibrationField::Gain,
@@ -168,8 +169,7 @@ CalibrationValues frmCalibration::values() const
 
 void frmCalibration::Apply()
 {
-    m_host.setProjectCalibration(values());
-    m_host.setProjectModified();
+    m_controller.applyCalibration(values());
 }
 
 void frmCalibration::btnUpdate_Click()
@@ -194,16 +194,37 @@ void frmCalibration::cmdCancel_Click()
 
 void frmCalibration::cmdDownload_Click()
 {
+    if (m_writing)
+        return;
     validateFocusedField();
-    // The log lets events through while the module is written: the buttons wait meanwhile.
-    for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
+    download();
+}
+
+QCoro::Task<void> frmCalibration::download()
+{
+    // The buttons wait while the module is written; Storno stops the firmware check.
+    m_writing = true;
+    for (QPushButton *button : {m_cmdDownload, m_btnUpdate})
         button->setEnabled(false);
+    const QPointer<frmCalibration> alive(this);
     // The write is guarded under this handler's label itself.
-    const CalibrationWriteOutcome outcome = writeCalibration(m_host, values());
-    for (QPushButton *button : {m_cmdDownload, m_btnUpdate, m_cmdCancel})
+    const CalibrationWriteOutcome outcome = co_await m_controller.writeCalibration(values());
+    if (!alive)
+        co_return;
+    m_writing = false;
+    for (QPushButton *button : {m_cmdDownload, m_btnUpdate})
         button->setEnabled(true);
     if (outcome == CalibrationWriteOutcome::Written)
         accept();
+}
+
+void frmCalibration::reject()
+{
+    if (m_writing) {
+        m_controller.transfers().requestCancel();
+        return;
+    }
+    QDialog::reject();
 }
 
 bool frmCalibration::eventFilter(QObject *watched, QEvent *event)

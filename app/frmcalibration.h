@@ -9,13 +9,15 @@
 #include <QDialog>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace Vorlix {
 
-class IModuleHost;
+class ModuleController;
 struct CalibrationValues;
 
 class frmCalibration : public QDialog
@@ -25,8 +27,8 @@ class frmCalibration : public QDialog
 public:
     static constexpr int FieldCount = 4;
 
-    // Reads the current project's values; the host also runs the write.
-    frmCalibration(IModuleHost &host, QWidget *mainWindow);
+    // Reads the current project's values; the controller also runs the write.
+    frmCalibration(ModuleController &controller, QWidget *mainWindow);
 
     QLineEdit *field(CalibrationField which) const { return m_fields[index(which)].edit; }
     QLabel *lblUnit() const { return m_lblUnit; }
@@ -40,6 +42,11 @@ public:
     void btnUpdate_Click();
     void cmdCancel_Click();
     void cmdDownload_Click();
+    // The write is running (its firmware check can be stopped with Storno).
+    bool writing() const { return m_writing; }
+
+    // While the write runs, Esc, the close box and Storno stop its check instead of closing.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,7 +74,10 @@ private:
     // Validates the field being edited: a button pressed by its access key takes no focus.
     void validateFocusedField();
 
-    IModuleHost &m_host;
+    QCoro::Task<void> download();
+
+    ModuleController &m_controller;
+    bool m_writing = false;
     Field m_fields[FieldCount];
     QLabel *m_lblUnit = nullptr;
     QPushButton *m_cmdDownload = nullptr;

@@ -5,6 +5,7 @@
 #include "app/twips.h"
 #include "device/portdiscovery.h"
 #include "device/serialportwatch.h"
+#include "device/transfermonitor.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -212,19 +214,37 @@ QString frmOptions::deviceOf(int index) const
 
 void frmOptions::cmdTry_Click(int index)
 {
-    guardedEvent(Module + QStringLiteral("cmdTry_Click"), [&](Steps &at) {
-        at(10);
-        const QString device = deviceOf(index);
-        m_lblTrial->setText(QStringLiteral("%1: zkouším…").arg(device));
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        at(20);
-        const PortTrial trial = tryPort(device);
-        QApplication::restoreOverrideCursor();
-        setEnabled(true);
-        at(30);
-        m_lblTrial->setText(device + QStringLiteral(": ") + trial.text);
-    });
+    if (trying())
+        return;
+    tryDevice(deviceOf(index));
+}
+
+QCoro::Task<void> frmOptions::tryDevice(QString device)
+{
+    m_lblTrial->setText(QStringLiteral("%1: zkouším…").arg(device));
+    // Storno stays: it stops the trial.
+    for (QPushButton *button : m_cmdTry)
+        button->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_trial = std::make_shared<TransferMonitor>();
+    const QPointer<frmOptions> alive(this);
+    const PortTrial trial = co_await tryPort(device, m_settings.portDevices, {}, m_trial);
+    QApplication::restoreOverrideCursor();
+    if (!alive)
+        co_return;
+    m_trial.reset();
+    for (QPushButton *button : m_cmdTry)
+        button->setEnabled(true);
+    m_lblTrial->setText(trial.outcome == TrialOutcome::Cancelled
+                            ? QString()
+                            : device + QStringLiteral(": ") + trial.text);
+}
+
+void frmOptions::reject()
+{
+    if (m_trial)
+        m_trial->requestCancel();
+    QDialog::reject();
 }
 
 void frmOptions::cmdCancel_Click()

@@ -10,6 +10,10 @@
 
 #include <QDialog>
 
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,6 +23,7 @@ class QRadioButton;
 namespace Vorlix {
 
 struct ProgramSettings;
+class TransferMonitor;
 
 class frmOptions : public QDialog
 {
@@ -48,8 +53,14 @@ public:
     void cmdTry_Click(int index);
     void cmdOK_Click();
     void cmdCancel_Click();
+    // A trial is running.
+    bool trying() const { return m_trial != nullptr; }
+    // Storno, Esc and the close box also stop a running trial.
+    void reject() override;
 
 private:
+    QCoro::Task<void> tryDevice(QString device);
+
     void Form_Load();
     void Center();
     void InitControls();
@@ -63,6 +74,8 @@ private:
     QLabel *m_lblTrial = nullptr;
     QCheckBox *m_chkCompare = nullptr;
     QCheckBox *m_chkMarks = nullptr;
+    // The running trial's transfer; it stops a read at once.
+    std::shared_ptr<TransferMonitor> m_trial;
 };
 
 } // namespace Vorlix

@@ -31,5 +31,6 @@
 //   TakeOverRecord               ProjectDocument::replace()
 //   ShowProject, TinyViewRefresh the window's handlers of ProjectDocument::replaced(),
 //   SetCombos                    tableChanged() and parametersChanged()
-//   SetDeviceInfoFrame           IModuleHost::showIdentity()
-//   ShowComparisonWindow         IModuleHost::showComparison()
+//   SetDeviceInfoFrame           ModuleCommandsHost::showIdentity()
+//   (ModuleController::identityRead) ShowComparisonWindow ModuleCommandsHost::showComparison()
+//   (comparisonShown)

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHelpEvent>
@@ -98,7 +97,6 @@ void LogListBox::beginChange()
 void LogListBox::endChange()
 {
     setUpdatesEnabled(true);
-    QCoreApplication::processEvents();
 }
 
 QString LogListBox::lineToolTipAt(const QPoint &viewportPos) const

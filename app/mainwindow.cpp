@@ -142,7 +142,8 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
     m_modules = std::make_unique<ModuleCommandsHost>(*this, *m_document);
     m_timer = &m_modules->Measurement().timer();
     new PendingClose(*this, m_modules->Measurement());
-    setStatusBar(new TransferStatusBar(Transfers(), m_modules->Measurement(), this));
+    setStatusBar(
+        new TransferStatusBar(m_modules->controller().transfers(), m_modules->Measurement(), this));
     // The measured input on the editor and the strip while measurement runs.
     connect(&m_modules->Measurement(), &LiveMeasurement::valueMeasured, this,
             [this](double volts, int) {
@@ -487,10 +488,9 @@ bool frmMain::Form_Unload()
             return;
         }
         at(20);
+        // A measurement exchange still on the line closes its port when it ends, or with the
+        // window.
         SetMeasureState(false);
-        at(30);
-        while (ExchangeBusy())
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
         at(40);
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {

@@ -12,6 +12,7 @@
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "model/settingslocation.h"
+#include "model/userinterface.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,16 +37,20 @@ const QStringList ModuleKeys = {QStringLiteral("Upload"), QStringLiteral("Downlo
 ModuleCommandsHost::ModuleCommandsHost(frmMain &window, ProjectDocument &document)
     : m_window(window)
     , m_document(document)
-    , m_measurement([&document]() -> const Project * { return &document.project(); })
+    , m_controller(std::make_unique<ModuleController>(document, [this] { return windowContext(); }))
 {
     m_lists = std::make_unique<ParameterLists>(window.cboHWType(), window.cboRange(),
                                                window.cboOutputs(), *this);
     m_measurementFrame = std::make_unique<MeasurementFrame>(
-        m_measurement, window.cmdMeasure(),
+        Measurement(), window.cmdMeasure(),
         [&window](int picture) { window.setMeasurePicture(picture); }, window.lblMeasureU(),
         window.lblMeasureAD());
-    connect(&m_measurement, &LiveMeasurement::commandRunningChanged, this,
+    connect(&Measurement(), &LiveMeasurement::commandRunningChanged, this,
             [this](bool running) { enableModuleCommands(!running); });
+    connect(m_controller.get(), &ModuleController::identityRead, this,
+            &ModuleCommandsHost::showIdentity);
+    connect(m_controller.get(), &ModuleController::comparisonShown, this,
+            &ModuleCommandsHost::showComparison);
 }
 
 ModuleCommandsHost::~ModuleCommandsHost()
@@ -54,50 +59,24 @@ ModuleCommandsHost::~ModuleCommandsHost()
         delete m_compareWindow.data();
 }
 
+ModuleContext ModuleCommandsHost::windowContext() const
+{
+    const ProgramSettings &settings = ProgramSettingsRecord();
+    ModuleContext context;
+    context.portName = PortName(settings.port);
+    context.portDevices = settings.portDevices;
+    context.ui = &Ui();
+    context.log = &Log();
+    context.busy = &Busy();
+    context.compareAfterWrite = settings.compareAfterWrite != 0;
+    context.backupFolder = BackupFolderFor(m_window.settingsFilePath());
+    context.backupsKept = settings.backupsKept;
+    return context;
+}
+
 frmCompareLog *ModuleCommandsHost::compareWindow() const
 {
     return m_compareWindow.data();
-}
-
-Project ModuleCommandsHost::project() const
-{
-    return m_document.project();
-}
-
-QString ModuleCommandsHost::projectFileName() const
-{
-    return m_document.fileName();
-}
-
-void ModuleCommandsHost::replaceProject(const Project &module)
-{
-    m_document.replace(module);
-}
-
-void ModuleCommandsHost::setProjectTable(const SwitchingTable &table)
-{
-    // Only a Write hands a table over: the merge of equal neighbours its encoding made.
-    const ProjectDocument::EditStep step(m_document, UndoText::WriteMerge);
-    m_document.setTable(table);
-}
-
-void ModuleCommandsHost::setProjectCalibration(const CalibrationValues &values)
-{
-    const ProjectDocument::EditStep step(m_document, UndoText::Calibration);
-    Project calibrated = m_document.project();
-    ApplyCalibration(calibrated, values);
-    m_document.setCalibration(calibrated.period(), calibrated.gain(), calibrated.zero(),
-                              calibrated.hyst());
-}
-
-void ModuleCommandsHost::setProjectModified()
-{
-    m_document.setModified(true);
-}
-
-bool ModuleCommandsHost::AskForSave()
-{
-    return m_window.lifecycle().AskForSave();
 }
 
 void ModuleCommandsHost::NewProject()
@@ -122,7 +101,8 @@ void ModuleCommandsHost::showComparison()
     guardedVoid(Module + QStringLiteral("ShowComparisonWindow"), [&](Steps &at) {
         at(10);
         if (!m_compareWindow)
-            m_compareWindow = new frmCompareLog(m_report, ProgramSettingsRecord(), &m_window);
+            m_compareWindow =
+                new frmCompareLog(CompareReport(), ProgramSettingsRecord(), &m_window);
         at(20);
         m_compareWindow->show();
         m_compareWindow->raise();
@@ -130,23 +110,9 @@ void ModuleCommandsHost::showComparison()
     });
 }
 
-QString ModuleCommandsHost::BackupFolder() const
-{
-    return BackupFolderFor(m_window.settingsFilePath());
-}
-
-void ModuleCommandsHost::CompareAndShow()
-{
-    if (m_measurement.commandRunning())
-        return;
-    m_report.LogClear();
-    Vorlix::compareWithModule(*this);
-    showComparison();
-}
-
 void ModuleCommandsHost::ShowCalibration()
 {
-    frmCalibration dialog(*this, &m_window);
+    frmCalibration dialog(*m_controller, &m_window);
     dialog.exec();
 }
 

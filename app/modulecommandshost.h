@@ -1,15 +1,14 @@
 #pragma once
 
-// The main window's side of the module commands: it implements the host interface of the
-// device flows (device/modulehost.h) and of the parameter lists over the window's document and
-// public controls, and owns what lives beside the window for the whole run: the live
-// measurement, the comparison report and its window, and the parameter lists. What a command
-// hands back goes into the document, whose signals redraw the views.
+// The main window's side of the module commands: the controller of the window's port
+// (app/modulecontroller.h) with the context the window gives its commands, the parameter lists
+// (the host of app/parameterlists.h over the window's document and lists), the comparison
+// window and the measurement frame. What a command hands back goes into the document, whose
+// signals redraw the views; the identity frame and the comparison window follow the
+// controller's signals.
 
+#include "app/modulecontroller.h"
 #include "app/parameterlists.h"
-#include "device/comparisonreport.h"
-#include "device/measurement.h"
-#include "device/modulehost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +22,7 @@ class frmMain;
 class MeasurementFrame;
 class ProjectDocument;
 
-class ModuleCommandsHost final : public QObject, public IModuleHost, public IParameterListsHost
+class ModuleCommandsHost final : public QObject, public IParameterListsHost
 {
     Q_OBJECT
 
@@ -32,40 +31,33 @@ public:
     ModuleCommandsHost(frmMain &window, ProjectDocument &document);
     ~ModuleCommandsHost() override;
 
-    // IModuleHost and IParameterListsHost
-    Project project() const override;
-    QString projectFileName() const override;
-    void replaceProject(const Project &module) override;
-    void setProjectTable(const SwitchingTable &table) override;
-    void setProjectCalibration(const CalibrationValues &values) override;
-    void setProjectModified() override;
-    bool AskForSave() override;
-    void showIdentity(const Project &module) override;
-    void showComparison() override;
+    // IParameterListsHost
     ProjectDocument &document() override { return m_document; }
-    QString BackupFolder() const override;
-    LiveMeasurement &Measurement() override { return m_measurement; }
-    ComparisonReport &CompareReport() override { return m_report; }
     void NewProject() override;
 
+    ModuleController &controller() { return *m_controller; }
+    LiveMeasurement &Measurement() { return m_controller->measurement(); }
+    ComparisonReport &CompareReport() { return m_controller->report(); }
     ParameterLists &lists() { return *m_lists; }
     // The comparison window while it is open; null otherwise.
     frmCompareLog *compareWindow() const;
 
-    // The toolbar's comparison: clears the report, compares and shows the window whatever the
-    // answer.
-    void CompareAndShow();
+    // Shows the comparison window with the report's text, without blocking.
+    void showComparison();
+    // Shows a module's identity in the frame "Informace o modulu".
+    void showIdentity(const Project &module);
     // The calibration dialog, modal.
     void ShowCalibration();
 
 private:
     // The module buttons and the parameter lists wait while a module command runs.
     void enableModuleCommands(bool enabled);
+    // The window's context: its port and options, its boxes, log and busy pointer.
+    ModuleContext windowContext() const;
 
     frmMain &m_window;
     ProjectDocument &m_document;
-    LiveMeasurement m_measurement;
-    ComparisonReport m_report;
+    std::unique_ptr<ModuleController> m_controller;
     std::unique_ptr<ParameterLists> m_lists;
     std::unique_ptr<MeasurementFrame> m_measurementFrame;
     QPointer<frmCompareLog> m_compareWindow;

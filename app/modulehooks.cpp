@@ -1,23 +1,21 @@
 // The main window's module commands, parameter lists and live measurement: each hands over to
-// the flows of device/ through the window's module host (app/modulecommandshost.h). The flows
-// are guarded under these handlers' own labels (frmMain.cmdDownload_Click, ...).
+// the controller of the window's port (app/modulecontroller.h), which runs the flows of device/
+// guarded under these handlers' own labels (frmMain.cmdDownload_Click, ...).
 
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "device/compatibility.h"
-#include "device/modulecommands.h"
 #include "model/failure.h"
 
 namespace Vorlix {
 
 void frmMain::cmdDownload_Click()
 {
-    Vorlix::writeProject(*m_modules);
+    m_modules->controller().write();
 }
 
 void frmMain::cmdUpload_Click()
 {
-    Vorlix::readModule(*m_modules);
+    m_modules->controller().read([this] { return lifecycle().AskForSave(); });
 }
 
 void frmMain::cmdMeasure_Click()
@@ -27,17 +25,17 @@ void frmMain::cmdMeasure_Click()
 
 void frmMain::Compare()
 {
-    m_modules->CompareAndShow();
+    m_modules->controller().compare();
 }
 
 void frmMain::Verify()
 {
-    Vorlix::verifyProject(*m_modules);
+    m_modules->controller().verify();
 }
 
 void frmMain::DeviceInfo()
 {
-    Vorlix::readIdentity(*m_modules);
+    m_modules->controller().identity();
 }
 
 void frmMain::mnCalibration_Click()

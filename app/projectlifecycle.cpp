@@ -11,7 +11,6 @@
 #include "model/strings.h"
 #include "model/userinterface.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -240,7 +239,6 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         m_document.setModified(false);
         m_document.replace(project);
         result = m_view.ProjectShown() && result;
-        QCoreApplication::processEvents();
         at(70);
         if (result)
             Log().addLine(QStringLiteral("Projekt byl načten."), 5);

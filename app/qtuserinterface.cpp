@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <QCoro/QCoroSignal>
 
 namespace Vorlix {
 
@@ -62,28 +65,62 @@ QWidget *QtUserInterface::boxParent() const
     return QApplication::activeWindow();
 }
 
-MsgAnswer QtUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
-                                  const QString &title)
+namespace {
+
+using Answers = QList<QPair<QAbstractButton *, MsgAnswer>>;
+
+// Texts, icon and buttons of a box; the answers its buttons give.
+Answers setUpBox(QMessageBox &box, const QString &text, MsgButtons buttons, MsgIcon icon,
+                 const QString &title)
 {
-    QMessageBox box(boxIcon(icon), title.isEmpty() ? AppTitle : title, text, QMessageBox::NoButton,
-                    boxParent());
+    box.setIcon(boxIcon(icon));
+    box.setWindowTitle(title.isEmpty() ? AppTitle : title);
+    box.setText(text);
     // Plain text: file names and module replies must never be read as markup.
     box.setTextFormat(Qt::PlainText);
 
-    QList<QPair<QAbstractButton *, MsgAnswer>> answers;
+    Answers answers;
     const QList<ButtonSpec> specs = buttonsOf(buttons);
     for (const ButtonSpec &spec : specs)
         answers.append({box.addButton(spec.caption, spec.role), spec.answer});
     box.setDefaultButton(qobject_cast<QPushButton *>(answers.first().first));
     // Escape and the close box: the cancelling button (Cancel, else No, else OK).
     box.setEscapeButton(answers.last().first);
+    return answers;
+}
 
-    box.exec();
+MsgAnswer answerOf(const QMessageBox &box, const Answers &answers)
+{
     for (const auto &[button, answer] : answers) {
         if (box.clickedButton() == button)
             return answer;
     }
     return answers.last().second;
+}
+
+} // namespace
+
+MsgAnswer QtUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                                  const QString &title)
+{
+    QMessageBox box(boxParent());
+    const Answers answers = setUpBox(box, text, buttons, icon, title);
+    box.exec();
+    return answerOf(box, answers);
+}
+
+QCoro::Task<MsgAnswer> QtUserInterface::ask(QString text, MsgButtons buttons, MsgIcon icon,
+                                            QString title)
+{
+    const QPointer<QMessageBox> box = new QMessageBox(boxParent());
+    const Answers answers = setUpBox(*box, text, buttons, icon, title);
+    box->open();
+    co_await qCoro(box.data(), &QMessageBox::finished);
+    if (!box)
+        co_return answers.last().second; // gone with its window
+    const MsgAnswer answer = answerOf(*box, answers);
+    box->deleteLater();
+    co_return answer;
 }
 
 void WaitCursor::pushBusy()

@@ -2,6 +2,7 @@
 
 // The widgets behind the lower layers' user interface: message boxes and the wait cursor.
 
+#include "model/commandui.h"
 #include "model/userinterface.h"
 
 #include <QPointer>
@@ -13,11 +14,14 @@ namespace Vorlix {
 // that is open, else to the main window, and opens centred on it (never in the middle of the
 // screen because no window happened to be active between two boxes). Escape and the close box
 // answer Cancel (or No where there is no Cancel).
-class QtUserInterface final : public IUserInterface
+class QtUserInterface final : public IUserInterface, public IAwaitableUserInterface
 {
 public:
     MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                      const QString &title = QString()) override;
+    // The same box, opened (window-modal) and awaited: the event loop runs on meanwhile.
+    QCoro::Task<MsgAnswer> ask(QString text, MsgButtons buttons, MsgIcon icon,
+                               QString title) override;
 
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
     // The window a box opens over.

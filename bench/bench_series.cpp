@@ -7,13 +7,17 @@
 //
 //     bench_series [rounds]
 
+#include "device/modulecontext.h"
 #include "device/seriesprogramming.h"
+#include "fakeserialport.h"
 #include "model/project.h"
 #include "modsim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +59,20 @@ Project fullProject()
 
 } // namespace
 
+const ModuleContext &context(const QString &backupFolder = QString())
+{
+    static ModuleContext current;
+    current = TestContext();
+    current.transfers = nullptr;
+    current.backupFolder = backupFolder;
+    return current;
+}
+
+bool probeModule()
+{
+    return QCoro::waitFor(Vorlix::probeModule(context())).outcome == ProbeOutcome::Module;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -68,7 +86,8 @@ int main(int argc, char *argv[])
     sim.useAsPort();
     const double moduleMs = medianMs(rounds, [&] {
         return probeModule() &&
-               programModule(project, backups.path()).result == SeriesResult::Verified;
+               QCoro::waitFor(programModule(project, context(backups.path()))).result ==
+                   SeriesResult::Verified;
     });
     sim.stop();
     const double wireMs = ModuleCharacters * CharacterMs;

@@ -5,11 +5,15 @@
 //
 //     bench_transactions [rounds]
 
+#include "device/modulecontext.h"
 #include "device/transactions.h"
+#include "fakeserialport.h"
 #include "modsim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <QCoro/QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +52,24 @@ std::unique_ptr<Project> fullProject()
     return project;
 }
 
+const ModuleContext &context()
+{
+    static ModuleContext current;
+    current = TestContext();
+    return current;
+}
+
+bool readImage()
+{
+    return QCoro::waitFor(Vorlix::readImage(context())).read();
+}
+
+bool sendConfiguration(Project &project)
+{
+    return QCoro::waitFor(Vorlix::sendConfiguration(project, context())) ==
+           SendOutcome::Acknowledged;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,7 +84,7 @@ int main(int argc, char *argv[])
         if (!sim.start())
             return 1;
         sim.useAsPort();
-        const double unpaced = medianMs(rounds, [] { return readImage().has_value(); });
+        const double unpaced = medianMs(rounds, [] { return readImage(); });
         latencyMs = unpaced - 2 * CharacterMs;
         std::printf("unpaced ReadDevice      %8.1f ms  (simulator latency ~%.1f ms)\n", unpaced,
                     latencyMs);
@@ -74,8 +96,8 @@ int main(int argc, char *argv[])
     sim.useAsPort();
     const double readWire = 126 * CharacterMs;
     const double writeWire = 102 * CharacterMs;
-    const double read = medianMs(rounds, [] { return readImage().has_value(); });
-    const double write = medianMs(rounds, [&] { return sendConfiguration(*project).acknowledged; });
+    const double read = medianMs(rounds, [] { return readImage(); });
+    const double write = medianMs(rounds, [&] { return sendConfiguration(*project); });
     if (read < 0 || write < 0)
         return 1;
     std::printf("paced ReadDevice        %8.1f ms  wire %7.1f ms  ratio %.4f  (target %.4f)\n",

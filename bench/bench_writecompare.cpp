@@ -61,18 +61,19 @@ int main(int argc, char **argv)
 
     // Latency of the simulator: "M" exchanges on one open port.
     QList<double> measurement;
-    if (auto link = ModuleLink::open(currentPortName(), showLinkError)) {
+    const ModuleContext &context = host.commandContext();
+    if (auto link = RunToEnd(ModuleLink::open(context, context.portName))) {
         for (int i = 0; i < 10; ++i) {
             QElapsedTimer clock;
             clock.start();
-            measure(**link);
+            RunToEnd(measure(**link));
             measurement << clock.nsecsElapsed() / 1e6;
         }
     }
 
     static_assert(WriteCharacters == 2 * TransferSize::ReadImage + TransferSize::Configuration);
     int progressUpdates = 0;
-    QObject::connect(&Transfers(), &TransferMonitor::progressed,
+    QObject::connect(&TestTransfers(), &TransferMonitor::progressed,
                      [&](int, int) { ++progressUpdates; });
     const double wireMs = WriteCharacters * CharacterMs;
     QList<double> writes;
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
         ui.ui.expect(MsgAnswer::Ok);
         QElapsedTimer clock;
         clock.start();
-        const WriteOutcome outcome = writeProject(host);
+        const WriteOutcome outcome = host.write();
         writes << clock.nsecsElapsed() / 1e6;
         if (outcome != WriteOutcome::Verified) {
             std::fprintf(stderr, "run %d: the write did not verify (%d)\n%s\n", run + 1,

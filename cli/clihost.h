@@ -1,46 +1,49 @@
 #pragma once
 
-// What the module commands need from vorlix-cli (IModuleHost): the project of the command line,
-// no views, the module identity and the comparison report kept for printing, live measurement
-// that only the measure command switches on, and the backup folder beside settings.ini.
+// vorlix-cli's side of the module commands: the project of the command line, the live
+// measurement that only the measure command switches on, the transfer monitor that Ctrl+C stops,
+// the comparison report kept for printing and the module identity, with the context the
+// commands run on (the terminal's boxes and log, the port of settings.ini and --port, the
+// backup folder beside settings.ini). It runs the command coroutines and keeps what they return.
 
+#include "device/calibrationcommand.h"
+#include "device/comparison.h"
 #include "device/comparisonreport.h"
+#include "device/compatibility.h"
 #include "device/measurement.h"
 #include "device/modulecommands.h"
-#include "device/modulehost.h"
+#include "device/modulecontext.h"
+#include "device/transfermonitor.h"
 #include "model/project.h"
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
 namespace Vorlix {
 
-class CliModuleHost : public IModuleHost
+class CliModuleHost
 {
 public:
-    CliModuleHost(QString backupFolder, bool compareAfterWrite);
+    // The context without its measurement and monitor, which the host adds.
+    explicit CliModuleHost(ModuleContext context);
 
-    Project project() const override { return m_project; }
-    QString projectFileName() const override { return m_fileName; }
-    void replaceProject(const Project &module) override { m_project = module; }
-    void setProjectTable(const SwitchingTable &table) override { m_project.setTable(table); }
-    void setProjectCalibration(const CalibrationValues &values) override
-    {
-        ApplyCalibration(m_project, values);
-    }
-    // The command line's project comes from a file and is never left unsaved.
-    void setProjectModified() override {}
-    bool AskForSave() override { return true; }
-    void showIdentity(const Project &module) override;
-    void moduleAnswered(const Project &module) override { showIdentity(module); }
-    void showComparison() override { m_comparisonShown = true; }
-
+    const ModuleContext &context() const { return m_context; }
     // The command line's project, read from `fileName` by the session.
     Project &current() { return m_project; }
+    const QString &projectFileName() const { return m_fileName; }
     void setProjectFileName(const QString &fileName) { m_fileName = fileName; }
-    QString BackupFolder() const override { return m_backupFolder; }
-    bool CompareAfterWrite() const override { return m_compareAfterWrite; }
-    LiveMeasurement &Measurement() override { return m_measurement; }
-    ComparisonReport &CompareReport() override { return m_report; }
+    LiveMeasurement &Measurement() { return m_measurement; }
+    ComparisonReport &CompareReport() { return m_report; }
+    TransferMonitor &transfers() { return m_transfers; }
+
+    // The commands; what they return goes into the project, the identity and the report.
+    QCoro::Task<bool> identity();
+    QCoro::Task<ReadOutcome> read();
+    QCoro::Task<VerifyOutcome> verify();
+    QCoro::Task<WriteOutcome> write();
+    QCoro::Task<Comparison> compare();
+    QCoro::Task<CalibrationWriteOutcome> calibrate();
 
     // The texts the frame "Informace o modulu" would show; nothing before an identity was read.
     const std::optional<DeviceInfoTexts> &deviceInfo() const { return m_deviceInfo; }
@@ -50,8 +53,8 @@ public:
 private:
     Project m_project;
     QString m_fileName;
-    QString m_backupFolder;
-    bool m_compareAfterWrite;
+    ModuleContext m_context;
+    TransferMonitor m_transfers;
     LiveMeasurement m_measurement;
     ComparisonReport m_report;
     std::optional<DeviceInfoTexts> m_deviceInfo;

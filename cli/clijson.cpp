@@ -132,8 +132,11 @@ QString WriteOutcomeName(WriteOutcome outcome)
         return QStringLiteral("ignored");
     case WriteOutcome::NoProject:
         return QStringLiteral("noProject");
+    case WriteOutcome::Declined:
     case WriteOutcome::Cancelled:
         return QStringLiteral("cancelled");
+    case WriteOutcome::Failed:
+        return QStringLiteral("failed");
     case WriteOutcome::NotVerified:
         return QStringLiteral("notRead");
     case WriteOutcome::Incompatible:
@@ -161,8 +164,11 @@ QString CalibrationOutcomeName(CalibrationWriteOutcome outcome)
     switch (outcome) {
     case CalibrationWriteOutcome::Ignored:
         return QStringLiteral("ignored");
+    case CalibrationWriteOutcome::Declined:
     case CalibrationWriteOutcome::Cancelled:
         return QStringLiteral("cancelled");
+    case CalibrationWriteOutcome::Failed:
+        return QStringLiteral("failed");
     case CalibrationWriteOutcome::NotVerified:
         return QStringLiteral("notRead");
     case CalibrationWriteOutcome::NotWritten:

@@ -27,16 +27,29 @@
 #include "report/projectsheet.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimer>
+
+#include <QCoro/QCoroSignal>
 
 #include <cmath>
 
 namespace Vorlix {
 
 namespace {
+
+// How often Ctrl+C is looked at while a command runs.
+constexpr int InterruptCheckMs = 20;
+
+// Tells the measure command that measuring has ended.
+class MeasuringEnd final : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void reached();
+};
 
 // Reads settings.ini into the program settings record and puts --port on top; the file read.
 QString loadSettings(const CliRequest &request)
@@ -48,17 +61,19 @@ QString loadSettings(const CliRequest &request)
     return file;
 }
 
-int statusOfVerify(std::optional<Compatibility> answer)
+int statusOfVerify(VerifyOutcome outcome)
 {
-    if (!answer)
-        return CliExit::Failure; // nothing done (no switching table)
-    switch (*answer) {
-    case Compatibility::Compatible:
+    switch (outcome) {
+    case VerifyOutcome::Compatible:
         return CliExit::Success;
-    case Compatibility::Incompatible:
-    case Compatibility::Inconsistent:
+    case VerifyOutcome::Incompatible:
+    case VerifyOutcome::Inconsistent:
         return CliExit::Refused;
-    case Compatibility::NotVerified:
+    case VerifyOutcome::Ignored:
+    case VerifyOutcome::NoProject: // nothing done (no switching table)
+    case VerifyOutcome::NotVerified:
+    case VerifyOutcome::Cancelled:
+    case VerifyOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -70,7 +85,7 @@ int statusOfWrite(WriteOutcome outcome)
     case WriteOutcome::Written:
     case WriteOutcome::Verified:
         return CliExit::Success;
-    case WriteOutcome::Cancelled:
+    case WriteOutcome::Declined:
     case WriteOutcome::Incompatible:
     case WriteOutcome::Inconsistent:
     case WriteOutcome::NotAcknowledged:
@@ -81,6 +96,8 @@ int statusOfWrite(WriteOutcome outcome)
     case WriteOutcome::NotVerified:
     case WriteOutcome::VerifyFailed:
     case WriteOutcome::LineFailed:
+    case WriteOutcome::Cancelled:
+    case WriteOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -94,6 +111,8 @@ int statusOfCompare(Comparison answer)
     case Comparison::Differ:
         return CliExit::Refused;
     case Comparison::NotCompared:
+    case Comparison::Cancelled:
+    case Comparison::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -104,12 +123,14 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
     switch (outcome) {
     case CalibrationWriteOutcome::Written:
         return CliExit::Success;
-    case CalibrationWriteOutcome::Cancelled:
+    case CalibrationWriteOutcome::Declined:
     case CalibrationWriteOutcome::NotWritten:
         return CliExit::Refused;
     case CalibrationWriteOutcome::NotVerified:
     case CalibrationWriteOutcome::Ignored:
     case CalibrationWriteOutcome::LineFailed:
+    case CalibrationWriteOutcome::Cancelled:
+    case CalibrationWriteOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -164,21 +185,41 @@ bool isModuleCommand(CliCommand command)
     }
 }
 
-QString verifyResultName(std::optional<Compatibility> answer)
+QString verifyResultName(VerifyOutcome outcome)
 {
-    if (!answer)
-        return QStringLiteral("nothingDone");
-    switch (*answer) {
-    case Compatibility::Compatible:
+    switch (outcome) {
+    case VerifyOutcome::Compatible:
         return QStringLiteral("compatible");
-    case Compatibility::Incompatible:
+    case VerifyOutcome::Incompatible:
         return QStringLiteral("incompatible");
-    case Compatibility::Inconsistent:
+    case VerifyOutcome::Inconsistent:
         return QStringLiteral("inconsistent");
-    case Compatibility::NotVerified:
+    case VerifyOutcome::NotVerified:
+    case VerifyOutcome::Cancelled:
+    case VerifyOutcome::Failed:
         return QStringLiteral("notVerified");
+    case VerifyOutcome::Ignored:
+    case VerifyOutcome::NoProject:
+        break;
     }
     return QStringLiteral("nothingDone");
+}
+
+// The module context of the session: the terminal's boxes and log, the port of settings.ini
+// (and --port) and the options of the command line.
+ModuleContext sessionContext(const CliRequest &request, const QString &settingsFile,
+                             IUserInterface *ui, IMessageLog *log)
+{
+    const ProgramSettings &settings = ProgramSettingsRecord();
+    ModuleContext context;
+    context.portName = PortName(settings.port);
+    context.portDevices = settings.portDevices;
+    context.ui = ui;
+    context.log = log;
+    context.compareAfterWrite = request.compareAfterWrite || settings.compareAfterWrite != 0;
+    context.backupFolder = BackupFolderFor(settingsFile);
+    context.backupsKept = settings.backupsKept;
+    return context;
 }
 
 } // namespace
@@ -186,62 +227,65 @@ QString verifyResultName(std::optional<Compatibility> answer)
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request))
-    , m_progress(Transfers())
+    , m_host(sessionContext(request, m_settingsFile, &m_ui, &m_log))
+    , m_progress(m_host.transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
     , m_out(logWriter(request, streams, &m_codes, &m_messageTexts, &m_progress))
     , m_err(errorWriter(streams, &m_codes, &m_messageTexts, &m_progress))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
-    , m_host(BackupFolderFor(m_settingsFile),
-             request.compareAfterWrite || ProgramSettingsRecord().compareAfterWrite != 0)
     , m_previousUi(SetUserInterface(&m_ui))
     , m_previousLog(SetMessageLog(&m_log))
 {
     // Ctrl+C stops a read or a wait for the module's reply; an image going out is finished.
-    Transfers().setCancelSource(InterruptRequested);
+    m_interruptWatch.setInterval(InterruptCheckMs);
+    QObject::connect(&m_interruptWatch, &QTimer::timeout, [this] {
+        if (InterruptRequested())
+            m_host.transfers().requestCancel();
+    });
+    m_interruptWatch.start();
 }
 
 CliSession::~CliSession()
 {
-    Transfers().setCancelSource({});
     m_log.lines().flushAll();
     SetUserInterface(m_previousUi);
     SetMessageLog(m_previousLog);
 }
 
-int CliSession::run()
+QCoro::Task<int> CliSession::run()
 {
     int status = CliExit::Failure;
     switch (m_request.command) {
     case CliCommand::Help:
         print(CliHelpText(m_request.helpCommand));
-        return CliExit::Success;
+        co_return CliExit::Success;
     case CliCommand::Version:
         print(CliVersionText());
-        return CliExit::Success;
+        co_return CliExit::Success;
     case CliCommand::Show:
         status = show();
         break;
     case CliCommand::Info:
-        status = info();
+        status = co_await info();
         break;
     case CliCommand::Read:
-        status = read();
+        status = co_await read();
         break;
     case CliCommand::Verify:
-        status = verify();
+        status = co_await verify();
         break;
     case CliCommand::Write:
-        status = write();
+        status = co_await write();
         break;
     case CliCommand::Compare:
-        status = compare();
+        status = co_await compare();
         break;
     case CliCommand::Calibrate:
-        status = calibrate();
+        status = co_await calibrate();
         break;
     case CliCommand::Measure:
-        status = measure();
+        status = co_await measure();
         break;
     case CliCommand::Diff:
         status = diff();
@@ -250,7 +294,7 @@ int CliSession::run()
         status = sheet();
         break;
     case CliCommand::Series:
-        status = series();
+        status = co_await series();
         break;
     case CliCommand::Records:
         status = records();
@@ -262,8 +306,8 @@ int CliSession::run()
     m_log.lines().flushAll();
     // A module command stopped by Ctrl+C has ended in order: the shell learns why it ended.
     if (isModuleCommand(m_request.command) && InterruptRequested())
-        return CliExit::Interrupted;
-    return status;
+        co_return CliExit::Interrupted;
+    co_return status;
 }
 
 void CliSession::print(const QString &line)
@@ -370,9 +414,9 @@ int CliSession::show()
     return reportJson(CliExit::Success);
 }
 
-int CliSession::info()
+QCoro::Task<int> CliSession::info()
 {
-    const bool read = readIdentity(m_host) && m_host.deviceInfo();
+    const bool read = co_await m_host.identity() && m_host.deviceInfo();
     if (read) {
         for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
             print(line);
@@ -384,61 +428,61 @@ int CliSession::info()
             AddJsonIdentity(object, *m_host.deviceInfo());
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::read()
+QCoro::Task<int> CliSession::read()
 {
-    const int status = readToFile();
+    const int status = co_await readToFile();
     if (jsonOutput())
         printJson(jsonResult(status, m_host.deviceInfo()));
-    return status;
+    co_return status;
 }
 
-int CliSession::readToFile()
+QCoro::Task<int> CliSession::readToFile()
 {
     const QString &file = m_request.file;
     if (QFileInfo::exists(file) &&
         Ui().MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
-        return CliExit::Refused;
-    if (readModule(m_host) != ReadOutcome::Read)
-        return CliExit::Failure;
+        co_return CliExit::Refused;
+    if (co_await m_host.read() != ReadOutcome::Read)
+        co_return CliExit::Failure;
     // Stopped after the module had answered: no file is written either.
     if (InterruptRequested())
-        return CliExit::Interrupted;
+        co_return CliExit::Interrupted;
     if (!writeProjectFile(file, m_host.current())) {
         Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    return CliExit::Success;
+    co_return CliExit::Success;
 }
 
-int CliSession::verify()
+QCoro::Task<int> CliSession::verify()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    const std::optional<Compatibility> answer = verifyProject(m_host);
+    const VerifyOutcome answer = co_await m_host.verify();
     const int status = statusOfVerify(answer);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status, m_host.deviceInfo());
         object.insert(QStringLiteral("result"), verifyResultName(answer));
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::write()
+QCoro::Task<int> CliSession::write()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    const WriteOutcome outcome = writeProject(m_host);
+    const WriteOutcome outcome = co_await m_host.write();
     const int status = statusOfWrite(outcome);
     if (m_host.comparisonShown())
         printReport();
@@ -451,22 +495,23 @@ int CliSession::write()
                                           QStringLiteral("project"), QStringLiteral("module")));
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::compare()
+QCoro::Task<int> CliSession::compare()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    const Comparison answer = compareWithModule(m_host);
+    m_host.CompareReport().LogClear();
+    const Comparison answer = co_await m_host.compare();
     const QString output = m_request.value(QStringLiteral("output"));
     int status = statusOfCompare(answer);
     if (output.isEmpty()) {
         printReport();
-    } else if (answer != Comparison::NotCompared) {
+    } else if (answer == Comparison::Agree || answer == Comparison::Differ) {
         FileWriteError failure;
         if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
                             &failure)) {
@@ -486,25 +531,24 @@ int CliSession::compare()
         object.insert(QStringLiteral("report"), JsonReportLines(m_host.CompareReport().text()));
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
-int CliSession::calibrate()
+QCoro::Task<int> CliSession::calibrate()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
-    const CalibrationWriteOutcome outcome =
-        writeCalibration(m_host, CalibrationValues::of(m_host.current()));
+    const CalibrationWriteOutcome outcome = co_await m_host.calibrate();
     const int status = statusOfCalibration(outcome);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status, m_host.deviceInfo());
         object.insert(QStringLiteral("result"), CalibrationOutcomeName(outcome));
         printJson(object);
     }
-    return status;
+    co_return status;
 }
 
 int CliSession::diff()
@@ -566,31 +610,32 @@ int CliSession::sheet()
     return CliExit::Success;
 }
 
-int CliSession::series()
+QCoro::Task<int> CliSession::series()
 {
     if (!loadProject()) {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
     // What no module can change is refused once, before the first module.
     Project merged = m_host.current();
     mergeEqualColumns(merged);
     if (!HasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
         !encodeCalibration(merged).ok()) {
-        ShowError(HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
+        co_await showError(m_host.context(),
+                           HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure;
+        co_return CliExit::Failure;
     }
     SeriesOptions options;
     options.recordFile = m_request.value(QStringLiteral("record"));
     options.spoolFile = RecordSpoolFileFor(m_settingsFile);
     options.projectFile = m_request.file;
     options.count = m_request.count;
-    options.backupFolder = m_host.BackupFolder();
-    options.port = currentPortName();
-    options.device = DeviceForPortName(options.port, ProgramSettingsRecord());
+    options.backupFolder = m_host.context().backupFolder;
+    options.port = m_host.context().portName;
+    options.device = m_host.context().device();
     SeriesOutput output;
     // The lines for people: standard output, or standard error beside the JSON.
     output.print = [this](const QString &line) {
@@ -612,8 +657,10 @@ int CliSession::series()
     output.bell = RingTerminalBell;
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
-    // The series itself is the confirmation: nothing is asked.
-    return RunSeries(m_host.current(), options, output);
+    // The series itself is the confirmation: nothing is asked. Ctrl+C ends it between modules,
+    // never a module's transfers half-way.
+    m_interruptWatch.stop();
+    co_return co_await RunSeries(m_host.current(), m_host.context(), options, output);
 }
 
 int CliSession::records()
@@ -654,10 +701,16 @@ int CliSession::ports()
     return CliExit::Success;
 }
 
-int CliSession::measure()
+QCoro::Task<int> CliSession::measure()
 {
     LiveMeasurement &measurement = m_host.Measurement();
-    QEventLoop loop;
+    // Ends the measuring: the count reached, the module silent (E033), or Ctrl+C. The timer
+    // leaves the handler that decided it; the coroutine waits for a signal of ours (QTimer's
+    // timeout carries a private argument that QCoro's signal awaiter cannot hold).
+    QTimer done;
+    done.setSingleShot(true);
+    MeasuringEnd end;
+    QObject::connect(&done, &QTimer::timeout, &end, &MeasuringEnd::reached);
     int shown = 0;
     bool stoppedByModule = false;
     const auto values = QObject::connect(
@@ -676,13 +729,13 @@ int CliSession::measure()
                 printJson(object);
             }
             if (++shown == m_request.count)
-                loop.quit();
+                done.start(0);
         });
     const auto stopped =
         QObject::connect(&measurement, &LiveMeasurement::runningChanged, [&](bool on) {
             if (!on) {
                 stoppedByModule = true;
-                loop.quit();
+                done.start(0);
             }
         });
 
@@ -692,7 +745,7 @@ int CliSession::measure()
         QObject::disconnect(stopped);
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        return CliExit::Failure; // the port message has been shown
+        co_return CliExit::Failure; // the port message has been shown
     }
     // Ctrl+C is how measuring ends: the measurement stops and the port is closed in order.
     ResetInterrupt();
@@ -700,10 +753,10 @@ int CliSession::measure()
     interruptWatch.setInterval(100);
     QObject::connect(&interruptWatch, &QTimer::timeout, [&]() {
         if (InterruptRequested())
-            loop.quit();
+            done.start(0);
     });
     interruptWatch.start();
-    loop.exec();
+    co_await qCoro(&end, &MeasuringEnd::reached);
     interruptWatch.stop();
     ResetInterrupt();
 
@@ -712,7 +765,9 @@ int CliSession::measure()
     measurement.setRunning(false);
     if (stoppedByModule && jsonOutput())
         printJson(jsonResult(CliExit::Failure));
-    return stoppedByModule ? CliExit::Failure : CliExit::Success;
+    co_return stoppedByModule ? CliExit::Failure : CliExit::Success;
 }
 
 } // namespace Vorlix
+
+#include "clisession.moc"

@@ -15,6 +15,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
 
 namespace Vorlix {
 
@@ -34,24 +37,24 @@ public:
     CliSession(const CliSession &) = delete;
     CliSession &operator=(const CliSession &) = delete;
 
-    // Runs the request's command; the exit status.
-    int run();
+    // Runs the request's command in the event loop; the exit status.
+    QCoro::Task<int> run();
 
     const QString &settingsFile() const { return m_settingsFile; }
 
 private:
     int show();
-    int info();
-    int read();
-    int readToFile();
-    int verify();
-    int write();
-    int compare();
-    int calibrate();
-    int measure();
+    QCoro::Task<int> info();
+    QCoro::Task<int> read();
+    QCoro::Task<int> readToFile();
+    QCoro::Task<int> verify();
+    QCoro::Task<int> write();
+    QCoro::Task<int> compare();
+    QCoro::Task<int> calibrate();
+    QCoro::Task<int> measure();
     int diff();
     int sheet();
-    int series();
+    QCoro::Task<int> series();
     int records();
     int ports();
 
@@ -82,6 +85,8 @@ private:
     QStringList m_codes;
     QMap<QString, QString> m_messageTexts;
     QStringList m_uncodedMessages;
+    // The module commands, on the terminal's boxes and log below.
+    CliModuleHost m_host;
     // The transfer's progress line; erased before every other output.
     TerminalProgress m_progress;
     TerminalLogLines::LineWriter m_json;
@@ -89,7 +94,8 @@ private:
     TerminalUserInterface::TextWriter m_err;
     TerminalMessageLog m_log;
     TerminalUserInterface m_ui;
-    CliModuleHost m_host;
+    // Turns Ctrl+C into a stop of the running transfer.
+    QTimer m_interruptWatch;
     IUserInterface *m_previousUi;
     IMessageLog *m_previousLog;
 };

@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
 
 #include <cstdio>
 #include <memory>
@@ -52,7 +55,13 @@ int main(int argc, char *argv[])
     }
     SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
-    int status = CliSession(parsed.request).run();
+    CliSession session(parsed.request);
+    // The command runs in the event loop; its status ends the loop.
+    QTimer::singleShot(0, app.get(), [&session, &app] {
+        QCoro::connect(session.run(), app.get(),
+                       [](int status) { QCoreApplication::exit(status); });
+    });
+    int status = app->exec();
     // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         WriteStandardError(QStringLiteral("vorlix-cli: standardní výstup nelze zapsat\n"));

@@ -4,18 +4,16 @@
 #include "cli/clijson.h"
 #include "cli/interrupt.h"
 #include "device/codecs.h"
+#include "device/modulecontext.h"
 #include "device/recordwriter.h"
 #include "device/seriesprogramming.h"
-#include "device/transfermonitor.h"
 #include "model/clock.h"
 #include "model/project.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QScopeGuard>
-#include <QThread>
 
-#include <optional>
+#include <QCoro/QCoroTimer>
 
 namespace Vorlix {
 
@@ -24,49 +22,51 @@ namespace {
 constexpr int InterruptCheckMs = 50;
 
 // Waits out the rest of the polling period, looking at Ctrl+C meanwhile; false after Ctrl+C.
-bool waitRestOf(const QDeadlineTimer &period)
+QCoro::Task<bool> waitRestOf(QDeadlineTimer period)
 {
     while (!period.hasExpired()) {
         if (InterruptRequested())
-            return false;
-        QThread::msleep(
-            static_cast<unsigned long>(qMin<qint64>(InterruptCheckMs, period.remainingTime())));
+            co_return false;
+        co_await QCoro::sleepFor(
+            std::chrono::milliseconds(qMin<qint64>(InterruptCheckMs, period.remainingTime())));
     }
-    return !InterruptRequested();
+    co_return !InterruptRequested();
 }
 
-// Asks the identity every poll period until a module answers: its image, or none after Ctrl+C.
-// A port that cannot be opened is said once, so that a wrong port does not look like waiting.
-std::optional<QByteArray> waitForModule(const SeriesOptions &options, const SeriesOutput &output)
+// Asks the identity every poll period until a module answers: its image, or an empty one after
+// Ctrl+C. A port that cannot be opened is said once, so that a wrong port does not look like
+// waiting.
+QCoro::Task<ModuleProbe> waitForModule(const ModuleContext &context, const SeriesOptions &options,
+                                       const SeriesOutput &output)
 {
     bool told = false;
     while (!InterruptRequested()) {
         const QDeadlineTimer period(options.pollMs);
-        bool portOpened = true;
-        if (std::optional<QByteArray> image = probeModule(options.port, &portOpened))
-            return image;
-        if (!portOpened && !told) {
+        ModuleProbe probe = co_await probeModule(context);
+        if (probe.outcome == ProbeOutcome::Module)
+            co_return probe;
+        if (probe.outcome == ProbeOutcome::NoPort && !told) {
             output.notice(QStringLiteral("Port %1 nelze otevřít (%2), zkouším dál ...\n")
                               .arg(options.port, options.device));
             told = true;
         }
-        if (!waitRestOf(period))
+        if (!co_await waitRestOf(period))
             break;
     }
-    return std::nullopt;
+    co_return ModuleProbe{ProbeOutcome::NoModule, QByteArray()};
 }
 
 // Asks the identity every poll period until no module answers; false after Ctrl+C.
-bool waitForRemoval(const SeriesOptions &options)
+QCoro::Task<bool> waitForRemoval(const ModuleContext &context, const SeriesOptions &options)
 {
     while (!InterruptRequested()) {
         const QDeadlineTimer period(options.pollMs);
-        if (!probeModule(options.port))
-            return true;
-        if (!waitRestOf(period))
+        if ((co_await probeModule(context)).outcome != ProbeOutcome::Module)
+            co_return true;
+        if (!co_await waitRestOf(period))
             break;
     }
-    return false;
+    co_return false;
 }
 
 void addCodes(QStringList &codes, const QStringList &more)
@@ -95,7 +95,8 @@ SeriesEntry describe(int number, const QByteArray &image, const SeriesOptions &o
 
 } // namespace
 
-int RunSeries(const Project &project, const SeriesOptions &options, const SeriesOutput &output)
+QCoro::Task<int> RunSeries(Project project, const ModuleContext &context, SeriesOptions options,
+                           SeriesOutput output)
 {
     QString failure;
     std::unique_ptr<RecordWriter> record;
@@ -109,7 +110,7 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
         if (!record || !record->open(&failure)) {
             output.warn(
                 QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));
-            return CliExit::Failure;
+            co_return CliExit::Failure;
         }
     }
     SeriesSummary summary;
@@ -117,20 +118,14 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
     bool recordFailed = false;
     for (int number = 1; options.count == 0 || number <= options.count; ++number) {
         output.notice(QStringLiteral("Čekám na modul č. %1 ...\n").arg(number));
-        const std::optional<QByteArray> image = waitForModule(options, output);
-        if (!image)
+        const ModuleProbe found = co_await waitForModule(context, options, output);
+        if (found.outcome != ProbeOutcome::Module)
             break;
         // The quiet waiting shows none; what came before (a repaired project) is the series'.
         addCodes(allCodes, output.takeCodes());
-        // From here to the record line nothing stops: Ctrl+C is looked at afterwards, and the
-        // module's transfers do not take it as their stop.
-        const SeriesWrite written = [&] {
-            const std::function<bool()> stop = Transfers().cancelSource();
-            Transfers().setCancelSource({});
-            const auto restore = qScopeGuard([&] { Transfers().setCancelSource(stop); });
-            return programModule(project, options.backupFolder);
-        }();
-        SeriesEntry entry = describe(number, *image, options, written);
+        // The same write as a single Write's, without its question.
+        const SeriesWrite written = co_await programModule(project, context);
+        SeriesEntry entry = describe(number, found.image, options, written);
         entry.codes = output.takeCodes();
         addCodes(allCodes, entry.codes);
         summary.add(entry);
@@ -153,7 +148,7 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
         if (number == options.count || InterruptRequested())
             break;
         output.notice(QStringLiteral("Odpojte modul č. %1 ...\n").arg(number));
-        if (!waitForRemoval(options))
+        if (!co_await waitForRemoval(context, options))
             break;
     }
     addCodes(allCodes, output.takeCodes());
@@ -167,7 +162,7 @@ int RunSeries(const Project &project, const SeriesOptions &options, const Series
         AddSeriesSummaryJson(object, summary);
         output.json(object);
     }
-    return status;
+    co_return status;
 }
 
 void AddSeriesEntryJson(QJsonObject &object, const SeriesEntry &entry)

@@ -9,11 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 namespace Vorlix {
 
 class Project;
+struct ModuleContext;
 
 struct SeriesOptions
 {
@@ -43,9 +46,12 @@ struct SeriesOutput
     std::function<void(const QString &text)> warn;
 };
 
-// Runs the series until the count is reached or Ctrl+C; the exit status: 0 when every module
-// passed, 1 otherwise, 2 when the record cannot be written.
-int RunSeries(const Project &project, const SeriesOptions &options, const SeriesOutput &output);
+// Runs the series on the context's port until the count is reached or Ctrl+C; the exit status:
+// 0 when every module passed, 1 otherwise, 2 when the record cannot be written. From a module's
+// check to its record line nothing stops: Ctrl+C is looked at between modules, and the caller
+// does not turn it into a stop of the context's transfers. The context must outlive the series.
+QCoro::Task<int> RunSeries(Project project, const ModuleContext &context, SeriesOptions options,
+                           SeriesOutput output);
 
 // The JSON fields of a module: number, time, port, firmware, type, range, outputs, adcBits
 // (from the identity), result, text, limitsSnapped, backup.

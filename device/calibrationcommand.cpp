@@ -3,9 +3,10 @@
 #include "device/commandscope.h"
 #include "device/flowsupport.h"
 #include "device/measurement.h"
-#include "device/modulehost.h"
+#include "device/modulecontext.h"
 #include "device/transactions.h"
 #include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/project.h"
 #include "model/userinterface.h"
 
@@ -27,52 +28,61 @@ void ApplyCalibration(Project &project, const CalibrationValues &values)
     });
 }
 
-CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values)
+QCoro::Task<CalibrationWrite> writeCalibration(Project project, CalibrationValues values,
+                                               const ModuleContext &context)
 {
-    return guarded(
-        QStringLiteral("frmCalibration.cmdDownload_Click"), CalibrationWriteOutcome::NotWritten,
-        [&](Steps &at) {
+    co_return co_await guardedTask(
+        QStringLiteral("frmCalibration.cmdDownload_Click"),
+        CalibrationWrite{CalibrationWriteOutcome::Failed, false},
+        [&](Steps &at) -> QCoro::Task<CalibrationWrite> {
+            IMessageLog &log = context.messages();
+            CalibrationWrite result{CalibrationWriteOutcome::NotWritten, false};
             at(10);
-            if (ModuleCommandScope::busy(host.Measurement()))
-                return CalibrationWriteOutcome::Ignored;
-            if (Ui().MsgBox(QStringLiteral("Zapsat kalibrační data do modulu?"),
-                            MsgButtons::OkCancel, MsgIcon::Question, AppTitle) != MsgAnswer::Ok)
-                return CalibrationWriteOutcome::Cancelled;
+            if (ModuleCommandScope::busy(context))
+                co_return CalibrationWrite{CalibrationWriteOutcome::Ignored, false};
+            if (co_await askUser(
+                    context.user(), QStringLiteral("Zapsat kalibrační data do modulu?"),
+                    MsgButtons::OkCancel, MsgIcon::Question, AppTitle) != MsgAnswer::Ok)
+                co_return CalibrationWrite{CalibrationWriteOutcome::Declined, false};
             at(20);
-            const ModuleCommandScope command(
-                host.Measurement(), QStringLiteral("Zápis kalibračních dat do modulu spínače:"));
-            int step = Log().addLine(FlowText::CheckingModule, StepIndent);
-            auto outcome = CalibrationWriteOutcome::NotWritten;
+            ModuleCommandScope command(context);
+            co_await command.stepAside();
+            command.logHeading(QStringLiteral("Zápis kalibračních dat do modulu spínače:"));
+            int step = log.addLine(FlowText::CheckingModule, StepIndent);
             at(30);
-            const FirmwareCheck firmware = checkFirmware();
+            const FirmwareCheck firmware = co_await checkFirmware(context);
             if (firmware != FirmwareCheck::Supported) {
-                Log().appendTo(step, FlowText::Failed);
+                log.appendTo(step, FlowText::Failed);
                 if (firmware == FirmwareCheck::NoModuleImage)
-                    outcome = CalibrationWriteOutcome::NotVerified;
+                    result.outcome = CalibrationWriteOutcome::NotVerified;
+                else if (firmware == FirmwareCheck::Cancelled)
+                    result.outcome = CalibrationWriteOutcome::Cancelled;
             } else {
-                Log().appendTo(step, FlowText::Done);
+                log.appendTo(step, FlowText::Done);
                 at(40);
-                host.setProjectCalibration(values);
-                host.setProjectModified();
-                const Project project = host.project();
-                step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "));
+                ApplyCalibration(project, values);
+                result.applied = true;
+                step = log.addLine(QStringLiteral("Zapisuji kalibrační data ... "));
                 at(50);
-                const TransferResult written = sendCalibration(project);
-                if (written) {
-                    Log().appendTo(step, FlowText::Done);
-                    outcome = CalibrationWriteOutcome::Written;
+                const SendOutcome written = co_await sendCalibration(project, context);
+                if (written == SendOutcome::Acknowledged) {
+                    log.appendTo(step, FlowText::Done);
+                    result.outcome = CalibrationWriteOutcome::Written;
                 } else {
-                    Log().appendTo(step, FlowText::Failed);
-                    if (written.lineFailed)
-                        outcome = CalibrationWriteOutcome::LineFailed;
+                    log.appendTo(step, FlowText::Failed);
+                    if (written == SendOutcome::LineFailed)
+                        result.outcome = CalibrationWriteOutcome::LineFailed;
                     // Values a byte cannot hold never reach the port.
-                    Ui().MsgBox(written.refused() ? FlowText::E060 : FlowText::E031, MsgButtons::Ok,
-                                MsgIcon::Error, AppTitle);
+                    co_await askUser(context.user(),
+                                     written == SendOutcome::Refused ? FlowText::E060
+                                                                     : FlowText::E031,
+                                     MsgButtons::Ok, MsgIcon::Error, AppTitle);
                 }
             }
             at(60);
-            return outcome;
-        });
+            co_return result;
+        },
+        GuardLevel::Outermost);
 }
 
 } // namespace Vorlix

@@ -6,10 +6,12 @@
 
 #include <QtGlobal>
 
+#include <QCoro/QCoroTask>
+
 namespace Vorlix {
 
 class Project;
-class IModuleHost;
+struct ModuleContext;
 
 // The four values the calibration dialog edits. Within what the module takes: period 4 to 1023,
 // zero and gain -100 to 100, hysteresis 0 to 3 (the dialog's fields keep them there).
@@ -29,17 +31,29 @@ void ApplyCalibration(Project &project, const CalibrationValues &values);
 
 enum class CalibrationWriteOutcome {
     Ignored,     // another module command is running
-    Cancelled,   // the question was not answered with OK: nothing done
+    Declined,    // the question was not answered with OK: nothing done
     NotVerified, // the module could not be read (E034, E035 or a port message; project unchanged)
     NotWritten,  // unsupported firmware (project unchanged), or the write failed (E031 shown;
                  // the project already holds the values)
     LineFailed,  // the line failed while writing (its port message and E031 shown; the project
                  // already holds the values)
-    Written      // the dialog closes
+    Written,     // the dialog closes
+    Cancelled,   // the user stopped the firmware check (project unchanged)
+    Failed       // an unexpected failure (its report shown)
+};
+
+struct CalibrationWrite
+{
+    CalibrationWriteOutcome outcome = CalibrationWriteOutcome::Failed;
+    // The firmware check passed: the values go into the current project, which is then modified
+    // (also when the write itself failed).
+    bool applied = false;
 };
 
 // Asks "Zapsat kalibrační data do modulu?", steps aside for live measurement, checks the
-// module's firmware, applies the values to the current project and writes its calibration image.
-CalibrationWriteOutcome writeCalibration(IModuleHost &host, const CalibrationValues &values);
+// module's firmware, applies the values to (a copy of) the project and writes its calibration
+// image.
+QCoro::Task<CalibrationWrite> writeCalibration(Project project, CalibrationValues values,
+                                               const ModuleContext &context);
 
 } // namespace Vorlix

@@ -7,26 +7,21 @@
 
 namespace Vorlix {
 
-ModuleCommandScope::ModuleCommandScope(LiveMeasurement &measurement)
-    : m_aside(measurement)
+ModuleCommandScope::ModuleCommandScope(const ModuleContext &context)
+    : m_context(context)
+    , m_aside(context.measurement)
     , m_exceptions(std::uncaught_exceptions())
 {}
-
-ModuleCommandScope::ModuleCommandScope(LiveMeasurement &measurement, const QString &heading)
-    : ModuleCommandScope(measurement)
-{
-    logHeading(heading);
-}
 
 ModuleCommandScope::~ModuleCommandScope()
 {
     if (m_headingLogged && std::uncaught_exceptions() == m_exceptions)
-        Log().addLine(QString(), HeadingIndent);
+        m_context.messages().addLine(QString(), HeadingIndent);
 }
 
 void ModuleCommandScope::logHeading(const QString &heading)
 {
-    Log().addLine(heading, HeadingIndent);
+    m_context.messages().addLine(heading, HeadingIndent);
     m_headingLogged = true;
 }
 

@@ -5,24 +5,27 @@
 // an empty line.
 
 #include "device/measurement.h"
+#include "device/modulecontext.h"
 
 #include <QString>
 
-#include <optional>
+#include <QCoro/QCoroTask>
 
 namespace Vorlix {
 
 class ModuleCommandScope
 {
 public:
-    // Another module command is running (a nested event loop started this one): the command
-    // returns its "ignored" result without touching anything.
-    static bool busy(const LiveMeasurement &measurement) { return measurement.commandRunning(); }
+    // Another module command is running on the context's port: the command returns its
+    // "ignored" result without touching anything.
+    static bool busy(const ModuleContext &context)
+    {
+        return context.measurement && context.measurement->commandRunning();
+    }
 
-    // Steps aside for live measurement until the scope ends.
-    explicit ModuleCommandScope(LiveMeasurement &measurement);
-    // The same, then logs the heading.
-    ModuleCommandScope(LiveMeasurement &measurement, const QString &heading);
+    // Switches live measurement off until the scope ends; stepAside() then waits for a
+    // measurement exchange still on the line.
+    explicit ModuleCommandScope(const ModuleContext &context);
     // Logs the closing empty line when a heading was logged, then lets measurement run again. A
     // failure travelling through leaves the log as it stands.
     ~ModuleCommandScope();
@@ -30,12 +33,14 @@ public:
     ModuleCommandScope(const ModuleCommandScope &) = delete;
     ModuleCommandScope &operator=(const ModuleCommandScope &) = delete;
 
-    // Logs the heading of a command that had to check something first.
+    QCoro::Task<void> stepAside() { return m_aside.settle(); }
+    // Logs the heading of the command.
     void logHeading(const QString &heading);
     // Measurement stays off when the command ends.
     void keepMeasurementOff() { m_aside.keepOff(); }
 
 private:
+    const ModuleContext &m_context;
     MeasurementStepAside m_aside;
     bool m_headingLogged = false;
     int m_exceptions;

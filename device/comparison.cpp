@@ -5,46 +5,67 @@
 #include "device/comparisonreport.h"
 #include "device/flowsupport.h"
 #include "device/measurement.h"
-#include "device/modulehost.h"
+#include "device/modulecontext.h"
 #include "device/transactions.h"
 #include "device/transfermonitor.h"
 #include "model/clock.h"
 #include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/project.h"
 
 namespace Vorlix {
 
-Comparison compareWithModule(IModuleHost &host)
+namespace {
+
+QCoro::Task<Comparison> compare(Project project, QString projectFile, ComparisonReport &report,
+                                const ModuleContext &context, TransferActivity activity,
+                                GuardLevel level)
 {
-    if (ModuleCommandScope::busy(host.Measurement()))
-        return Comparison::NotCompared;
-    const TransferMonitor::ReadPurpose comparing(TransferActivity::Compare);
-    return compareWithinCommand(host);
+    co_return co_await guardedTask(
+        QStringLiteral("frmMain.Compare"), Comparison::Failed,
+        [&](Steps &at) -> QCoro::Task<Comparison> {
+            at(10);
+            ModuleCommandScope command(context);
+            co_await command.stepAside();
+            at(20);
+            report.LogClear();
+            Comparison answer = Comparison::NotCompared;
+            at(30);
+            const ImageReply reply = co_await readCheckedImage(context, activity);
+            if (reply.read()) {
+                at(50);
+                Project module;
+                decodeModuleImage(reply.image, module);
+                at(60);
+                const bool agree =
+                    WriteComparison(report, project, projectFile, module, CurrentDateTime());
+                answer = agree ? Comparison::Agree : Comparison::Differ;
+            } else if (reply.status == ReadStatus::Cancelled) {
+                answer = Comparison::Cancelled;
+            }
+            at(70);
+            report.RefreshLogText();
+            co_return answer;
+        },
+        level);
 }
 
-Comparison compareWithinCommand(IModuleHost &host)
+} // namespace
+
+QCoro::Task<Comparison> compareWithModule(Project project, QString projectFile,
+                                          ComparisonReport &report, const ModuleContext &context)
 {
-    return guarded(QStringLiteral("frmMain.Compare"), Comparison::NotCompared, [&](Steps &at) {
-        at(10);
-        const ModuleCommandScope command(host.Measurement());
-        ComparisonReport &report = host.CompareReport();
-        at(20);
-        report.LogClear();
-        Comparison answer = Comparison::NotCompared;
-        at(30);
-        if (const std::optional<QByteArray> image = readCheckedImage()) {
-            at(50);
-            Project module;
-            decodeModuleImage(*image, module);
-            at(60);
-            const bool agree = WriteComparison(report, host.project(), host.projectFileName(),
-                                               module, CurrentDateTime());
-            answer = agree ? Comparison::Agree : Comparison::Differ;
-        }
-        at(70);
-        report.RefreshLogText();
-        return answer;
-    });
+    if (ModuleCommandScope::busy(context))
+        co_return Comparison::NotCompared;
+    co_return co_await compare(std::move(project), std::move(projectFile), report, context,
+                               TransferActivity::Compare, GuardLevel::Outermost);
+}
+
+QCoro::Task<Comparison> compareWithinCommand(Project project, QString projectFile,
+                                             ComparisonReport &report, const ModuleContext &context)
+{
+    co_return co_await compare(std::move(project), std::move(projectFile), report, context,
+                               TransferActivity::Verify, GuardLevel::Inner);
 }
 
 } // namespace Vorlix

@@ -4,12 +4,15 @@
 #include "device/commandscope.h"
 #include "device/flowsupport.h"
 #include "device/measurement.h"
-#include "device/modulehost.h"
+#include "device/modulecontext.h"
 #include "device/transactions.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/project.h"
 #include "model/userinterface.h"
+
+#include <QString>
 
 #include <optional>
 
@@ -44,109 +47,123 @@ QString unitOf(const Project &record)
 namespace {
 
 // The check itself; ProjIsDeviceCompatible sets the log indent back to 5 on every way out.
-Compatibility checkAgainstModule(const Project &project, Project *moduleContents, Steps &at)
+QCoro::Task<Compatibility> checkAgainstModule(const Project &project, const ModuleContext &context,
+                                              Project *moduleContents, Steps &at)
 {
+    IMessageLog &log = context.messages();
     at(10);
-    const std::optional<QByteArray> image = readCheckedImage();
-    if (!image)
-        return Compatibility::NotVerified;
+    const ImageReply reply = co_await readCheckedImage(context);
+    if (reply.status == ReadStatus::Cancelled)
+        co_return Compatibility::Cancelled;
+    if (!reply.read())
+        co_return Compatibility::NotVerified;
     at(30);
     Project module;
-    decodeIdentity(*image, module);
+    decodeIdentity(reply.image, module);
     if (moduleContents)
-        decodeModuleImage(*image, *moduleContents);
-    Log().setIndent(FindingIndent);
+        decodeModuleImage(reply.image, *moduleContents);
+    log.setIndent(FindingIndent);
     at(40);
     if (!isFirmwareSupported(module.version(), module.subversion())) {
-        Log().addLine(FlowText::E013);
-        return Compatibility::Incompatible;
+        log.addLine(FlowText::E013);
+        co_return Compatibility::Incompatible;
     }
     if (module.adConvBits() != project.adConvBits()) {
-        Log().addLine(QStringLiteral(
+        log.addLine(QStringLiteral(
             "E014: Připojeno nekompatibilní zařízení (odlišné rozlišení AD převodníku)!"));
-        return Compatibility::Incompatible;
+        co_return Compatibility::Incompatible;
     }
     at(50);
     if (module.outputs() < project.outputs()) {
-        Log().addLine(QStringLiteral(
+        log.addLine(QStringLiteral(
             "W015: Připojené zařízení má nižší počet výstupů, konfigurace spínače bude upravena!"));
     } else if (module.outputs() > project.outputs()) {
-        Log().addLine(QStringLiteral("W016: Připojeno zařízení, má vyšší počet výstupů!"));
+        log.addLine(QStringLiteral("W016: Připojeno zařízení, má vyšší počet výstupů!"));
     }
     at(60);
     if (module.rangeMin() != project.rangeMin() || module.rangeMax() != project.rangeMax() ||
         unitOf(module) != unitOf(project)) {
-        Log().addLine(QStringLiteral("E017: Připojeno nekompatibilní zařízení, odlišný rozsah!"));
-        return Compatibility::Incompatible;
+        log.addLine(QStringLiteral("E017: Připojeno nekompatibilní zařízení, odlišný rozsah!"));
+        co_return Compatibility::Incompatible;
     }
     at(70);
     if (!HasSwitchingTable(project) || !tableIsConsistent(project)) {
-        Log().addLine(QStringLiteral("E018: Nekonzistence v konfiguraci spínače!"));
-        return Compatibility::Inconsistent;
+        log.addLine(QStringLiteral("E018: Nekonzistence v konfiguraci spínače!"));
+        co_return Compatibility::Inconsistent;
     }
-    return Compatibility::Compatible;
+    co_return Compatibility::Compatible;
 }
 
 } // namespace
 
-Compatibility checkCompatibility(const Project &project, Project *moduleContents)
+QCoro::Task<Compatibility> checkCompatibility(Project project, const ModuleContext &context,
+                                              Project *moduleContents)
 {
-    return guarded(QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
-                   [&](Steps &at) {
-                       const Compatibility result = checkAgainstModule(project, moduleContents, at);
-                       at(80);
-                       Log().setIndent(StepIndent);
-                       return result;
-                   });
+    co_return co_await guardedTask(
+        QStringLiteral("frmMain.ProjIsDeviceCompatible"), Compatibility::NotVerified,
+        [&](Steps &at) -> QCoro::Task<Compatibility> {
+            const Compatibility result =
+                co_await checkAgainstModule(project, context, moduleContents, at);
+            at(80);
+            context.messages().setIndent(StepIndent);
+            co_return result;
+        });
 }
 
-std::optional<Compatibility> verifyProject(IModuleHost &host)
+QCoro::Task<VerifyResult> verifyProject(Project project, const ModuleContext &context)
 {
-    using Answer = std::optional<Compatibility>;
-    return guarded(QStringLiteral("frmMain.Verify"), Answer(), [&](Steps &at) -> Answer {
-        at(10);
-        if (ModuleCommandScope::busy(host.Measurement()))
-            return std::nullopt;
-        ModuleCommandScope command(host.Measurement());
-        at(20);
-        const Project project = host.project();
-        if (!HasSwitchingTable(project)) {
-            ShowError(FlowText::E030);
-            command.keepMeasurementOff();
-            return std::nullopt;
-        }
-        at(30);
-        command.logHeading(QStringLiteral("Ověření kompatibility projektu:"));
-        const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
-        at(40);
-        Project module;
-        const Compatibility result = checkCompatibility(project, &module);
-        if (result != Compatibility::NotVerified)
-            host.moduleAnswered(module);
-        at(50);
-        Log().appendTo(step,
-                       result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);
-        switch (result) {
-        case Compatibility::Compatible:
-            Log().addLine(QStringLiteral("Projekt lze zapsat do připojeného modulu."));
-            break;
-        case Compatibility::Incompatible: {
-            const QString e023 =
-                QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
-            ShowError(e023);
-            Log().addLine(e023);
-            break;
-        }
-        case Compatibility::NotVerified:
-            Log().addLine(QStringLiteral("E024: Chyba komunikace, ověření nelze provést."));
-            break;
-        case Compatibility::Inconsistent:
-            Log().addLine(FlowText::E060, StepIndent);
-            break;
-        }
-        at(60);
-        return result;
-    });
+    co_return co_await guardedTask(
+        QStringLiteral("frmMain.Verify"), VerifyResult{VerifyOutcome::Failed, std::nullopt},
+        [&](Steps &at) -> QCoro::Task<VerifyResult> {
+            IMessageLog &log = context.messages();
+            at(10);
+            if (ModuleCommandScope::busy(context))
+                co_return VerifyResult{VerifyOutcome::Ignored, std::nullopt};
+            ModuleCommandScope command(context);
+            co_await command.stepAside();
+            at(20);
+            if (!HasSwitchingTable(project)) {
+                co_await showError(context, FlowText::E030);
+                command.keepMeasurementOff();
+                co_return VerifyResult{VerifyOutcome::NoProject, std::nullopt};
+            }
+            at(30);
+            command.logHeading(QStringLiteral("Ověření kompatibility projektu:"));
+            const int step = log.addLine(FlowText::CheckingModule, StepIndent);
+            at(40);
+            Project module;
+            const Compatibility result = co_await checkCompatibility(project, context, &module);
+            // The module answered with its image unless the read failed or was stopped.
+            std::optional<Project> answered;
+            if (result != Compatibility::NotVerified && result != Compatibility::Cancelled)
+                answered = module;
+            at(50);
+            log.appendTo(step,
+                         result == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);
+            switch (result) {
+            case Compatibility::Compatible:
+                log.addLine(QStringLiteral("Projekt lze zapsat do připojeného modulu."));
+                co_return VerifyResult{VerifyOutcome::Compatible, answered};
+            case Compatibility::Incompatible: {
+                const QString e023 =
+                    QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
+                co_await showError(context, e023);
+                log.addLine(e023);
+                co_return VerifyResult{VerifyOutcome::Incompatible, answered};
+            }
+            case Compatibility::NotVerified:
+                log.addLine(QStringLiteral("E024: Chyba komunikace, ověření nelze provést."));
+                co_return VerifyResult{VerifyOutcome::NotVerified, std::nullopt};
+            case Compatibility::Inconsistent:
+                log.addLine(FlowText::E060, StepIndent);
+                co_return VerifyResult{VerifyOutcome::Inconsistent, answered};
+            case Compatibility::Cancelled:
+                break;
+            }
+            at(60);
+            co_return VerifyResult{VerifyOutcome::Cancelled, std::nullopt};
+        },
+        GuardLevel::Outermost);
 }
 
 } // namespace Vorlix

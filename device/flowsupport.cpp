@@ -1,13 +1,14 @@
 #include "device/flowsupport.h"
 
+#include "device/modulecontext.h"
 #include "model/project.h"
 #include "model/userinterface.h"
 
 namespace Vorlix {
 
-void ShowError(const QString &text)
+QCoro::Task<void> showError(const ModuleContext &context, QString text)
 {
-    Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error);
+    co_await askUser(context.user(), text, MsgButtons::Ok, MsgIcon::Error);
 }
 
 bool HasSwitchingTable(const Project &project)

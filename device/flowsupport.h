@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 namespace Vorlix {
 
 namespace FlowText {
@@ -25,8 +27,10 @@ constexpr int HeadingIndent = 0;
 constexpr int StepIndent = 5;
 constexpr int FindingIndent = 10;
 
-// An error box: error icon, OK, the application title.
-void ShowError(const QString &text);
+struct ModuleContext;
+
+// An error box: error icon, OK, the application title; the command waits for it.
+QCoro::Task<void> showError(const ModuleContext &context, QString text);
 
 class Project;
 // The project has a switching table with at least one column (a Write or Verify needs one).

@@ -1,5 +1,6 @@
 #include "device/linkerror.h"
 
+#include "device/modulecontext.h"
 #include "device/portdiagnosis.h"
 #include "model/userinterface.h"
 
@@ -40,6 +41,7 @@ PortMessage messageOf(const LinkError &error)
                 true};
     case LinkErrorKind::Close:
         return {QStringLiteral("E046: Nelze zrušit handle na komunikační port! Chyba: "), false};
+    case LinkErrorKind::Cancelled:
     case LinkErrorKind::Failed:
         break;
     }
@@ -59,20 +61,21 @@ QString linkErrorTitle(const LinkError &error)
     return messageOf(error).vorlixTitle ? AppTitle : QString();
 }
 
-void showLinkError(const LinkError &error)
+QCoro::Task<void> showLinkError(const ModuleContext &context, LinkError error)
 {
     const QString text = linkErrorText(error);
     if (text.isEmpty())
-        return;
+        co_return;
     // A port that cannot be opened also says why, under the message and in the log.
     const QString hint = portOpenHintFor(error);
     if (hint.isEmpty()) {
-        Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error, linkErrorTitle(error));
-        return;
+        co_await askUser(context.user(), text, MsgButtons::Ok, MsgIcon::Error,
+                         linkErrorTitle(error));
+        co_return;
     }
-    Log().addLine(hint);
-    Ui().MsgBox(text + QStringLiteral("\n\n") + hint, MsgButtons::Ok, MsgIcon::Error,
-                linkErrorTitle(error));
+    context.messages().addLine(hint);
+    co_await askUser(context.user(), text + QStringLiteral("\n\n") + hint, MsgButtons::Ok,
+                     MsgIcon::Error, linkErrorTitle(error));
 }
 
 } // namespace Vorlix

@@ -5,12 +5,15 @@
 #include "device/linkerror.h"
 #include "device/transactions.h"
 #include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/project.h"
 #include "model/userinterface.h"
 
-#include <QCoreApplication>
-#include <QScopedValueRollback>
-#include <QThread>
+#include "device/modulecontext.h"
+
+#include <QScopeGuard>
+
+#include <QCoro/QCoroSignal>
 
 namespace Vorlix {
 
@@ -19,13 +22,54 @@ LiveMeasurement::LiveMeasurement(ProjectSource project, QObject *parent)
     , m_project(std::move(project))
 {
     m_timer.setInterval(TickMs);
-    connect(&m_timer, &QTimer::timeout, this, &LiveMeasurement::tick);
+    connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 LiveMeasurement::~LiveMeasurement()
 {
     m_timer.stop();
     m_link.reset(); // closes the port
+}
+
+void LiveMeasurement::switchOff()
+{
+    m_timer.stop();
+    m_on = false;
+    releaseLink();
+    Q_EMIT runningChanged(false);
+}
+
+void LiveMeasurement::releaseLink()
+{
+    if (m_exchangeBusy || !m_link)
+        return;
+    // Closing shows its message (E046) without holding up the caller.
+    [](std::unique_ptr<ModuleLink> link) -> QCoro::Task<void> {
+        co_await link->close();
+    }(std::move(m_link));
+}
+
+QCoro::Task<void> LiveMeasurement::switchOn()
+{
+    // A command holds the port: measurement comes back when the command ends.
+    if (commandRunning() || m_link)
+        co_return;
+    static const ModuleContext standalone;
+    const ModuleContext &context = m_contextSource ? m_contextSource() : standalone;
+    m_context = &context;
+    auto link = co_await ModuleLink::open(context, context.portName, [&context](LinkError error) {
+        return showLinkError(context, error);
+    });
+    if (!link)
+        co_return; // the port message has been shown
+    if (commandRunning() || m_on) {
+        co_await (*link)->close();
+        co_return;
+    }
+    m_link = std::move(*link);
+    m_on = true;
+    m_timer.start();
+    Q_EMIT runningChanged(true);
 }
 
 void LiveMeasurement::toggle()
@@ -39,29 +83,6 @@ void LiveMeasurement::toggle()
     });
 }
 
-void LiveMeasurement::switchOff()
-{
-    if (std::unique_ptr<ModuleLink> link = std::move(m_link))
-        link->close();
-    m_timer.stop();
-    m_on = false;
-    Q_EMIT runningChanged(false);
-}
-
-void LiveMeasurement::switchOn()
-{
-    // A command holds the port: measurement comes back when the command ends.
-    if (commandRunning())
-        return;
-    auto link = ModuleLink::open(currentPortName(), showLinkError);
-    if (!link)
-        return; // the port message has been shown
-    m_link = std::move(*link);
-    m_on = true;
-    m_timer.start();
-    Q_EMIT runningChanged(true);
-}
-
 void LiveMeasurement::setRunning(bool wanted)
 {
     guardedVoid(QStringLiteral("frmMain.SetMeasureState"), [&](Steps &at) {
@@ -71,43 +92,59 @@ void LiveMeasurement::setRunning(bool wanted)
     });
 }
 
-void LiveMeasurement::tick()
+QCoro::Task<void> LiveMeasurement::tick()
 {
-    guardedEvent(QStringLiteral("frmMain.Timer_Timer"), [&](Steps &at) {
-        at(10);
-        if (m_exchangeBusy)
-            return; // the previous tick is still running (its message box may be open)
-        // Cleared on every way out: a failure inside the tick must not leave every later command
-        // waiting for it.
-        const QScopedValueRollback<bool> busy(m_exchangeBusy, true);
-        if (!m_link)
-            return;
-        at(20);
-        const MeasurementReply measured = measure(*m_link);
-        switch (measured.result) {
-        case MeasurementResult::CommandFailed:
-            at(30);
-            setRunning(false);
-            return;
-        case MeasurementResult::Missed:
-            // Also a read that failed: the module may come back, and E033 ends it otherwise.
-            ++m_missed;
-            Q_EMIT missed();
-            break;
-        case MeasurementResult::Complete:
-            at(40);
-            takeReply(measured.reply);
-            break;
-        }
-        at(50);
-        if (m_missed >= MaxMissedReplies) {
-            Ui().MsgBox(QStringLiteral("E033: Měření bylo přerušeno, zařízení neodpovídá!"),
-                        MsgButtons::Ok, MsgIcon::Error);
-            at(60);
-            setRunning(false);
-            m_missed = 0;
-        }
-    });
+    if (m_exchangeBusy)
+        co_return; // the previous tick is still running (its message box may be open)
+    co_await guardedTask(
+        QStringLiteral("frmMain.Timer_Timer"), true,
+        [this](Steps &at) -> QCoro::Task<bool> {
+            at(10);
+            if (!m_link)
+                co_return true;
+            // Cleared on every way out: a failure inside the tick must not leave every later
+            // command waiting for it.
+            m_exchangeBusy = true;
+            const auto done = qScopeGuard([this] {
+                m_exchangeBusy = false;
+                if (!m_on)
+                    releaseLink();
+                Q_EMIT exchangeIdle();
+            });
+            at(20);
+            const MeasurementReply measured = co_await measure(*m_link);
+            if (!m_on)
+                co_return true; // switched off meanwhile: the reply no longer counts
+            switch (measured.result) {
+            case MeasurementResult::CommandFailed:
+                at(30);
+                setRunning(false);
+                co_return true;
+            case MeasurementResult::Missed:
+                // Also a read that failed: the module may come back, and E033 ends it otherwise.
+                ++m_missed;
+                Q_EMIT missed();
+                break;
+            case MeasurementResult::Complete:
+                at(40);
+                takeReply(measured.reply);
+                break;
+            }
+            at(50);
+            if (m_missed >= MaxMissedReplies) {
+                static const ModuleContext standalone;
+                const ModuleContext &context = m_context ? *m_context : standalone;
+                co_await askUser(
+                    context.user(),
+                    QStringLiteral("E033: Měření bylo přerušeno, zařízení neodpovídá!"),
+                    MsgButtons::Ok, MsgIcon::Error);
+                at(60);
+                setRunning(false);
+                m_missed = 0;
+            }
+            co_return true;
+        },
+        GuardLevel::Outermost);
 }
 
 void LiveMeasurement::takeReply(const QByteArray &reply)
@@ -128,13 +165,10 @@ void LiveMeasurement::takeReply(const QByteArray &reply)
     Q_EMIT valueMeasured(volts, counts);
 }
 
-void LiveMeasurement::WaitWhileExchangeBusy()
+QCoro::Task<void> LiveMeasurement::waitWhileExchangeBusy()
 {
-    while (m_exchangeBusy) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (m_exchangeBusy)
-            QThread::msleep(5);
-    }
+    while (m_exchangeBusy)
+        co_await qCoro(this, &LiveMeasurement::exchangeIdle);
 }
 
 void LiveMeasurement::enterCommand()
@@ -149,28 +183,37 @@ void LiveMeasurement::leaveCommand()
         Q_EMIT commandRunningChanged(false);
 }
 
-MeasurementStepAside::MeasurementStepAside(LiveMeasurement &measurement)
+MeasurementStepAside::MeasurementStepAside(LiveMeasurement *measurement)
     : m_measurement(measurement)
-    , m_wasMeasuring(measurement.timer().isActive())
+    , m_wasMeasuring(measurement && measurement->timer().isActive())
 {
-    m_measurement.enterCommand();
+    if (!m_measurement)
+        return;
+    m_measurement->enterCommand();
     try {
         if (m_wasMeasuring)
-            m_measurement.setRunning(false);
-        m_measurement.WaitWhileExchangeBusy();
+            m_measurement->setRunning(false);
     } catch (...) {
-        m_measurement.leaveCommand();
+        m_measurement->leaveCommand();
         throw;
     }
 }
 
+QCoro::Task<void> MeasurementStepAside::settle()
+{
+    if (m_measurement)
+        co_await m_measurement->waitWhileExchangeBusy();
+}
+
 MeasurementStepAside::~MeasurementStepAside()
 {
-    m_measurement.leaveCommand();
+    if (!m_measurement)
+        return;
+    m_measurement->leaveCommand();
     if (!m_wasMeasuring)
         return;
     try {
-        m_measurement.setRunning(true);
+        m_measurement->setRunning(true);
     } catch (...) {
         // Reported by setRunning's own guard; a destructor must not pass it on.
     }

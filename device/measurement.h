@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,7 @@ namespace Vorlix {
 
 class Project;
 class ModuleLink;
+struct ModuleContext;
 
 class LiveMeasurement : public QObject
 {
@@ -40,6 +43,12 @@ public:
     explicit LiveMeasurement(ProjectSource project = {}, QObject *parent = nullptr);
     ~LiveMeasurement() override;
 
+    // The port measurement opens and where its messages go, asked for each time measurement is
+    // switched on (none: the system's port COM1 and the console). The context it gives must
+    // stay while measurement is on.
+    using ContextSource = std::function<const ModuleContext &()>;
+    void setContextSource(ContextSource source) { m_contextSource = std::move(source); }
+
     bool isOn() const { return m_on; }
     // The link held open while measuring.
     bool isLinkOpen() const { return m_link != nullptr; }
@@ -58,16 +67,16 @@ public:
     // under a running command.
     bool commandRunning() const { return m_commands > 0; }
 
-    // The measurement button: switches measurement on (opens the port of the program settings)
-    // or off.
+    // The measurement button: switches measurement on (opens the port of the context) or off.
     void toggle();
     // Switches measurement on or off unless it already is.
     void setRunning(bool wanted);
-    // One tick; the timer calls it, tests may too.
-    void tick();
+    // One tick; the timer calls it, tests may too. It ends when the module has answered or the
+    // reads have timed out (a running tick makes a new one do nothing).
+    QCoro::Task<void> tick();
 
-    // Processes pending events while exchange busy is true (lets a running tick finish).
-    void WaitWhileExchangeBusy();
+    // Waits while exchange busy is true (lets a running tick finish).
+    QCoro::Task<void> waitWhileExchangeBusy();
 
 Q_SIGNALS:
     void runningChanged(bool on);
@@ -79,17 +88,24 @@ Q_SIGNALS:
     // A reply arrived (valid or not): the animation moved on to frame index.
     void frameChanged(int index);
     void commandRunningChanged(bool running);
+    // A tick's exchange has ended.
+    void exchangeIdle();
 
 private:
     friend class MeasurementStepAside;
 
     void switchOff();
-    void switchOn();
+    QCoro::Task<void> switchOn();
+    // Closes the held link, unless a tick still uses it (the tick closes it then).
+    void releaseLink();
     void takeReply(const QByteArray &reply);
     void enterCommand();
     void leaveCommand();
 
     ProjectSource m_project;
+    ContextSource m_contextSource;
+    // The context measurement was switched on with.
+    const ModuleContext *m_context = nullptr;
     QTimer m_timer;
     bool m_on = false;
     std::unique_ptr<ModuleLink> m_link;
@@ -100,23 +116,25 @@ private:
 };
 
 // Steps 1, 2 and 4 of the rule every module command follows, for the lifetime of the object:
-// switches measurement off (noting whether it ran) and waits while exchange busy; the destructor
-// switches it on again if it ran. Nested use (a comparison inside a write) is harmless: the inner
-// one finds measurement off and leaves it so.
+// switches measurement off (noting whether it ran); settle() waits while exchange busy; the
+// destructor switches it on again if it ran. Nested use (a comparison inside a write) is
+// harmless: the inner one finds measurement off and leaves it so. Without a measurement
+// (nullptr) it does nothing.
 class MeasurementStepAside
 {
 public:
-    explicit MeasurementStepAside(LiveMeasurement &measurement);
+    explicit MeasurementStepAside(LiveMeasurement *measurement);
     ~MeasurementStepAside();
     MeasurementStepAside(const MeasurementStepAside &) = delete;
     MeasurementStepAside &operator=(const MeasurementStepAside &) = delete;
 
+    QCoro::Task<void> settle();
     bool wasMeasuring() const { return m_wasMeasuring; }
     // Measurement stays off when the command ends (Verify refusing a project without a table).
     void keepOff() { m_wasMeasuring = false; }
 
 private:
-    LiveMeasurement &m_measurement;
+    LiveMeasurement *m_measurement;
     bool m_wasMeasuring;
 };
 

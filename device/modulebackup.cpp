@@ -3,7 +3,6 @@
 #include "device/flowsupport.h"
 #include "model/clock.h"
 #include "model/failure.h"
-#include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
 #include "model/userinterface.h"
@@ -72,7 +71,7 @@ int PruneBackups(const QString &folder, int keep)
     return removed;
 }
 
-QString BackupModuleContents(Project &module, const QString &folder)
+QString BackupModuleContents(Project &module, const QString &folder, int keep, IMessageLog &log)
 {
     const QDateTime now = CurrentDateTime();
     const QString stem =
@@ -95,11 +94,11 @@ QString BackupModuleContents(Project &module, const QString &folder)
     }
     const QString shown = QDir::toNativeSeparators(
         file.isEmpty() ? dir.filePath(stem + QStringLiteral(".prj")) : file);
-    Log().addLine(saved ? QStringLiteral("Původní obsah modulu uložen do souboru ") + shown
-                        : QStringLiteral("Původní obsah modulu nelze uložit do souboru ") + shown,
-                  FindingIndent);
+    log.addLine(saved ? QStringLiteral("Původní obsah modulu uložen do souboru ") + shown
+                      : QStringLiteral("Původní obsah modulu nelze uložit do souboru ") + shown,
+                FindingIndent);
     if (saved)
-        PruneBackups(dir.absolutePath(), ProgramSettingsRecord().backupsKept);
+        PruneBackups(dir.absolutePath(), keep);
     return saved ? file : QString();
 }
 

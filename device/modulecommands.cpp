@@ -7,12 +7,13 @@
 #include "device/flowsupport.h"
 #include "device/measurement.h"
 #include "device/modulebackup.h"
-#include "device/modulehost.h"
+#include "device/modulecontext.h"
 #include "device/transactions.h"
 #include "device/transfermonitor.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/project.h"
 #include "model/userinterface.h"
 
@@ -20,192 +21,219 @@ namespace Vorlix {
 
 namespace {
 
+const QString E005 = QStringLiteral("E005: Verifikaci se nepodařilo provést.");
+
 // Sends the configuration image once the check has passed and reports the write and, when the
-// program settings ask for it, the comparison after it.
-WriteOutcome writeChecked(IModuleHost &host, Project &project, Steps &at)
+// context asks for it, the comparison after it.
+QCoro::Task<WriteResult> writeChecked(Project &project, const QString &projectFile,
+                                      ComparisonReport &report, const ModuleContext &context,
+                                      Steps &at)
 {
+    IMessageLog &log = context.messages();
+    WriteResult result;
     at(100);
-    int step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
+    int step = log.addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
     const int columns = project.table()->count();
-    const TransferResult written = sendConfiguration(project);
+    const SendOutcome written = co_await sendConfiguration(project, context);
     at(110);
-    if (!written) {
+    if (written != SendOutcome::Acknowledged) {
         // Encoding merged equal neighbours in the project's table: that stays so.
-        if (project.table()->count() != columns) {
-            host.setProjectTable(*project.table());
-            host.setProjectModified();
-        }
-        Log().appendTo(step, FlowText::Failed);
+        if (project.table()->count() != columns)
+            result.sentTable = *project.table();
+        log.appendTo(step, FlowText::Failed);
         // A project the image refuses never reached the port: nothing was sent.
-        ShowError(written.refused() ? FlowText::E060 : FlowText::E031);
-        if (written.refused())
-            return WriteOutcome::Inconsistent;
-        return written.lineFailed ? WriteOutcome::LineFailed : WriteOutcome::NotAcknowledged;
+        const bool refused = written == SendOutcome::Refused;
+        co_await showError(context, refused ? FlowText::E060 : FlowText::E031);
+        result.outcome = refused                              ? WriteOutcome::Inconsistent
+                         : written == SendOutcome::LineFailed ? WriteOutcome::LineFailed
+                                                              : WriteOutcome::NotAcknowledged;
+        co_return result;
     }
     at(120);
     // Encoding may have merged equal neighbouring columns.
-    host.setProjectTable(*project.table());
-    host.ProcessEvents();
-    host.setProjectModified();
-    Log().appendTo(step, FlowText::Done);
-    if (!host.CompareAfterWrite())
-        return WriteOutcome::Written;
+    result.sentTable = *project.table();
+    log.appendTo(step, FlowText::Done);
+    if (!context.compareAfterWrite) {
+        result.outcome = WriteOutcome::Written;
+        co_return result;
+    }
     at(130);
-    step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
-    const TransferMonitor::ReadPurpose verifying(TransferActivity::Verify);
-    switch (compareWithinCommand(host)) {
+    step = log.addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
+    switch (co_await compareWithinCommand(project, projectFile, report, context)) {
     case Comparison::Agree:
-        Log().appendTo(step, QStringLiteral("v pořádku"));
-        return WriteOutcome::Verified;
+        log.appendTo(step, QStringLiteral("v pořádku"));
+        result.outcome = WriteOutcome::Verified;
+        co_return result;
     case Comparison::Differ:
-        Log().appendTo(step, QStringLiteral("data nesouhlasí"));
-        host.showComparison();
-        return WriteOutcome::Differs;
+        log.appendTo(step, QStringLiteral("data nesouhlasí"));
+        result.outcome = WriteOutcome::Differs;
+        co_return result;
+    case Comparison::Cancelled:
+        log.appendTo(step, FlowText::Failed);
+        result.outcome = WriteOutcome::Cancelled;
+        co_return result;
     case Comparison::NotCompared:
+    case Comparison::Failed:
         break;
     }
-    Log().appendTo(step, FlowText::Failed);
-    Log().addLine(QStringLiteral("E005: Verifikaci se nepodařilo provést."), StepIndent);
-    return WriteOutcome::VerifyFailed;
+    log.appendTo(step, FlowText::Failed);
+    log.addLine(E005, StepIndent);
+    result.outcome = WriteOutcome::VerifyFailed;
+    co_return result;
 }
 
-WriteOutcome runWrite(IModuleHost &host, Steps &at)
+QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
+                                  ComparisonReport &report, const ModuleContext &context, Steps &at)
 {
+    IMessageLog &log = context.messages();
     at(10);
-    if (ModuleCommandScope::busy(host.Measurement()))
-        return WriteOutcome::Ignored;
-    Project project = host.project();
+    if (ModuleCommandScope::busy(context))
+        co_return WriteResult{WriteOutcome::Ignored, std::nullopt, std::nullopt};
     if (!HasSwitchingTable(project)) {
-        ShowError(FlowText::E030);
-        return WriteOutcome::NoProject;
+        co_await showError(context, FlowText::E030);
+        co_return WriteResult{WriteOutcome::NoProject, std::nullopt, std::nullopt};
     }
     at(20);
-    if (Ui().MsgBox(QStringLiteral("Zapsat do modulu?"), MsgButtons::OkCancel, MsgIcon::Question) !=
-        MsgAnswer::Ok)
-        return WriteOutcome::Cancelled;
+    if (co_await askUser(context.user(), QStringLiteral("Zapsat do modulu?"), MsgButtons::OkCancel,
+                         MsgIcon::Question) != MsgAnswer::Ok)
+        co_return WriteResult{WriteOutcome::Declined, std::nullopt, std::nullopt};
     at(30);
-    const ModuleCommandScope command(host.Measurement(),
-                                     QStringLiteral("Zápis dat do modulu spínače:"));
-    const int step = Log().addLine(FlowText::CheckingModule, StepIndent);
+    ModuleCommandScope command(context);
+    co_await command.stepAside();
+    command.logHeading(QStringLiteral("Zápis dat do modulu spínače:"));
+    const int step = log.addLine(FlowText::CheckingModule, StepIndent);
     at(40);
     // What the module holds now, decoded from the check's own read: the copy kept below.
     Project previousContents;
-    const Compatibility compatible = checkCompatibility(project, &previousContents);
-    if (compatible != Compatibility::NotVerified)
-        host.moduleAnswered(previousContents);
+    const Compatibility compatible =
+        co_await checkCompatibility(project, context, &previousContents);
+    // The module answered with its image unless the read failed or was stopped.
+    std::optional<Project> answered;
+    if (compatible != Compatibility::NotVerified && compatible != Compatibility::Cancelled)
+        answered = previousContents;
     at(50);
-    WriteOutcome outcome = WriteOutcome::NotVerified;
     if (compatible == Compatibility::Compatible) {
-        Log().appendTo(step, FlowText::Done);
+        log.appendTo(step, FlowText::Done);
         at(60);
-        const QString folder = host.BackupFolder();
-        if (!folder.isEmpty())
-            BackupModuleContents(previousContents, folder);
-        outcome = writeChecked(host, project, at);
-    } else {
-        Log().appendTo(step, FlowText::Failed);
-        at(70);
-        switch (compatible) {
-        case Compatibility::Incompatible:
-            ShowError(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
-            outcome = WriteOutcome::Incompatible;
-            break;
-        case Compatibility::Inconsistent:
-            ShowError(FlowText::E060);
-            outcome = WriteOutcome::Inconsistent;
-            break;
-        case Compatibility::NotVerified:
-        case Compatibility::Compatible:
-            outcome = WriteOutcome::NotVerified; // the read has shown its message
-            break;
-        }
+        if (!context.backupFolder.isEmpty())
+            BackupModuleContents(previousContents, context.backupFolder, context.backupsKept, log);
+        WriteResult result = co_await writeChecked(project, projectFile, report, context, at);
+        result.module = answered;
+        co_return result;
+    }
+    log.appendTo(step, FlowText::Failed);
+    at(70);
+    switch (compatible) {
+    case Compatibility::Incompatible:
+        co_await showError(context,
+                           QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
+        co_return WriteResult{WriteOutcome::Incompatible, std::nullopt, answered};
+    case Compatibility::Inconsistent:
+        co_await showError(context, FlowText::E060);
+        co_return WriteResult{WriteOutcome::Inconsistent, std::nullopt, answered};
+    case Compatibility::Cancelled:
+        co_return WriteResult{WriteOutcome::Cancelled, std::nullopt, std::nullopt};
+    case Compatibility::NotVerified:
+    case Compatibility::Compatible:
+        break;
     }
     at(80);
-    return outcome;
+    // The read has shown its message.
+    co_return WriteResult{WriteOutcome::NotVerified, std::nullopt, std::nullopt};
 }
 
-// Puts the module image into a new current project.
-void takeModuleAsProject(IModuleHost &host, const QByteArray &image)
+ReadOutcome readOutcomeOf(ReadStatus status)
 {
-    Project module;
-    decodeModuleImage(image, module);
-    // Saving goes to the same file; description and save time are those of a new record.
-    host.replaceProject(module);
-    host.showIdentity(module);
-    host.setProjectModified();
+    switch (status) {
+    case ReadStatus::Read:
+        return ReadOutcome::Read;
+    case ReadStatus::Cancelled:
+        return ReadOutcome::Cancelled;
+    case ReadStatus::NotRead:
+        break;
+    }
+    return ReadOutcome::NotRead;
 }
 
 // Reads the module image for a Read or the module identity and completes the step line with
 // "Hotovo" or "Chyba".
-std::optional<QByteArray> readImageForStep(int step)
+QCoro::Task<ImageReply> readImageForStep(const ModuleContext &context, int step)
 {
-    std::optional<QByteArray> image = readCheckedImage();
-    Log().appendTo(step, image ? FlowText::DoneCapital : FlowText::FailedCapital);
-    return image;
+    ImageReply reply = co_await readCheckedImage(context);
+    context.messages().appendTo(step,
+                                reply.read() ? FlowText::DoneCapital : FlowText::FailedCapital);
+    co_return reply;
 }
 
-ReadOutcome runRead(IModuleHost &host, Steps &at)
+QCoro::Task<ModuleRead> runRead(const ModuleContext &context, Steps &at)
 {
     at(10);
-    if (ModuleCommandScope::busy(host.Measurement()))
-        return ReadOutcome::Ignored;
-    if (!host.AskForSave())
-        return ReadOutcome::Cancelled;
+    if (ModuleCommandScope::busy(context))
+        co_return ModuleRead{ReadOutcome::Ignored, Project()};
     at(20);
-    const ModuleCommandScope command(host.Measurement(),
-                                     QStringLiteral("Načítání z modulu spínače:"));
-    const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
-    ReadOutcome outcome = ReadOutcome::Failed;
+    ModuleCommandScope command(context);
+    co_await command.stepAside();
+    command.logHeading(QStringLiteral("Načítání z modulu spínače:"));
+    const int step = context.messages().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
+    ModuleRead result{ReadOutcome::NotRead, Project()};
     at(30);
-    if (const std::optional<QByteArray> image = readImageForStep(step)) {
+    const ImageReply reply = co_await readImageForStep(context, step);
+    result.outcome = readOutcomeOf(reply.status);
+    if (reply.read()) {
         at(40);
-        takeModuleAsProject(host, *image);
-        outcome = ReadOutcome::Read;
+        // Saving goes to the same file; description and save time are those of a new record.
+        decodeModuleImage(reply.image, result.module);
     }
     at(50);
-    return outcome;
+    co_return result;
 }
 
-bool showDeviceInfo(IModuleHost &host, Steps &at)
+QCoro::Task<ModuleRead> runIdentity(const ModuleContext &context, Steps &at)
 {
     at(10);
-    if (ModuleCommandScope::busy(host.Measurement()))
-        return false;
-    ModuleCommandScope command(host.Measurement());
+    if (ModuleCommandScope::busy(context))
+        co_return ModuleRead{ReadOutcome::Ignored, Project()};
+    ModuleCommandScope command(context);
+    co_await command.stepAside();
     at(20);
     command.logHeading(QStringLiteral("Načítání informací o připojeném modulu:"));
-    const int step = Log().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
-    bool shown = false;
+    const int step = context.messages().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
+    ModuleRead result{ReadOutcome::NotRead, Project()};
     at(30);
-    if (const std::optional<QByteArray> image = readImageForStep(step)) {
-        Project module;
-        decodeIdentity(*image, module);
+    const ImageReply reply = co_await readImageForStep(context, step);
+    result.outcome = readOutcomeOf(reply.status);
+    if (reply.read()) {
         at(40);
-        host.showIdentity(module);
-        shown = true;
+        decodeIdentity(reply.image, result.module);
     }
     at(50);
-    return shown;
+    co_return result;
 }
 
 } // namespace
 
-WriteOutcome writeProject(IModuleHost &host)
+QCoro::Task<WriteResult> writeProject(Project project, QString projectFile,
+                                      ComparisonReport &report, const ModuleContext &context)
 {
-    return guarded(QStringLiteral("frmMain.cmdDownload_Click"), WriteOutcome::NotAcknowledged,
-                   [&](Steps &at) { return runWrite(host, at); });
+    co_return co_await guardedTask(
+        QStringLiteral("frmMain.cmdDownload_Click"),
+        WriteResult{WriteOutcome::Failed, std::nullopt, std::nullopt},
+        [&](Steps &at) { return runWrite(project, projectFile, report, context, at); },
+        GuardLevel::Outermost);
 }
 
-ReadOutcome readModule(IModuleHost &host)
+QCoro::Task<ModuleRead> readModule(const ModuleContext &context)
 {
-    return guarded(QStringLiteral("frmMain.cmdUpload_Click"), ReadOutcome::Failed,
-                   [&](Steps &at) { return runRead(host, at); });
+    co_return co_await guardedTask(
+        QStringLiteral("frmMain.cmdUpload_Click"), ModuleRead{ReadOutcome::Failed, Project()},
+        [&](Steps &at) { return runRead(context, at); }, GuardLevel::Outermost);
 }
 
-bool readIdentity(IModuleHost &host)
+QCoro::Task<ModuleRead> readIdentity(const ModuleContext &context)
 {
-    return guarded(QStringLiteral("frmMain.DeviceInfo"), false,
-                   [&](Steps &at) { return showDeviceInfo(host, at); });
+    co_return co_await guardedTask(
+        QStringLiteral("frmMain.DeviceInfo"), ModuleRead{ReadOutcome::Failed, Project()},
+        [&](Steps &at) { return runIdentity(context, at); }, GuardLevel::Outermost);
 }
 
 DeviceInfoTexts DeviceInfoTexts::none()

@@ -2,20 +2,27 @@
 
 // The user's module commands: Write ("&Zapsat", cmdDownload_Click), Read ("&Načíst",
 // cmdUpload_Click) and the module identity (DeviceInfo), with every log line and message. The
-// main window and the command-line tool run these very functions through their IModuleHost.
+// main window and the command-line tool run these very coroutines with their own context and
+// apply what they return.
+
+#include "model/project.h"
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
 namespace Vorlix {
 
-class Project;
-class IModuleHost;
+class ComparisonReport;
+struct ModuleContext;
 
-// How a Write ended (for the command-line tool's exit code; the window ignores it).
+// How a Write ended (for the command-line tool's exit code and the window's follow-up).
 enum class WriteOutcome {
     Ignored,         // another module command is running: nothing done
     NoProject,       // E030 shown
-    Cancelled,       // the question was not answered with OK
+    Declined,        // the question was not answered with OK
     NotVerified,     // the module could not be read (its message shown)
     Incompatible,    // E032 shown
     Inconsistent,    // E060 shown, nothing sent
@@ -25,29 +32,53 @@ enum class WriteOutcome {
     Written,         // written; no comparison asked for
     Verified,        // written, and the comparison found module and project equal
     VerifyFailed,    // written, but the comparison could not read the module (E005 logged)
-    Differs          // written, and the comparison found differences (the window shown)
+    Differs,         // written, and the comparison found differences (the report is filled)
+    Cancelled,       // the user stopped a read ("Přerušeno uživatelem." logged)
+    Failed           // an unexpected failure (its report shown)
 };
 
-// Write: checks the module (ProjIsDeviceCompatible), keeps a copy of its contents in the host's
-// backup folder, sends the configuration image (merging equal neighbouring columns of the
-// project, which is then marked modified), shows the project again and, when the program
-// settings ask for it, compares the module with the project.
-WriteOutcome writeProject(IModuleHost &host);
+struct WriteResult
+{
+    WriteOutcome outcome = WriteOutcome::Failed;
+    // The project's table as the configuration image carried it (equal neighbours merged): the
+    // project takes it and is then modified. None when nothing is to change.
+    std::optional<SwitchingTable> sentTable;
+    // The module's contents as the check read them, whenever it answered with an image: a caller
+    // may report its identity.
+    std::optional<Project> module;
+};
 
+// Write: asks "Zapsat do modulu?", checks the module (ProjIsDeviceCompatible), keeps a copy of
+// its contents in the context's backup folder, sends the configuration image (merging equal
+// neighbouring columns) and, when the context asks for it, compares the module with the project
+// into the report (which must outlive the coroutine).
+QCoro::Task<WriteResult> writeProject(Project project, QString projectFile,
+                                      ComparisonReport &report, const ModuleContext &context);
+
+// How a Read or the module identity ended.
 enum class ReadOutcome {
     Ignored,   // another module command is running
-    Cancelled, // the save question was cancelled: nothing changed
-    Failed,    // the module could not be read, or its reply was no module image (E035)
-    Read       // the module's contents are the current project, marked modified
+    Declined,  // the question whether to drop the current project was cancelled: nothing changed
+    NotRead,   // the module could not be read, or its reply was no module image (E035)
+    Read,      // the module's contents are there
+    Cancelled, // the user stopped the read
+    Failed     // an unexpected failure (its report shown)
 };
 
-// Read: after the save question, reads the module into a new project that keeps the current
-// file name, and shows it (table, module information, overview strip, parameter lists).
-ReadOutcome readModule(IModuleHost &host);
+struct ModuleRead
+{
+    ReadOutcome outcome = ReadOutcome::Failed;
+    // Read: the module's contents (a Read) or its identity (the identity command).
+    Project module;
+};
 
-// Module identity: reads the module and shows its identity through showIdentity. True
-// when it was shown.
-bool readIdentity(IModuleHost &host);
+// Read: reads the module into a new project; the caller has asked whether to drop the current
+// one and makes the module's contents the current project (keeping its file name), shows its
+// identity and marks it modified.
+QCoro::Task<ModuleRead> readModule(const ModuleContext &context);
+
+// Module identity: reads the module's identity; the caller shows it.
+QCoro::Task<ModuleRead> readIdentity(const ModuleContext &context);
 
 // The five texts of the frame "Informace o modulu".
 struct DeviceInfoTexts

@@ -2,7 +2,10 @@
 
 #include "device/codecs.h"
 #include "device/modulecommands.h"
+#include "device/modulecontext.h"
 #include "device/transactions.h"
+#include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/messagelog.h"
 #include "model/project.h"
 #include "model/userinterface.h"
@@ -112,23 +115,36 @@ public:
 
 } // namespace
 
-PortTrial tryPort(const QString &device)
+QCoro::Task<PortTrial> tryPort(QString device, QMap<QString, QString> portDevices,
+                               SerialPortFactory ports, std::shared_ptr<TransferMonitor> monitor)
 {
     CollectingUserInterface boxes;
     MemoryMessageLog log;
-    IUserInterface *previousUi = SetUserInterface(&boxes);
-    IMessageLog *previousLog = SetMessageLog(&log);
-    const std::optional<QByteArray> image = readCheckedImage(device);
-    SetMessageLog(previousLog);
-    SetUserInterface(previousUi);
-
+    ModuleContext context;
+    context.portName = device;
+    context.portDevices = std::move(portDevices);
+    context.ports = std::move(ports);
+    context.ui = &boxes;
+    context.log = &log;
+    context.transfers = monitor.get();
+    const ImageReply reply = co_await guardedTask(
+        QStringLiteral("frmOptions.cmdTry_Click"), ImageReply(),
+        [&](Steps &at) {
+            at(10);
+            return readCheckedImage(context);
+        },
+        GuardLevel::Outermost);
+    if (reply.status == ReadStatus::Cancelled)
+        co_return PortTrial{TrialOutcome::Cancelled, QString()};
     Project module;
-    if (!image || !decodeIdentity(*image, module))
-        return {false, boxes.texts.isEmpty() ? QStringLiteral("Modul neodpovídá.")
-                                             : boxes.texts.join(QStringLiteral("\n"))};
+    if (!reply.read() || !decodeIdentity(reply.image, module))
+        co_return PortTrial{TrialOutcome::NoModule, boxes.texts.isEmpty()
+                                                        ? QStringLiteral("Modul neodpovídá.")
+                                                        : boxes.texts.join(QStringLiteral("\n"))};
     const DeviceInfoTexts info = DeviceInfoFrameTexts(module);
-    return {true, QStringLiteral("Firmware %1, %2, výstupy %3, rozsah %4")
-                      .arg(info.version, info.hwType, info.outputs, info.range)};
+    co_return PortTrial{TrialOutcome::Identified,
+                        QStringLiteral("Firmware %1, %2, výstupy %3, rozsah %4")
+                            .arg(info.version, info.hwType, info.outputs, info.range)};
 }
 
 } // namespace Vorlix

@@ -4,13 +4,21 @@
 // system lists (QSerialPortInfo) with the stable /dev/serial/by-id path where there is one, and a
 // trial that reads the module's identity on a device without showing a box.
 
+#include "device/serialport.h"
+
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <memory>
 #include <optional>
 
 namespace Vorlix {
+
+class TransferMonitor;
 
 struct FoundPort
 {
@@ -58,21 +66,34 @@ QList<FoundPort> withStablePaths(QList<FoundPort> ports,
 // "/dev/ttyUSB0 (FT232R USB UART, FTDI, USB 0403:6001, SN A12345)".
 QString portDescription(const FoundPort &port);
 
-// The result of trying a device: the module's identity, or the messages that came instead.
 // A USB id as four hex digits ("0403"); empty for none.
 QString usbIdHex(std::optional<quint16> id);
 // Vendor and product id as lsusb writes them ("0403:6001"); empty without them.
 QString usbIdText(const FoundPort &port);
 
+// How trying a device ended.
+enum class TrialOutcome {
+    Identified, // the module's identity
+    NoModule,   // the texts of the boxes that came instead
+    Cancelled,  // the user stopped it (no text)
+    Failed      // an unexpected failure (its report shown)
+};
+
 struct PortTrial
 {
-    bool ok = false;
+    TrialOutcome outcome = TrialOutcome::Failed;
     QString text;
+
+    bool ok() const { return outcome == TrialOutcome::Identified; }
 };
 
 // Reads the module image on the device (a path or COM1 to COM4) and returns its identity
 // ("Firmware 1.62, Napěťový vstup, výstupy 6, rozsah 0 - 10 V"), or the texts of the boxes the
-// attempt produced. Boxes and log lines of the attempt are only collected.
-PortTrial tryPort(const QString &device);
+// attempt produced. Boxes and log lines of the attempt are only collected. The ports come from
+// `ports` (empty: the system's), COM names map through portDevices; a stop request of `monitor`
+// (kept alive here) ends the read at once.
+QCoro::Task<PortTrial> tryPort(QString device, QMap<QString, QString> portDevices = {},
+                               SerialPortFactory ports = {},
+                               std::shared_ptr<TransferMonitor> monitor = {});
 
 } // namespace Vorlix

@@ -6,12 +6,6 @@ namespace Vorlix {
 
 namespace {
 
-SerialPortFactory &currentFactory()
-{
-    static SerialPortFactory factory;
-    return factory;
-}
-
 std::optional<SerialParity> parityFromLetter(const QString &letter)
 {
     if (letter.size() != 1)
@@ -77,19 +71,6 @@ bool SerialPort::applyLineSettings(const LineSettings &settings)
 {
     m_lineSettings = settings;
     return doApplyLineSettings(settings);
-}
-
-std::unique_ptr<SerialPort> CreateSerialPort()
-{
-    const SerialPortFactory &factory = currentFactory();
-    return factory ? factory() : CreateSystemSerialPort();
-}
-
-SerialPortFactory SetSerialPortFactory(SerialPortFactory factory)
-{
-    SerialPortFactory previous = std::move(currentFactory());
-    currentFactory() = std::move(factory);
-    return previous;
 }
 
 } // namespace Vorlix

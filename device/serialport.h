@@ -1,13 +1,17 @@
 #pragma once
 
 // The serial port as the serial link (Comm) needs it: open a device exclusively, set queue sizes,
-// time-outs and line settings, write, wait for the transmitter, read under the time-out rules,
-// discard input, close, and give the last operating-system error code.
+// time-outs and line settings, hand bytes to the driver, take the bytes received, discard input,
+// close, and give the last operating-system error code. Nothing here waits: the port tells what
+// happens through its signals, and the link (link.h) keeps the time-outs with timers.
 //
 // Every request is recorded by this base class before the backend sees it, so that a test can
-// check what Comm asked for even where the device (a pseudo-terminal) cannot honour it. The
-// backend in use is made by a replaceable factory: tests install fakes or wrappers there.
+// check what Comm asked for even where the device (a pseudo-terminal) cannot honour it. Which
+// backend a command uses comes with its context (modulecontext.h): tests give fakes there.
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -72,37 +76,43 @@ struct QueueSizes
 // m or s); nullopt when the text is not one. Control settings keep their defaults.
 std::optional<LineSettings> ParseModeText(const QString &mode);
 
-class SerialPort
+class SerialPort : public QObject
 {
-public:
-    virtual ~SerialPort() = default;
+    Q_OBJECT
 
-    // Opens an existing device for reading and writing, exclusively, with blocking transfers.
+public:
+    ~SerialPort() override = default;
+
+    // Opens an existing device for reading and writing, exclusively, without blocking.
     bool open(const QString &device);
     bool setQueueSizes(const QueueSizes &sizes);
+    // Recorded for the link, which keeps the time-outs itself.
     bool setTimeouts(const PortTimeouts &timeouts);
     bool applyLineSettings(const LineSettings &settings);
 
-    // Writes count bytes, blocking until done or until the write time-out; returns the bytes
-    // written (fewer after a time-out), -1 when the write failed.
-    virtual qint64 write(const char *data, qint64 count) = 0;
-    // Blocks until every written byte has left the transmitter.
-    virtual bool waitForTransmitted() = 0;
-    // Reads up to count bytes under the read time-outs; returns the bytes read (0 after a time-out
-    // with nothing received), -1 when the read failed.
-    virtual qint64 read(char *data, qint64 count) = 0;
+    // Hands the bytes to the driver and returns at once; false when the driver refused them.
+    // bytesWritten reports them taken, transmitted that the last of them has left the line.
+    virtual bool write(QByteArrayView bytes) = 0;
+    // Bytes handed over by write and not yet taken by the driver.
+    virtual qint64 bytesToWrite() const = 0;
+    // Gives up a write that timed out: output the driver has not taken yet is dropped, and
+    // lastError() tells the code of the time-out.
+    virtual void abandonWrite() = 0;
+    // Up to max of the bytes received so far; never waits.
+    virtual QByteArray readAvailable(qint64 max) = 0;
     // Discards everything waiting in the receive queue; pending output stays.
     virtual bool discardInput() = 0;
     virtual bool close() = 0;
     // The operating system's code of the last failed operation.
     virtual int lastError() const = 0;
 
-    // Asked by a backend between short slices of a blocking read or transmitter wait, with the
-    // bytes of that operation done so far (received, or estimated to have left the transmitter).
-    // False ends a read at once with what it has, as its time-out would; a transmitter wait goes
-    // on regardless (the bytes are on their way). Without a poll the waits are not sliced.
-    using Poll = std::function<bool(qint64 done)>;
-    void setPoll(Poll poll) { m_poll = std::move(poll); }
+    // The link starts waiting for count bytes of a reply.
+    void readStarted(int count)
+    {
+        ++m_readsStarted;
+        onReadStarted(count);
+    }
+    int readsStarted() const { return m_readsStarted; }
 
     // What was requested, whether or not the device accepted it.
     const QString &requestedDevice() const { return m_device; }
@@ -110,33 +120,35 @@ public:
     const PortTimeouts &timeouts() const { return m_timeouts; }
     const std::optional<LineSettings> &requestedLineSettings() const { return m_lineSettings; }
 
+Q_SIGNALS:
+    void readyRead();
+    void bytesWritten(qint64 count);
+    // Characters of the last write that have left the transmitter so far (an estimate).
+    void transmitProgress(qint64 done);
+    // Every byte written has left the transmitter.
+    void transmitted();
+    // The line failed (the other end hung up, the adapter was pulled): the operating system's
+    // code.
+    void errorOccurred(int osError);
+
 protected:
     virtual bool doOpen(const QString &device) = 0;
     virtual bool doSetQueueSizes(const QueueSizes &sizes) = 0;
     virtual bool doSetTimeouts(const PortTimeouts &timeouts) = 0;
     virtual bool doApplyLineSettings(const LineSettings &settings) = 0;
-
-    bool polled() const { return bool(m_poll); }
-    // True when the operation goes on (also without a poll).
-    bool poll(qint64 done) const { return !m_poll || m_poll(done); }
-    // The longest single wait between two polls.
-    static constexpr int PollSliceMs = 20;
+    virtual void onReadStarted(int) {}
 
 private:
-    Poll m_poll;
     QString m_device;
     std::optional<QueueSizes> m_queueSizes;
     PortTimeouts m_timeouts;
     std::optional<LineSettings> m_lineSettings;
+    int m_readsStarted = 0;
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
 
-// A new, closed port of the backend in use.
-std::unique_ptr<SerialPort> CreateSerialPort();
 // The operating system's serial ports (QSerialPort).
 std::unique_ptr<SerialPort> CreateSystemSerialPort();
-// Replaces the backend (an empty factory restores the system's); returns the previous factory.
-SerialPortFactory SetSerialPortFactory(SerialPortFactory factory);
 
 } // namespace Vorlix

@@ -6,7 +6,9 @@
 #include "device/frame.h"
 #include "device/link.h"
 #include "device/modulebackup.h"
+#include "device/modulecontext.h"
 #include "model/failure.h"
+#include "model/guardedtask.h"
 #include "model/project.h"
 #include "model/userinterface.h"
 
@@ -20,116 +22,136 @@ constexpr int CalibrationFrom = 10;      // calibration image positions 11 to 16
 constexpr int CalibrationInImage = 21;   // ... -> module image 22 to 27
 constexpr int CalibrationFields = 6;
 
-// An image that went out: the step line gets its result word, a refusal its message.
-std::optional<SeriesResult> sent(const TransferResult &transfer, int step)
+// An image that went out: the step line gets its result word, a refusal its message. Nothing
+// when it was acknowledged.
+QCoro::Task<std::optional<SeriesResult>> sent(SendOutcome transfer, int step,
+                                              const ModuleContext &context)
 {
-    if (transfer) {
-        Log().appendTo(step, FlowText::Done);
-        return std::nullopt;
+    if (transfer == SendOutcome::Acknowledged) {
+        context.messages().appendTo(step, FlowText::Done);
+        co_return std::nullopt;
     }
-    Log().appendTo(step, FlowText::Failed);
-    ShowError(transfer.refused() ? FlowText::E060 : FlowText::E031);
-    if (transfer.refused())
-        return SeriesResult::Inconsistent;
-    return transfer.lineFailed ? SeriesResult::LineFailed : SeriesResult::NotAcknowledged;
+    context.messages().appendTo(step, FlowText::Failed);
+    const bool refused = transfer == SendOutcome::Refused;
+    co_await showError(context, refused ? FlowText::E060 : FlowText::E031);
+    if (refused)
+        co_return SeriesResult::Inconsistent;
+    co_return transfer == SendOutcome::LineFailed ? SeriesResult::LineFailed
+                                                  : SeriesResult::NotAcknowledged;
 }
 
-SeriesWrite runProgramModule(Project project, const QString &backupFolder, Steps &at)
+QCoro::Task<SeriesWrite> runProgramModule(Project &project, const ModuleContext &context, Steps &at)
 {
+    IMessageLog &log = context.messages();
     SeriesWrite outcome;
     at(10);
-    Log().addLine(QStringLiteral("Zápis dat do modulu spínače:"), HeadingIndent);
-    int step = Log().addLine(FlowText::CheckingModule, StepIndent);
+    log.addLine(QStringLiteral("Zápis dat do modulu spínače:"), HeadingIndent);
+    int step = log.addLine(FlowText::CheckingModule, StepIndent);
     Project previousContents;
-    const Compatibility compatible = checkCompatibility(project, &previousContents);
-    Log().appendTo(step,
-                   compatible == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);
+    const Compatibility compatible =
+        co_await checkCompatibility(project, context, &previousContents);
+    log.appendTo(step, compatible == Compatibility::Compatible ? FlowText::Done : FlowText::Failed);
     at(20);
     switch (compatible) {
     case Compatibility::Compatible:
         break;
     case Compatibility::Incompatible:
-        ShowError(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
+        co_await showError(context,
+                           QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
         outcome.result = SeriesResult::Incompatible;
-        return outcome;
+        co_return outcome;
     case Compatibility::Inconsistent:
-        ShowError(FlowText::E060);
+        co_await showError(context, FlowText::E060);
         outcome.result = SeriesResult::Inconsistent;
-        return outcome;
+        co_return outcome;
+    case Compatibility::Cancelled:
+        outcome.result = SeriesResult::Cancelled;
+        co_return outcome;
     case Compatibility::NotVerified:
         outcome.result = SeriesResult::NotRead; // the read has shown its message
-        return outcome;
+        co_return outcome;
     }
     at(30);
-    if (!backupFolder.isEmpty())
-        outcome.backupFile = BackupModuleContents(previousContents, backupFolder);
+    if (!context.backupFolder.isEmpty())
+        outcome.backupFile =
+            BackupModuleContents(previousContents, context.backupFolder, context.backupsKept, log);
     at(40);
-    step = Log().addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
-    if (const std::optional<SeriesResult> failed = sent(sendConfiguration(project), step)) {
+    step = log.addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
+    if (const std::optional<SeriesResult> failed =
+            co_await sent(co_await sendConfiguration(project, context), step, context)) {
         outcome.result = *failed;
-        return outcome;
+        co_return outcome;
     }
     at(50);
-    step = Log().addLine(QStringLiteral("Zapisuji kalibrační data ... "), StepIndent);
-    if (const std::optional<SeriesResult> failed = sent(sendCalibration(project), step)) {
+    step = log.addLine(QStringLiteral("Zapisuji kalibrační data ... "), StepIndent);
+    if (const std::optional<SeriesResult> failed =
+            co_await sent(co_await sendCalibration(project, context), step, context)) {
         outcome.result = *failed;
-        return outcome;
+        co_return outcome;
     }
     at(60);
     // sendConfiguration merged the table: these are the very bytes that went out.
     const QByteArray configuration = encodeConfiguration(project).bytes;
     const QByteArray calibration = encodeCalibration(project).bytes;
     outcome.limitsSnapped = limitsOffGrid(project);
-    step = Log().addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
+    step = log.addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
     at(70);
-    const std::optional<QByteArray> image = readCheckedImage();
-    if (!image) {
-        Log().appendTo(step, FlowText::Failed);
-        Log().addLine(QStringLiteral("E005: Verifikaci se nepodařilo provést."), StepIndent);
+    const ImageReply reply = co_await readCheckedImage(context, TransferActivity::Verify);
+    if (!reply.read()) {
+        log.appendTo(step, FlowText::Failed);
+        if (reply.status == ReadStatus::Cancelled) {
+            outcome.result = SeriesResult::Cancelled;
+            co_return outcome;
+        }
+        log.addLine(QStringLiteral("E005: Verifikaci se nepodařilo provést."), StepIndent);
         outcome.result = SeriesResult::ReadBackFailed;
-        return outcome;
+        co_return outcome;
     }
     at(80);
-    const bool holds = moduleHoldsImages(*image, configuration, calibration);
-    Log().appendTo(step, holds ? QStringLiteral("v pořádku") : QStringLiteral("data nesouhlasí"));
+    const bool holds = moduleHoldsImages(reply.image, configuration, calibration);
+    log.appendTo(step, holds ? QStringLiteral("v pořádku") : QStringLiteral("data nesouhlasí"));
     outcome.result = holds ? SeriesResult::Verified : SeriesResult::Differs;
-    return outcome;
+    co_return outcome;
 }
 
 } // namespace
 
-std::optional<QByteArray> probeModule(const QString &portName, bool *portOpened)
+QCoro::Task<ModuleProbe> probeModule(const ModuleContext &context)
 {
-    using Image = std::optional<QByteArray>;
-    return guarded(QStringLiteral("Series.ProbeModule"), Image(), [&](Steps &at) -> Image {
-        at(10);
-        // No error handler: a port that is not there yet is no news while waiting.
-        auto link = ModuleLink::open(portName);
-        if (portOpened)
-            *portOpened = link.ok();
-        if (!link)
-            return std::nullopt;
-        at(20);
-        Image result;
-        // One read: a silent line costs one read time-out, not four.
-        if (!(*link)->sendCommand(Frame::ReadImage)) {
-            const LinkResult<QByteArray> reply = (*link)->readAnswer(Frame::ModuleImageSize, 1);
-            if (reply && isPlausibleModuleImage(*reply))
-                result = *reply;
-        }
-        at(30);
-        (*link)->close();
-        return result;
-    });
+    co_return co_await guardedTask(
+        QStringLiteral("Series.ProbeModule"), ModuleProbe(),
+        [&](Steps &at) -> QCoro::Task<ModuleProbe> {
+            at(10);
+            // No error handler: a port that is not there yet is no news while waiting.
+            auto link = co_await ModuleLink::open(context, context.portName);
+            if (!link)
+                co_return ModuleProbe();
+            at(20);
+            ModuleProbe result{ProbeOutcome::NoModule, QByteArray()};
+            // One read: a silent line costs one read time-out, not four.
+            if (!co_await (*link)->sendCommand(Frame::ReadImage)) {
+                const LinkResult<QByteArray> reply =
+                    co_await (*link)->readAnswer(Frame::ModuleImageSize, 1);
+                if (reply && isPlausibleModuleImage(*reply))
+                    result = {ProbeOutcome::Module, *reply};
+            }
+            at(30);
+            co_await (*link)->close();
+            co_return result;
+        },
+        GuardLevel::Outermost);
 }
 
-SeriesWrite programModule(const Project &project, const QString &backupFolder)
+QCoro::Task<SeriesWrite> programModule(Project project, const ModuleContext &context)
 {
-    return guarded(QStringLiteral("Series.ProgramModule"), SeriesWrite(), [&](Steps &at) {
-        SeriesWrite outcome = runProgramModule(project, backupFolder, at);
-        Log().addLine(QString(), HeadingIndent);
-        return outcome;
-    });
+    co_return co_await guardedTask(
+        QStringLiteral("Series.ProgramModule"), SeriesWrite{SeriesResult::Failed, false, QString()},
+        [&](Steps &at) -> QCoro::Task<SeriesWrite> {
+            SeriesWrite outcome = co_await runProgramModule(project, context, at);
+            context.messages().addLine(QString(), HeadingIndent);
+            co_return outcome;
+        },
+        GuardLevel::Outermost);
 }
 
 bool moduleHoldsImages(QByteArrayView moduleImage, QByteArrayView configuration,

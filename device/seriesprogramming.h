@@ -10,11 +10,12 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
+#include <QCoro/QCoroTask>
 
 namespace Vorlix {
 
 class Project;
+struct ModuleContext;
 
 // How one module of a series ended; only Verified passes.
 enum class SeriesResult {
@@ -25,14 +26,27 @@ enum class SeriesResult {
     NotAcknowledged, // E031 shown
     LineFailed,      // the line failed while an image went out (its port message and E031 shown)
     ReadBackFailed,  // written, but the module could not be read back (E005 logged)
-    Differs          // written, but the module holds something else than was sent
+    Differs,         // written, but the module holds something else than was sent
+    Cancelled,       // the user stopped a read before anything was sent
+    Failed           // an unexpected failure (its report shown)
 };
 
-// The module image when a module answers "C" with one; nothing else. Shows no message and logs
-// nothing: the series asks this every second while it waits. portOpened tells whether the port
-// could be opened at all.
-std::optional<QByteArray> probeModule(const QString &portName = currentPortName(),
-                                      bool *portOpened = nullptr);
+// What a probe found on the port.
+enum class ProbeOutcome {
+    NoPort,   // the port could not be opened
+    NoModule, // no module image came
+    Module    // a module answered with its image
+};
+
+struct ModuleProbe
+{
+    ProbeOutcome outcome = ProbeOutcome::NoPort;
+    QByteArray image; // the module image when Module
+};
+
+// Asks "C" once on the context's port. Shows no message and logs nothing: the series asks this
+// every second while it waits.
+QCoro::Task<ModuleProbe> probeModule(const ModuleContext &context);
 
 struct SeriesWrite
 {
@@ -44,11 +58,11 @@ struct SeriesWrite
 };
 
 // Writes the project into the module: the compatibility check as Write makes it, the copy of the
-// module's contents in backupFolder (none when empty), the configuration image (equal
-// neighbouring columns merged) and the calibration image, then reads the module back and
+// module's contents in the context's backup folder (none when empty), the configuration image
+// (equal neighbouring columns merged) and the calibration image, then reads the module back and
 // compares both parts of its image byte for byte with the images sent. Logs its steps as Write
 // does; asks nothing.
-SeriesWrite programModule(const Project &project, const QString &backupFolder);
+QCoro::Task<SeriesWrite> programModule(Project project, const ModuleContext &context);
 
 // The module image holds the configuration image (positions 2 to 98 as its 28 to 124) and the
 // calibration image (positions 11 to 16 as its 22 to 27).

@@ -32,6 +32,10 @@ QString SeriesResultText(SeriesResult result, bool limitsSnapped)
         return QStringLiteral("zapsáno, ověření se nepodařilo");
     case SeriesResult::Differs:
         return QStringLiteral("zapsáno, ověření nesouhlasí");
+    case SeriesResult::Cancelled:
+        return QStringLiteral("přerušeno");
+    case SeriesResult::Failed:
+        return QStringLiteral("neočekávaná chyba");
     }
     return {};
 }
@@ -55,6 +59,10 @@ QString SeriesResultKey(SeriesResult result)
         return QStringLiteral("readBackFailed");
     case SeriesResult::Differs:
         return QStringLiteral("differs");
+    case SeriesResult::Cancelled:
+        return QStringLiteral("cancelled");
+    case SeriesResult::Failed:
+        return QStringLiteral("failed");
     }
     return {};
 }

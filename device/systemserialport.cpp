@@ -1,21 +1,21 @@
-// The operating system's serial ports through QSerialPort, used in blocking mode: a read is a
-// loop of waitForReadyRead that keeps the time-out rules of the port, a write a loop of
-// waitForBytesWritten under the write time-out.
+// The operating system's serial ports through QSerialPort, driven by its signals: nothing here
+// waits. After a write the characters are followed out of the transmitter (the driver's output
+// queue, then one character time) and transmitted() tells when the last has left the line.
 //
 // Pseudo-terminals stand for a serial line too (the module simulator, a network bridge): they
-// open, although the kernel refuses even parity and the modem lines there, and since their
-// tcdrain returns at once, the character time of the written bytes is waited out here, so that
-// the time budget of a reply starts when the last byte would have left a real transmitter.
+// open, although the kernel refuses even parity and the modem lines there, and since they take
+// every byte at once, the character time of the written bytes is waited out here, so that the
+// time budget of a reply starts when the last byte would have left a real transmitter.
 
 #include "device/portlock.h"
 #include "device/serialport.h"
 
-#include <QElapsedTimer>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
+#include <cmath>
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 // Major numbers of the Unix 98 pseudo-terminal slaves.
 constexpr unsigned PtySlaveMajorFirst = 136;
 constexpr unsigned PtySlaveMajorLast = 143;
+// The longest wait between two looks at the transmitter (progress is reported at each).
+constexpr int TransmitSliceMs = 10;
 
 bool isPseudoTerminal(int descriptor)
 {
@@ -74,15 +76,17 @@ QSerialPort::FlowControl toQt(SerialFlowControl flow)
 class SystemSerialPort final : public SerialPort
 {
 public:
+    SystemSerialPort();
     ~SystemSerialPort() override
     {
         if (m_port.isOpen())
             m_port.close();
     }
 
-    qint64 write(const char *data, qint64 count) override;
-    bool waitForTransmitted() override;
-    qint64 read(char *data, qint64 count) override;
+    bool write(QByteArrayView bytes) override;
+    qint64 bytesToWrite() const override { return m_port.isOpen() ? m_port.bytesToWrite() : 0; }
+    void abandonWrite() override;
+    QByteArray readAvailable(qint64 max) override;
     bool discardInput() override;
     bool close() override;
     int lastError() const override { return m_lastError; }
@@ -102,16 +106,47 @@ private:
         return false;
     }
     bool notOpen() { return failWith(EBADF); }
-    // Polls in slices while the last write's characters leave the transmitter.
-    void pollWhileTransmitting(int descriptor);
+    void portFailed(QSerialPort::SerialPortError error);
+    // Follows the characters of the last write out of the transmitter.
+    void watchTransmitter();
 
     QSerialPort m_port;
+    QTimer m_transmitter;
     int m_lastError = 0;
     bool m_pseudoTerminal = false;
     double m_characterMs = 0.0;
     Clock::time_point m_transmitterFreeAt;
     qint64 m_lastWritten = 0;
+    bool m_transmitting = false;
+    bool m_lastCharacterWaited = false;
 };
+
+SystemSerialPort::SystemSerialPort()
+{
+    m_transmitter.setSingleShot(true);
+    m_transmitter.setTimerType(Qt::PreciseTimer);
+    connect(&m_transmitter, &QTimer::timeout, this, &SystemSerialPort::watchTransmitter);
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64 count) {
+        Q_EMIT bytesWritten(count);
+        if (m_port.bytesToWrite() == 0)
+            watchTransmitter();
+    });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SystemSerialPort::portFailed);
+}
+
+void SystemSerialPort::portFailed(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !m_port.isOpen())
+        return;
+    // Opening and setting up report their failures themselves.
+    if (error == QSerialPort::OpenError || error == QSerialPort::DeviceNotFoundError ||
+        error == QSerialPort::PermissionError || error == QSerialPort::UnsupportedOperationError)
+        return;
+    fail(errno);
+    m_port.clearError();
+    Q_EMIT errorOccurred(m_lastError);
+}
 
 bool SystemSerialPort::fail(int savedErrno)
 {
@@ -186,143 +221,82 @@ bool SystemSerialPort::doApplyLineSettings(const LineSettings &settings)
     return true;
 }
 
-qint64 SystemSerialPort::write(const char *data, qint64 count)
-{
-    if (!m_port.isOpen()) {
-        notOpen();
-        return -1;
-    }
-    const PortTimeouts &limits = timeouts();
-    const qint64 budget = qint64(limits.writeTotalMultiplier) * count + limits.writeTotalConstant;
-    QElapsedTimer clock;
-    clock.start();
-    m_port.clearError();
-    errno = 0;
-    if (m_port.write(data, count) != count) {
-        fail(errno);
-        return -1;
-    }
-    while (m_port.bytesToWrite() > 0) {
-        const qint64 left = budget > 0 ? budget - clock.elapsed() : 30000;
-        if (left <= 0)
-            break;
-        m_port.clearError();
-        errno = 0;
-        if (!m_port.waitForBytesWritten(static_cast<int>(left)) &&
-            m_port.error() != QSerialPort::TimeoutError && m_port.error() != QSerialPort::NoError) {
-            fail(errno);
-            m_port.clear(QSerialPort::Output);
-            return -1;
-        }
-    }
-    const qint64 written = count - m_port.bytesToWrite();
-    if (written < count) {
-        // The time-out gave up on the rest: it must not leave later.
-        m_port.clear(QSerialPort::Output);
-        failWith(ETIMEDOUT);
-    }
-    if (m_pseudoTerminal && m_characterMs > 0.0) {
-        const auto lineTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(m_characterMs * double(written)));
-        m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
-    }
-    m_lastWritten = written;
-    m_port.clearError();
-    return written;
-}
-
-bool SystemSerialPort::waitForTransmitted()
+bool SystemSerialPort::write(QByteArrayView bytes)
 {
     if (!m_port.isOpen())
         return notOpen();
-    const int descriptor = static_cast<int>(m_port.handle());
-    if (polled())
-        pollWhileTransmitting(descriptor);
-    // Ctrl+C in the command-line tool interrupts the wait, not the transmission.
-    while (::tcdrain(descriptor) != 0) {
-        if (errno != EINTR)
-            return failWith(errno);
+    m_port.clearError();
+    errno = 0;
+    if (m_port.write(bytes.data(), bytes.size()) != bytes.size()) {
+        fail(errno);
+        m_port.clearError();
+        return false;
     }
-    if (m_pseudoTerminal)
-        std::this_thread::sleep_until(m_transmitterFreeAt);
+    if (m_pseudoTerminal && m_characterMs > 0.0) {
+        // A pseudo-terminal takes everything at once: the line time of the characters is what a
+        // real transmitter would need.
+        const auto lineTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(m_characterMs * double(bytes.size())));
+        m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
+    }
+    m_lastWritten = bytes.size();
+    m_transmitting = true;
+    m_lastCharacterWaited = false;
     return true;
 }
 
-void SystemSerialPort::pollWhileTransmitting(int descriptor)
+void SystemSerialPort::abandonWrite()
 {
-    using Ms = std::chrono::duration<double, std::milli>;
-    const auto slice = std::chrono::milliseconds(PollSliceMs);
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        Clock::time_point wakeAt;
-        qint64 left = 0; // characters still to go out
-        if (m_pseudoTerminal) {
-            // A pseudo-terminal takes everything at once: the line time tells.
-            if (m_characterMs <= 0.0 || now >= m_transmitterFreeAt)
-                return;
-            left = qint64(Ms(m_transmitterFreeAt - now).count() / m_characterMs) + 1;
-            wakeAt = std::min(now + slice, m_transmitterFreeAt);
-        } else {
-            // Wake before the last character leaves: tcdrain below waits out the rest exactly.
-            int queued = 0;
-            if (m_characterMs <= 0.0 || ::ioctl(descriptor, TIOCOUTQ, &queued) != 0 || queued <= 1)
-                return;
-            left = queued;
-            wakeAt =
-                now + std::min<Clock::duration>(slice, std::chrono::duration_cast<Clock::duration>(
-                                                           Ms(m_characterMs * (queued - 1))));
-        }
-        poll(std::max<qint64>(0, m_lastWritten - left));
-        std::this_thread::sleep_until(wakeAt);
-    }
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Output);
+    m_transmitter.stop();
+    m_transmitting = false;
+    m_lastError = ETIMEDOUT;
 }
 
-qint64 SystemSerialPort::read(char *data, qint64 count)
+void SystemSerialPort::watchTransmitter()
 {
-    if (!m_port.isOpen()) {
-        notOpen();
-        return -1;
-    }
-    const PortTimeouts &limits = timeouts();
-    const qint64 total = qint64(limits.readTotalMultiplier) * count + limits.readTotalConstant;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 got = 0;
-    qint64 lastByteAt = 0;
-    while (got < count) {
-        m_port.clearError();
-        errno = 0;
-        const qint64 taken = m_port.read(data + got, count - got);
-        if (taken < 0) {
-            fail(errno);
-            return -1;
+    using Ms = std::chrono::duration<double, std::milli>;
+    if (!m_transmitting || !m_port.isOpen())
+        return;
+    if (m_port.bytesToWrite() > 0)
+        return;      // bytesWritten comes back here
+    qint64 left = 0; // characters still to go out
+    double waitMs = 0.0;
+    if (m_pseudoTerminal) {
+        const Clock::time_point now = Clock::now();
+        if (m_characterMs > 0.0 && now < m_transmitterFreeAt) {
+            waitMs = Ms(m_transmitterFreeAt - now).count();
+            left = qint64(waitMs / m_characterMs) + 1;
         }
-        if (taken > 0) {
-            got += taken;
-            lastByteAt = clock.elapsed();
-            continue;
-        }
-        const qint64 now = clock.elapsed();
-        qint64 wait = total > 0 ? total - now : 30000;
-        if (got > 0 && limits.readInterval > 0)
-            wait = std::min(wait, lastByteAt + limits.readInterval + 1 - now);
-        if (wait <= 0)
-            break;
-        if (polled()) {
-            if (!poll(got))
-                break;
-            wait = std::min<qint64>(wait, PollSliceMs);
-        }
-        errno = 0;
-        if (!m_port.waitForReadyRead(static_cast<int>(wait)) &&
-            m_port.error() != QSerialPort::TimeoutError && m_port.error() != QSerialPort::NoError) {
-            // The line is gone (the other end hung up, the adapter was pulled).
-            fail(errno);
-            return -1;
+    } else {
+        int queued = 0;
+        const int descriptor = static_cast<int>(m_port.handle());
+        if (m_characterMs > 0.0 && ::ioctl(descriptor, TIOCOUTQ, &queued) == 0 && queued > 0) {
+            left = queued;
+            waitMs = m_characterMs * queued;
+        } else if (m_characterMs > 0.0 && !m_lastCharacterWaited) {
+            // The queue is empty; the last character may still be in the shift register.
+            m_lastCharacterWaited = true;
+            left = 1;
+            waitMs = m_characterMs;
         }
     }
-    m_port.clearError();
-    return got;
+    if (waitMs <= 0.0) {
+        m_transmitting = false;
+        Q_EMIT transmitProgress(m_lastWritten);
+        Q_EMIT transmitted();
+        return;
+    }
+    Q_EMIT transmitProgress(std::max<qint64>(0, m_lastWritten - left));
+    m_transmitter.start(int(std::ceil(std::min(waitMs, double(TransmitSliceMs)))));
+}
+
+QByteArray SystemSerialPort::readAvailable(qint64 max)
+{
+    if (!m_port.isOpen() || max <= 0)
+        return QByteArray();
+    return m_port.read(max);
 }
 
 bool SystemSerialPort::discardInput()
@@ -331,6 +305,8 @@ bool SystemSerialPort::discardInput()
         return notOpen();
     m_port.clearError();
     errno = 0;
+    // What QSerialPort has buffered, then the driver's queue.
+    m_port.readAll();
     if (!m_port.clear(QSerialPort::Input))
         return fail(errno);
     return true;
@@ -340,6 +316,8 @@ bool SystemSerialPort::close()
 {
     if (!m_port.isOpen())
         return notOpen();
+    m_transmitter.stop();
+    m_transmitting = false;
     m_port.clearError();
     errno = 0;
     m_port.close();

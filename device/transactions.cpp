@@ -4,9 +4,9 @@
 #include "device/frame.h"
 #include "device/link.h"
 #include "device/linkerror.h"
-#include "device/transfermonitor.h"
+#include "device/modulecontext.h"
 #include "model/failure.h"
-#include "model/programsettings.h"
+#include "model/guardedtask.h"
 #include "model/userinterface.h"
 
 #include <functional>
@@ -17,176 +17,203 @@ namespace {
 
 using ImageEncoder = std::function<EncodedImage()>;
 
-// One transfer on the link, watched by the program's transfer monitor from here to the end of
+// One transfer on the link, watched by the context's transfer monitor from here to the end of
 // the scope.
 class WatchedTransfer
 {
 public:
-    WatchedTransfer(ModuleLink &link, TransferActivity activity, int total, bool cancellable = true)
+    WatchedTransfer(ModuleLink &link, TransferMonitor *monitor, TransferActivity activity,
+                    int total, bool cancellable = true)
         : m_link(link)
+        , m_monitor(monitor)
     {
-        Transfers().begin(activity, total, cancellable);
-        link.watch(&Transfers());
+        if (!m_monitor)
+            return;
+        // Watched first: a stop asked for as the transfer starts reaches the link.
+        link.watch(m_monitor);
+        m_monitor->begin(activity, total, cancellable);
     }
     ~WatchedTransfer()
     {
+        if (!m_monitor)
+            return;
         m_link.watch(nullptr);
-        Transfers().end();
+        m_monitor->end();
     }
     WatchedTransfer(const WatchedTransfer &) = delete;
     WatchedTransfer &operator=(const WatchedTransfer &) = delete;
 
 private:
     ModuleLink &m_link;
+    TransferMonitor *m_monitor;
 };
 
 // Opens the link, encodes the image (nothing is sent when that is refused), sends the command
 // frame and the image, and waits for the acknowledgement.
-TransferResult sendImage(const QString &label, const QString &portName, char command,
-                         char ackLetter, TransferActivity activity, const ImageEncoder &encode)
+QCoro::Task<SendOutcome> sendImage(QString label, const ModuleContext &context, char command,
+                                   char ackLetter, TransferActivity activity, ImageEncoder encode)
 {
-    return guarded(label, TransferResult(), [&](Steps &at) {
-        TransferResult result;
-        at(10);
-        auto link = ModuleLink::open(portName, [&result](const LinkError &error) {
-            result.lineFailed = true;
-            showLinkError(error);
+    return guardedTask(
+        std::move(label), SendOutcome::NotAcknowledged,
+        [&context, command, ackLetter, activity,
+         encode = std::move(encode)](Steps &at) -> QCoro::Task<SendOutcome> {
+            bool lineFailed = false;
+            at(10);
+            auto link = co_await ModuleLink::open(context, context.portName,
+                                                  [&context, &lineFailed](LinkError error) {
+                                                      lineFailed = true;
+                                                      return showLinkError(context, error);
+                                                  });
+            if (!link)
+                co_return SendOutcome::LineFailed;
+            lineFailed = false; // what the port's opening reported is no write failure
+            at(20);
+            BusyPointerScope busy(context.busyPointer());
+            at(30);
+            const EncodedImage image = encode();
+            if (!image.ok()) {
+                at(40);
+                co_await (*link)->close();
+                co_return SendOutcome::Refused;
+            }
+            at(50);
+            LinkResult<QByteArray> answer = QByteArray();
+            {
+                // From the command frame on the module takes the image: no stopping until it has
+                // answered or the wait has timed out.
+                const WatchedTransfer transfer(
+                    **link, context.transfers, activity,
+                    ExchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize), false);
+                // The two bytes of the acknowledgement are one reply however the reads cut them.
+                answer = co_await (*link)->exchange(
+                    command, image.bytes, Frame::AcknowledgementSize, Frame::AcknowledgementReads,
+                    ModuleLink::Reply::Collected);
+            }
+            at(80);
+            const bool acknowledged = answer && isAcknowledgement(*answer, ackLetter);
+            at(90);
+            co_await (*link)->close();
+            if (acknowledged)
+                co_return SendOutcome::Acknowledged;
+            co_return lineFailed ? SendOutcome::LineFailed : SendOutcome::NotAcknowledged;
         });
-        if (!link)
-            return result;
-        result.lineFailed = false; // what the port's opening reported is no write failure
-        at(20);
-        BusyScope busy;
-        at(30);
-        const EncodedImage image = encode();
-        result.image = image.status;
-        if (!image.ok()) {
-            at(40);
-            (*link)->close();
-            return result;
-        }
-        at(50);
-        LinkResult<QByteArray> answer = QByteArray();
-        {
-            // From the command frame on the module takes the image: no stopping until it has
-            // answered or the wait has timed out.
-            const WatchedTransfer transfer(
-                **link, activity, ExchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize),
-                false);
-            // The two bytes of the acknowledgement are one reply however the reads cut them.
-            answer = (*link)->exchange(command, image.bytes, Frame::AcknowledgementSize,
-                                       Frame::AcknowledgementReads, ModuleLink::Reply::Collected);
-        }
-        at(80);
-        result.acknowledged = answer && isAcknowledgement(*answer, ackLetter);
-        at(90);
-        (*link)->close();
-        return result;
-    });
 }
 
 } // namespace
 
-QString currentPortName()
+QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity activity)
 {
-    return PortName(ProgramSettingsRecord().port);
-}
-
-std::optional<QByteArray> readImage(const QString &portName)
-{
-    using Image = std::optional<QByteArray>;
-    return guarded(QStringLiteral("frmMain.ReadDevice"), Image(), [&](Steps &at) -> Image {
-        at(10);
-        auto link = ModuleLink::open(portName, showLinkError);
-        if (!link)
-            return std::nullopt;
-        Image result;
-        {
-            at(20);
-            BusyScope busy;
-            std::optional<WatchedTransfer> transfer(
-                std::in_place, **link, Transfers().readActivity(), TransferSize::ReadImage);
-            at(30);
-            if (!(*link)->sendCommand(Frame::ReadImage)) {
-                at(40);
-                const LinkResult<QByteArray> reply =
-                    (*link)->readAnswer(Frame::ModuleImageSize, Frame::ModuleImageReads);
-                transfer.reset();
-                at(50);
-                if (reply && reply->size() == Frame::ModuleImageSize)
-                    result = *reply;
-                else
-                    ShowError(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"));
+    return guardedTask(
+        QStringLiteral("frmMain.ReadDevice"), ImageReply(),
+        [&context, activity](Steps &at) -> QCoro::Task<ImageReply> {
+            at(10);
+            auto link =
+                co_await ModuleLink::open(context, context.portName, [&context](LinkError error) {
+                    return showLinkError(context, error);
+                });
+            if (!link)
+                co_return ImageReply();
+            ImageReply result;
+            {
+                at(20);
+                BusyPointerScope busy(context.busyPointer());
+                std::optional<WatchedTransfer> transfer(std::in_place, **link, context.transfers,
+                                                        activity, TransferSize::ReadImage);
+                at(30);
+                const LinkStatus sent = co_await (*link)->sendCommand(Frame::ReadImage);
+                if (sent && sent->cancelled()) {
+                    context.messages().addLine(TransferMonitor::StoppedText);
+                    result.status = ReadStatus::Cancelled;
+                } else if (!sent) {
+                    at(40);
+                    const LinkResult<QByteArray> reply = co_await (*link)->readAnswer(
+                        Frame::ModuleImageSize, Frame::ModuleImageReads);
+                    transfer.reset();
+                    at(50);
+                    if (reply && reply->size() == Frame::ModuleImageSize) {
+                        result = {ReadStatus::Read, *reply};
+                    } else if (reply.cancelled()) {
+                        context.messages().addLine(TransferMonitor::StoppedText);
+                        result.status = ReadStatus::Cancelled;
+                    } else {
+                        co_await showError(
+                            context,
+                            QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"));
+                    }
+                }
             }
-        }
-        at(60);
-        (*link)->close();
-        return result;
-    });
+            at(60);
+            co_await (*link)->close();
+            co_return result;
+        });
 }
 
-std::optional<QByteArray> readCheckedImage(const QString &portName)
+QCoro::Task<ImageReply> readCheckedImage(const ModuleContext &context, TransferActivity activity)
 {
-    std::optional<QByteArray> image = readImage(portName);
-    if (image && !isPlausibleModuleImage(*image)) {
-        ShowError(FlowText::E035);
-        return std::nullopt;
+    ImageReply reply = co_await readImage(context, activity);
+    if (reply.read() && !isPlausibleModuleImage(reply.image)) {
+        co_await showError(context, FlowText::E035);
+        co_return ImageReply();
     }
-    return image;
+    co_return reply;
 }
 
-TransferResult sendConfiguration(Project &project, const QString &portName)
+QCoro::Task<SendOutcome> sendConfiguration(Project &project, const ModuleContext &context)
 {
-    return sendImage(QStringLiteral("frmMain.WriteDevice"), portName, Frame::WriteConfiguration,
-                     Frame::ConfigurationAck, TransferActivity::WriteConfiguration, [&] {
+    return sendImage(QStringLiteral("frmMain.WriteDevice"), context, Frame::WriteConfiguration,
+                     Frame::ConfigurationAck, TransferActivity::WriteConfiguration, [&project] {
                          mergeEqualColumns(project);
                          return encodeConfiguration(project);
                      });
 }
 
-TransferResult sendCalibration(const Project &project, const QString &portName)
+QCoro::Task<SendOutcome> sendCalibration(Project project, const ModuleContext &context)
 {
-    return sendImage(QStringLiteral("frmCalibration.WriteCalibration"), portName,
-                     Frame::WriteCalibration, Frame::CalibrationAck,
-                     TransferActivity::WriteCalibration,
-                     [&] { return encodeCalibration(project); });
+    co_return co_await sendImage(QStringLiteral("frmCalibration.WriteCalibration"), context,
+                                 Frame::WriteCalibration, Frame::CalibrationAck,
+                                 TransferActivity::WriteCalibration,
+                                 [&project] { return encodeCalibration(project); });
 }
 
-MeasurementReply measure(ModuleLink &link)
+QCoro::Task<MeasurementReply> measure(ModuleLink &link)
 {
-    if (link.sendCommand(Frame::Measure))
-        return {MeasurementResult::CommandFailed, QByteArray()};
+    if (co_await link.sendCommand(Frame::Measure))
+        co_return MeasurementReply{MeasurementResult::CommandFailed, QByteArray()};
     // Each read asks only for the bytes still missing and puts them after those already in.
     const LinkResult<QByteArray> reply =
-        link.collectReply(Frame::MeasurementSize, Frame::MeasurementReads);
+        co_await link.collectReply(Frame::MeasurementSize, Frame::MeasurementReads);
     if (!reply || reply->size() < Frame::MeasurementSize)
-        return {MeasurementResult::Missed, reply ? *reply : QByteArray()};
-    return {MeasurementResult::Complete, *reply};
+        co_return MeasurementReply{MeasurementResult::Missed, reply ? *reply : QByteArray()};
+    co_return MeasurementReply{MeasurementResult::Complete, *reply};
 }
 
-FirmwareCheck checkFirmware(const QString &portName)
+QCoro::Task<FirmwareCheck> checkFirmware(const ModuleContext &context)
 {
-    return guarded(QStringLiteral("frmMain.ModulIsFirmwareCompatible"),
-                   FirmwareCheck::NoModuleImage, [&](Steps &at) {
-                       FirmwareCheck result = FirmwareCheck::NoModuleImage;
-                       at(10);
-                       if (const std::optional<QByteArray> image = readCheckedImage(portName)) {
-                           at(30);
-                           Project module;
-                           decodeIdentity(*image, module);
-                           Log().setIndent(FindingIndent);
-                           at(40);
-                           if (isFirmwareSupported(module.version(), module.subversion())) {
-                               result = FirmwareCheck::Supported;
-                           } else {
-                               Log().addLine(FlowText::E013);
-                               result = FirmwareCheck::Unsupported;
+    return guardedTask(QStringLiteral("frmMain.ModulIsFirmwareCompatible"),
+                       FirmwareCheck::NoModuleImage,
+                       [&context](Steps &at) -> QCoro::Task<FirmwareCheck> {
+                           FirmwareCheck result = FirmwareCheck::NoModuleImage;
+                           at(10);
+                           const ImageReply reply = co_await readCheckedImage(context);
+                           if (reply.read()) {
+                               at(30);
+                               Project module;
+                               decodeIdentity(reply.image, module);
+                               context.messages().setIndent(FindingIndent);
+                               at(40);
+                               if (isFirmwareSupported(module.version(), module.subversion())) {
+                                   result = FirmwareCheck::Supported;
+                               } else {
+                                   context.messages().addLine(FlowText::E013);
+                                   result = FirmwareCheck::Unsupported;
+                               }
+                           } else if (reply.status == ReadStatus::Cancelled) {
+                               result = FirmwareCheck::Cancelled;
                            }
-                       }
-                       at(50);
-                       Log().setIndent(StepIndent);
-                       return result;
-                   });
+                           at(50);
+                           context.messages().setIndent(StepIndent);
+                           co_return result;
+                       });
 }
 
 } // namespace Vorlix

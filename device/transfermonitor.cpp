@@ -1,9 +1,5 @@
 #include "device/transfermonitor.h"
 
-#include "model/userinterface.h"
-
-#include <QCoreApplication>
-
 namespace Vorlix {
 
 QString TransferActivityText(TransferActivity activity)
@@ -23,16 +19,12 @@ QString TransferActivityText(TransferActivity activity)
     return QString();
 }
 
-TransferMonitor &Transfers()
-{
-    static TransferMonitor monitor;
-    return monitor;
-}
-
 void TransferMonitor::requestCancel()
 {
-    if (cancellable())
-        m_cancelRequested = true;
+    if (!cancellable() || m_cancelRequested)
+        return;
+    m_cancelRequested = true;
+    emit cancelRequested();
 }
 
 void TransferMonitor::begin(TransferActivity activity, int total, bool cancellable)
@@ -42,7 +34,6 @@ void TransferMonitor::begin(TransferActivity activity, int total, bool cancellab
     m_total = total;
     m_done = 0;
     m_cancelRequested = false;
-    m_stopped = false;
     m_cancellable = cancellable;
     emit started(activity, total);
     emit cancellableChanged(cancellable);
@@ -65,31 +56,6 @@ void TransferMonitor::end()
     m_running = false;
     m_cancelRequested = false;
     emit finished();
-}
-
-bool TransferMonitor::stopNow()
-{
-    if (!m_running)
-        return false;
-    if (m_stopped)
-        return true;
-    QCoreApplication::processEvents();
-    if (!m_cancellable || !(m_cancelRequested || (m_cancelSource && m_cancelSource())))
-        return false;
-    m_stopped = true;
-    Log().addLine(StoppedText);
-    return true;
-}
-
-TransferMonitor::ReadPurpose::ReadPurpose(TransferActivity activity)
-    : m_previous(Transfers().m_readActivity)
-{
-    Transfers().m_readActivity = activity;
-}
-
-TransferMonitor::ReadPurpose::~ReadPurpose()
-{
-    Transfers().m_readActivity = m_previous;
 }
 
 } // namespace Vorlix

@@ -8,7 +8,6 @@
 #include "model/userinterface.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -511,9 +510,6 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeColumn(limit);
         placeFocusFrame(); // the framed cell may be one of the two resized columns
         placeLiveOverlay();
-        at(30);
-        // Let the moved controls repaint before the host hears of the change.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         at(40);
         Q_EMIT OnRangesChange();
     });
@@ -522,8 +518,6 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
 void pucSwitches::ScrollBar_Scroll(int value)
 {
     guardedEvent(QStringLiteral("pucSwitches.ScrollBar_Scroll"), [&](Steps &at) {
-        at(10);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         at(20);
         m_inner->move(-value, 0);
         Q_EMIT OnViewOffsetChange();

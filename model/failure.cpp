@@ -1,5 +1,6 @@
 #include "model/failure.h"
 
+#include "model/guardedtask.h"
 #include "model/userinterface.h"
 
 #include <QHash>
@@ -13,6 +14,8 @@ namespace {
 // Depth of the guarded procedures now running; an outermost level restarts the count so that a
 // guarded event handler running inside a nested event loop never passes failures into that loop.
 thread_local int g_guardDepth = 0;
+// Guarded coroutines started and not yet finished.
+thread_local int g_openGuardedTasks = 0;
 
 const QString ReportTitle = QStringLiteral("Chyba");
 
@@ -112,6 +115,39 @@ void ErrShow(const QString &label, int number, const QString &description, int l
 
 namespace Detail {
 
+OpenGuardedTask::OpenGuardedTask()
+    : m_nested(g_openGuardedTasks++ > 0)
+{}
+
+OpenGuardedTask::~OpenGuardedTask()
+{
+    --g_openGuardedTasks;
+}
+
+bool OpenGuardedTask::anyOpen()
+{
+    return g_openGuardedTasks > 0;
+}
+
+void ReportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere)
+{
+    int number = ErrNo::InternalError;
+    QString description = StandardErrorDescription(number);
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure &failure) {
+        number = failure.number();
+        description = failure.description();
+    } catch (const std::bad_alloc &) {
+        number = ErrNo::OutOfMemory;
+        description = StandardErrorDescription(number);
+    } catch (const std::exception &e) {
+        description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    ErrShow(label, number, description, step, endsHere);
+}
+
 bool RunGuarded(const QString &label, bool stopHere, GuardLevel level,
                 const std::function<void(Steps &)> &body)
 {
@@ -140,7 +176,8 @@ bool RunGuarded(const QString &label, bool stopHere, GuardLevel level,
     }
     g_guardDepth = enclosingDepth;
 
-    const bool endsHere = stopHere || level == GuardLevel::Outermost || enclosingDepth == 0;
+    const bool endsHere = stopHere || level == GuardLevel::Outermost ||
+                          (enclosingDepth == 0 && !OpenGuardedTask::anyOpen());
     ErrShow(label, number, description, steps.current(), endsHere);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "model/programsettings.h"
 
+#include "model/commandui.h"
+
 #include <QRegularExpression>
 
 namespace Vorlix {
@@ -17,13 +19,18 @@ QString PortName(int portIndex)
 
 QString DeviceForPortName(const QString &portName, const ProgramSettings &settings)
 {
+    return DeviceForPortName(portName, settings.portDevices);
+}
+
+QString DeviceForPortName(const QString &portName, const QMap<QString, QString> &portDevices)
+{
     static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]*)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = comName.match(portName.trimmed());
     if (!match.hasMatch())
         return portName;
     const QString key = QStringLiteral("COM") + match.captured(1);
-    for (auto it = settings.portDevices.cbegin(); it != settings.portDevices.cend(); ++it) {
+    for (auto it = portDevices.cbegin(); it != portDevices.cend(); ++it) {
         if (it.key().compare(key, Qt::CaseInsensitive) == 0 && !it.value().trimmed().isEmpty())
             return it.value().trimmed();
     }

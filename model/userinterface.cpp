@@ -1,12 +1,14 @@
 #include "model/userinterface.h"
 
+#include "model/commandui.h"
+
 #include <cstdio>
 
 namespace Vorlix {
 
 namespace {
 
-class ConsoleUserInterface final : public IUserInterface
+class ConsoleBoxes final : public IUserInterface
 {
 public:
     MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
@@ -25,22 +27,22 @@ public:
     }
 };
 
-class NullMessageLog final : public IMessageLog
+class NoLog final : public IMessageLog
 {
 public:
     int LogAddMessage(const QString &, int &position, int, int) override { return position; }
 };
 
-class NullBusyPointer final : public IBusyPointer
+class NoBusyPointer final : public IBusyPointer
 {
 public:
     void pushBusy() override {}
     void popBusy() override {}
 };
 
-ConsoleUserInterface g_consoleUi;
-NullMessageLog g_nullLog;
-NullBusyPointer g_nullBusy;
+ConsoleBoxes g_consoleUi;
+NoLog g_nullLog;
+NoBusyPointer g_nullBusy;
 
 IUserInterface *g_ui = nullptr;
 IMessageLog *g_log = nullptr;
@@ -55,6 +57,27 @@ T *exchange(T *&slot, T *value)
 }
 
 } // namespace
+
+QCoro::Task<MsgAnswer> askUser(IUserInterface &ui, QString text, MsgButtons buttons, MsgIcon icon,
+                               QString title)
+{
+    if (auto *awaitable = dynamic_cast<IAwaitableUserInterface *>(&ui))
+        co_return co_await awaitable->ask(std::move(text), buttons, icon, std::move(title));
+    co_return ui.MsgBox(text, buttons, icon, title);
+}
+
+IUserInterface &ConsoleUserInterface()
+{
+    return g_consoleUi;
+}
+IMessageLog &NullMessageLog()
+{
+    return g_nullLog;
+}
+IBusyPointer &NullBusyPointer()
+{
+    return g_nullBusy;
+}
 
 IUserInterface &Ui()
 {

@@ -3,8 +3,10 @@
 
 #include "app/calibrationfields.h"
 #include "app/frmcalibration.h"
+#include "app/modulecontroller.h"
+#include "app/projectdocument.h"
 #include "device/calibrationcommand.h"
-#include "fakemodulehost.h"
+#include "fakeserialport.h"
 #include "model/strings.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
@@ -38,6 +40,17 @@ void TypeAndLeave(QLineEdit *field, const QString &keys, bool selectAll = true)
     QTest::keyClick(field, Qt::Key_Tab);
     QApplication::processEvents();
 }
+
+// The window's side of the dialog: the current project's document and the controller of the
+// port, on what the test installed.
+struct CalibrationHost
+{
+    ProjectDocument document;
+    ModuleController controller{document, [] { return TestContext(); }};
+
+    // The current project, set up before a dialog opens.
+    Project *current() { return const_cast<Project *>(&document.project()); }
+};
 
 } // namespace
 
@@ -171,12 +184,12 @@ void TestCalibration::showDialog(frmCalibration &dialog)
 void TestCalibration::opensWithTheProjectsValues()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    host.current->setPeriod(20);
-    host.current->setZero(-3);
-    host.current->setGain(5);
-    host.current->setHyst(0.12);
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    host.current()->setPeriod(20);
+    host.current()->setZero(-3);
+    host.current()->setGain(5);
+    host.current()->setHyst(0.12);
+    frmCalibration dialog(host.controller, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Kalibrace"));
     QCOMPARE(dialog.field(Period)->text(), QStringLiteral("20"));
     QCOMPARE(dialog.field(Zero)->text(), QStringLiteral("-3"));
@@ -188,9 +201,9 @@ void TestCalibration::opensWithTheProjectsValues()
     QCOMPARE(dialog.cmdCancel()->text(), QStringLiteral("&Storno"));
 
     // A value outside its range from a damaged project is shown within it.
-    host.current->setPeriod(5000);
-    host.current->setHyst(0);
-    frmCalibration second(host, nullptr);
+    host.current()->setPeriod(5000);
+    host.current()->setHyst(0);
+    frmCalibration second(host.controller, nullptr);
     QCOMPARE(second.field(Period)->text(), QStringLiteral("1023"));
     QCOMPARE(second.field(Hyst)->text(), QStringLiteral("0,00"));
 }
@@ -217,9 +230,9 @@ void TestCalibration::typedValuesArePulledIntoRange()
     QFETCH(CalibrationField, field);
     QFETCH(QString, typed);
     UiFixture fixture;
-    FakeModuleHost host;
-    host.current->setPeriod(20);
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    host.current()->setPeriod(20);
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(field), typed);
     QTEST(dialog.field(field)->text(), "shown");
@@ -228,8 +241,8 @@ void TestCalibration::typedValuesArePulledIntoRange()
 void TestCalibration::filteredKeysNeverReachTheField()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     QLineEdit *period = dialog.field(Period);
     period->setFocus(Qt::TabFocusReason);
@@ -249,9 +262,9 @@ void TestCalibration::filteredKeysNeverReachTheField()
 void TestCalibration::emptiedFieldBringsBackItsValue()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    host.current->setZero(12);
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    host.current()->setZero(12);
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Zero), QStringLiteral("40"));
     QCOMPARE(dialog.field(Zero)->text(), QStringLiteral("40"));
@@ -268,36 +281,36 @@ void TestCalibration::emptiedFieldBringsBackItsValue()
 void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    host.current->setPeriod(20);
-    host.current->setHyst(0.5);
+    CalibrationHost host;
+    host.current()->setPeriod(20);
+    host.current()->setHyst(0.5);
     {
-        frmCalibration dialog(host, nullptr);
+        frmCalibration dialog(host.controller, nullptr);
         showDialog(dialog);
-        QVERIFY(!host.modified);
+        QVERIFY(!host.document.isModified());
         dialog.btnUpdate()->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(host.modified);
-        QCOMPARE(host.current->period(), 20);
-        QCOMPARE(host.current->hyst(), 0.5);
+        QVERIFY(host.document.isModified());
+        QCOMPARE(host.current()->period(), 20);
+        QCOMPARE(host.current()->hyst(), 0.5);
     }
-    frmCalibration dialog(host, nullptr);
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("100"));
     TypeAndLeave(dialog.field(Gain), QStringLiteral("-7"));
     TypeAndLeave(dialog.field(Hyst), QStringLiteral("2,345"));
     dialog.btnUpdate()->click();
-    QCOMPARE(host.current->period(), 100);
-    QCOMPARE(host.current->gain(), -7);
-    QCOMPARE(host.current->hyst(), 2.35);
+    QCOMPARE(host.current()->period(), 100);
+    QCOMPARE(host.current()->gain(), -7);
+    QCOMPARE(host.current()->hyst(), 2.35);
     QVERIFY(fixture.log.lines().isEmpty());
 }
 
 void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     QLineEdit *period = dialog.field(Period);
     period->setFocus(Qt::TabFocusReason);
@@ -307,43 +320,43 @@ void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
     // Alt+O presses OK without taking the focus from the field.
     QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
     QTRY_COMPARE(dialog.result(), int(QDialog::Accepted)); // an access key clicks a moment later
-    QCOMPARE(host.current->period(), 1023);
+    QCOMPARE(host.current()->period(), 1023);
 }
 
 void TestCalibration::stornoKeepsTheProject()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    host.current->setPeriod(20);
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    host.current()->setPeriod(20);
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
     dialog.cmdCancel()->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(host.current->period(), 20);
-    QVERIFY(!host.modified);
+    QCOMPARE(host.current()->period(), 20);
+    QVERIFY(!host.document.isModified());
 
-    frmCalibration byEscape(host, nullptr);
+    frmCalibration byEscape(host.controller, nullptr);
     showDialog(byEscape);
     byEscape.field(Period)->setFocus();
     QTest::keyClicks(byEscape.field(Period), QStringLiteral("9"));
     QTest::keyClick(byEscape.field(Period), Qt::Key_Escape);
     QVERIFY(!byEscape.isVisible());
-    QCOMPARE(host.current->period(), 20);
-    QVERIFY(!host.modified);
+    QCOMPARE(host.current()->period(), 20);
+    QVERIFY(!host.document.isModified());
 }
 
 void TestCalibration::writeCancelledKeepsTheDialogOpen()
 {
     UiFixture fixture;
-    FakeModuleHost host;
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat kalibrační data do modulu?"));
     dialog.cmdDownload()->click();
     QVERIFY(dialog.isVisible());
     QVERIFY(fixture.log.lines().isEmpty());
-    QVERIFY(!host.modified);
+    QVERIFY(!host.document.isModified());
 }
 
 void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
@@ -353,17 +366,18 @@ void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
     ProgramSettingsRecord().port = 0;
     ProgramSettingsRecord().portDevices[QStringLiteral("COM1")] =
         QStringLiteral("/nonexistent/vorlix-port");
-    FakeModuleHost host;
-    host.current->setPeriod(20);
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    host.current()->setPeriod(20);
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
     fixture.ui.expectOk(QStringLiteral("Zapsat kalibrační data do modulu?"));
     fixture.ui.expectOk(QStringLiteral("E0"));
     dialog.cmdDownload()->click();
+    QTRY_VERIFY(!dialog.writing());
     QVERIFY(dialog.isVisible());
-    QCOMPARE(host.current->period(), 20);
-    QVERIFY(!host.modified);
+    QCOMPARE(host.current()->period(), 20);
+    QVERIFY(!host.document.isModified());
     const QStringList lines = fixture.log.lines();
     QCOMPARE(lines.value(0), QStringLiteral("Zápis kalibračních dat do modulu spínače:"));
     QCOMPARE(lines.value(1), QStringLiteral("     Ověřuji typ připojeného modulu ... chyba"));
@@ -376,19 +390,20 @@ void TestCalibration::writeIntoTheModuleStoresAndCloses()
     ModSim sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorOutput()));
     sim.useAsPort();
-    FakeModuleHost host;
-    frmCalibration dialog(host, nullptr);
+    CalibrationHost host;
+    frmCalibration dialog(host.controller, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("40"));
     TypeAndLeave(dialog.field(Hyst), QStringLiteral("1"));
     fixture.ui.expectOk(QStringLiteral("Zapsat kalibrační data do modulu?"));
     dialog.cmdDownload()->click();
+    QTRY_VERIFY(!dialog.writing());
     QCOMPARE(fixture.ui.pendingAnswers(), 0);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(host.current->period(), 40);
-    QCOMPARE(host.current->hyst(), 1.0);
-    QVERIFY(host.modified);
+    QCOMPARE(host.current()->period(), 40);
+    QCOMPARE(host.current()->hyst(), 1.0);
+    QVERIFY(host.document.isModified());
     QCOMPARE(fixture.log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"),
                           QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo"),

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void stepLineWithResultWordAndClosingLine();
     void selectionFollowsOnlyFromTheLastLine();
     void userSelectionAboveTheLastLineStays();
-    void pendingEventsRunWhileLogging();
+    void loggingRunsNoPendingEvents();
     void longLinesScrollInsteadOfBeingCut();
     void lineShownInPartHasItselfAsToolTip();
     void newLineScrollsIntoViewWithAnEarlierLineSelected();
@@ -151,15 +151,18 @@ void TestLogListBox::userSelectionAboveTheLastLineStays()
     QCOMPARE(list.selectedIndex(), -1); // nothing selected and more than one line: no follow
 }
 
-void TestLogListBox::pendingEventsRunWhileLogging()
+// Logging pumps no events: a pending call runs from the event loop, never inside addLine, so
+// nothing re-enters a command that logs.
+void TestLogListBox::loggingRunsNoPendingEvents()
 {
     LogListBox list;
     bool ran = false;
     QMetaObject::invokeMethod(
         &list, [&ran] { ran = true; }, Qt::QueuedConnection);
     list.log().addLine(QStringLiteral("Čtu data z modulu ... "));
-    QVERIFY(ran);
+    QVERIFY(!ran);
     QVERIFY(list.updatesEnabled());
+    QTRY_VERIFY(ran);
 }
 
 void TestLogListBox::longLinesScrollInsteadOfBeingCut()

@@ -549,7 +549,7 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
     QVERIFY(pending);
     {
         // A read waiting for a silent module: the close is remembered, nothing is asked yet.
-        MeasurementStepAside command(w.window.modules().Measurement());
+        MeasurementStepAside command(&w.window.modules().Measurement());
         QVERIFY(!w.window.close());
         QVERIFY(w.window.isVisible());
         QVERIFY(pending->closeRequested());
@@ -567,7 +567,7 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
 
     // Without a command a close is not deferred, and one command's end closes nothing later.
     {
-        MeasurementStepAside command(w.window.modules().Measurement());
+        MeasurementStepAside command(&w.window.modules().Measurement());
     }
     QTest::qWait(20);
     QVERIFY(w.window.isVisible());

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QCoro/QCoroTask>
+
 using namespace Vorlix;
 using namespace Vorlix::Testing;
 
@@ -89,6 +91,12 @@ void TestMeasurement::init()
     uiFixture = std::make_unique<UiFixture>();
     project = std::make_unique<Project>();
     measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
+    // Measurement opens what the test installed: a fake port, or the simulator's COM1.
+    measurement->setContextSource([]() -> const ModuleContext & {
+        static ModuleContext context;
+        context = TestContext();
+        return context;
+    });
     presenter = std::make_unique<MeasurementPresenter>(*measurement);
 }
 
@@ -166,7 +174,7 @@ void TestMeasurement::replyShowsValue()
         fakeLine.arrivals.append(a);
     QSignalSpy values(presenter.get(), &MeasurementPresenter::valuesChanged);
 
-    measurement->tick();
+    QCoro::waitFor(measurement->tick());
     QCOMPARE(presenter->technicalText(), QStringLiteral("5") + separator + QStringLiteral("02 V"));
     QCOMPARE(presenter->countText(), QStringLiteral("(128)"));
     QCOMPARE(values.size(), 1);
@@ -178,7 +186,7 @@ void TestMeasurement::replyShowsValue()
     // The animation runs 1, 2, 3, 4, 1 with every complete reply.
     for (int expected : {2, 3, 4, 1}) {
         fakeLine.arrivals.append(QByteArray("/m\x00", 3));
-        measurement->tick();
+        QCoro::waitFor(measurement->tick());
         QCOMPARE(presenter->pictureIndex(), expected);
     }
     QCOMPARE(presenter->countText(), QStringLiteral("(0)"));
@@ -190,9 +198,9 @@ void TestMeasurement::replyWithoutHeaderCountsAsMissed()
     FakeLine &fakeLine = useFakePort();
     measurement->toggle();
     fakeLine.arrivals.append(QByteArray("/m\x80"));
-    measurement->tick();
+    QCoro::waitFor(measurement->tick());
     fakeLine.arrivals.append(QByteArray("/x\x10"));
-    measurement->tick();
+    QCoro::waitFor(measurement->tick());
     QCOMPARE(measurement->missedReplies(), 1);
     QCOMPARE(presenter->pictureIndex(), 2); // the picture moves on, the values stay
     QCOMPARE(presenter->countText(), QStringLiteral("(128)"));
@@ -205,7 +213,7 @@ void TestMeasurement::failedReadCountsAsMissed()
     measurement->toggle();
     fakeLine.arrivals.append(std::nullopt);
     ui.ui.expectOk(QStringLiteral("E044"));
-    measurement->tick();
+    QCoro::waitFor(measurement->tick());
     QCOMPARE(measurement->missedReplies(), 1);
     QVERIFY(measurement->isOn());
     QCOMPARE(ui.ui.pendingAnswers(), 0);
@@ -218,7 +226,7 @@ void TestMeasurement::failedCommandStopsMeasurement()
     measurement->toggle();
     fakeLine.fail(FakeLine::Op::Write, 5);
     ui.ui.expectOk(QStringLiteral("E042"));
-    measurement->tick();
+    QCoro::waitFor(measurement->tick());
     QVERIFY(!measurement->isOn());
     QCOMPARE(presenter->caption(), QStringLiteral("&Zapnout"));
     QVERIFY(!measurement->exchangeBusy());
@@ -243,18 +251,20 @@ void TestMeasurement::portThatCannotBeOpened()
 void TestMeasurement::stopsAfterSixteenMissedTicks()
 {
     FakeLine &fakeLine = useFakePort();
-    measurement->toggle();
-    fakeLine.arrivals.append(QByteArray("/m\x80"));
-    measurement->tick();
-    for (int tick = 1; tick <= 15; ++tick)
-        measurement->tick();
-    QCOMPARE(measurement->missedReplies(), 15);
-    QVERIFY(measurement->isOn());
-
-    // The box of the 16th miss: a tick arriving meanwhile does nothing.
+    // The box of the 16th miss: a tick arriving meanwhile does nothing. Measurement takes the
+    // user interface of its context when it is switched on.
     TickingUserInterface boxes(*measurement);
     IUserInterface *previous = SetUserInterface(&boxes);
-    measurement->tick();
+    measurement->toggle();
+    fakeLine.arrivals.append(QByteArray("/m\x80"));
+    QCoro::waitFor(measurement->tick());
+    for (int tick = 1; tick <= 15; ++tick)
+        QCoro::waitFor(measurement->tick());
+    QCOMPARE(measurement->missedReplies(), 15);
+    QVERIFY(measurement->isOn());
+    QVERIFY(boxes.texts.isEmpty());
+
+    QCoro::waitFor(measurement->tick());
     SetUserInterface(previous);
     QCOMPARE(boxes.texts, QStringList({E033}));
     QVERIFY(boxes.nestedTickChangedNothing);
@@ -271,12 +281,12 @@ void TestMeasurement::stepAsideSwitchesOffAndOnAgain()
     FakeLine &fakeLine = useFakePort();
     measurement->toggle();
     {
-        MeasurementStepAside aside(*measurement);
+        MeasurementStepAside aside(measurement.get());
         QVERIFY(aside.wasMeasuring());
         QVERIFY(!measurement->isOn());
         QVERIFY(measurement->commandRunning());
         {
-            MeasurementStepAside nested(*measurement);
+            MeasurementStepAside nested(measurement.get());
             QVERIFY(!nested.wasMeasuring());
         }
         QVERIFY(!measurement->isOn());
@@ -286,7 +296,7 @@ void TestMeasurement::stepAsideSwitchesOffAndOnAgain()
     QCOMPARE(fakeLine.opens, 2);
 
     {
-        MeasurementStepAside aside(*measurement);
+        MeasurementStepAside aside(measurement.get());
         aside.keepOff();
     }
     QVERIFY(!measurement->isOn());
@@ -295,7 +305,7 @@ void TestMeasurement::stepAsideSwitchesOffAndOnAgain()
 void TestMeasurement::cannotBeSwitchedOnWhileACommandRuns()
 {
     FakeLine &fakeLine = useFakePort();
-    MeasurementStepAside aside(*measurement);
+    MeasurementStepAside aside(measurement.get());
     measurement->toggle();
     QVERIFY(!measurement->isOn());
     QCOMPARE(fakeLine.opens, 0);

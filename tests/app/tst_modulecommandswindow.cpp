@@ -10,6 +10,7 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
+#include "app/modulecontroller.h"
 #include "app/projectdocument.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -66,6 +69,17 @@ public:
 
     QStringList log() const { return window->lstLog()->lines(); }
     void toolbar(const QString &key) { window->toolbarButton(key)->trigger(); }
+    // Starts a module command and waits until the controller has finished it.
+    bool run(const std::function<void()> &start)
+    {
+        QSignalSpy done(&window->modules().controller(), &ModuleController::commandFinished);
+        start();
+        return !done.isEmpty() || done.wait(20000);
+    }
+    bool command(const QString &key)
+    {
+        return run([this, key] { toolbar(key); });
+    }
 
     UiFixture fixture;
     QTemporaryDir dir;
@@ -85,7 +99,7 @@ void SaveScreenshot(QWidget *widget, const QString &name)
     widget->grab().save(QDir(folder).filePath(name));
 }
 
-QStringList DeviceInfoTexts(const frmMain &window)
+QStringList shownDeviceInfo(const frmMain &window)
 {
     return {window.lblVersion()->text(), window.lblHWType()->text(), window.lblRange()->text(),
             window.lblOutputs()->text(), window.lblADCbits()->text()};
@@ -112,7 +126,7 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
                          QStringLiteral("--module-code"), QStringLiteral("4")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     QVERIFY(w.started);
-    w.window->cmdUpload()->click();
+    QVERIFY(w.run([&w] { w.window->cmdUpload()->click(); }));
 
     QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
                                    QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -126,7 +140,7 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
     QCOMPARE(project.hwType(), qint16(2));
     QCOMPARE(w.window->cboHWType()->currentIndex(), 1);
     QCOMPARE(w.window->cboOutputs()->currentText(), QStringLiteral("8"));
-    QCOMPARE(DeviceInfoTexts(*w.window),
+    QCOMPARE(shownDeviceInfo(*w.window),
              QStringList({"1.62", "MV-28B", "0 - 10 V", "8", "8 bitů"}));
     QCOMPARE(w.window->lblVersion()->palette().color(QPalette::WindowText),
              w.window->palette().color(QPalette::WindowText));
@@ -139,7 +153,7 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
     }
 
     // Right afterwards the module and the project agree, type included.
-    w.toolbar(QStringLiteral("Compare"));
+    QVERIFY(w.command(QStringLiteral("Compare")));
     frmCompareLog *report = w.window->modules().compareWindow();
     QVERIFY(report);
     QVERIFY(!report->txtCompareLog()->toPlainText().contains(QStringLiteral("typ zařízení")));
@@ -158,7 +172,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     project.table()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
     w.window->document().replace(project); // the editor shows it
-    w.toolbar(QStringLiteral("Compare"));
+    QVERIFY(w.command(QStringLiteral("Compare")));
     frmCompareLog *report = w.window->modules().compareWindow();
     QVERIFY(report);
     QVERIFY(report->isVisible());
@@ -176,7 +190,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     // Without a module the window still opens, with the empty report.
     w.sim.stop();
     w.fixture.ui.expectOk(QStringLiteral("E03")); // the port is gone with the simulator
-    w.toolbar(QStringLiteral("Compare"));
+    QVERIFY(w.command(QStringLiteral("Compare")));
     QCOMPARE(w.window->modules().compareWindow(), report);
     QVERIFY(report->isVisible());
     QCOMPARE(report->txtCompareLog()->toPlainText(), QString());
@@ -188,7 +202,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     ProgramSettingsRecord().compareAfterWrite = 0;
     w.fixture.ui.expectOk(QStringLiteral("Zapsat do modulu?"));
-    w.toolbar(QStringLiteral("Upload")); // the key Upload writes
+    QVERIFY(w.command(QStringLiteral("Upload"))); // the key Upload writes
     const QStringList log = w.log();
     QCOMPARE(log.value(0), QStringLiteral("Zápis dat do modulu spínače:"));
     QCOMPARE(log.value(1), QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo"));
@@ -207,7 +221,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
 
     // The key Download reads (after the question about the written, modified project).
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
-    w.toolbar(QStringLiteral("Download"));
+    QVERIFY(w.command(QStringLiteral("Download")));
     QCOMPARE(w.log().value(5), QStringLiteral("Načítání z modulu spínače:"));
     QCOMPARE(w.window->udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
@@ -237,10 +251,10 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
                                                  !w.window->cboOutputs()->isEnabled() &&
                                                  !w.window->toolbarButton("Verify")->isEnabled();
                      });
-    w.toolbar(QStringLiteral("Device Info"));
+    QVERIFY(w.command(QStringLiteral("Device Info")));
     QVERIFY(disabledMeanwhile);
     QVERIFY(w.window->cboOutputs()->isEnabled());
-    QCOMPARE(measuring.size(), 2);
+    QTRY_COMPARE(measuring.size(), 2);
     QCOMPARE(measuring.at(0).at(0).toBool(), false);
     QCOMPARE(measuring.at(1).at(0).toBool(), true);
     QCOMPARE(w.log().value(1), QStringLiteral("     Načítání dat ... Hotovo"));
@@ -267,7 +281,7 @@ void TestModuleCommandsWindow::verifyFromTheToolbar()
 {
     WindowOnSimulator w({QStringLiteral("--module-code"), QStringLiteral("3")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    w.toolbar(QStringLiteral("Verify"));
+    QVERIFY(w.command(QStringLiteral("Verify")));
     QCOMPARE(
         w.log(),
         QStringList({QStringLiteral("Ověření kompatibility projektu:"),

@@ -8,7 +8,9 @@
 #include "modsim.h"
 #include "scripteduserinterface.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void foundDevicesAreOffered();
     void tryShowsIdentityOrError();
     void adapterPluggedIn();
+    void stornoStopsATrial();
 };
 
 void TestOptionsPorts::foundDevicesAreOffered()
@@ -96,6 +99,7 @@ void TestOptionsPorts::tryShowsIdentityOrError()
     frmOptions dialog(settings, nullptr, &source);
     dialog.deviceCombo(2)->setEditText(sim.devicePath());
     dialog.tryButton(2)->click();
+    QTRY_VERIFY(!dialog.trying());
     QVERIFY2(dialog.trialLabel()->text().startsWith(sim.devicePath() +
                                                     QStringLiteral(": Firmware 1.62, ")),
              qPrintable(dialog.trialLabel()->text()));
@@ -103,6 +107,7 @@ void TestOptionsPorts::tryShowsIdentityOrError()
 
     dialog.deviceCombo(3)->setEditText(QStringLiteral("/nonexistent/vorlix-tty"));
     dialog.tryButton(3)->click();
+    QTRY_VERIFY(!dialog.trying());
     QCOMPARE(dialog.trialLabel()->text(),
              QStringLiteral("/nonexistent/vorlix-tty: E037: Port /nonexistent/vorlix-tty:není "
                             "dostupný! Chyba:2\n\nZařízení /nonexistent/vorlix-tty neexistuje. Je "
@@ -110,6 +115,36 @@ void TestOptionsPorts::tryShowsIdentityOrError()
     QVERIFY(ui.ui.boxes().isEmpty());
     // Trying changes no setting.
     QVERIFY(settings.portDevices.isEmpty());
+}
+
+// A silent line would keep the trial waiting for seconds: Storno stops it at once and closes the
+// dialog; the trial leaves nothing behind.
+void TestOptionsPorts::stornoStopsATrial()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--fault"), QStringLiteral("silent")}),
+             qPrintable(sim.errorOutput()));
+    FakePorts source;
+    ProgramSettings settings;
+    auto dialog = std::make_unique<frmOptions>(settings, nullptr, &source);
+    dialog->show();
+    dialog->deviceCombo(0)->setEditText(sim.devicePath());
+    dialog->tryButton(0)->click();
+    QVERIFY(dialog->trying());
+    QVERIFY(!dialog->tryButton(1)->isEnabled());
+    QTest::qWait(200);
+    QElapsedTimer clock;
+    clock.start();
+    dialog->cmdCancel_Click();
+    QVERIFY(!dialog->isVisible());
+    dialog.reset(); // the trial goes on without its dialog until its read has ended
+    QTRY_VERIFY(QApplication::overrideCursor() == nullptr);
+    // Four reads of 1.87 s without the stop; the margin is for a busy machine.
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(ui.ui.boxes().isEmpty());
+    QVERIFY(ui.log.lines().isEmpty());
+    QCOMPARE(sim.frames(), QList<QByteArray>{"/C"});
 }
 
 QTEST_MAIN(TestOptionsPorts)

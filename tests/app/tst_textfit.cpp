@@ -247,7 +247,7 @@ void TestTextFit::dialogs()
         box->lblVelicina->setText(QStringLiteral("V"));
         owned = std::move(box);
     } else if (dialog == QLatin1String("calibration")) {
-        owned = std::make_unique<frmCalibration>(w.window.modules(), &w.window);
+        owned = std::make_unique<frmCalibration>(w.window.modules().controller(), &w.window);
     } else if (dialog == QLatin1String("about")) {
         owned = std::make_unique<frmAbout>(&w.window, QString());
     } else if (dialog == QLatin1String("compare")) {

@@ -4,6 +4,7 @@
 
 #include "app/transferstatusbar.h"
 #include "device/measurement.h"
+#include "fakeserialport.h"
 #include "scripteduserinterface.h"
 #include "startedwindow.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -23,7 +25,7 @@ namespace {
 struct BarFixture
 {
     BarFixture()
-        : bar(new TransferStatusBar(Transfers(), measurement))
+        : bar(new TransferStatusBar(TestTransfers(), measurement))
         , edit(new QLineEdit)
     {
         auto *layout = new QVBoxLayout(&window);
@@ -31,7 +33,7 @@ struct BarFixture
         layout->addWidget(bar);
         window.show();
     }
-    ~BarFixture() { Transfers().end(); }
+    ~BarFixture() { TestTransfers().end(); }
 
     UiFixture ui;
     LiveMeasurement measurement;
@@ -63,28 +65,28 @@ void TestTransferStatusBar::followsTheCommand()
     QVERIFY(f.bar->progressBar()->isHidden());
     QVERIFY(f.bar->cmdCancel()->isHidden());
     {
-        const MeasurementStepAside command(f.measurement);
+        const MeasurementStepAside command(&f.measurement);
         QVERIFY(f.bar->progressBar()->isVisible());
         QVERIFY(f.bar->cmdCancel()->isVisible());
         QVERIFY(!f.bar->cmdCancel()->isEnabled());
 
-        Transfers().begin(TransferActivity::ReadModule, 126);
+        TestTransfers().begin(TransferActivity::ReadModule, 126);
         QCOMPARE(f.bar->activityLabel()->text(), QStringLiteral("Čtení modulu…"));
         QCOMPARE(f.bar->progressBar()->maximum(), 126);
         QCOMPARE(f.bar->progressBar()->value(), 0);
         QVERIFY(f.bar->cmdCancel()->isEnabled());
-        Transfers().setDone(63);
+        TestTransfers().setDone(63);
         QCOMPARE(f.bar->progressBar()->value(), 63);
-        Transfers().end();
+        TestTransfers().end();
         QVERIFY(!f.bar->cmdCancel()->isEnabled());
 
         // An image: the button is off from the start to the end of the transfer.
-        Transfers().begin(TransferActivity::WriteConfiguration, 102, false);
+        TestTransfers().begin(TransferActivity::WriteConfiguration, 102, false);
         QCOMPARE(f.bar->activityLabel()->text(), QStringLiteral("Zápis do modulu…"));
         QVERIFY(!f.bar->cmdCancel()->isEnabled());
-        Transfers().setDone(102);
+        TestTransfers().setDone(102);
         QCOMPARE(f.bar->progressBar()->value(), 102);
-        Transfers().end();
+        TestTransfers().end();
         QVERIFY(!f.bar->cmdCancel()->isEnabled());
     }
     QVERIFY(f.bar->activityLabel()->text().isEmpty());
@@ -111,38 +113,41 @@ void TestTransferStatusBar::activityTexts()
     QFETCH(int, activity);
     QFETCH(QString, text);
     BarFixture f;
-    const MeasurementStepAside command(f.measurement);
-    Transfers().begin(TransferActivity(activity), 10);
+    const MeasurementStepAside command(&f.measurement);
+    TestTransfers().begin(TransferActivity(activity), 10);
     QCOMPARE(f.bar->activityLabel()->text(), text);
 }
 
 void TestTransferStatusBar::stopButton()
 {
     BarFixture f;
-    const MeasurementStepAside command(f.measurement);
-    Transfers().begin(TransferActivity::ReadModule, 126);
-    QVERIFY(!Transfers().stopNow());
+    const MeasurementStepAside command(&f.measurement);
+    QSignalSpy stops(&TestTransfers(), &TransferMonitor::cancelRequested);
+    TestTransfers().begin(TransferActivity::ReadModule, 126);
+    QVERIFY(!TestTransfers().stopRequested());
     QTest::mouseClick(f.bar->cmdCancel(), Qt::LeftButton);
-    QVERIFY(Transfers().stopNow());
-    QCOMPARE(f.ui.log.lines(), QStringList{QStringLiteral("Přerušeno uživatelem.")});
-    Transfers().end();
+    QVERIFY(TestTransfers().stopRequested());
+    QCOMPARE(stops.size(), 1);
+    TestTransfers().end();
 
-    // A new transfer starts without the old request.
-    Transfers().begin(TransferActivity::WriteConfiguration, 102, false);
-    Transfers().requestCancel();
-    QVERIFY(!Transfers().stopNow());
+    // A new transfer starts without the old request; an image transfer takes none.
+    TestTransfers().begin(TransferActivity::WriteConfiguration, 102, false);
+    QVERIFY(!TestTransfers().stopRequested());
+    TestTransfers().requestCancel();
+    QVERIFY(!TestTransfers().stopRequested());
+    QCOMPARE(stops.size(), 1);
 }
 
 void TestTransferStatusBar::inputHeldOffDuringTransfer()
 {
     BarFixture f;
     f.edit->setFocus();
-    const MeasurementStepAside command(f.measurement);
-    Transfers().begin(TransferActivity::ReadModule, 126);
+    const MeasurementStepAside command(&f.measurement);
+    TestTransfers().begin(TransferActivity::ReadModule, 126);
     QTest::keyClicks(f.edit, QStringLiteral("ab"));
     QTest::mouseClick(f.edit, Qt::LeftButton);
     QCOMPARE(f.edit->text(), QString());
-    Transfers().end();
+    TestTransfers().end();
     QTest::keyClicks(f.edit, QStringLiteral("cd"));
     QCOMPARE(f.edit->text(), QStringLiteral("cd"));
 }

@@ -109,8 +109,7 @@ void perform(EditedWindow &w, Action action)
         values.gain = 12;
         values.zero = -3;
         values.hyst = 0.1;
-        w.window.modules().setProjectCalibration(values);
-        w.window.modules().setProjectModified();
+        w.window.modules().controller().applyCalibration(values);
         break;
     }
     case Action::Properties: {
@@ -126,8 +125,7 @@ void perform(EditedWindow &w, Action action)
     case Action::WriteMerge: {
         SwitchingTable merged = *w.document().project().table();
         merged.remove(1);
-        w.window.modules().setProjectTable(merged);
-        w.window.modules().setProjectModified();
+        w.window.modules().controller().applyWrittenTable(merged);
         break;
     }
     case Action::OutputsList: // "8": the type list moves to the first type of 8 outputs
@@ -295,11 +293,10 @@ void TestUndoRedo::aNewProjectEmptiesTheStack()
         break;
     case Replacement::Read: {
         // What a Read hands over after its own question: the module's contents.
-        QVERIFY(w.window.modules().AskForSave());
+        QVERIFY(w.window.lifecycle().AskForSave());
         Project module = w.document().project();
         module.setOutputs(8);
-        w.window.modules().replaceProject(module);
-        w.window.modules().setProjectModified();
+        w.window.modules().controller().applyReadModule(module);
         break;
     }
     }

@@ -73,8 +73,8 @@ private slots:
         QVERIFY2(afterSignal < 1000, qPrintable(QString::number(afterSignal)));
         QVERIFY2(out.contains(stepLine + QStringLiteral("\n     Přerušeno uživatelem.\n")),
                  qPrintable(described));
-        QVERIFY2(err.contains(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!")),
-                 qPrintable(described));
+        // Stopped by the user, not by a silent module.
+        QVERIFY2(!err.contains(QStringLiteral("E034")), qPrintable(described));
         // Nothing went to the module but the read, no file was written.
         QCOMPARE(m_sim.frames(), QList<QByteArray>{"/C"});
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out.prj"))));
@@ -85,7 +85,7 @@ private slots:
     void progressLine()
     {
         QStringList written;
-        TransferMonitor &monitor = Transfers();
+        TransferMonitor monitor;
         {
             TerminalProgress progress(monitor, [&](const QString &text) { written << text; });
             monitor.begin(TransferActivity::WriteConfiguration, 102);

@@ -134,10 +134,10 @@ void TestFaultInjection::killedDuringRead()
     ReadOutcome outcome;
     {
         KillAfterFrame kill(*sim, 'C');
-        outcome = readModule(*host);
+        outcome = host->read();
     }
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(outcome, ReadOutcome::Failed);
+    QCOMPARE(outcome, ReadOutcome::NotRead);
     QCOMPARE(host->current.get(), before); // the project stays as it was
     QVERIFY(!host->modified);
     QVERIFY2(anyStartsWith(boxes.texts, QStringLiteral("E034: ")),
@@ -158,7 +158,7 @@ void TestFaultInjection::killedDuringWrite()
     WriteOutcome outcome;
     {
         KillAfterFrame kill(*sim, 'I', 50);
-        outcome = writeProject(*host); // the question is answered with OK
+        outcome = host->write(); // the question is answered with OK
     }
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(outcome == WriteOutcome::LineFailed || outcome == WriteOutcome::NotAcknowledged,
@@ -185,11 +185,11 @@ void TestFaultInjection::killedDuringMeasurement()
     clock.start();
     {
         KillAfterFrame kill(*sim, 'M', 50);
-        measurement.tick();
+        QCoro::waitFor(measurement.tick());
     }
     // A dead line: the reply is missed, the next command frame cannot go, measurement stops.
     for (int tick = 0; tick < LiveMeasurement::MaxMissedReplies && measurement.isOn(); ++tick)
-        measurement.tick();
+        QCoro::waitFor(measurement.tick());
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!measurement.isOn());
     QVERIFY(!measurement.isLinkOpen());

@@ -4,18 +4,44 @@
 #include "device/frame.h"
 #include "device/link.h"
 #include "device/linkerror.h"
+#include "device/modulecontext.h"
 #include "fakeserialport.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <QCoro/QCoroTask>
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
 using Op = FakeLine::Op;
 
+namespace {
+
+// Runs an operation of the link to its end.
+template <typename T>
+T run(QCoro::Task<T> operation)
+{
+    return RunToEnd(std::move(operation));
+}
+
+// Opens a link on what the test installed, its failures shown as the commands show them.
+LinkResult<std::unique_ptr<ModuleLink>> openLink(const QString &portName)
+{
+    static ModuleContext context;
+    context = TestContext();
+    return run(ModuleLink::open(context, portName,
+                                [](LinkError error) { return showLinkError(context, error); }));
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(Vorlix::Testing::FakeLine::Op)
 Q_DECLARE_METATYPE(std::optional<Vorlix::Testing::FakeLine::Op>)
+enum class StopMoment;
+Q_DECLARE_METATYPE(StopMoment)
 
 class TestLink : public QObject
 {
@@ -43,6 +69,9 @@ private Q_SLOTS:
     void operationsOnAClosedHandle();
     void readBeyondAModuleImageIsAFailureReport();
     void framesAreLoggedAsHex();
+    void stopEndsTheExchange_data();
+    void stopEndsTheExchange();
+    void openDiscardsStaleInput();
 
 private:
     ProgramSettings m_savedSettings;
@@ -64,7 +93,7 @@ void TestLink::initRequestsModuleSettings()
     FakePortFixture fake;
     ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
                                                QStringLiteral("/dev/ttyUSB0"));
-    auto link = ModuleLink::open(QStringLiteral("COM2"), showLinkError);
+    auto link = openLink(QStringLiteral("COM2"));
     QVERIFY(link);
     QCOMPARE(fake.line.device, QStringLiteral("/dev/ttyUSB0"));
     QVERIFY(fake.line.lineSettings);
@@ -82,7 +111,7 @@ void TestLink::initRequestsModuleSettings()
     QCOMPARE(settings.bitsPerCharacter(), 11);
     QCOMPARE(fake.line.queueSizes, std::optional<QueueSizes>(QueueSizes{2048, 512}));
     QCOMPARE(fake.line.timeouts, (PortTimeouts{110, 15, 10, 10, 100}));
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
     QCOMPARE(fake.line.closes, 1);
     QVERIFY(ui.ui.boxes().isEmpty());
 }
@@ -107,10 +136,10 @@ void TestLink::portNamesMapToDevices()
     FakePortFixture fake;
     ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM1"),
                                                QStringLiteral("/dev/pts/7"));
-    auto link = ModuleLink::open(portName, showLinkError);
+    auto link = openLink(portName);
     QVERIFY(link);
     QCOMPARE(fake.line.device, device);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
 }
 
 void TestLink::initFailures_data()
@@ -145,7 +174,7 @@ void TestLink::initFailures()
     FakePortFixture fake;
     fake.line.fail(op, 2);
     ui.ui.expectOk();
-    const auto link = ModuleLink::open(QStringLiteral("COM3"), showLinkError);
+    const auto link = openLink(QStringLiteral("COM3"));
     QVERIFY(!link);
     QCOMPARE(link.error().osError, 2);
     QCOMPARE(link.error().device, QStringLiteral("COM3:"));
@@ -191,11 +220,11 @@ void TestLink::setCommandSendsFrame()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
-    QVERIFY(!(*link)->sendCommand(Frame::ReadImage));
+    QVERIFY(!run((*link)->sendCommand(Frame::ReadImage)));
     QCOMPARE(fake.line.writes, QList<QByteArray>{QByteArray::fromHex("2f43")});
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
 }
 
 void TestLink::writeFailures_data()
@@ -224,34 +253,36 @@ void TestLink::writeFailures()
     QFETCH(QString, title);
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
     if (failing)
         fake.line.fail(*failing, 5);
     fake.line.shortWriteBy = shortBy;
     ui.ui.expectOk();
-    const LinkStatus written = (*link)->write(QByteArray(16, '\x20'));
+    const LinkStatus written = run((*link)->write(QByteArray(16, '\x20')));
     QVERIFY(written);
     QCOMPARE(linkErrorText(*written), text);
     QCOMPARE(ui.ui.texts(), QStringList{text});
     QCOMPARE(ui.ui.boxes().first().title, title);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
 }
 
 void TestLink::readTakesWhatWasAskedFor()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
-    // Three bytes asked, five arrive: the surplus is discarded after the read.
+    // Three bytes asked, five arrive: the surplus is discarded after the read (opening
+    // discarded the input once before).
+    fake.line.discards = 0;
     fake.line.arrivals = {QByteArray::fromHex("0011131415")};
-    const LinkResult<QByteArray> got = (*link)->read(3);
+    const LinkResult<QByteArray> got = run((*link)->read(3));
     QVERIFY(got);
     QCOMPARE(got->toHex(), QByteArray("001113"));
     QCOMPARE(fake.line.discards, 1);
     QVERIFY(fake.line.receiveQueue.isEmpty());
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -259,13 +290,14 @@ void TestLink::readTimeOutIsNoError()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
-    const LinkResult<QByteArray> got = (*link)->read(124);
+    fake.line.discards = 0; // opening discarded the input once
+    const LinkResult<QByteArray> got = run((*link)->read(124));
     QVERIFY(got);
     QVERIFY(got->isEmpty());
     QCOMPARE(fake.line.discards, 1);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -273,43 +305,44 @@ void TestLink::readFailureShowsE044AndStillDiscards()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
     fake.line.arrivals = {std::nullopt};
+    fake.line.discards = 0; // opening discarded the input once
     ui.ui.expectOk();
-    const LinkResult<QByteArray> got = (*link)->read(2);
+    const LinkResult<QByteArray> got = run((*link)->read(2));
     QVERIFY(!got);
     QCOMPARE(got.error().kind, LinkErrorKind::Read);
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral("E044: Problém při čtení! Chyba: 5")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
     QCOMPARE(fake.line.discards, 1);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
 }
 
 void TestLink::flushFailureShowsE045()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
     fake.line.fail(Op::Discard, 13);
     ui.ui.expectOk();
-    QVERIFY((*link)->discardInput());
+    QVERIFY(run((*link)->discardInput()));
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral(
                                 "E045: Nelze vyprázdnit buffery komunikačního portu! Chyba: 13")});
     QCOMPARE(ui.ui.boxes().first().title, AppTitle);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
 }
 
 void TestLink::closeFailureShowsE046()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
     fake.line.fail(Op::Close, -4);
     ui.ui.expectOk();
-    QVERIFY((*link)->close());
+    QVERIFY(run((*link)->close()));
     QCOMPARE(ui.ui.texts(), QStringList{QStringLiteral(
                                 "E046: Nelze zrušit handle na komunikační port! Chyba: -4")});
     QCOMPARE(ui.ui.boxes().first().title, QString());
@@ -319,17 +352,17 @@ void TestLink::operationsOnAClosedHandle()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
     // Like the system's own calls on a closed handle: the port message with its code.
     ui.ui.expectOk(QStringLiteral("E042: Chyba při zápisu dat: 9"));
-    QVERIFY((*link)->write(QByteArray(2, '/')));
+    QVERIFY(run((*link)->write(QByteArray(2, '/'))));
     ui.ui.expectOk(QStringLiteral("E044: Problém při čtení! Chyba: 9"));
     ui.ui.expectOk(QStringLiteral("E045: "));
-    QVERIFY(!(*link)->read(2));
+    QVERIFY(!run((*link)->read(2)));
     ui.ui.expectOk(QStringLiteral("E046: "));
-    QVERIFY((*link)->close());
+    QVERIFY(run((*link)->close()));
     QCOMPARE(fake.line.closes, 1);
 }
 
@@ -337,15 +370,15 @@ void TestLink::readBeyondAModuleImageIsAFailureReport()
 {
     UiFixture ui;
     FakePortFixture fake;
-    auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    auto link = openLink(QStringLiteral("COM1"));
     QVERIFY(link);
     ui.ui.expectOk(QStringLiteral("Chyba v proceduře: <Comm.Com_Read> řádek 10."));
-    const LinkResult<QByteArray> got = (*link)->read(Frame::ModuleImageSize + 1);
+    const LinkResult<QByteArray> got = run((*link)->read(Frame::ModuleImageSize + 1));
     QVERIFY(!got);
     QCOMPARE(got.error().kind, LinkErrorKind::Failed);
     QCOMPARE(ui.ui.boxes().first().title, QStringLiteral("Chyba"));
     QCOMPARE(fake.line.reads, 0);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!run((*link)->close()));
 }
 
 namespace {
@@ -371,16 +404,102 @@ void TestLink::framesAreLoggedAsHex()
     g_linkMessages.clear();
     g_previousHandler = qInstallMessageHandler(collectLinkMessages);
     {
-        auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+        auto link = openLink(QStringLiteral("COM1"));
         QVERIFY(link);
         fake.line.arrivals = {QByteArray("/m\x80")};
-        QVERIFY((*link)->exchange(Frame::Measure, {}, Frame::MeasurementSize, 1));
+        QVERIFY(run((*link)->exchange(Frame::Measure, {}, Frame::MeasurementSize, 1)));
     }
     qInstallMessageHandler(g_previousHandler);
     QLoggingCategory::setFilterRules(QString());
     QVERIFY2(g_linkMessages.contains(QStringLiteral("send 2f 4d")),
              qPrintable(g_linkMessages.join('|')));
     QVERIFY(g_linkMessages.contains(QStringLiteral("received 2f 6d 80")));
+}
+
+enum class StopMoment { BeforeFirstByte, DuringReply, AcknowledgementWait, ImageGoingOut };
+
+void TestLink::stopEndsTheExchange_data()
+{
+    QTest::addColumn<StopMoment>("moment");
+    QTest::newRow("before the first byte") << StopMoment::BeforeFirstByte;
+    QTest::newRow("during a reply") << StopMoment::DuringReply;
+    QTest::newRow("during the acknowledgement wait") << StopMoment::AcknowledgementWait;
+    QTest::newRow("during an image being sent") << StopMoment::ImageGoingOut;
+}
+
+// The test plays the module: it lets the written bytes leave the transmitter and hands in reply
+// bytes, event by event, and stops the exchange at the moment of the row.
+void TestLink::stopEndsTheExchange()
+{
+    QFETCH(StopMoment, moment);
+    UiFixture ui;
+    FakePortFixture fake;
+    fake.line.holdTransmit = true;
+    auto link = openLink(QStringLiteral("COM1"));
+    QVERIFY(link);
+    const bool image =
+        moment == StopMoment::AcknowledgementWait || moment == StopMoment::ImageGoingOut;
+    const QByteArray configuration(Frame::ConfigurationSize, '\x11');
+    QCoro::Task<LinkResult<QByteArray>> exchange =
+        image ? (*link)->exchange(Frame::WriteConfiguration, configuration,
+                                  Frame::AcknowledgementSize, Frame::AcknowledgementReads,
+                                  ModuleLink::Reply::Collected)
+              : (*link)->exchange(Frame::ReadImage, {}, Frame::ModuleImageSize,
+                                  Frame::ModuleImageReads);
+    QTRY_COMPARE(fake.line.writes.size(), 1);
+    QVERIFY(fake.line.port);
+    fake.line.port->finishTransmit();
+    if (image) {
+        QTRY_COMPARE(fake.line.writes.size(), 2);
+        QCOMPARE(fake.line.writes.at(1), configuration);
+        if (moment == StopMoment::ImageGoingOut) {
+            // The image is finished first: the exchange waits for the transmitter.
+            (*link)->cancel();
+            QTest::qWait(50);
+            QVERIFY(!exchange.isReady());
+            QCOMPARE(fake.line.reads, 0);
+        }
+        fake.line.port->finishTransmit();
+    }
+    if (moment != StopMoment::ImageGoingOut)
+        QTRY_COMPARE(fake.line.reads, 1);
+    if (moment == StopMoment::DuringReply) {
+        fake.line.port->deliver(QByteArray("/c") + QByteArray(40, '\0'));
+        QTest::qWait(20);
+        QVERIFY(!exchange.isReady());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (moment != StopMoment::ImageGoingOut)
+        (*link)->cancel();
+    const LinkResult<QByteArray> reply = RunToEnd(std::move(exchange));
+    // At once, far below any time-out of the reads (wide margin for a busy machine).
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!reply);
+    QVERIFY(reply.cancelled());
+    QCOMPARE(linkErrorText(reply.error()), QString());
+    // No further read was started after the stop, and what had come is gone.
+    QCOMPARE(fake.line.reads, moment == StopMoment::ImageGoingOut ? 0 : 1);
+    QVERIFY(fake.line.receiveQueue.isEmpty());
+    QVERIFY(ui.ui.boxes().isEmpty());
+    // The link stays stopped: a further exchange sends nothing.
+    const int written = int(fake.line.writes.size());
+    QVERIFY(run((*link)->exchange(Frame::ReadImage, {}, Frame::ModuleImageSize, 1)).cancelled());
+    QCOMPARE(fake.line.writes.size(), written);
+    QVERIFY(!run((*link)->close()));
+}
+
+void TestLink::openDiscardsStaleInput()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    // Bytes of a reply nobody waited for are in the port's input.
+    fake.line.receiveQueue = QByteArray::fromHex("2f63000102");
+    auto link = openLink(QStringLiteral("COM1"));
+    QVERIFY(link);
+    QVERIFY(fake.line.receiveQueue.isEmpty());
+    QCOMPARE(fake.line.discards, 1);
+    QVERIFY(!run((*link)->close()));
 }
 
 QTEST_GUILESS_MAIN(TestLink)

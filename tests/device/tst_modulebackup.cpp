@@ -4,7 +4,6 @@
 #include "device/modulebackup.h"
 #include "model/clock.h"
 #include "model/messagelog.h"
-#include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
 #include "model/userinterface.h"
@@ -88,18 +87,12 @@ private slots:
                                  "modul-2026-01-01-10-00-00.prj", "notes.txt"})
             touch(dir, QLatin1String(name));
         MemoryMessageLog log;
-        IMessageLog *previousLog = SetMessageLog(&log);
         SetClock([] { return QDateTime(QDate(2026, 1, 1), QTime(11, 0)); });
-        ProgramSettings &settings = ProgramSettingsRecord();
-        const int previousKept = settings.backupsKept;
-        settings.backupsKept = 2;
         Project module;
         QCOMPARE(readProjectFile(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"), module),
                  LoadResult::Intact);
-        const QString file = BackupModuleContents(module, dir.path());
-        settings.backupsKept = previousKept;
+        const QString file = BackupModuleContents(module, dir.path(), 2, log);
         SetClock({});
-        SetMessageLog(previousLog);
         QVERIFY2(QFileInfo(file).fileName() == QStringLiteral("modul-2026-01-01-11-00-00.prj"),
                  qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(filesIn(dir), (QStringList{"modul-2026-01-01-10-00-00.prj",

@@ -16,11 +16,14 @@
 #include "scripteduserinterface.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(Vorlix::Compatibility)
+#include <cerrno>
+
+Q_DECLARE_METATYPE(Vorlix::VerifyOutcome)
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -166,7 +169,7 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
     host->fileName = QStringLiteral("/projekty/linka.prj");
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
 
-    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QCOMPARE(host->write(), WriteOutcome::Written);
     QCOMPARE(fixture->log.lines(), QStringList({WriteHeading, CheckDone, WriteDone, QString()}));
     QCOMPARE(letters(sim->frames()), QByteArray("CI"));
     QCOMPARE(fixture->ui.boxes().at(0).icon, MsgIcon::Question);
@@ -176,7 +179,7 @@ void TestModuleFlows::writeThenReadGivesTheSameTable()
     host->calls.clear();
     host->modified = false;
     Project *before = host->current.get();
-    QCOMPARE(readModule(*host), ReadOutcome::Read);
+    QCOMPARE(host->read(), ReadOutcome::Read);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -197,7 +200,7 @@ void TestModuleFlows::writeMergesEqualNeighbours()
     setTable(*host->current, {{L(64), 0x01}, {L(128), 0x01}, {10.0, 0x03}});
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QCOMPARE(host->write(), WriteOutcome::Written);
     QVERIFY(sameTable(tableOf(*host->current), {{L(128), 0x01}, {10.0, 0x03}}));
     QVERIFY(host->modified);
     QCOMPARE(host->calls, QStringList({"setProjectTable", "setProjectModified"}));
@@ -213,7 +216,7 @@ void TestModuleFlows::writeToUnsupportedFirmwareSendsNothing()
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
     fixture->ui.expectOk(QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
 
-    QCOMPARE(writeProject(*host), WriteOutcome::Incompatible);
+    QCOMPARE(host->write(), WriteOutcome::Incompatible);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckFailed,
                           QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
@@ -243,7 +246,7 @@ void TestModuleFlows::unencodableTableSendsNothing()
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E060: Projekt nelze zapsat!"));
 
-    QCOMPARE(writeProject(*host), WriteOutcome::Inconsistent);
+    QCOMPARE(host->write(), WriteOutcome::Inconsistent);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckFailed,
                           QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
@@ -256,11 +259,11 @@ void TestModuleFlows::writeCancelledOrWithoutTable()
 {
     QVERIFY(startSim());
     fixture->ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat do modulu?"));
-    QCOMPARE(writeProject(*host), WriteOutcome::Cancelled);
+    QCOMPARE(host->write(), WriteOutcome::Declined);
 
     host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
-    QCOMPARE(writeProject(*host), WriteOutcome::NoProject);
+    QCOMPARE(host->write(), WriteOutcome::NoProject);
 
     QVERIFY(fixture->log.lines().isEmpty());
     QVERIFY(sim->frames().isEmpty());
@@ -272,7 +275,7 @@ void TestModuleFlows::writeNotAcknowledged()
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E031: Chyba při zápisu: Modul neodpovídá"));
 
-    QCOMPARE(writeProject(*host), WriteOutcome::NotAcknowledged);
+    QCOMPARE(host->write(), WriteOutcome::NotAcknowledged);
     QCOMPARE(fixture->log.lines(),
              QStringList({WriteHeading, CheckDone,
                           QStringLiteral("     Zapisuji do spínače ... chyba"), QString()}));
@@ -309,7 +312,7 @@ void TestModuleFlows::compareAfterWrite()
     host->compareAfterWrite = compare;
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(writeProject(*host), outcome);
+    QCOMPARE(host->write(), outcome);
     QStringList expected = {WriteHeading, CheckDone, WriteDone};
     if (compare)
         expected << QStringLiteral("     Verifikace zapsaných dat ... ") + verification;
@@ -324,11 +327,23 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
 {
     QVERIFY(startSim());
     host->compareAfterWrite = true;
-    host->onProjectTable = [&] { sim->stop(); }; // the module goes away after the write
+    // The module goes away after the write: the verification's port (the third) finds no device.
+    // The simulator's device is not really removed: another program of a parallel test run could
+    // get the same pseudo-terminal number at once.
+    int ports = 0;
+    FakeLine gone;
+    gone.fail(FakeLine::Op::Open, ENOENT);
+    const SerialPortFactory previous =
+        std::exchange(TestPortFactory(), [&]() -> std::unique_ptr<SerialPort> {
+            if (++ports == 3)
+                return std::make_unique<FakeSerialPort>(gone);
+            return CreateSystemSerialPort();
+        });
+    const auto restore = qScopeGuard([&] { TestPortFactory() = previous; });
     fixture->ui.expect(MsgAnswer::Ok);
     fixture->ui.expectOk(QStringLiteral("E037"));
 
-    QCOMPARE(writeProject(*host), WriteOutcome::VerifyFailed);
+    QCOMPARE(host->write(), WriteOutcome::VerifyFailed);
     QCOMPARE(
         fixture->log.lines(),
         QStringList({WriteHeading, CheckDone, WriteDone,
@@ -348,14 +363,14 @@ void TestModuleFlows::backupKeepsTheModulesOldContents()
     const QList<Column> old = {{L(30), 0x02}, {L(90), 0x06}, {10.0, 0x01}};
     setTable(*host->current, old);
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
-    QCOMPARE(writeCalibration(*host, {12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
+    QCOMPARE(host->calibrate({12, -3, 5, 0.5}), CalibrationWriteOutcome::Written);
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QCOMPARE(host->write(), WriteOutcome::Written);
     fixture->log.clear();
 
     setTable(*host->current, {{L(200), 0x3F}, {10.0, 0x00}});
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QCOMPARE(host->write(), WriteOutcome::Written);
 
     // The first write kept the empty module under the clock's time, this one adds "-2".
     const QDir backups(host->backupFolder);
@@ -390,7 +405,7 @@ void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
     blocker.close();
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QCOMPARE(host->write(), WriteOutcome::Written);
     const QStringList lines = fixture->log.lines();
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(2).startsWith(
@@ -408,7 +423,7 @@ void TestModuleFlows::readCancelledChangesNothing()
     host->askForSaveAnswer = false;
     Project *before = host->current.get();
 
-    QCOMPARE(readModule(*host), ReadOutcome::Cancelled);
+    QCOMPARE(host->read(), ReadOutcome::Declined);
     QCOMPARE(host->current.get(), before);
     QCOMPARE(host->calls, QStringList({"AskForSave"}));
     QVERIFY(fixture->log.lines().isEmpty());
@@ -423,7 +438,7 @@ void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
     Project *before = host->current.get();
     fixture->ui.expectOk(QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!"));
 
-    QCOMPARE(readModule(*host), ReadOutcome::Failed);
+    QCOMPARE(host->read(), ReadOutcome::NotRead);
     QCOMPARE(host->current.get(), before);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
@@ -433,7 +448,7 @@ void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
 void TestModuleFlows::deviceInfoShowsFirmware()
 {
     QVERIFY(startSim({"--firmware", "1.5", "--module-code", "3"}));
-    QVERIFY(readIdentity(*host));
+    QVERIFY(host->identity());
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Načítání informací o připojeném modulu:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -463,7 +478,7 @@ void TestModuleFlows::verifyLogs_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QList<Column>>("columns");
-    QTest::addColumn<Compatibility>("result");
+    QTest::addColumn<VerifyOutcome>("result");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QStringList>("lines");
     const QString heading = QStringLiteral("Ověření kompatibility projektu:");
@@ -471,20 +486,20 @@ void TestModuleFlows::verifyLogs_data()
     const QList<Column> plain = {{10.0, 0}};
 
     QTest::newRow("more outputs")
-        << QStringList{"--module-code", "3"} << plain << Compatibility::Compatible << QStringList()
+        << QStringList{"--module-code", "3"} << plain << VerifyOutcome::Compatible << QStringList()
         << QStringList{heading, CheckDone,
                        QStringLiteral("          W016: Připojeno zařízení, má vyšší počet "
                                       "výstupů!"),
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     QTest::newRow("fewer outputs")
-        << QStringList{"--module-code", "1"} << plain << Compatibility::Compatible << QStringList()
+        << QStringList{"--module-code", "1"} << plain << VerifyOutcome::Compatible << QStringList()
         << QStringList{heading, CheckDone,
                        QStringLiteral("          W015: Připojené zařízení má nižší počet výstupů, "
                                       "konfigurace spínače bude upravena!"),
                        QStringLiteral("     Projekt lze zapsat do připojeného modulu."), QString()};
     const QString e023 = QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!");
     QTest::newRow("firmware 2.0") << QStringList{"--firmware", "2.0"} << plain
-                                  << Compatibility::Incompatible << QStringList{e023}
+                                  << VerifyOutcome::Incompatible << QStringList{e023}
                                   << QStringList{
                                          heading, failed,
                                          QStringLiteral("          E013: Nepodporovaný firmware!"),
@@ -493,19 +508,19 @@ void TestModuleFlows::verifyLogs_data()
     const QString e035 = QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!");
     const QString e024 = QStringLiteral("     E024: Chyba komunikace, ověření nelze provést.");
     QTest::newRow("no known range")
-        << QStringList{"--range-code", "2"} << plain << Compatibility::NotVerified
+        << QStringList{"--range-code", "2"} << plain << VerifyOutcome::NotVerified
         << QStringList{e035} << QStringList{heading, failed, e024, QString()};
     QTest::newRow("no known module type")
-        << QStringList{"--module-code", "9"} << plain << Compatibility::NotVerified
+        << QStringList{"--module-code", "9"} << plain << VerifyOutcome::NotVerified
         << QStringList{e035} << QStringList{heading, failed, e024, QString()};
     QTest::newRow("inconsistent")
         << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}}
-        << Compatibility::Inconsistent << QStringList()
+        << VerifyOutcome::Inconsistent << QStringList()
         << QStringList{heading, failed,
                        QStringLiteral("          E018: Nekonzistence v konfiguraci spínače!"),
                        QStringLiteral("     E060: Projekt nelze zapsat!"), QString()};
     QTest::newRow("no module")
-        << QStringList{"--fault", "short-reply"} << plain << Compatibility::NotVerified
+        << QStringList{"--fault", "short-reply"} << plain << VerifyOutcome::NotVerified
         << QStringList{QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!")}
         << QStringList{heading, failed,
                        QStringLiteral("     E024: Chyba komunikace, ověření nelze provést."),
@@ -516,7 +531,7 @@ void TestModuleFlows::verifyLogs()
 {
     QFETCH(QStringList, options);
     QFETCH(QList<Column>, columns);
-    QFETCH(Compatibility, result);
+    QFETCH(VerifyOutcome, result);
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, lines);
     QVERIFY(startSim(options));
@@ -524,7 +539,7 @@ void TestModuleFlows::verifyLogs()
     for (const QString &box : boxes)
         fixture->ui.expectOk(box);
 
-    QCOMPARE(verifyProject(*host), std::optional(result));
+    QCOMPARE(host->verify(), result);
     QCOMPARE(fixture->log.lines(), lines);
     QCOMPARE(fixture->ui.texts(), boxes);
     QCOMPARE(letters(sim->frames()), QByteArray("C"));
@@ -538,7 +553,7 @@ void TestModuleFlows::verifyWithoutTableKeepsMeasurementOff()
     host->current = std::make_unique<Project>(); // no table
     fixture->ui.expectOk(QStringLiteral("E030: Není otevřen žádný projekt!"));
 
-    QCOMPARE(verifyProject(*host), std::optional<Compatibility>());
+    QCOMPARE(host->verify(), VerifyOutcome::NoProject);
     QVERIFY(!host->measurement.isOn());
     QVERIFY(fixture->log.lines().isEmpty());
 }
@@ -549,7 +564,7 @@ void TestModuleFlows::compareWithoutModule()
     host->report.LogAddMessage(QStringLiteral("an old report"), 0);
     fixture->ui.expectOk(QStringLiteral("E034"));
 
-    QCOMPARE(compareWithModule(*host), Comparison::NotCompared);
+    QCOMPARE(host->compare(), Comparison::NotCompared);
     QCOMPARE(host->report.text(), QString());
 }
 
@@ -559,7 +574,7 @@ void TestModuleFlows::calibrationWrite()
     fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
     const CalibrationValues values{10, -7, 12, 3.0};
 
-    QCOMPARE(writeCalibration(*host, values), CalibrationWriteOutcome::Written);
+    QCOMPARE(host->calibrate(values), CalibrationWriteOutcome::Written);
     QCOMPARE(fixture->ui.boxes().at(0).title, AppTitle);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckDone,
@@ -577,7 +592,7 @@ void TestModuleFlows::calibrationWrite()
     // Cancelled: nothing at all.
     fixture->log.clear();
     fixture->ui.expect(MsgAnswer::Cancel);
-    QCOMPARE(writeCalibration(*host, values), CalibrationWriteOutcome::Cancelled);
+    QCOMPARE(host->calibrate(values), CalibrationWriteOutcome::Declined);
     QVERIFY(fixture->log.lines().isEmpty());
     QCOMPARE(sim->frames().size(), 2);
 }
@@ -587,7 +602,7 @@ void TestModuleFlows::calibrationOfUnsupportedFirmwareChangesNothing()
     QVERIFY(startSim({"--firmware", "1.63"}));
     fixture->ui.expect(MsgAnswer::Ok);
 
-    QCOMPARE(writeCalibration(*host, {20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
+    QCOMPARE(host->calibrate({20, 1, 2, 1.0}), CalibrationWriteOutcome::NotWritten);
     QCOMPARE(fixture->log.lines(),
              QStringList({QStringLiteral("Zápis kalibračních dat do modulu spínače:"), CheckFailed,
                           QStringLiteral("          E013: Nepodporovaný firmware!"), QString()}));
@@ -600,9 +615,9 @@ void TestModuleFlows::hysteresisReadsBackRounded()
 {
     QVERIFY(startSim());
     fixture->ui.expect(MsgAnswer::Ok);
-    QCOMPARE(writeCalibration(*host, {4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
+    QCOMPARE(host->calibrate({4, 0, 0, 3.0}), CalibrationWriteOutcome::Written);
 
-    QCOMPARE(compareWithModule(*host), Comparison::Differ);
+    QCOMPARE(host->compare(), Comparison::Differ);
     const QStringList report = host->report.text().split(QStringLiteral("\r\n"));
     QVERIFY2(report.contains(QStringLiteral("      hystereze    3,00 V           |"
                                             "             2,98 V    ")),
@@ -610,7 +625,7 @@ void TestModuleFlows::hysteresisReadsBackRounded()
     QVERIFY(!host->report.text().contains(QStringLiteral("perioda")));
 
     // Read back into the project, the hysteresis is 2.98.
-    QCOMPARE(readModule(*host), ReadOutcome::Read);
+    QCOMPARE(host->read(), ReadOutcome::Read);
     QCOMPARE(host->current->hyst(), 2.98);
 }
 
@@ -621,17 +636,17 @@ void TestModuleFlows::commandsStepAsideForMeasurement()
     measurement.toggle();
     QVERIFY(measurement.isOn());
     QSignalSpy values(&measurement, &LiveMeasurement::valueMeasured);
-    measurement.tick();
+    QCoro::waitFor(measurement.tick());
     QCOMPARE(values.size(), 1);
     QCOMPARE(measurementTexts(*host->current, values.first().at(1).toInt()).technical,
              QStringLiteral("5,02 V"));
 
-    QVERIFY(readIdentity(*host));
+    QVERIFY(host->identity());
     QVERIFY(measurement.isOn());
     QVERIFY(measurement.timer().isActive());
     QVERIFY(measurement.isLinkOpen()); // closed for the command ("C" on its own link), opened again
     QVERIFY(!measurement.commandRunning());
-    measurement.tick();
+    QCoro::waitFor(measurement.tick());
     QCOMPARE(measurement.frameIndex(), 2); // the animation goes on
     QCOMPARE(letters(sim->frames()), QByteArray("MCM"));
 }
@@ -641,16 +656,17 @@ void TestModuleFlows::commandsStartedDuringACommandDoNothing()
     QVERIFY(startSim());
     setTable(*host->current, {{L(100), 0x05}, {10.0, 0x02}});
     Project *writing = host->current.get();
-    QList<int> nested;
-    host->onProjectTable = [&] {
-        nested << int(readModule(*host)) << int(writeProject(*host)) << int(readIdentity(*host))
-               << (verifyProject(*host) ? 1 : -2) << int(compareWithModule(*host))
-               << int(writeCalibration(*host, {}));
-        host->measurement.toggle();
-    };
     fixture->ui.expect(MsgAnswer::Ok);
+    QCoro::Task<WriteOutcome> write = host->startWrite();
+    // While the write talks to the module, every other command does nothing.
+    QTRY_VERIFY(host->measurement.commandRunning());
+    QList<int> nested;
+    nested << int(host->read()) << int(QCoro::waitFor(host->startWrite())) << int(host->identity())
+           << (host->verify() == VerifyOutcome::Ignored ? -2 : 1) << int(host->compare())
+           << int(host->calibrate({}));
+    host->measurement.toggle();
 
-    QCOMPARE(writeProject(*host), WriteOutcome::Written);
+    QCOMPARE(QCoro::waitFor(std::move(write)), WriteOutcome::Written);
     QCOMPARE(nested,
              QList<int>({int(ReadOutcome::Ignored), int(WriteOutcome::Ignored), 0, -2,
                          int(Comparison::NotCompared), int(CalibrationWriteOutcome::Ignored)}));

@@ -4,6 +4,7 @@
 #include "device/link.h"
 #include "device/linkerror.h"
 #include "device/portdiagnosis.h"
+#include "fakeserialport.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
 
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
+
+#include <QCoro/QCoroTask>
 
 #include <cerrno>
 
@@ -152,7 +155,11 @@ void TestPortDiagnosis::busyPortNamesItsHolder()
 
     UiFixture ui;
     ui.ui.expectOk();
-    const auto link = ModuleLink::open(QStringLiteral("COM1"), showLinkError);
+    const ModuleContext context = TestContext();
+    const auto link =
+        RunToEnd(ModuleLink::open(context, QStringLiteral("COM1"), [&context](LinkError error) {
+            return showLinkError(context, error);
+        }));
     QVERIFY(!link);
     QCOMPARE(link.error().osError, EBUSY);
     QCOMPARE(link.error().path, sim.devicePath());

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoro/QCoroTask>
+
 using namespace Vorlix;
 using namespace Vorlix::Testing;
 
@@ -106,8 +108,8 @@ void TestPortDiscovery::trialReadsTheIdentity()
     QVERIFY2(sim.start({QStringLiteral("--firmware"), QStringLiteral("1.62")}),
              qPrintable(sim.errorOutput()));
     UiFixture ui; // no box may appear
-    const PortTrial trial = tryPort(sim.devicePath());
-    QVERIFY2(trial.ok, qPrintable(trial.text));
+    const PortTrial trial = QCoro::waitFor(tryPort(sim.devicePath()));
+    QVERIFY2(trial.ok(), qPrintable(trial.text));
     QVERIFY2(trial.text.startsWith(QStringLiteral("Firmware 1.62, ")), qPrintable(trial.text));
     QVERIFY(trial.text.contains(QStringLiteral("výstupy ")));
     QVERIFY(ui.ui.boxes().isEmpty());
@@ -117,8 +119,8 @@ void TestPortDiscovery::trialReadsTheIdentity()
 void TestPortDiscovery::trialCollectsTheMessages()
 {
     UiFixture ui;
-    const PortTrial trial = tryPort(QStringLiteral("/nonexistent/vorlix-tty"));
-    QVERIFY(!trial.ok);
+    const PortTrial trial = QCoro::waitFor(tryPort(QStringLiteral("/nonexistent/vorlix-tty")));
+    QCOMPARE(trial.outcome, TrialOutcome::NoModule);
     QCOMPARE(trial.text, QStringLiteral("E037: Port /nonexistent/vorlix-tty:není dostupný! "
                                         "Chyba:2\n\nZařízení /nonexistent/vorlix-tty neexistuje. "
                                         "Je převodník připojen?"));

@@ -6,6 +6,7 @@
 #include "device/link.h"
 #include "device/linkerror.h"
 #include "device/portlock.h"
+#include "fakeserialport.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
 
@@ -27,8 +28,16 @@ namespace {
 
 std::unique_ptr<ModuleLink> openLink(const QString &path)
 {
-    auto link = ModuleLink::open(path, showLinkError);
+    const ModuleContext context = TestContext();
+    auto link = RunToEnd(ModuleLink::open(
+        context, path, [&context](LinkError error) { return showLinkError(context, error); }));
     return link ? std::move(*link) : nullptr;
+}
+
+// Closes the link; true when it closed without a failure.
+bool closeLink(ModuleLink &link)
+{
+    return !RunToEnd(link.close());
 }
 
 // The id of a process that has ended.
@@ -94,11 +103,11 @@ private Q_SLOTS:
                                                   QStringLiteral(":není dostupný! Chyba:16")),
                  qPrintable(ui.ui.texts().first()));
 
-        QVERIFY(!holder->close());
+        QVERIFY(closeLink(*holder));
         holder.reset();
         auto again = openLink(path(second));
         QVERIFY(again);
-        QVERIFY(!again->close());
+        QVERIFY(closeLink(*again));
     }
 
     // Both names lead to one lock file, named after the device.
@@ -156,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
         own.close();
-        QVERIFY(!link->close());
+        QVERIFY(closeLink(*link));
     }
 
 private:

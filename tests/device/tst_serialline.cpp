@@ -4,7 +4,9 @@
 
 #include "device/link.h"
 #include "device/linkerror.h"
+#include "device/modulecontext.h"
 #include "device/portlock.h"
+#include "fakeserialport.h"
 #include "scripteduserinterface.h"
 
 #include <QCoreApplication>
@@ -25,6 +27,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCoro/QCoroTask>
+
 using namespace Vorlix;
 using namespace Vorlix::Testing;
 
@@ -32,14 +36,17 @@ namespace {
 
 std::unique_ptr<ModuleLink> openLink(const QString &path)
 {
-    auto link = ModuleLink::open(path, showLinkError);
+    static ModuleContext context;
+    context = TestContext();
+    auto link = RunToEnd(ModuleLink::open(
+        context, path, [](LinkError error) { return showLinkError(context, error); }));
     return link ? std::move(*link) : nullptr;
 }
 
 // The count a read returned, -1 after a failure; the bytes go to `bytes`.
 qint32 readInto(ModuleLink &link, int count, QByteArray *bytes = nullptr)
 {
-    const LinkResult<QByteArray> got = link.read(count);
+    const LinkResult<QByteArray> got = RunToEnd(link.read(count));
     if (!got)
         return -1;
     if (bytes)
@@ -158,7 +165,7 @@ void TestSerialLine::silentReadReturnsNothingAfterItsTotal()
     QCOMPARE(readInto(*link, 3), 0); // 15 x 3 + 10 = 55 ms
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 50 && elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -182,7 +189,7 @@ void TestSerialLine::gapAfterFirstByteEndsRead()
     QCOMPARE(got, 5);
     QVERIFY2(elapsed >= 105, qPrintable(QString::number(elapsed)));
     QCOMPARE(received, QByteArray::fromHex("0102030405"));
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -201,7 +208,7 @@ void TestSerialLine::readReturnsWhenAllBytesAreIn()
     QCOMPARE(readInto(*link, 124, &received), 124);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(received, image);
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
 }
 
 void TestSerialLine::bytesPassUnchanged()
@@ -214,9 +221,9 @@ void TestSerialLine::bytesPassUnchanged()
     QByteArray received;
     QCOMPARE(readInto(*link, int(awkward.size()), &received), qint32(awkward.size()));
     QCOMPARE(received, awkward);
-    QVERIFY(!link->write(awkward));
+    QVERIFY(!RunToEnd(link->write(awkward)));
     QCOMPARE(line.receive(int(awkward.size())), awkward);
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
     QVERIFY(ui.ui.boxes().isEmpty());
 }
 
@@ -228,7 +235,7 @@ void TestSerialLine::surplusIsDiscarded()
     QVERIFY(line.send(QByteArray::fromHex("2f6d80ffffffff")));
     QCOMPARE(readInto(*link, 3), 3);
     QCOMPARE(readInto(*link, 3), 0);
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
 }
 
 void TestSerialLine::writeTakesTheCharacterTime()
@@ -239,11 +246,11 @@ void TestSerialLine::writeTakesTheCharacterTime()
     const auto link = openLink(line.path());
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!link->write(QByteArray(16, '\x20'))); // 16 x 9.17 ms = 147 ms
+    QVERIFY(!RunToEnd(link->write(QByteArray(16, '\x20')))); // 16 x 9.17 ms = 147 ms
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 140 && elapsed < 1500, qPrintable(QString::number(elapsed)));
     QCOMPARE(line.receive(16).size(), 16);
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
 }
 
 void TestSerialLine::portHeldByThisProgram()
@@ -317,7 +324,7 @@ void TestSerialLine::lockLeftByAKilledProgram()
     QCOMPARE(bool(link), opens);
     if (opens) {
         QVERIFY(ui.ui.boxes().isEmpty());
-        QVERIFY(!link->close());
+        QVERIFY(!RunToEnd(link->close()));
         QVERIFY(!QFile::exists(lockName)); // the port's own lock went with the close
     } else {
         const bool removed = QFile::remove(lockName);
@@ -364,7 +371,7 @@ void TestSerialLine::lineClosedDuringRead()
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!ui.ui.boxes().isEmpty());
     QVERIFY(ui.ui.boxes().first().text.startsWith(QStringLiteral("E044: ")));
-    QVERIFY(!link->close());
+    QVERIFY(!RunToEnd(link->close()));
 }
 
 QTEST_GUILESS_MAIN(TestSerialLine)

@@ -3,6 +3,7 @@
 // the failures: no module, short and cut replies, busy and missing ports. Every case checks that
 // the port is closed again and the busy pointer restored.
 
+#include "device/codecs.h"
 #include "device/link.h"
 #include "device/linkerror.h"
 #include "device/transactions.h"
@@ -13,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTest>
+
+#include <QCoro/QCoroTask>
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -31,6 +34,35 @@ std::unique_ptr<Project> projectWithLimits(const QList<QPair<double, int>> &colu
 QByteArray padded(const QByteArray &start, int size)
 {
     return start + QByteArray(size - start.size(), '\0');
+}
+
+// The transactions run to their end on a context of what the test installed.
+const ModuleContext &context()
+{
+    static ModuleContext current;
+    current = TestContext();
+    return current;
+}
+
+std::optional<QByteArray> readImage()
+{
+    const ImageReply reply = RunToEnd(readImage(context()));
+    return reply.read() ? std::optional<QByteArray>(reply.image) : std::nullopt;
+}
+
+SendOutcome sendConfiguration(Project &project)
+{
+    return RunToEnd(sendConfiguration(project, context()));
+}
+
+SendOutcome sendCalibration(const Project &project)
+{
+    return RunToEnd(sendCalibration(project, context()));
+}
+
+FirmwareCheck checkFirmware()
+{
+    return RunToEnd(checkFirmware(context()));
 }
 
 } // namespace
@@ -63,6 +95,8 @@ private Q_SLOTS:
 
     void firmware_data();
     void firmware();
+
+    void stoppedReadThenNextReadSucceeds();
 };
 
 void TestTransactions::init() {}
@@ -75,7 +109,7 @@ void TestTransactions::goodRead()
     QVERIFY(sim.start({QStringLiteral("--firmware"), QStringLiteral("1.58"),
                        QStringLiteral("--module-code"), QStringLiteral("3")}));
     sim.useAsPort(2);
-    QCOMPARE(currentPortName(), QStringLiteral("COM3"));
+    QCOMPARE(context().portName, QStringLiteral("COM3"));
     const std::optional<QByteArray> image = readImage();
     QVERIFY(image);
     QCOMPARE(image->mid(0, 2), QByteArray("/c"));
@@ -179,10 +213,9 @@ void TestTransactions::lineClosedDuringAcknowledgement()
         ui.ui.expectOk();
     QElapsedTimer clock;
     clock.start();
-    const TransferResult result = sendConfiguration(*projectWithLimits({{10, 0}}));
+    const SendOutcome result = sendConfiguration(*projectWithLimits({{10, 0}}));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!result.acknowledged);
-    QVERIFY(result.lineFailed);
+    QCOMPARE(result, SendOutcome::LineFailed);
     const QStringList texts = ui.ui.texts();
     QVERIFY(!texts.isEmpty());
     QVERIFY2(texts.first().startsWith(QStringLiteral("E044: ")), qPrintable(texts.join('|')));
@@ -202,7 +235,7 @@ void TestTransactions::portHeldByAnotherProgram()
     ui.ui.expectOk();
     ui.ui.expectOk();
     QVERIFY(!readImage());
-    QVERIFY(!sendConfiguration(*projectWithLimits({{10, 0}})));
+    QCOMPARE(sendConfiguration(*projectWithLimits({{10, 0}})), SendOutcome::LineFailed);
     QCOMPARE(ui.ui.texts().size(), 2);
     for (const QString &text : ui.ui.texts())
         QVERIFY2(text.startsWith(QStringLiteral("E037: Port COM1:není dostupný! Chyba:16\n\n"
@@ -263,10 +296,8 @@ void TestTransactions::acknowledgements()
     QVERIFY(sim.start(options));
     sim.useAsPort();
     auto project = projectWithLimits({{2.5, 0b000001}, {5, 0b000011}, {10, 0}});
-    const TransferResult result = sendConfiguration(*project);
-    QCOMPARE(result.acknowledged, acknowledged);
-    QVERIFY(!result.refused());
-    QVERIFY(!result.lineFailed);
+    const SendOutcome result = sendConfiguration(*project);
+    QCOMPARE(result, acknowledged ? SendOutcome::Acknowledged : SendOutcome::NotAcknowledged);
     // The frame and the image, byte for byte on the wire, in one command.
     QCOMPARE(sim.frames(),
              QList<QByteArray>{"/I" + padded(QByteArray::fromHex("2003000140038000"), 98)});
@@ -282,7 +313,7 @@ void TestTransactions::writeMergesEvenWithoutAcknowledgement()
     QVERIFY(sim.start({QStringLiteral("--fault"), QStringLiteral("no-ack")}));
     sim.useAsPort();
     auto project = projectWithLimits({{2, 1}, {4, 3}, {6, 3}, {10, 0}});
-    QVERIFY(!sendConfiguration(*project));
+    QCOMPARE(sendConfiguration(*project), SendOutcome::NotAcknowledged);
     QCOMPARE(project->table()->count(), 3);
 }
 
@@ -294,14 +325,12 @@ void TestTransactions::unencodableProjectSendsNothing()
     QVERIFY(sim.start());
     sim.useAsPort();
     auto project = projectWithLimits({{10.5, 1}, {11, 2}});
-    TransferResult result = sendConfiguration(*project);
-    QVERIFY(!result);
-    QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
+    QCOMPARE(encodeConfiguration(*project).status, ImageStatus::ValueOutOfRange);
+    QCOMPARE(sendConfiguration(*project), SendOutcome::Refused);
     Project calibration;
     calibration.setPeriod(2000);
-    result = sendCalibration(calibration);
-    QVERIFY(!result);
-    QCOMPARE(result.image, ImageStatus::ValueOutOfRange);
+    QCOMPARE(encodeCalibration(calibration).status, ImageStatus::ValueOutOfRange);
+    QCOMPARE(sendCalibration(calibration), SendOutcome::Refused);
     QCOMPARE(ports.counts.bytesWritten, 0);
     QCOMPARE(ports.counts.openNow(), 0);
     QVERIFY(ui.ui.boxes().isEmpty());
@@ -319,7 +348,7 @@ void TestTransactions::writeCalibration()
     project.setPeriod(10);
     project.setZero(-7);
     project.setGain(12);
-    QVERIFY(sendCalibration(project));
+    QCOMPARE(sendCalibration(project), SendOutcome::Acknowledged);
     QCOMPARE(sim.frames(),
              QList<QByteArray>{"/S" + QByteArray::fromHex("203f3f3f3f3f3f3f3f014c0200070c00")});
     // The module now holds it at positions 22 to 27.
@@ -336,7 +365,7 @@ void TestTransactions::writtenTableReadsBack()
     QVERIFY(sim.start());
     sim.useAsPort();
     auto project = projectWithLimits({{1.5, 0x21}, {4, 0x08}, {9.5, 0x3f}, {10, 0x01}});
-    QVERIFY(sendConfiguration(*project));
+    QCOMPARE(sendConfiguration(*project), SendOutcome::Acknowledged);
     const std::optional<QByteArray> image = readImage();
     QVERIFY(image);
     Project module;
@@ -387,14 +416,16 @@ void TestTransactions::measurement()
     sim.useAsPort();
     for (const QString &box : boxes)
         ui.ui.expectOk(box);
-    auto link = ModuleLink::open(currentPortName(), showLinkError);
+    const ModuleContext &current = context();
+    auto link = RunToEnd(ModuleLink::open(
+        current, current.portName, [&](LinkError error) { return showLinkError(current, error); }));
     QVERIFY(link);
-    const MeasurementReply measured = measure(**link);
+    const MeasurementReply measured = RunToEnd(measure(**link));
     QCOMPARE(int(measured.result), result);
     if (result == int(MeasurementResult::Complete))
         QCOMPARE(measured.reply.toHex(), reply.toHex());
     QCOMPARE(ui.ui.pendingAnswers(), 0);
-    QVERIFY(!(*link)->close());
+    QVERIFY(!RunToEnd((*link)->close()));
     QCOMPARE(sim.frames().value(0), QByteArray("/M"));
 }
 
@@ -447,6 +478,32 @@ void TestTransactions::firmware()
     ui.log.addLine(QStringLiteral("next"));
     QCOMPARE(ui.log.lines().last(), QStringLiteral("     next"));
     QCOMPARE(ports.counts.openNow(), 0);
+}
+
+// Přerušit while the module is still sending its image: the read ends at once without E034, and
+// the rest of the image never reaches the next read.
+void TestTransactions::stoppedReadThenNextReadSucceeds()
+{
+    UiFixture ui;
+    ModSim sim;
+    QVERIFY(sim.start({QStringLiteral("--pace")}));
+    sim.useAsPort();
+    const ModuleContext &current = context();
+    QCoro::Task<ImageReply> reading = Vorlix::readImage(current);
+    // A paced image takes over a second: stop it a third of the way in.
+    QTest::qWait(400);
+    QVERIFY(TestTransfers().running());
+    TestTransfers().requestCancel();
+    const ImageReply stopped = RunToEnd(std::move(reading));
+    QCOMPARE(stopped.status, ReadStatus::Cancelled);
+    QVERIFY(ui.ui.boxes().isEmpty());
+    QCOMPARE(ui.log.lines(), QStringList{TransferMonitor::StoppedText});
+    // At once the next command: the module's image, whole and clean.
+    const std::optional<QByteArray> image = readImage();
+    QVERIFY(image);
+    QVERIFY(isModuleImage(*image));
+    QVERIFY(ui.ui.boxes().isEmpty());
+    QCOMPARE(sim.frames(), (QList<QByteArray>{"/C", "/C"}));
 }
 
 QTEST_GUILESS_MAIN(TestTransactions)

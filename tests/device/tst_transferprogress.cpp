@@ -1,6 +1,6 @@
 // Progress and stopping of the module transfers against vorlix-modsim paced at 1200 bit/s: the
-// counts rise to the characters of the exchange, a read stopped half-way ends at once with its
-// usual message and the log line, an image on its way out cannot be stopped.
+// counts rise to the characters of the exchange, a read stopped half-way ends at once with the
+// log line and no message about a silent module, an image on its way out cannot be stopped.
 
 #include "device/comparison.h"
 #include "device/modulecommands.h"
@@ -14,19 +14,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCoro/QCoroTask>
+
 using namespace Vorlix;
 using namespace Vorlix::Testing;
 
 namespace {
-
-const QString E034 = QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!");
 
 // Everything the monitor tells during one command.
 struct MonitorRecord
 {
     MonitorRecord()
     {
-        TransferMonitor &monitor = Transfers();
+        TransferMonitor &monitor = TestTransfers();
         connections << QObject::connect(&monitor, &TransferMonitor::started,
                                         [this](TransferActivity activity, int total) {
                                             activities << activity;
@@ -43,7 +43,6 @@ struct MonitorRecord
     {
         for (const QMetaObject::Connection &connection : connections)
             QObject::disconnect(connection);
-        Transfers().setCancelSource({});
     }
 
     QList<QMetaObject::Connection> connections;
@@ -53,6 +52,30 @@ struct MonitorRecord
     QList<bool> cancellable;
     int finished = 0;
 };
+
+// The transactions run to their end on a context of what the test installed.
+const ModuleContext &context()
+{
+    static ModuleContext current;
+    current = TestContext();
+    return current;
+}
+
+std::optional<QByteArray> readImage()
+{
+    const ImageReply reply = QCoro::waitFor(readImage(context()));
+    return reply.read() ? std::optional<QByteArray>(reply.image) : std::nullopt;
+}
+
+bool sendConfiguration(Project &project)
+{
+    return QCoro::waitFor(sendConfiguration(project, context())) == SendOutcome::Acknowledged;
+}
+
+bool sendCalibration(const Project &project)
+{
+    return QCoro::waitFor(sendCalibration(project, context())) == SendOutcome::Acknowledged;
+}
 
 std::unique_ptr<Project> smallProject()
 {
@@ -115,7 +138,7 @@ void TestTransferProgress::countsRiseToTheExchange()
     QCOMPARE(record.activities, QList<TransferActivity>{TransferActivity(activity)});
     QCOMPARE(record.totals, QList<int>{total});
     QCOMPARE(record.finished, 1);
-    QVERIFY(!Transfers().running());
+    QVERIFY(!TestTransfers().running());
     // Rising step by step (the paced line gives many values), ending at the whole exchange.
     QVERIFY2(record.values.size() > 10, qPrintable(QString::number(record.values.size())));
     QCOMPARE(record.values.first(), 0);
@@ -135,22 +158,24 @@ void TestTransferProgress::readStoppedHalfWay()
     MonitorRecord record;
     QObject context;
     QElapsedTimer sinceRequest;
-    QObject::connect(&Transfers(), &TransferMonitor::progressed, &context,
+    QObject::connect(&TestTransfers(), &TransferMonitor::progressed, &context,
                      [&](int done, int total) {
                          if (!sinceRequest.isValid() && done >= total / 2) {
                              sinceRequest.start();
-                             Transfers().requestCancel();
+                             TestTransfers().requestCancel();
                          }
                      });
     ui.log.addLine(QStringLiteral("Načítání dat ... "), 5);
-    ui.ui.expectOk(E034);
+    qint64 afterRequest = -1;
+    QObject::connect(&TestTransfers(), &TransferMonitor::finished, &context,
+                     [&] { afterRequest = sinceRequest.elapsed(); });
     QVERIFY(!readImage());
-    const qint64 afterRequest = sinceRequest.elapsed();
-
     QVERIFY(sinceRequest.isValid());
-    // About one slice of the wait; the margin is for a busy machine.
-    QVERIFY2(afterRequest < 500, qPrintable(QString::number(afterRequest)));
-    QCOMPARE(ui.ui.texts(), QStringList{E034});
+    // The read ends at once (the rest of the image is then drained before the port closes);
+    // the margin is for a busy machine.
+    QVERIFY2(afterRequest >= 0 && afterRequest < 500, qPrintable(QString::number(afterRequest)));
+    // Stopped by the user: no message about a silent module.
+    QVERIFY(ui.ui.texts().isEmpty());
     QCOMPARE(ui.log.lines().last(), QStringLiteral("     ") + TransferMonitor::StoppedText);
     QVERIFY(record.values.last() < 126);
     QCOMPARE(record.finished, 1);
@@ -167,13 +192,13 @@ void TestTransferProgress::silentModuleStoppedWhileWaiting()
     sim.useAsPort(0);
     MonitorRecord record;
     QElapsedTimer clock;
-    QTimer::singleShot(300, [] { Transfers().requestCancel(); });
-    ui.ui.expectOk(E034);
+    QTimer::singleShot(300, [] { TestTransfers().requestCancel(); });
     clock.start();
     QVERIFY(!readImage());
     // Four reads of 1.87 s each without the stop.
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ui.log.lines().filter(TransferMonitor::StoppedText).size(), 1);
+    QVERIFY(ui.ui.texts().isEmpty());
 }
 
 void TestTransferProgress::imageCannotBeStopped()
@@ -185,17 +210,15 @@ void TestTransferProgress::imageCannotBeStopped()
     MonitorRecord record;
     QObject context;
     int requests = 0;
-    QObject::connect(&Transfers(), &TransferMonitor::progressed, &context, [&](int, int) {
-        if (!Transfers().running())
+    QObject::connect(&TestTransfers(), &TransferMonitor::progressed, &context, [&](int, int) {
+        if (!TestTransfers().running())
             return;
-        QVERIFY(!Transfers().cancellable());
-        Transfers().requestCancel();
+        QVERIFY(!TestTransfers().cancellable());
+        TestTransfers().requestCancel();
         ++requests;
     });
-    Transfers().setCancelSource([] { return true; });
     std::unique_ptr<Project> project = smallProject();
-    const TransferResult written = sendConfiguration(*project);
-    QVERIFY(written.acknowledged);
+    QVERIFY(sendConfiguration(*project));
     QVERIFY(requests > 10);
     QCOMPARE(record.values.last(), 102);
     QVERIFY(ui.log.lines().filter(TransferMonitor::StoppedText).isEmpty());
@@ -210,8 +233,10 @@ void TestTransferProgress::stopSourceEndsARead()
     QVERIFY(sim.start({QStringLiteral("--pace")}));
     sim.useAsPort(0);
     MonitorRecord record;
-    Transfers().setCancelSource([] { return true; });
-    ui.ui.expectOk(E034);
+    // A stop asked for as the read starts (Ctrl+C already pressed).
+    QObject context;
+    QObject::connect(&TestTransfers(), &TransferMonitor::started, &context,
+                     [] { TestTransfers().requestCancel(); });
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!readImage());
@@ -233,16 +258,15 @@ void TestTransferProgress::commandsNameTheirReads()
     host.current->table()->add(TableColumn(0x15, 20.0 / 255.0));
     host.current->table()->add(TableColumn(0x3F, 10.0));
     ui.ui.expect(MsgAnswer::Ok);
-    QCOMPARE(writeProject(host), WriteOutcome::Verified);
+    QCOMPARE(host.write(), WriteOutcome::Verified);
     QCOMPARE(record.activities, (QList<TransferActivity>{TransferActivity::ReadModule,
                                                          TransferActivity::WriteConfiguration,
                                                          TransferActivity::Verify}));
     QCOMPARE(record.totals, (QList<int>{126, 102, 126}));
 
     record.activities.clear();
-    QCOMPARE(compareWithModule(host), Comparison::Agree);
+    QCOMPARE(host.compare(), Comparison::Agree);
     QCOMPARE(record.activities, QList<TransferActivity>{TransferActivity::Compare});
-    QCOMPARE(Transfers().readActivity(), TransferActivity::ReadModule);
 }
 
 QTEST_GUILESS_MAIN(TestTransferProgress)

@@ -1,6 +1,10 @@
 #include "fakeserialport.h"
 
+#include "model/programsettings.h"
+#include "model/userinterface.h"
+
 #include <cstring>
+#include <utility>
 
 namespace Vorlix::Testing {
 
@@ -20,6 +24,7 @@ bool FakeSerialPort::doOpen(const QString &device)
         return false;
     ++m_line.opens;
     m_line.open = true;
+    m_line.port = this;
     return true;
 }
 
@@ -41,31 +46,74 @@ bool FakeSerialPort::doApplyLineSettings(const LineSettings &settings)
     return succeeds(FakeLine::Op::LineSettings);
 }
 
-qint64 FakeSerialPort::write(const char *data, qint64 count)
+FakeSerialPort::~FakeSerialPort()
 {
-    if (!succeeds(FakeLine::Op::Write))
-        return -1;
-    const qint64 written = std::max<qint64>(0, count - m_line.shortWriteBy);
-    m_line.writes.append(QByteArray(data, written));
-    return written;
+    if (m_line.port == this)
+        m_line.port = nullptr;
 }
 
-qint64 FakeSerialPort::read(char *data, qint64 count)
+bool FakeSerialPort::write(QByteArrayView bytes)
+{
+    if (!succeeds(FakeLine::Op::Write))
+        return false;
+    const qint64 taken = std::max<qint64>(0, bytes.size() - m_line.shortWriteBy);
+    m_line.writes.append(QByteArray(bytes.data(), taken));
+    m_unsent = bytes.size() - taken;
+    m_transmitting = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, taken] {
+            Q_EMIT bytesWritten(taken);
+            if (m_unsent == 0 && !m_line.holdTransmit)
+                finishTransmit();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void FakeSerialPort::finishTransmit()
+{
+    m_transmitting = false;
+    if (!succeeds(FakeLine::Op::Transmit)) {
+        Q_EMIT errorOccurred(m_lastError);
+        return;
+    }
+    Q_EMIT transmitted();
+}
+
+void FakeSerialPort::onReadStarted(int)
 {
     ++m_line.reads;
-    if (!m_line.arrivals.isEmpty()) {
-        const std::optional<QByteArray> arrival = m_line.arrivals.takeFirst();
-        if (!arrival) {
-            m_lastError = 5;
-            return -1;
-        }
-        m_line.receiveQueue += *arrival;
-    }
-    if (!succeeds(FakeLine::Op::Read))
-        return -1;
-    const qint64 got = std::min<qint64>(count, m_line.receiveQueue.size());
-    std::memcpy(data, m_line.receiveQueue.constData(), static_cast<size_t>(got));
-    m_line.receiveQueue.remove(0, got);
+    if (m_line.arrivals.isEmpty())
+        return;
+    const std::optional<QByteArray> arrival = m_line.arrivals.takeFirst();
+    QMetaObject::invokeMethod(
+        this,
+        [this, arrival] {
+            if (!arrival) {
+                m_lastError = 5;
+                Q_EMIT errorOccurred(5);
+                return;
+            }
+            if (!succeeds(FakeLine::Op::Read)) {
+                Q_EMIT errorOccurred(m_lastError);
+                return;
+            }
+            deliver(*arrival);
+        },
+        Qt::QueuedConnection);
+}
+
+void FakeSerialPort::deliver(const QByteArray &bytes)
+{
+    m_line.receiveQueue += bytes;
+    Q_EMIT readyRead();
+}
+
+QByteArray FakeSerialPort::readAvailable(qint64 max)
+{
+    const QByteArray got = m_line.receiveQueue.left(max);
+    m_line.receiveQueue.remove(0, got.size());
     return got;
 }
 
@@ -80,6 +128,8 @@ bool FakeSerialPort::close()
 {
     ++m_line.closes;
     m_line.open = false;
+    if (m_line.port == this)
+        m_line.port = nullptr;
     return succeeds(FakeLine::Op::Close);
 }
 
@@ -91,16 +141,23 @@ public:
     explicit CountingPort(PortCounts &counts)
         : m_inner(CreateSystemSerialPort())
         , m_counts(counts)
-    {}
-
-    qint64 write(const char *data, qint64 count) override
     {
-        const qint64 written = m_inner->write(data, count);
-        m_counts.bytesWritten += std::max<qint64>(0, written);
-        return written;
+        connect(m_inner.get(), &SerialPort::readyRead, this, &SerialPort::readyRead);
+        connect(m_inner.get(), &SerialPort::bytesWritten, this, &SerialPort::bytesWritten);
+        connect(m_inner.get(), &SerialPort::transmitProgress, this, &SerialPort::transmitProgress);
+        connect(m_inner.get(), &SerialPort::transmitted, this, &SerialPort::transmitted);
+        connect(m_inner.get(), &SerialPort::errorOccurred, this, &SerialPort::errorOccurred);
     }
-    bool waitForTransmitted() override { return m_inner->waitForTransmitted(); }
-    qint64 read(char *data, qint64 count) override { return m_inner->read(data, count); }
+
+    bool write(QByteArrayView bytes) override
+    {
+        const bool taken = m_inner->write(bytes);
+        m_counts.bytesWritten += taken ? bytes.size() : 0;
+        return taken;
+    }
+    qint64 bytesToWrite() const override { return m_inner->bytesToWrite(); }
+    void abandonWrite() override { m_inner->abandonWrite(); }
+    QByteArray readAvailable(qint64 max) override { return m_inner->readAvailable(max); }
     bool discardInput() override { return m_inner->discardInput(); }
     bool close() override
     {
@@ -133,22 +190,51 @@ private:
 
 } // namespace
 
+SerialPortFactory &TestPortFactory()
+{
+    static SerialPortFactory factory;
+    return factory;
+}
+
+TransferMonitor &TestTransfers()
+{
+    static TransferMonitor monitor;
+    return monitor;
+}
+
+ModuleContext TestContext()
+{
+    const ProgramSettings &settings = ProgramSettingsRecord();
+    ModuleContext context;
+    context.portName = PortName(settings.port);
+    context.portDevices = settings.portDevices;
+    context.ports = TestPortFactory();
+    context.ui = &Ui();
+    context.log = &Log();
+    context.busy = &Busy();
+    context.transfers = &TestTransfers();
+    context.compareAfterWrite = settings.compareAfterWrite != 0;
+    return context;
+}
+
 CountingPortFixture::CountingPortFixture()
-    : m_previous(SetSerialPortFactory([this] { return std::make_unique<CountingPort>(counts); }))
+    : m_previous(std::exchange(TestPortFactory(),
+                               [this] { return std::make_unique<CountingPort>(counts); }))
 {}
 
 CountingPortFixture::~CountingPortFixture()
 {
-    SetSerialPortFactory(std::move(m_previous));
+    TestPortFactory() = std::move(m_previous);
 }
 
 FakePortFixture::FakePortFixture()
-    : m_previous(SetSerialPortFactory([this] { return std::make_unique<FakeSerialPort>(line); }))
+    : m_previous(std::exchange(TestPortFactory(),
+                               [this] { return std::make_unique<FakeSerialPort>(line); }))
 {}
 
 FakePortFixture::~FakePortFixture()
 {
-    SetSerialPortFactory(std::move(m_previous));
+    TestPortFactory() = std::move(m_previous);
 }
 
 } // namespace Vorlix::Testing

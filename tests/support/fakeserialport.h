@@ -3,20 +3,30 @@
 // A serial port without hardware for the tests of the serial link and what builds on it: it
 // records what was requested and written, hands out scripted input, and fails where told to.
 //
-//     FakePortFixture fake;            // every port ModuleLink::open opens is now a fake on
+//     FakePortFixture fake;            // every port TestContext() opens is now a fake on
 //     fake.line fake.line.arrivals = {QByteArray("/i")}; fake.line.fail(FakeLine::Op::Close, 5);
+//
+// The fake is driven by events as the system's port is: a write is taken and transmitted from
+// the event loop, a scripted arrival comes when the link starts a read. A test that plays the
+// module itself holds the transmitter (holdTransmit) and hands bytes in with deliver().
 
+#include "device/modulecontext.h"
 #include "device/serialport.h"
+#include "device/transfermonitor.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
 namespace Vorlix::Testing {
 
 // The state shared by the fake ports a fixture makes: one line, one port at a time.
+class FakeSerialPort;
+
 struct FakeLine
 {
     enum class Op {
@@ -39,8 +49,12 @@ struct FakeLine
     // times out with what the queue holds.
     QList<std::optional<QByteArray>> arrivals;
     QByteArray receiveQueue;
-    // A write reports this many bytes fewer than asked (a write time-out).
+    // The driver keeps this many bytes of a write (a write time-out).
     qint64 shortWriteBy = 0;
+    // Written bytes stay in the transmitter until the test calls finishTransmit().
+    bool holdTransmit = false;
+    // The port open now (null when none).
+    FakeSerialPort *port = nullptr;
     QHash<Op, int> failures;
 
     // Records.
@@ -58,29 +72,42 @@ struct FakeLine
 
 class FakeSerialPort final : public SerialPort
 {
+    Q_OBJECT
+
 public:
     explicit FakeSerialPort(FakeLine &line)
         : m_line(line)
     {}
+    ~FakeSerialPort() override;
 
-    qint64 write(const char *data, qint64 count) override;
-    bool waitForTransmitted() override { return succeeds(FakeLine::Op::Transmit); }
-    qint64 read(char *data, qint64 count) override;
+    bool write(QByteArrayView bytes) override;
+    qint64 bytesToWrite() const override { return m_unsent; }
+    void abandonWrite() override { m_unsent = 0; }
+    QByteArray readAvailable(qint64 max) override;
     bool discardInput() override;
     bool close() override;
     int lastError() const override { return m_lastError; }
+
+    // The module's bytes arrive now.
+    void deliver(const QByteArray &bytes);
+    // The written bytes have left the transmitter (with holdTransmit).
+    void finishTransmit();
+    bool transmitting() const { return m_transmitting; }
 
 protected:
     bool doOpen(const QString &device) override;
     bool doSetQueueSizes(const QueueSizes &sizes) override;
     bool doSetTimeouts(const PortTimeouts &timeouts) override;
     bool doApplyLineSettings(const LineSettings &settings) override;
+    void onReadStarted(int count) override;
 
 private:
     bool succeeds(FakeLine::Op op);
 
     FakeLine &m_line;
     int m_lastError = 0;
+    qint64 m_unsent = 0;
+    bool m_transmitting = false;
 };
 
 // What passed through the system's ports while a CountingPortFixture was installed.
@@ -108,6 +135,27 @@ public:
 private:
     SerialPortFactory m_previous;
 };
+
+// The factory TestContext() gives its commands: the fixtures above install theirs; empty: the
+// system's ports.
+SerialPortFactory &TestPortFactory();
+// The monitor of the tests' module transfers.
+TransferMonitor &TestTransfers();
+// A context on what the tests have installed: the program settings record's port and devices
+// (ModSim::useAsPort), the scripted user interface, log and busy pointer of a UiFixture
+// (Ui(), Log(), Busy()), the port factory of a fixture, TestTransfers(), and the record's
+// compare-after-write.
+ModuleContext TestContext();
+
+// Runs a coroutine to its end (in an event loop of its own) and returns its result, also a
+// result without a default value (QCoro::waitFor needs one).
+template <typename T>
+T RunToEnd(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    QCoro::waitFor([&]() -> QCoro::Task<void> { result.emplace(co_await std::move(task)); }());
+    return std::move(*result);
+}
 
 // Installs a factory of fake ports on `line` for its lifetime.
 class FakePortFixture
