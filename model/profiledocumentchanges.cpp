@@ -61,8 +61,13 @@ qint32 ProfileChanges::sectionIndex(QStringView section)
     const auto same = [section](const QByteArray &known) {
         if (known.size() != section.size())
             return false;
+        qsizetype i = 0; // mostly the same spelling
+        while (i < section.size() && uchar(known[i]) == section[i].unicode())
+            ++i;
+        if (i == section.size())
+            return true;
         const char16_t *folded = CodePageNames().folded;
-        for (qsizetype i = 0; i < section.size(); ++i) {
+        for (; i < section.size(); ++i) {
             if (folded[uchar(known[i])] != folded[uchar(codePageChar(section[i]))])
                 return false;
         }

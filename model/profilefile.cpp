@@ -61,28 +61,86 @@ qsizetype FloatToIniChars(double value, char (&text)[FloatToIniCharsSize])
 {
     if (!std::isfinite(value))
         Raise(ErrNo::Overflow);
+    char *out = text;
     if (value == 0.0) { // minus zero too
-        text[0] = '0';
+        *out++ = '0';
         return 1;
     }
-    // to_chars rounds a value exactly halfway to the even digit, the stored form away from zero
-    // (as QString::number does), which is rare enough to be left to it.
+    // The value to 16 digits, from which the 15 are rounded unless the 16th is a 5: then
+    // rounding again could differ from rounding the exact value once. to_chars rounds a value
+    // exactly halfway to the even digit, the stored form away from zero (as QString::number
+    // does), which is rare enough to be left to it.
     char rounded[32];
     const std::to_chars_result sixteen =
         std::to_chars(rounded, rounded + sizeof rounded, value, std::chars_format::scientific, 15);
     const bool negative = value < 0;
-    if (isHalfwayAt15Digits(value, std::string_view(rounded + negative, sixteen.ptr))) {
-        const QByteArray latin = QString::number(value, 'g', 15).toLatin1();
-        std::memcpy(text, latin.constData(), std::size_t(latin.size()));
-        for (qsizetype i = 0; i < latin.size(); ++i)
-            text[i] = text[i] == 'e' ? 'E' : text[i];
-        return latin.size();
+    const std::string_view digits(rounded + negative, sixteen.ptr);
+    if (digits[16] == '5') {
+        if (isHalfwayAt15Digits(value, digits)) {
+            const QByteArray latin = QString::number(value, 'g', 15).toLatin1();
+            for (const char c : latin)
+                *out++ = c == 'e' ? 'E' : c;
+            return out - text;
+        }
+        const std::to_chars_result end =
+            std::to_chars(text, text + FloatToIniCharsSize, value, std::chars_format::general, 15);
+        for (char *c = text; c != end.ptr; ++c)
+            *c = *c == 'e' ? 'E' : *c;
+        return end.ptr - text;
     }
-    const std::to_chars_result end =
-        std::to_chars(text, text + FloatToIniCharsSize, value, std::chars_format::general, 15);
-    for (char *c = text; c != end.ptr; ++c)
-        *c = *c == 'e' ? 'E' : *c;
-    return end.ptr - text;
+    char mantissa[16]; // the 15 digits
+    mantissa[0] = digits[0];
+    std::memcpy(mantissa + 1, digits.data() + 2, 14);
+    int exponent = 0;
+    std::from_chars(digits.data() + 18 + (digits[18] == '+'), digits.data() + digits.size(),
+                    exponent);
+    if (digits[16] > '5') {
+        int i = 14;
+        for (; i >= 0 && mantissa[i] == '9'; --i)
+            mantissa[i] = '0';
+        if (i >= 0) {
+            ++mantissa[i];
+        } else {
+            mantissa[0] = '1';
+            ++exponent;
+        }
+    }
+    int length = 15;
+    while (length > 1 && mantissa[length - 1] == '0')
+        --length;
+    // As %.15g writes it: the exponent form below 1E-04 and from 1E+15 up.
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *out++ = mantissa[0];
+        if (length > 1) {
+            *out++ = '.';
+            std::memcpy(out, mantissa + 1, size_t(length - 1));
+            out += length - 1;
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *out++ = '0';
+        out = std::to_chars(out, text + FloatToIniCharsSize, magnitude).ptr;
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < length ? mantissa[i] : '0';
+        if (length > exponent + 1) {
+            *out++ = '.';
+            std::memcpy(out, mantissa + exponent + 1, size_t(length - exponent - 1));
+            out += length - exponent - 1;
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 1; i < -exponent; ++i)
+            *out++ = '0';
+        std::memcpy(out, mantissa, size_t(length));
+        out += length;
+    }
+    return out - text;
 }
 
 QString FloatToIniText(double value)
