@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ProfileDocument oneByOne = ProfileDocument::fromBytes(bytes);
     ProfileChanges atOnce;
     const auto set = [&](const QString &section, const char *key, const QString &value) {
-        oneByOne.setValue(section, QLatin1StringView(key), value);
+        oneByOne.setValue(section, QString::fromLatin1(key), value);
         atOnce.set(section, key, QStringView(value));
     };
     set(QStringLiteral("Info"), "HWType", QStringLiteral("4"));

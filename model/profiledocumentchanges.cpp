@@ -169,6 +169,8 @@ QByteArray ProfileChanges::appliedTo(const QByteArray &fileBytes) const
     char *const begin = out.data();
     char *end = begin; // of what is written
     const auto put = [&end](QByteArrayView bytes) {
+        if (bytes.isEmpty()) // perhaps without data
+            return;
         std::memcpy(end, bytes.data(), size_t(bytes.size()));
         end += bytes.size();
     };
