@@ -3,15 +3,17 @@
 //   - loading against a plain reader of the same format written here (goal: at most 2 x its
 //     time), and the heap allocations of one load (goal: at most 100);
 //   - saving over the existing file against writing the same bytes to a new file, fsync and
-//     rename (goal: at most 1.5 x).
-//   build/bench/bench_projectfile [rounds]      on the disk of TMPDIR
-//   TMPDIR=/dev/shm build/bench/bench_projectfile
+//     rename (goal: at most 1.5 x); and, for what the file's replacement alone costs, the same
+//     bytes written by WriteFileWhole (QSaveFile) against the same reference.
+//   build/bench/bench_projectfile [rounds]      in TMPDIR (the folder and its filesystem shown)
+//   TMPDIR=/dev/shm build/bench/bench_projectfile    in memory, where fsync costs nothing
 // Build with optimisation (-DCMAKE_BUILD_TYPE=Release) for figures worth comparing.
 
 #include "benchsupport.h"
 
 #include "model/project.h"
 #include "model/projectfile.h"
+#include "model/safesave.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace Vorlix;
@@ -181,6 +184,12 @@ int main(int argc, char **argv)
     std::printf("  loading: %.1f us per KB; plain reader %.1f us per KB\n",
                 load.subjectNs / bytes.size(), load.referenceNs / bytes.size());
 
+    struct statfs filesystem
+    {};
+    const bool inMemory = statfs(QFile::encodeName(dir.path()).constData(), &filesystem) == 0 &&
+                          filesystem.f_type == 0x01021994; // TMPFS_MAGIC
+    std::printf("saving in %s (%s)\n", qPrintable(dir.path()),
+                inMemory ? "tmpfs: in memory, fsync costs nothing" : "not tmpfs: on a disk");
     const QString savedName = dir.filePath(QStringLiteral("save.prj"));
     const QString plainName = dir.filePath(QStringLiteral("plain.prj"));
     if (!writeProjectFile(savedName, saved))
@@ -190,5 +199,11 @@ int main(int argc, char **argv)
         rounds, saveCalls, [&] { writeProjectFile(savedName, saved); },
         [&] { plainSave(plainName, bytes); });
     printRatio("saving over the file / write + fsync + rename", save, 1.5);
+    const QString wholeName = dir.filePath(QStringLiteral("whole.prj"));
+    const Interleaved whole = interleave(
+        rounds, saveCalls, [&] { WriteFileWhole(wholeName, bytes); },
+        [&] { plainSave(plainName, bytes); });
+    printRatio("of it the same bytes by WriteFileWhole (QSaveFile) / write + fsync + rename", whole,
+               1.5);
     return 0;
 }

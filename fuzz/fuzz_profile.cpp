@@ -1,10 +1,12 @@
 // The profile reader on any bytes, as settings.ini or a project file reaches it: key lookups,
-// numbers, the port preferences, a key set and read back, and writing the document out and
-// reading it again, which must give the same bytes unless they read as UTF-8.
+// numbers, the port preferences, a key set and read back, writing the document out and reading
+// it again, which must give the same bytes unless they read as UTF-8, and keys set all at once on
+// the bytes, which must give what setting them one by one on the document gives.
 
 #include "fuzzsupport.h"
 #include "model/portpreferences.h"
 #include "model/profiledocument.h"
+#include "model/profiledocumentchanges.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
 
@@ -34,6 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Code-page bytes that are also valid UTF-8 read back as UTF-8 by design.
     if (!ProfileDocument::readsAsUtf8(written))
         check(ProfileDocument::fromBytes(written).toBytes() == written);
+
+    // Keys of sections the dictionary knows, set one by one and all at once.
+    ProfileDocument oneByOne = ProfileDocument::fromBytes(bytes);
+    ProfileChanges atOnce;
+    const auto set = [&](const QString &section, const char *key, const QString &value) {
+        oneByOne.setValue(section, QString::fromLatin1(key), value);
+        atOnce.set(section, key, QStringView(value));
+    };
+    set(QStringLiteral("Info"), "HWType", QStringLiteral("4"));
+    set(QStringLiteral("Description"), "Line001", QStringLiteral("Čerpadla\\r"));
+    set(QStringLiteral("Info"), "DateTime", QStringLiteral("2004-01-08-14-05-09"));
+    set(QStringLiteral("TableRanges"), "Range01", QStringLiteral("2.5"));
+    set(QStringLiteral("Calibration"), "Hyst", QStringLiteral("0.12"));
+    check(atOnce.appliedTo(bytes) == oneByOne.toBytes());
 
     const QString path = QStringLiteral("C:\\Projekty\\čerpadla.prj");
     document.setValue(QStringLiteral("Paths"), QStringLiteral("OpenPath"), path);

@@ -2,6 +2,7 @@
 
 #include "model/codepage.h"
 #include "model/fileguard.h"
+#include "model/profiledocumentnames.h"
 #include "model/safesave.h"
 
 #include <QFile>
@@ -13,26 +14,12 @@
 
 namespace Vorlix {
 
-namespace {
+using namespace ProfileText;
 
-const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+namespace {
 
 // A name as names are compared: trimmed and case-folded, character by character.
 using FoldedName = QVarLengthArray<char16_t, 64>;
-
-// The name without the blanks around it (blanks of the code page, as QString::trimmed() sees
-// them after decoding).
-QByteArrayView trimmedName(QByteArrayView name)
-{
-    const bool *blank = CodePageNames().blank;
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && blank[uchar(name[begin])])
-        ++begin;
-    while (end > begin && blank[uchar(name[end - 1])])
-        --end;
-    return name.sliced(begin, end - begin);
-}
 
 void foldName(QStringView name, FoldedName &folded)
 {
@@ -70,18 +57,6 @@ quint32 hashOf(const FoldedName &folded, qint32 section)
                               QStringView(folded.constData(), folded.size())));
 }
 
-// A line whose first character other than a blank is "[".
-bool isSectionLine(QByteArrayView line)
-{
-    const QByteArrayView trimmed = line.trimmed();
-    return !trimmed.isEmpty() && trimmed.front() == '[';
-}
-
-bool isBlankLine(QByteArrayView line)
-{
-    return line.trimmed().isEmpty();
-}
-
 // A value is one line of the file: it ends at the first line break or NUL.
 QStringView oneLine(QStringView value)
 {
@@ -91,51 +66,6 @@ QStringView oneLine(QStringView value)
             return value.first(i);
     }
     return value;
-}
-
-// True when the bytes hold something other than ASCII and are valid UTF-8 throughout (no
-// overlong forms, no surrogates, nothing beyond U+10FFFF).
-bool isUtf8Text(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const auto *end = p + bytes.size();
-    bool beyondAscii = false;
-    while (p < end) {
-        const uchar lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        beyondAscii = true;
-        int more = 0;
-        uchar low = 0x80;
-        uchar high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= more || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= more; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += more + 1;
-    }
-    return beyondAscii;
 }
 
 qsizetype tableSizeFor(qsizetype entries)
@@ -151,11 +81,7 @@ qsizetype tableSizeFor(qsizetype entries)
 QByteArrayView ProfileDocument::sectionName(qsizetype section) const
 {
     const Section &s = m_sections.at(section);
-    QByteArrayView inner = bytesOf(s.start, s.length).trimmed().sliced(1); // after the "["
-    const qsizetype end = inner.indexOf(']');
-    if (end >= 0)
-        inner.truncate(end);
-    return trimmedName(inner);
+    return sectionNameOf(bytesOf(s.start, s.length));
 }
 
 QByteArrayView ProfileDocument::keyName(qsizetype line) const
@@ -325,34 +251,18 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
     ProfileDocument document;
     if (bytes.size() > MaxSize)
         return document;
-    qsizetype start = 0;
-    if (bytes.startsWith(Utf8ByteOrderMark)) {
-        document.m_byteOrderMark = true;
-        start = Utf8ByteOrderMark.size();
-    }
-    const QByteArrayView text = QByteArrayView(bytes).sliced(start);
-    if (readsAsUtf8(text)) {
-        // Written back in the code page: the mark would then name the wrong encoding.
-        document.m_bytes = ToCodePage(QString::fromUtf8(text));
-        document.m_byteOrderMark = false;
-        start = 0;
-    } else {
-        document.m_bytes = bytes;
-    }
+    Text text = textOf(bytes);
+    document.m_bytes = std::move(text.bytes);
+    document.m_byteOrderMark = text.byteOrderMark;
 
     const char *data = document.m_bytes.constData();
     const qsizetype size = document.m_bytes.size();
-    const qsizetype lines = std::count(data + start, data + size, '\n') + 1;
+    const qsizetype lines = std::count(data + text.start, data + size, '\n') + 1;
     document.m_lines.reserve(lines);
     // Every section line holds a "[".
     document.m_sections.reserve(
-        std::min<qsizetype>(lines, std::count(data + start, data + size, '[')) + 1);
-    while (start < size) {
-        const void *newline = std::memchr(data + start, '\n', size_t(size - start));
-        const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
-        qsizetype length = end - start;
-        if (length > 0 && data[end - 1] == '\r')
-            --length;
+        std::min<qsizetype>(lines, std::count(data + text.start, data + size, '[')) + 1);
+    forEachLine(document.m_bytes, text.start, [&](qsizetype start, qsizetype length) {
         if (isSectionLine(QByteArrayView(data + start, length))) {
             document.m_sections.append(Section{quint32(start), quint32(length), -1, -1, 0, true});
         } else {
@@ -361,8 +271,7 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
             document.appendLine(qint32(document.m_sections.size() - 1), quint32(start),
                                 quint32(length));
         }
-        start = end + 1;
-    }
+    });
     document.buildIndex();
     return document;
 }
@@ -370,6 +279,17 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
 ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName, qint64 maxSize)
 {
     *this = ProfileDocument();
+    QByteArray bytes;
+    const ReadResult result = readFile(fileName, maxSize, bytes);
+    if (result == ReadResult::Read)
+        *this = fromBytes(bytes);
+    return result;
+}
+
+ProfileDocument::ReadResult ProfileDocument::readFile(const QString &fileName, qint64 maxSize,
+                                                      QByteArray &bytes)
+{
+    bytes.clear();
     const qint64 limit = maxSize >= 0 ? std::min(maxSize, MaxSize) : MaxSize;
     switch (CheckFile(fileName, limit)) {
     case FileCheck::Missing:
@@ -384,16 +304,15 @@ ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName, qint6
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return ReadResult::Unreadable;
     // One byte more than the limit tells a file that grew beyond it since it was looked at.
-    QByteArray bytes(std::min(file.size(), limit) + 1, Qt::Uninitialized);
+    QByteArray read(std::min(file.size(), limit) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
+        if (filled == read.size()) {
             if (filled > limit)
                 return ReadResult::Unreadable;
-            bytes.resize(
-                std::min<qsizetype>(limit + 1, filled + std::max<qsizetype>(filled, 4096)));
+            read.resize(std::min<qsizetype>(limit + 1, filled + std::max<qsizetype>(filled, 4096)));
         }
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        const qint64 got = file.read(read.data() + filled, read.size() - filled);
         if (got < 0)
             return ReadResult::Unreadable;
         if (got == 0)
@@ -402,8 +321,8 @@ ProfileDocument::ReadResult ProfileDocument::read(const QString &fileName, qint6
     }
     if (filled > limit)
         return ReadResult::Unreadable;
-    bytes.truncate(filled);
-    *this = fromBytes(bytes);
+    read.truncate(filled);
+    bytes = std::move(read);
     return ReadResult::Read;
 }
 

@@ -42,6 +42,8 @@ public:
     // file larger than maxSize bytes (when maxSize is not negative), is Unreadable without being
     // opened.
     ReadResult read(const QString &fileName, qint64 maxSize = -1);
+    // The same checks and reading, giving the file's bytes as they are (empty unless Read).
+    static ReadResult readFile(const QString &fileName, qint64 maxSize, QByteArray &bytes);
     // Bytes beyond MaxSize give an empty document.
     static ProfileDocument fromBytes(const QByteArray &bytes);
     // True when fromBytes() reads these bytes (after any byte-order mark) as UTF-8: they hold

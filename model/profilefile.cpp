@@ -7,6 +7,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace Vorlix {
 
@@ -21,13 +23,131 @@ void reportNotANumber(const QString &label, int step)
 
 } // namespace
 
-QString FloatToIniText(double value)
+namespace {
+
+// True when the value lies exactly halfway between two numbers of 15 significant digits: its
+// exact decimal form has 16 digits, the last a 5. `digits` is the value rounded to 16 digits
+// ("d.ddddddddddddddde+XX").
+bool isHalfwayAt15Digits(double value, std::string_view digits)
+{
+    if (digits.size() < 18 || digits[16] != '5')
+        return false;
+    quint64 mantissa = quint64(digits[0] - '0');
+    for (std::size_t i = 2; i < 17; ++i)
+        mantissa = mantissa * 10 + quint64(digits[i] - '0');
+    int exponent = 0;
+    std::from_chars(digits.data() + 18 + (digits[18] == '+'), digits.data() + digits.size(),
+                    exponent);
+    exponent -= 15; // value == mantissa * 10^exponent when it is exact
+    const double magnitude = std::fabs(value);
+    if (exponent >= 0) {
+        // mantissa * 5^exponent * 2^exponent; odd, so exact only below 2^53.
+        for (int i = 0; i < exponent && mantissa < (quint64(1) << 53); ++i)
+            mantissa *= 5;
+        return mantissa < (quint64(1) << 53) && std::ldexp(double(mantissa), exponent) == magnitude;
+    }
+    // mantissa / 5^-exponent / 2^-exponent: a binary fraction only when 5^-exponent divides it.
+    for (int i = 0; i < -exponent; ++i) {
+        if (mantissa % 5 != 0)
+            return false;
+        mantissa /= 5;
+    }
+    return std::ldexp(double(mantissa), exponent) == magnitude;
+}
+
+} // namespace
+
+qsizetype FloatToIniChars(double value, char (&text)[FloatToIniCharsSize])
 {
     if (!std::isfinite(value))
         Raise(ErrNo::Overflow);
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    return text;
+    char *out = text;
+    if (value == 0.0) { // minus zero too
+        *out++ = '0';
+        return 1;
+    }
+    // The value to 16 digits, from which the 15 are rounded unless the 16th is a 5: then
+    // rounding again could differ from rounding the exact value once. to_chars rounds a value
+    // exactly halfway to the even digit, the stored form away from zero (as QString::number
+    // does), which is rare enough to be left to it.
+    char rounded[32];
+    const std::to_chars_result sixteen =
+        std::to_chars(rounded, rounded + sizeof rounded, value, std::chars_format::scientific, 15);
+    const bool negative = value < 0;
+    const std::string_view digits(rounded + negative, sixteen.ptr);
+    if (digits[16] == '5') {
+        if (isHalfwayAt15Digits(value, digits)) {
+            const QByteArray latin = QString::number(value, 'g', 15).toLatin1();
+            for (const char c : latin)
+                *out++ = c == 'e' ? 'E' : c;
+            return out - text;
+        }
+        const std::to_chars_result end =
+            std::to_chars(text, text + FloatToIniCharsSize, value, std::chars_format::general, 15);
+        for (char *c = text; c != end.ptr; ++c)
+            *c = *c == 'e' ? 'E' : *c;
+        return end.ptr - text;
+    }
+    char mantissa[16]; // the 15 digits
+    mantissa[0] = digits[0];
+    std::memcpy(mantissa + 1, digits.data() + 2, 14);
+    int exponent = 0;
+    std::from_chars(digits.data() + 18 + (digits[18] == '+'), digits.data() + digits.size(),
+                    exponent);
+    if (digits[16] > '5') {
+        int i = 14;
+        for (; i >= 0 && mantissa[i] == '9'; --i)
+            mantissa[i] = '0';
+        if (i >= 0) {
+            ++mantissa[i];
+        } else {
+            mantissa[0] = '1';
+            ++exponent;
+        }
+    }
+    int length = 15;
+    while (length > 1 && mantissa[length - 1] == '0')
+        --length;
+    // As %.15g writes it: the exponent form below 1E-04 and from 1E+15 up.
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *out++ = mantissa[0];
+        if (length > 1) {
+            *out++ = '.';
+            std::memcpy(out, mantissa + 1, size_t(length - 1));
+            out += length - 1;
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *out++ = '0';
+        out = std::to_chars(out, text + FloatToIniCharsSize, magnitude).ptr;
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < length ? mantissa[i] : '0';
+        if (length > exponent + 1) {
+            *out++ = '.';
+            std::memcpy(out, mantissa + exponent + 1, size_t(length - exponent - 1));
+            out += length - exponent - 1;
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 1; i < -exponent; ++i)
+            *out++ = '0';
+        std::memcpy(out, mantissa, size_t(length));
+        out += length;
+    }
+    return out - text;
+}
+
+QString FloatToIniText(double value)
+{
+    char text[FloatToIniCharsSize];
+    const qsizetype size = FloatToIniChars(value, text);
+    return QString::fromLatin1(text, size);
 }
 
 namespace {
@@ -295,6 +415,18 @@ qint32 IniFloatSet(ProfileDocument &document, const QString &section, const QStr
         const QString text = FloatToIniText(value);
         at(20);
         document.setValue(section, key, text);
+        return qint32(1);
+    });
+}
+
+qint32 IniFloatSet(ProfileChanges &changes, QStringView section, QByteArrayView key, double value)
+{
+    return guarded(QStringLiteral("Shared.IniFloatSet"), qint32(0), [&](Steps &at) {
+        at(10);
+        char text[FloatToIniCharsSize];
+        const qsizetype size = FloatToIniChars(value, text);
+        at(20);
+        changes.set(section, key, QByteArrayView(text, size));
         return qint32(1);
     });
 }

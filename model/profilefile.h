@@ -7,6 +7,7 @@
 // keys. Unexpected failures are reported under "Shared.<function>".
 
 #include "model/profiledocument.h"
+#include "model/profiledocumentchanges.h"
 
 #include <QString>
 
@@ -51,6 +52,8 @@ qint32 IniFloatSet(const QString &fileName, const QString &section, const QStrin
                    double value);
 qint32 IniFloatSet(ProfileDocument &document, const QString &section, const QString &key,
                    double value);
+// The same for keys gathered to be set at once.
+qint32 IniFloatSet(ProfileChanges &changes, QStringView section, QByteArrayView key, double value);
 
 // Locale information of the user's locale for a Windows locale information code: 14 the decimal
 // separator, 15 the group separator; other codes give an empty text.
@@ -63,6 +66,9 @@ constexpr qint32 LocaleGroupSeparator = 15;
 // below 1E-04 take the exponent form ("1E+15", "2.5E-07"). A number that is not finite raises
 // ErrNo::Overflow.
 QString FloatToIniText(double value);
+// The same into a buffer (ASCII, no terminating NUL); gives the length.
+constexpr qsizetype FloatToIniCharsSize = 32;
+qsizetype FloatToIniChars(double value, char (&text)[FloatToIniCharsSize]);
 // A decimal number as IniFloatGet reads it; nothing when the text is no finite number.
 std::optional<double> IniTextToFloat(const QString &text);
 // The same two on a value's bytes in the file (Windows-1250), for readers of many keys.

@@ -8,6 +8,7 @@
 #include "model/codepage.h"
 #include "model/failure.h"
 #include "model/fileguard.h"
+#include "model/profiledocumentchanges.h"
 #include "model/profilefile.h"
 #include "model/project.h"
 #include "model/strings.h"
@@ -15,13 +16,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace Vorlix {
 
 namespace {
 
-const QString ProjectIdent = QStringLiteral("PROJECT_TORVEL");
 constexpr QByteArrayView ProjectIdentBytes("PROJECT_TORVEL");
 const QString SectionHeader = QStringLiteral("HEADER");
 const QString SectionInfo = QStringLiteral("Info");
@@ -42,31 +43,34 @@ constexpr int DescriptionPieceLength = 10;
 constexpr int TableKeyDigits = 2;
 constexpr int LineKeyDigits = 3;
 
-QString numberedKey(QLatin1StringView prefix, int number, int digits)
+// A key name with its number, as the file writes it.
+class NumberedKey
 {
-    char text[16];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
-    const qsizetype width = end.ptr - text;
-    QString key(prefix.size() + std::max<qsizetype>(width, digits), QLatin1Char('0'));
-    QChar *out = key.data();
-    for (const char c : prefix)
-        *out++ = QLatin1Char(c);
-    out = key.data() + key.size() - width;
-    for (const char *c = text; c != end.ptr; ++c)
-        *out++ = QLatin1Char(*c);
-    return key;
-}
-QString rangeKey(int column)
+public:
+    NumberedKey(QByteArrayView prefix, int number, int digits)
+    {
+        char text[16];
+        const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
+        const qsizetype width = end.ptr - text;
+        std::memcpy(m_text, prefix.data(), size_t(prefix.size()));
+        m_size = prefix.size();
+        for (qsizetype pad = width; pad < digits; ++pad)
+            m_text[m_size++] = '0';
+        std::memcpy(m_text + m_size, text, size_t(width));
+        m_size += width;
+    }
+    QByteArrayView bytes() const { return QByteArrayView(m_text, m_size); }
+
+private:
+    char m_text[32];
+    qsizetype m_size = 0;
+};
+
+void setWhole(ProfileChanges &changes, QStringView section, QByteArrayView key, qint64 value)
 {
-    return numberedKey(QLatin1StringView("Range"), column, TableKeyDigits);
-}
-QString outputKey(int column)
-{
-    return numberedKey(QLatin1StringView("Output"), column, TableKeyDigits);
-}
-QString lineKey(int piece)
-{
-    return numberedKey(QLatin1StringView("Line"), piece, LineKeyDigits);
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    changes.set(section, key, QByteArrayView(text, end.ptr - text));
 }
 
 // The moment of a save, taken apart once: every local-time conversion asks the system's time zone
@@ -82,6 +86,25 @@ struct SaveMoment
     QString stored() const
     {
         return date.toString(u"yyyy-MM-dd") + QLatin1Char('-') + time.toString(u"HH-mm-ss");
+    }
+    void store(ProfileChanges &changes, QStringView section, QByteArrayView key) const
+    {
+        if (date.year() < 1000 || date.year() > 9999) { // QDate's own form of other years
+            changes.set(section, key, QStringView(stored()));
+            return;
+        }
+        char text[19];
+        const int fields[] = {date.year(), date.month(),  date.day(),
+                              time.hour(), time.minute(), time.second()};
+        char *out = text;
+        for (const int field : fields) {
+            if (out != text)
+                *out++ = '-';
+            if (field < 10)
+                *out++ = '0';
+            out = std::to_chars(out, text + sizeof text, field).ptr;
+        }
+        changes.set(section, key, QByteArrayView(text, out - text));
     }
 };
 
@@ -137,30 +160,41 @@ std::optional<double> readNumber(const ProfileDocument &document, const QString 
     return numberValue(document.valueBytes(section, key), marker);
 }
 
-// Reads the file for one of the parts; a file that exists but cannot be read is not replaced.
-bool readForUpdate(ProfileDocument &document, const QString &fileName)
-{
-    return document.read(fileName) != ProfileDocument::ReadResult::Unreadable;
-}
-
 [[noreturn]] void raiseFileFailure(const FileWriteError &failure, const QString &fileName)
 {
     throw Failure(fileFailureNumber(failure), fileFailureDescription(failure, fileName));
 }
 
-void writeDescription(ProfileDocument &document, const Project &project)
+void writeDescription(ProfileChanges &changes, const Project &project)
 {
     guardedVoid(QStringLiteral("CHardware.SaveDescription"), [&](Steps &at) {
         at(10);
-        QStringList pieces;
-        SplitStr(project.description(), DescriptionPieceLength, &pieces);
+        // The comment is escaped once; each piece of ten characters is the part of the escaped
+        // text its characters became.
+        const QString &description = project.description();
+        const QString escaped = StrCRLFOut(description);
+        const qsizetype pieces =
+            (description.size() + DescriptionPieceLength - 1) / DescriptionPieceLength;
         at(20);
-        IniKeySet(document, SectionDescription, QStringLiteral("Length"),
-                  QString::number(pieces.size()));
-        for (int piece = 1; piece <= pieces.size(); ++piece) {
+        setWhole(changes, SectionDescription, "Length", pieces);
+        qsizetype from = 0;
+        for (qsizetype piece = 0; piece < pieces; ++piece) {
             at(30);
-            IniKeySet(document, SectionDescription, lineKey(piece),
-                      StrCRLFOut(pieces.at(piece - 1)));
+            qsizetype length = 0;
+            for (const QChar ch :
+                 QStringView(description)
+                     .sliced(
+                         piece * DescriptionPieceLength,
+                         std::min<qsizetype>(DescriptionPieceLength,
+                                             description.size() - piece * DescriptionPieceLength)))
+                length +=
+                    ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QLatin1Char('\\')
+                        ? 2
+                        : 1;
+            changes.set(SectionDescription,
+                        NumberedKey("Line", int(piece + 1), LineKeyDigits).bytes(),
+                        QStringView(escaped).sliced(from, length));
+            from += length;
         }
     });
 }
@@ -201,7 +235,7 @@ bool readDescription(const ProfileDocument &document, Project &project)
     });
 }
 
-SaveMoment writeDateAndTime(ProfileDocument &document)
+SaveMoment writeDateAndTime(ProfileChanges &changes)
 {
     return guarded(QStringLiteral("CHardware.SaveDateAndTime"), SaveMoment(), [&](Steps &at) {
         at(10);
@@ -210,7 +244,7 @@ SaveMoment writeDateAndTime(ProfileDocument &document)
         now.date = now.moment.date();
         now.time = now.moment.time();
         at(20);
-        IniKeySet(document, SectionInfo, KeyDateTime, now.stored());
+        now.store(changes, SectionInfo, "DateTime");
         return now;
     });
 }
@@ -253,18 +287,15 @@ QString readDateAndTime(const ProfileDocument &document)
     });
 }
 
-void writeCalibData(ProfileDocument &document, const Project &project)
+void writeCalibData(ProfileChanges &changes, const Project &project)
 {
     guardedVoid(QStringLiteral("CHardware.SaveCalibData"), [&](Steps &at) {
         at(10);
-        IniKeySet(document, SectionCalibration, QStringLiteral("Period"),
-                  QString::number(project.period()));
-        IniKeySet(document, SectionCalibration, QStringLiteral("Gain"),
-                  QString::number(project.gain()));
-        IniKeySet(document, SectionCalibration, QStringLiteral("Zero"),
-                  QString::number(project.zero()));
+        setWhole(changes, SectionCalibration, "Period", project.period());
+        setWhole(changes, SectionCalibration, "Gain", project.gain());
+        setWhole(changes, SectionCalibration, "Zero", project.zero());
         at(20);
-        IniFloatSet(document, SectionCalibration, QStringLiteral("Hyst"), project.hyst());
+        IniFloatSet(changes, SectionCalibration, "Hyst", project.hyst());
     });
 }
 
@@ -317,8 +348,8 @@ bool readCalibData(const ProfileDocument &document, Project &project)
 
 namespace {
 
-// A save: the old document is loaded (left empty for a new file), the keys set by the rules, and
-// the document stored; both may raise a failure.
+// A save: the old file's bytes are loaded (none for a new file), the keys gathered by the rules
+// and applied to them in one pass, and the bytes stored; both may raise a failure.
 template <typename Load, typename Store>
 bool saveProject(Project &project, Load load, Store store)
 {
@@ -328,36 +359,34 @@ bool saveProject(Project &project, Load load, Store store)
         if (!table)
             return false;
         at(20);
-        ProfileDocument document;
-        load(document);
+        const QByteArray old = load();
         at(30);
-        IniKeySet(document, SectionHeader, QStringLiteral("Ident"), ProjectIdent);
-        IniKeySet(document, SectionInfo, QStringLiteral("HWType"),
-                  QString::number(project.hwType()));
-        IniKeySet(document, SectionInfo, QStringLiteral("Outputs"),
-                  QString::number(project.outputs()));
-        IniKeySet(document, SectionInfo, QStringLiteral("ADconvBits"),
-                  QString::number(project.adConvBits()));
-        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMin"), project.rangeMin());
-        IniFloatSet(document, SectionInfo, QStringLiteral("rangeMax"), project.rangeMax());
-        IniKeySet(document, SectionInfo, QStringLiteral("TableItemsCount"),
-                  QString::number(table->count()));
+        ProfileChanges changes;
+        changes.set(SectionHeader, "Ident", ProjectIdentBytes);
+        setWhole(changes, SectionInfo, "HWType", project.hwType());
+        setWhole(changes, SectionInfo, "Outputs", project.outputs());
+        setWhole(changes, SectionInfo, "ADconvBits", project.adConvBits());
+        IniFloatSet(changes, SectionInfo, "rangeMin", project.rangeMin());
+        IniFloatSet(changes, SectionInfo, "rangeMax", project.rangeMax());
+        setWhole(changes, SectionInfo, "TableItemsCount", table->count());
         at(40);
         const auto width = static_cast<quint8>(qBound(0, int(project.outputs()), 255));
         for (int column = 1; column <= table->count(); ++column) {
             at(50);
             const TableColumn &item = table->item(column);
-            IniFloatSet(document, SectionRanges, rangeKey(column), item.rangeMaxTech());
-            IniKeySet(document, SectionOutputs, outputKey(column), Dec2Bin(item.bits(), width));
+            IniFloatSet(changes, SectionRanges,
+                        NumberedKey("Range", column, TableKeyDigits).bytes(), item.rangeMaxTech());
+            changes.set(SectionOutputs, NumberedKey("Output", column, TableKeyDigits).bytes(),
+                        QStringView(Dec2Bin(item.bits(), width)));
         }
         at(60);
-        writeDescription(document, project);
+        writeDescription(changes, project);
         at(70);
-        const SaveMoment moment = writeDateAndTime(document);
+        const SaveMoment moment = writeDateAndTime(changes);
         at(80);
-        writeCalibData(document, project);
+        writeCalibData(changes, project);
         at(90);
-        store(document);
+        store(changes.appliedTo(old));
         at(100);
         project.setDateTimeText(moment.shown());
         return true;
@@ -370,13 +399,16 @@ bool writeProjectFile(const QString &fileName, Project &project)
 {
     return saveProject(
         project,
-        [&](ProfileDocument &document) {
-            if (!readForUpdate(document, fileName))
+        [&] {
+            QByteArray bytes;
+            if (ProfileDocument::readFile(fileName, -1, bytes) ==
+                ProfileDocument::ReadResult::Unreadable)
                 raiseFileFailure(FileWriteError{QFileDevice::ReadError, QString(), 0}, fileName);
+            return bytes;
         },
-        [&](const ProfileDocument &document) {
+        [&](const QByteArray &bytes) {
             FileWriteError failure;
-            if (!document.write(fileName, &failure))
+            if (!WriteFileWhole(fileName, bytes, &failure))
                 raiseFileFailure(failure, fileName);
         });
 }
@@ -385,8 +417,7 @@ QByteArray projectFileBytes(Project &project)
 {
     QByteArray bytes;
     saveProject(
-        project, [](ProfileDocument &) {},
-        [&](const ProfileDocument &document) { bytes = document.toBytes(); });
+        project, [] { return QByteArray(); }, [&](QByteArray saved) { bytes = std::move(saved); });
     return bytes;
 }
 
@@ -527,11 +558,9 @@ LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *fai
 
 void writeProjectDescription(const QString &fileName, const Project &project)
 {
-    ProfileDocument document;
-    if (!readForUpdate(document, fileName))
-        return;
-    writeDescription(document, project);
-    document.write(fileName);
+    ProfileChanges changes;
+    writeDescription(changes, project);
+    changes.applyToFile(fileName);
 }
 
 bool readProjectDescription(const QString &fileName, Project &project)
@@ -543,12 +572,17 @@ bool readProjectDescription(const QString &fileName, Project &project)
 
 QDateTime writeProjectDateTime(const QString &fileName, Project &project)
 {
-    ProfileDocument document;
-    if (!readForUpdate(document, fileName))
+    ProfileChanges changes;
+    const SaveMoment moment = writeDateAndTime(changes);
+    switch (changes.applyToFile(fileName)) {
+    case ProfileChanges::Outcome::Unreadable:
         return QDateTime();
-    const SaveMoment moment = writeDateAndTime(document);
-    if (document.write(fileName))
+    case ProfileChanges::Outcome::Written:
         project.setDateTimeText(moment.shown());
+        break;
+    case ProfileChanges::Outcome::NotWritten:
+        break;
+    }
     return moment.moment;
 }
 
@@ -561,11 +595,9 @@ QString readProjectDateTime(const QString &fileName)
 
 bool writeProjectCalibration(const QString &fileName, const Project &project)
 {
-    ProfileDocument document;
-    if (!readForUpdate(document, fileName))
-        return false;
-    writeCalibData(document, project);
-    return document.write(fileName);
+    ProfileChanges changes;
+    writeCalibData(changes, project);
+    return changes.applyToFile(fileName) == ProfileChanges::Outcome::Written;
 }
 
 bool readProjectCalibration(const QString &fileName, Project &project)

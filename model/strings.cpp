@@ -191,16 +191,25 @@ QString StrCRLFOut(const QString &text)
     QString result;
     guardedVoid(QStringLiteral("Strings.StrCRLFOut"), [&](Steps &at) {
         at(10);
-        result.reserve(text.size() + 8);
+        const auto escape = [](QChar ch) -> char16_t {
+            return ch == QLatin1Char('\r')   ? u'r'
+                   : ch == QLatin1Char('\n') ? u'l'
+                   : ch == QLatin1Char('\\') ? u'\\'
+                                             : 0;
+        };
+        qsizetype escapes = 0;
+        for (const QChar ch : text)
+            escapes += escape(ch) != 0;
+        // Written in place: the text's length is known before.
+        result = QString(text.size() + escapes, Qt::Uninitialized);
+        QChar *out = result.data();
         for (const QChar ch : text) {
-            if (ch == QLatin1Char('\r'))
-                result += QStringLiteral("\\r");
-            else if (ch == QLatin1Char('\n'))
-                result += QStringLiteral("\\l");
-            else if (ch == QLatin1Char('\\'))
-                result += QStringLiteral("\\\\");
-            else
-                result += ch;
+            if (const char16_t code = escape(ch)) {
+                *out++ = QLatin1Char('\\');
+                *out++ = QChar(code);
+            } else {
+                *out++ = ch;
+            }
         }
     });
     return result;
