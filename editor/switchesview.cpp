@@ -433,7 +433,7 @@ void pucSwitches::split(int column, int x)
         return;
     rebuildColumns();
     Q_EMIT rangesChanged();
-    Q_EMIT editCompleted(Edit::split);
+    Q_EMIT editCompleted(Edit::Split);
 }
 
 void pucSwitches::splitAtValue()
@@ -446,7 +446,7 @@ void pucSwitches::splitAtValue()
     if (m_ops.splitAtValue(value, position)) {
         rebuildColumns();
         Q_EMIT rangesChanged();
-        Q_EMIT editCompleted(Edit::split);
+        Q_EMIT editCompleted(Edit::Split);
     }
     // Centre the typed value, also when its column was too narrow to cut.
     scrollTo(centredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m));

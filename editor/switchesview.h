@@ -40,7 +40,7 @@ public:
     static constexpr int EdgeLabelTimeout = 2000; // ms
 
     // What a completed edit of the user's did; see editCompleted.
-    enum class Edit { Outputs, split, MergeLeft, MergeRight, MoveLimit };
+    enum class Edit { Outputs, Split, MergeLeft, MergeRight, MoveLimit };
 
     explicit pucSwitches(QWidget *parent = nullptr);
     ~pucSwitches() override;
