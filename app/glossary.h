@@ -27,10 +27,129 @@
 //   LoadCalibData, SaveCalibData readProjectCalibration(), writeProjectCalibration()
 //   LoadDescription, SaveDescr.  readProjectDescription(), writeProjectDescription()
 //   LoadDateAndTime, SaveDate... readProjectDateTime(), writeProjectDateTime()
-//   missing key (-100, -200)     IniKeyFind() (model/profilefile.h)
+//   missing key (-100, -200)     IniKeyFind() (model/profilefile.h; iniKeyFind() after the rename)
 //   TakeOverRecord               ProjectDocument::replace()
 //   ShowProject, TinyViewRefresh the window's handlers of ProjectDocument::replaced(),
 //   SetCombos                    tableChanged() and parametersChanged()
 //   SetDeviceInfoFrame           ModuleCommandsHost::showIdentity()
 //   (ModuleController::identityRead) ShowComparisonWindow ModuleCommandsHost::showComparison()
 //   (comparisonShown)
+//
+// The table editor (editor/). The controls keep the spec's names as their classes (pucSwitches,
+// pucCheckGrid, pucSplitter, pucTinyView, frmInputBox), and so do their child controls (Text1,
+// lblVelicina, cmdOK ...) and event handlers (CheckGrid_OnChange, CheckGrid_MouseUp,
+// Splitter_MoveRequest, ScrollBar_Scroll, ScrollBar_Change, tmrTimer_Timer, Text1_GotFocus,
+// Text1_KeyPress, Text1_Validate, cmdOK_Click, cmdStorno_Click); the failure-report labels stay
+// ("pucSwitches.Split", "pucCheckGrid.Redraw" ...). Their methods, properties and events:
+//   pucSwitches.Show(project, ExitIfEmpty)  pucSwitches::showProject(project, exitIfEmpty)
+//   GetData / SetData            getData() / setData() (pucSwitches and TableOperations)
+//   ChangeInnerWidth             changeInnerWidth()
+//   Split / Merge / split at value  split() / merge() / splitAtValue()
+//   OnOutputsChange              signal outputsChanged()
+//   OnRangesChange               signal rangesChanged()
+//   OnViewOffsetChange           signal viewOffsetChanged()
+//   OnResize                     signal resized()
+//   (zoom, a finished edit)      signals zoomChanged(double), editCompleted(Edit)
+//   InitSize / SetSize           initSize() / updateSizes()
+//   LoadTable / UnloadTable      loadTable() / unloadTable(); RebuildColumns -> rebuildColumns()
+//   ShowViewRanges               showViewRanges()
+//   Bind (the editing rules)     TableOperations::bind()
+//   moving a limit, storing a pattern  TableOperations::moveLimit(), storePattern()
+//   TableValidityTest            TableOperations::isValidTable()
+//   Tech2Twip, Twip2Tech         techToTwip(), twipToTech() (TableOperations, TableMetrics)
+//   Twip2TechPrecise             twipToTechPrecise()
+//   SetCaption (a limit's text)  TableOperations::limitCaption()
+//   GetMaxControlWidth           TableMetrics::maxControlWidth()
+//   nearest(x)                   nearest() and the other free functions of editor/tablegeometry.h
+//                                (gridSpan, limitSpan, clampSplitOffset, clampLimitShift,
+//                                contextMenuState, tinyFrameBox, tinyLimitX, tinyViewWindow ...)
+//   pucCheckGrid.Rows, RowHeight rows(), rowHeight() / setRowHeight()
+//   StateFlags, StateFlagsStr    stateFlags() / setStateFlags(), stateFlagsStr()
+//   CellPrefix                   cellPrefix() / setCellPrefix()
+//   AddRows, RemoveRows, Clear   addRows(), removeRows(), clear()
+//   GetClickIndex                rowAt()
+//   Redraw, RedrawAll, DrawCell  redraw(), redrawAll(), drawCell()
+//   OnChange(StateFlags, ChangeBit)  signal cellToggled(stateFlags, changeBit)
+//   OnChangeAll(StateFlags)      signal stateFlagsChanged(stateFlags)
+//   MouseDown, MouseUp           signals mousePressed(), mouseReleased()
+//   pucSplitter.Caption, CaptionHeight, MinCaptionLength  caption(), captionHeight(),
+//                                minCaptionLength() (and their setters)
+//   Redraw, DrawCaption          redraw(), drawCaption()
+//   MoveRequest(shiftX, shiftY)  signal moveRequested(shiftX, shiftY)
+//   StartDrag, DragMove, EndDrag signals dragStarted(), dragMoved(), dragFinished()
+//   (a double click)             signal doubleClicked()
+//   pucTinyView.Update(...)      pucTinyView::updateView(...); a click: positionRequested()
+//   frmInputBox.InitAndShow      frmInputBox::initAndShow()
+//   LocalGetValidString          frmInputBox::validString()
+//   ScreenTwipScale, IsDarkPalette ...  screenTwipScale(), isDarkPalette(), panelBack(),
+//                                bandBack(), panelText(), liveColour()
+//
+// The capitalised functions of model/ and device/ become lowerCamelCase in one tree-wide rename
+// (the failure-report labels such as "Strings.SplitStr" and "Shared.IniKeyGet" stay). Until it
+// is applied the left-hand names are the ones in the code; this list is not touched by it.
+//   AppendStrCRLFIn -> appendStrCrlfIn            AppendWhole -> appendWhole
+//   ApplyCalibration -> applyCalibration          BackupFolderFor -> backupFolderFor
+//   BackupModuleContents -> backupModuleContents  Bin2Dec -> binToDec
+//   Busy -> busy                                  CatchAtEventLoop -> catchAtEventLoop
+//   CheckFile -> checkFile                        CleanString -> cleanString
+//   ClearBit -> clearBit                          CodePageNames -> codePageNames
+//   ConsoleUserInterface -> consoleUserInterface  CreateSystemSerialPort -> createSystemSerialPort
+//   CsvField -> csvField                          CsvLine -> csvLine
+//   CurrentDateTime -> currentDateTime            CzechDateTimeText -> czechDateTimeText
+//   Dec2Bin -> decToBin                           DecimalSeparator -> decimalSeparator
+//   DefaultSettingsFilePath -> defaultSettingsFilePathDefineHWList -> defineHwList
+//   Delimiter -> delimiter                        DeviceForPortName -> deviceForPortName
+//   DeviceInfoFrameTexts -> deviceInfoFrameTexts  ErrFormat -> errFormat
+//   ErrShow -> errShow                            ExchangeSize -> exchangeSize
+//   FirstRecordColumns -> firstRecordColumns      FixedText -> fixedText
+//   FloatToIniText -> floatToIniText              FromCodePage -> fromCodePage
+//   GetBit -> getBit                              GetPathOnly -> getPathOnly
+//   HWList -> hwList                              HWTypeFromModuleCode -> hwTypeFromModuleCode
+//   HasSwitchingTable -> hasSwitchingTable        IniBytesToFloat -> iniBytesToFloat
+//   IniBytesToWhole -> iniBytesToWhole            IniFloatGet -> iniFloatGet
+//   IniFloatSet -> iniFloatSet                    IniKeyFind -> iniKeyFind
+//   IniKeyGet -> iniKeyGet                        IniKeySet -> iniKeySet
+//   IniTextToFloat -> iniTextToFloat              IniTextToWhole -> iniTextToWhole
+//   IniValueBytes -> iniValueBytes                IsCharInGroup -> isCharInGroup
+//   IsHWCompatible -> isHwCompatible              IsKnownModuleCode -> isKnownModuleCode
+//   IsStaleLockFile -> isStaleLockFile            IsUserSettingsFile -> isUserSettingsFile
+//   Log -> log                                    LogAddMessage -> logAddMessage
+//   LogClear -> logClear                          MakeProductionRecord -> makeProductionRecord
+//   MakeRecordEntry -> makeRecordEntry            ModuleLineSettings -> moduleLineSettings
+//   ModuleQueueSizes -> moduleQueueSizes          ModuleTimeouts -> moduleTimeouts
+//   MsgBox -> msgBox                              NegBit -> negBit
+//   NullBusyPointer -> nullBusyPointer            NullMessageLog -> nullMessageLog
+//   NumRelatedCharsOnly -> numRelatedCharsOnly    NumberText -> numberText
+//   OutputsTable -> outputsTable                  OutputsTableIndex -> outputsTableIndex
+//   ParseCsv -> parseCsv                          ParseModeText -> parseModeText
+//   PortName -> portName                          ProgramSettingsRecord -> programSettingsRecord
+//   PruneBackups -> pruneBackups                  Raise -> raiseFailure
+//   RangeTable -> rangeTable                      RangeTableIndex -> rangeTableIndex
+//   ReadMendedCsv -> readMendedCsv                ReadPortPreferences -> readPortPreferences
+//   RecordColumnName -> recordColumnName          RecordColumnNamed -> recordColumnNamed
+//   RecordColumns -> recordColumns                RecordField -> recordField
+//   RecordKindOf -> recordKindOf                  RecordSpoolFileFor -> recordSpoolFileFor
+//   RecordTableName -> recordTableName            RefreshLogText -> refreshLogText
+//   RemoveStaleLockFile -> removeStaleLockFile    ReportFileBytes -> reportFileBytes
+//   ReportGuarded -> reportGuarded                ResetUserLocale -> resetUserLocale
+//   RoundHalfEven -> roundHalfEven                RunGuarded -> runGuarded
+//   SaveReportFile -> saveReportFile              SeriesLine -> seriesLine
+//   SeriesOutputsText -> seriesOutputsText        SeriesResultForKey -> seriesResultForKey
+//   SeriesResultForText -> seriesResultForText    SeriesResultKey -> seriesResultKey
+//   SeriesResultText -> seriesResultText          SeriesSummaryLines -> seriesSummaryLines
+//   SeriesTimeText -> seriesTimeText              SetBit -> setBit
+//   SetBusyPointer -> setBusyPointer              SetClock -> setClock
+//   SetDecimalSeparator -> setDecimalSeparator    SetMessageLog -> setMessageLog
+//   SetRecordField -> setRecordField              SetUserInterface -> setUserInterface
+//   SetUserLocale -> setUserLocale                SettingsDirectoryFor -> settingsDirectoryFor
+//   SilenceQtOwnWarnings -> silenceQtOwnWarnings  SplitStr -> splitStr
+//   StandardErrorDescription -> standardErrorDescriptionStr2ArrCopy -> strToArrCopy
+//   StrCRLFIn -> strCrlfIn                        StrCRLFOut -> strCrlfOut
+//   ToCodePage -> toCodePage                      ToCodePageChar -> toCodePageChar
+//   TransferActivityText -> transferActivityText  TrendPolyline -> trendPolyline
+//   Ui -> ui                                      UserDateTimeFromText -> userDateTimeFromText
+//   UserDateTimeText -> userDateTimeText          UserLocale -> userLocale
+//   UserLongTimeFormat -> userLongTimeFormat      UserShortDateFormat -> userShortDateFormat
+//   WithModuleControls -> withModuleControls      WriteComparison -> writeComparison
+//   WriteFileComparison -> writeFileComparison    WriteFileWhole -> writeFileWhole
+//   WritePortPreferences -> writePortPreferences

@@ -101,7 +101,7 @@ QFrame *greyBox(QWidget *parent, bool bordered)
     auto *box = new QFrame(parent);
     box->setAutoFillBackground(true);
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, PanelBack(palette));
+    palette.setColor(QPalette::Window, panelBack(palette));
     box->setPalette(palette);
     if (bordered) {
         box->setFrameShape(QFrame::Panel);
@@ -278,16 +278,15 @@ void frmMain::createControls()
     m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
     m_pucSwitches = new pucSwitches(m_pctBorder);
     m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
-    connect(m_pucSwitches, &pucSwitches::OnOutputsChange, this,
+    connect(m_pucSwitches, &pucSwitches::outputsChanged, this,
             &frmMain::pucSwitches_OnOutputsChange);
-    connect(m_pucSwitches, &pucSwitches::OnRangesChange, this,
-            &frmMain::pucSwitches_OnRangesChange);
-    connect(m_pucSwitches, &pucSwitches::OnViewOffsetChange, this,
+    connect(m_pucSwitches, &pucSwitches::rangesChanged, this, &frmMain::pucSwitches_OnRangesChange);
+    connect(m_pucSwitches, &pucSwitches::viewOffsetChanged, this,
             &frmMain::pucSwitches_OnViewOffsetChange);
-    connect(m_pucSwitches, &pucSwitches::OnResize, this, &frmMain::pucSwitches_OnResize);
-    connect(m_pucTinyView, &pucTinyView::PositionRequested, m_pucSwitches, &pucSwitches::centreOn);
-    connect(m_pucSwitches, &pucSwitches::OnEditDone, this, &frmMain::pucSwitches_OnEditDone);
-    connect(m_pucSwitches, &pucSwitches::OnZoomChange, this,
+    connect(m_pucSwitches, &pucSwitches::resized, this, &frmMain::pucSwitches_OnResize);
+    connect(m_pucTinyView, &pucTinyView::positionRequested, m_pucSwitches, &pucSwitches::centreOn);
+    connect(m_pucSwitches, &pucSwitches::editCompleted, this, &frmMain::pucSwitches_OnEditDone);
+    connect(m_pucSwitches, &pucSwitches::zoomChanged, this,
             [](double zoom) { ProgramSettingsRecord().editorZoom = zoom; });
 
     m_lstLog = new LogListBox(m_client);
@@ -631,7 +630,7 @@ void frmMain::udcCurrentProject_ParametersChanged()
 
 bool frmMain::ShowProject()
 {
-    const bool valid = m_pucSwitches->Show(m_document->project(), false);
+    const bool valid = m_pucSwitches->showProject(m_document->project(), false);
     takeEditorTable();
     return valid;
 }
@@ -651,9 +650,9 @@ void frmMain::TinyViewRefresh()
     guardedVoid(Module + QStringLiteral("TinyViewRefresh"), [&](Steps &at) {
         at(10);
         const Project &project = m_document->project();
-        m_pucTinyView->Update(project.table(), project.rangeMin(), project.rangeMax(),
-                              m_pucSwitches->innerWidth(), m_pucSwitches->viewWidth(),
-                              m_pucSwitches->viewOffset());
+        m_pucTinyView->updateView(project.table(), project.rangeMin(), project.rangeMax(),
+                                  m_pucSwitches->innerWidth(), m_pucSwitches->viewWidth(),
+                                  m_pucSwitches->viewOffset());
     });
 }
 

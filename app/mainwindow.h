@@ -162,7 +162,7 @@ private:
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
     QPointer<QWidget> m_guide;
-    // While the editor's own table goes into the document, the editor needs no new Show.
+    // While the editor's own table goes into the document, the editor needs no new showProject().
     bool m_takingEditorTable = false;
     bool m_projectShown = false;
     CRecentFiles *m_recentFiles = nullptr;

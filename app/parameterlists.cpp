@@ -29,7 +29,7 @@ const QString Module = QStringLiteral("frmMain.");
 // palette its own text colours.
 QColor PaletteColour(int index, const QPalette &palette)
 {
-    if (IsDarkPalette(palette))
+    if (isDarkPalette(palette))
         return index == 8 ? palette.color(QPalette::Disabled, QPalette::Text)
                           : palette.color(QPalette::Text);
     return index == 8 ? QColor(128, 128, 128) : QColor(Qt::black);

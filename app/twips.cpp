@@ -10,20 +10,20 @@ namespace Vorlix {
 
 double TwipsPerPixelX()
 {
-    return ScreenTwipScale().x;
+    return screenTwipScale().x;
 }
 double TwipsPerPixelY()
 {
-    return ScreenTwipScale().y;
+    return screenTwipScale().y;
 }
 
 int TwipsToPixelsX(double twips)
 {
-    return ScreenTwipScale().toPixelsX(twips);
+    return screenTwipScale().toPixelsX(twips);
 }
 int TwipsToPixelsY(double twips)
 {
-    return ScreenTwipScale().toPixelsY(twips);
+    return screenTwipScale().toPixelsY(twips);
 }
 int PixelsToTwipsX(int pixels)
 {

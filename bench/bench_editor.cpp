@@ -49,14 +49,14 @@ void BenchEditor::initTestCase()
     m_view->setGeometry(0, 0, 557, 10);
     m_border.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_border));
-    QVERIFY(m_view->Show(m_project, false));
+    QVERIFY(m_view->showProject(m_project, false));
 }
 
 void BenchEditor::show48Columns()
 {
     QBENCHMARK
     {
-        m_view->Show(m_project, false);
+        m_view->showProject(m_project, false);
     }
     QCOMPARE(m_view->columnCount(), 48);
 }
@@ -71,7 +71,7 @@ void BenchEditor::drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseBu
 
 void BenchEditor::limitDragStep()
 {
-    m_view->Show(m_project, false);
+    m_view->showProject(m_project, false);
     pucSplitter *limit = m_view->splitter(2);
     const int start = m_view->operations().limitPosition(2);
     drag(limit, QEvent::MouseButtonPress, 6, Qt::LeftButton, Qt::LeftButton);
@@ -89,7 +89,7 @@ void BenchEditor::limitDragStep()
 
 void BenchEditor::fullRepaint()
 {
-    m_view->Show(m_project, false);
+    m_view->showProject(m_project, false);
     m_view->scrollBar()->setValue(1000);
     // Everything the window shows, drawn afresh: the visible grids, limit controls with their
     // turned captions, the header band and the scroll bar.
@@ -102,7 +102,7 @@ void BenchEditor::fullRepaint()
 
 void BenchEditor::zoomStep()
 {
-    m_view->Show(m_project, false);
+    m_view->showProject(m_project, false);
     m_view->scrollBar()->setValue(1000);
     bool in = true;
     QBENCHMARK
@@ -117,10 +117,10 @@ void BenchEditor::zoomStep()
 
 void BenchEditor::liveLineRepaint()
 {
-    m_view->Show(m_project, false);
+    m_view->showProject(m_project, false);
     m_view->scrollBar()->setValue(1000);
     // Values within the window, a column apart, as a measurement tick brings them.
-    const double first = m_view->operations().Twip2TechPrecise(1100 * 15.0);
+    const double first = m_view->operations().twipToTechPrecise(1100 * 15.0);
     int tick = 0;
     QBENCHMARK
     {

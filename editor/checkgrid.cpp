@@ -39,7 +39,7 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 
 pucCheckGrid::pucCheckGrid(QWidget *parent)
     : QWidget(parent)
-    , m_scale(ScreenTwipScale())
+    , m_scale(screenTwipScale())
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
@@ -50,17 +50,17 @@ pucCheckGrid::pucCheckGrid(QWidget *parent)
 void pucCheckGrid::setRowHeight(qint16 twips)
 {
     m_rowHeight = twips;
-    RedrawAll();
+    redrawAll();
 }
 
 void pucCheckGrid::setStateFlags(Fixed4 flags)
 {
     m_stateFlags = flags;
-    Q_EMIT OnChangeAll(m_stateFlags);
-    RedrawAll();
+    Q_EMIT stateFlagsChanged(m_stateFlags);
+    redrawAll();
 }
 
-QString pucCheckGrid::StateFlagsStr() const
+QString pucCheckGrid::stateFlagsStr() const
 {
     return Dec2Bin(m_stateFlags, quint8(m_rows));
 }
@@ -68,13 +68,13 @@ QString pucCheckGrid::StateFlagsStr() const
 void pucCheckGrid::setCellPrefix(const QString &prefix)
 {
     m_cellPrefix = prefix;
-    RedrawAll();
+    redrawAll();
 }
 
 void pucCheckGrid::setColour(QColor &member, const QColor &colour)
 {
     member = colour;
-    RedrawAll();
+    redrawAll();
 }
 
 void pucCheckGrid::setColUncheckedBack(const QColor &colour)
@@ -94,7 +94,7 @@ void pucCheckGrid::setColCheckedFore(const QColor &colour)
     setColour(m_checkedFore, colour);
 }
 
-int pucCheckGrid::AddRows(int count)
+int pucCheckGrid::addRows(int count)
 {
     guardedVoid(QStringLiteral("pucCheckGrid.AddRows"), [&](Steps &at) {
         at(10);
@@ -104,12 +104,12 @@ int pucCheckGrid::AddRows(int count)
             ++m_rows;
         }
         at(30);
-        RedrawAll();
+        redrawAll();
     });
     return m_rows;
 }
 
-int pucCheckGrid::RemoveRows(int count)
+int pucCheckGrid::removeRows(int count)
 {
     guardedVoid(QStringLiteral("pucCheckGrid.RemoveRows"), [&](Steps &at) {
         at(10);
@@ -119,15 +119,15 @@ int pucCheckGrid::RemoveRows(int count)
             m_stateFlags = Fixed4::fromInt(ClearBit(m_stateFlags, quint8(m_rows)));
         }
         at(30);
-        RedrawAll();
+        redrawAll();
     });
     return m_rows;
 }
 
-int pucCheckGrid::GetClickIndex(double x, double y) const
+int pucCheckGrid::rowAt(double x, double y) const
 {
-    const int xt = Nearest(x);
-    const int yt = Nearest(y);
+    const int xt = nearest(x);
+    const int yt = nearest(y);
     if (xt < 0 || yt < 0 || xt > width() * m_scale.x || yt >= m_rows * m_rowHeight)
         return -1;
     return yt / m_rowHeight;
@@ -143,13 +143,13 @@ bool pucCheckGrid::isChecked(int row) const
     return GetBit(m_stateFlags, quint8(row));
 }
 
-void pucCheckGrid::RedrawAll()
+void pucCheckGrid::redrawAll()
 {
     if (m_doRedraw)
         update();
 }
 
-void pucCheckGrid::Redraw(int row)
+void pucCheckGrid::redraw(int row)
 {
     if (m_doRedraw && row >= 0)
         update(cellRect(row));
@@ -162,7 +162,7 @@ QRect pucCheckGrid::cellRect(int row) const
     return QRect(0, top, width(), bottom - top);
 }
 
-void pucCheckGrid::DrawCell(QPainter &painter, int row) const
+void pucCheckGrid::drawCell(QPainter &painter, int row) const
 {
     const QRect cell = cellRect(row);
     const bool checked = isChecked(row);
@@ -201,7 +201,7 @@ void pucCheckGrid::setShowMarks(bool show)
     if (show == m_showMarks)
         return;
     m_showMarks = show;
-    RedrawAll();
+    redrawAll();
 }
 
 void pucCheckGrid::paintEvent(QPaintEvent *event)
@@ -214,7 +214,7 @@ void pucCheckGrid::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         for (int row = 0; row < m_rows; ++row) {
             if (cellRect(row).intersects(event->rect()))
-                DrawCell(painter, row);
+                drawCell(painter, row);
         }
     });
 }
@@ -225,8 +225,8 @@ void pucCheckGrid::mousePressEvent(QMouseEvent *event)
         at(10);
         const float x = float(event->position().x() * m_scale.x);
         const float y = float(event->position().y() * m_scale.y);
-        Q_EMIT MouseDown(GetClickIndex(x, y), buttonCode(event->button()),
-                         shiftCode(event->modifiers()), x, y);
+        Q_EMIT mousePressed(rowAt(x, y), buttonCode(event->button()), shiftCode(event->modifiers()),
+                            x, y);
     });
 }
 
@@ -236,12 +236,13 @@ void pucCheckGrid::mouseReleaseEvent(QMouseEvent *event)
         at(10);
         const float x = float(event->position().x() * m_scale.x);
         const float y = float(event->position().y() * m_scale.y);
-        const int row = GetClickIndex(x, y);
+        const int row = rowAt(x, y);
         m_pendingRow = row;
         if (event->button() != Qt::LeftButton) {
             at(20);
             m_pendingRow = -1;
-            Q_EMIT MouseUp(row, buttonCode(event->button()), shiftCode(event->modifiers()), x, y);
+            Q_EMIT mouseReleased(row, buttonCode(event->button()), shiftCode(event->modifiers()), x,
+                                 y);
             return;
         }
         // The click that follows a left release toggles the row under the pointer now.
@@ -250,9 +251,9 @@ void pucCheckGrid::mouseReleaseEvent(QMouseEvent *event)
             return;
         const int toggled = m_pendingRow;
         m_stateFlags = Fixed4::fromInt(NegBit(m_stateFlags, quint8(toggled)));
-        Redraw(toggled);
+        redraw(toggled);
         at(40);
-        Q_EMIT OnChange(m_stateFlags, quint8(toggled));
+        Q_EMIT cellToggled(m_stateFlags, quint8(toggled));
     });
 }
 

@@ -23,16 +23,16 @@ public:
 
     explicit pucCheckGrid(QWidget *parent = nullptr);
 
-    qint16 Rows() const { return m_rows; }
+    qint16 rows() const { return m_rows; }
     // Height of one cell, twips.
-    qint16 RowHeight() const { return m_rowHeight; }
+    qint16 rowHeight() const { return m_rowHeight; }
     void setRowHeight(qint16 twips);
-    Fixed4 StateFlags() const { return m_stateFlags; }
-    // Stores the mask, raises OnChangeAll, redraws.
+    Fixed4 stateFlags() const { return m_stateFlags; }
+    // Stores the mask, emits stateFlagsChanged, redraws.
     void setStateFlags(Fixed4 flags);
-    // The mask as Rows binary digits, the highest row first.
-    QString StateFlagsStr() const;
-    const QString &CellPrefix() const { return m_cellPrefix; }
+    // The mask as rows() binary digits, the highest row first.
+    QString stateFlagsStr() const;
+    const QString &cellPrefix() const { return m_cellPrefix; }
     void setCellPrefix(const QString &prefix);
 
     QColor colUncheckedBack() const { return m_uncheckedBack; }
@@ -53,23 +53,23 @@ public:
     void setTwipScale(const TwipScale &scale) { m_scale = scale; }
 
     // Appends up to `count` unchecked rows (never beyond 16); returns the number of rows.
-    int AddRows(int count);
+    int addRows(int count);
     // Removes up to `count` rows from the bottom, clearing their bits; returns the number left.
-    int RemoveRows(int count);
-    void Clear() { RemoveRows(m_rows); }
+    int removeRows(int count);
+    void clear() { removeRows(m_rows); }
 
     // The row under a point given in twips; -1 outside the rows.
-    int GetClickIndex(double x, double y) const;
+    int rowAt(double x, double y) const;
     // The text of a cell: the prefix and the row number.
     QString cellText(int row) const;
     bool isChecked(int row) const;
 
 Q_SIGNALS:
-    void OnChange(Vorlix::Fixed4 stateFlags, quint8 changeBit);
-    void OnChangeAll(Vorlix::Fixed4 stateFlags);
+    void cellToggled(Vorlix::Fixed4 stateFlags, quint8 changeBit);
+    void stateFlagsChanged(Vorlix::Fixed4 stateFlags);
     // Button: 1 left, 2 right, 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X and Y in twips.
-    void MouseDown(int buttonIndex, int button, int shift, float x, float y);
-    void MouseUp(int buttonIndex, int button, int shift, float x, float y);
+    void mousePressed(int buttonIndex, int button, int shift, float x, float y);
+    void mouseReleased(int buttonIndex, int button, int shift, float x, float y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,10 +77,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void RedrawAll();
-    void Redraw(int row);
+    void redrawAll();
+    void redraw(int row);
     QRect cellRect(int row) const;
-    void DrawCell(QPainter &painter, int row) const;
+    void drawCell(QPainter &painter, int row) const;
     void setColour(QColor &member, const QColor &colour);
 
     TwipScale m_scale;

@@ -39,7 +39,7 @@ frmInputBox::frmInputBox(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Vložit mez"));
-    const TwipScale scale = ScreenTwipScale();
+    const TwipScale scale = screenTwipScale();
     auto place = [&](QWidget *w, int x, int y, int width = 0, int height = 0) {
         if (width > 0)
             w->setGeometry(scale.toPixelsX(x), scale.toPixelsY(y), scale.toPixelsX(width),
@@ -85,7 +85,7 @@ frmInputBox::frmInputBox(QWidget *parent)
     connect(this, &QDialog::rejected, this, [this] { m_confirmed = false; });
 }
 
-bool frmInputBox::InitAndShow(double minimum, double maximum, const QString &velicina,
+bool frmInputBox::initAndShow(double minimum, double maximum, const QString &velicina,
                               double &value)
 {
     guardedVoid(QStringLiteral("frmInputBox.InitAndShow"), [&](Steps &at) {
@@ -104,7 +104,7 @@ bool frmInputBox::InitAndShow(double minimum, double maximum, const QString &vel
         lblVelicina->adjustSize();
         m_unit = velicina;
         at(40);
-        Text1->setText(LocalGetValidString(decimalText(start)));
+        Text1->setText(validString(decimalText(start)));
         showNote();
         Text1->setFocus();
         at(50);
@@ -115,7 +115,7 @@ bool frmInputBox::InitAndShow(double minimum, double maximum, const QString &vel
     return m_confirmed;
 }
 
-QString frmInputBox::LocalGetValidString(const QString &text) const
+QString frmInputBox::validString(const QString &text) const
 {
     return CleanString(text, m_minimum, m_maximum, true, 3);
 }
@@ -152,10 +152,10 @@ void frmInputBox::Text1_Validate()
 {
     guardedEvent(QStringLiteral("frmInputBox.Text1_Validate"), [&](Steps &at) {
         at(10);
-        QString cleaned = LocalGetValidString(Text1->text());
+        QString cleaned = validString(Text1->text());
         at(20);
         if (cleaned.isEmpty())
-            cleaned = LocalGetValidString(decimalText(m_lastValid));
+            cleaned = validString(decimalText(m_lastValid));
         at(30);
         Text1->setText(cleaned);
         m_value = cleanedValue(cleaned);
@@ -164,10 +164,10 @@ void frmInputBox::Text1_Validate()
 
 void frmInputBox::showNote()
 {
-    const QString range = QStringLiteral("%1 ÷ %2 %3")
-                              .arg(LocalGetValidString(decimalText(m_minimum)),
-                                   LocalGetValidString(decimalText(m_maximum)), m_unit);
-    const QString cleaned = LocalGetValidString(Text1->text());
+    const QString range =
+        QStringLiteral("%1 ÷ %2 %3")
+            .arg(validString(decimalText(m_minimum)), validString(decimalText(m_maximum)), m_unit);
+    const QString cleaned = validString(Text1->text());
     QString typed = Text1->text();
     typed.replace(QLatin1Char(','), QLatin1Char('.'));
     bool isNumber = false;
@@ -180,7 +180,7 @@ void frmInputBox::showNote()
             note = QStringLiteral("Mimo rozsah %1: upraveno na %2 %3.").arg(range, cleaned, m_unit);
         else if (qAbs(onGrid - value) >= 0.0005)
             note = QStringLiteral("Modul rozliší jen své kroky: mez bude %1 %2.")
-                       .arg(LocalGetValidString(decimalText(onGrid)), m_unit);
+                       .arg(validString(decimalText(onGrid)), m_unit);
     }
     lblNote->setText(note);
 }

@@ -26,7 +26,7 @@ public:
     // Shows the dialog modally for a value within minimum..maximum with the unit `velicina`.
     // The field starts with `value` brought into the range. Returns true when the user confirmed
     // with OK; value gets the current value, always within the range.
-    bool InitAndShow(double minimum, double maximum, const QString &velicina, double &value);
+    bool initAndShow(double minimum, double maximum, const QString &velicina, double &value);
 
     // The value a limit typed as `value` ends at in the module; none: every value is kept.
     void setGrid(std::function<double(double)> onGrid) { m_onGrid = std::move(onGrid); }
@@ -42,7 +42,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString LocalGetValidString(const QString &text) const;
+    QString validString(const QString &text) const;
     void Text1_GotFocus();
     bool Text1_KeyPress(const QKeyEvent *event) const;
     void Text1_Validate();

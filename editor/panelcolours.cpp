@@ -4,29 +4,29 @@
 
 namespace Vorlix {
 
-bool IsDarkPalette(const QPalette &palette)
+bool isDarkPalette(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-QColor PanelBack(const QPalette &palette)
+QColor panelBack(const QPalette &palette)
 {
-    return IsDarkPalette(palette) ? palette.color(QPalette::Button) : QColor(224, 224, 224);
+    return isDarkPalette(palette) ? palette.color(QPalette::Button) : QColor(224, 224, 224);
 }
 
-QColor BandBack(const QPalette &palette)
+QColor bandBack(const QPalette &palette)
 {
-    return IsDarkPalette(palette) ? palette.color(QPalette::AlternateBase) : QColor(255, 224, 192);
+    return isDarkPalette(palette) ? palette.color(QPalette::AlternateBase) : QColor(255, 224, 192);
 }
 
-QColor LiveColour(const QPalette &palette)
+QColor liveColour(const QPalette &palette)
 {
-    return IsDarkPalette(palette) ? palette.color(QPalette::Highlight) : QColor(0, 0, 160);
+    return isDarkPalette(palette) ? palette.color(QPalette::Highlight) : QColor(0, 0, 160);
 }
 
-QColor PanelText(const QPalette &palette)
+QColor panelText(const QPalette &palette)
 {
-    return IsDarkPalette(palette) ? palette.color(QPalette::ButtonText) : QColor(Qt::black);
+    return isDarkPalette(palette) ? palette.color(QPalette::ButtonText) : QColor(Qt::black);
 }
 
 } // namespace Vorlix

@@ -11,16 +11,16 @@ class QPalette;
 
 namespace Vorlix {
 
-bool IsDarkPalette(const QPalette &palette);
+bool isDarkPalette(const QPalette &palette);
 
 // The grey boxes: the editor's border box, the header band, the overview strip.
-QColor PanelBack(const QPalette &palette);
+QColor panelBack(const QPalette &palette);
 // The band of the editor's window (behind the limit values).
-QColor BandBack(const QPalette &palette);
+QColor bandBack(const QPalette &palette);
 // Text drawn on either of them.
-QColor PanelText(const QPalette &palette);
+QColor panelText(const QPalette &palette);
 // The measured input's line and label on the editor and the overview strip: dark blue, the
 // palette's highlight under a dark palette.
-QColor LiveColour(const QPalette &palette);
+QColor liveColour(const QPalette &palette);
 
 } // namespace Vorlix

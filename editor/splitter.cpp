@@ -40,7 +40,7 @@ private:
 pucSplitter::pucSplitter(QWidget *parent)
     : QWidget(parent)
     , m_captionArea(new SplitterCaptionArea(this))
-    , m_scale(ScreenTwipScale())
+    , m_scale(screenTwipScale())
 {
     // Only the caption area and the three lines are painted: the margins of the strip that lie
     // over the neighbouring grids let them show through, while still taking the mouse.
@@ -51,31 +51,31 @@ pucSplitter::pucSplitter(QWidget *parent)
 void pucSplitter::setCaption(const QString &caption)
 {
     m_caption = caption;
-    DrawCaption();
+    drawCaption();
 }
 
 void pucSplitter::setCaptionHeight(int twips)
 {
     m_captionHeight = twips;
-    Redraw();
+    redraw();
 }
 
 void pucSplitter::setMinCaptionLength(int length)
 {
     m_minCaptionLength = length;
-    DrawCaption();
+    drawCaption();
 }
 
 void pucSplitter::setDrawOffset(int twips)
 {
     m_drawOffset = twips;
-    Redraw();
+    redraw();
 }
 
 void pucSplitter::setTwipScale(const TwipScale &scale)
 {
     m_scale = scale;
-    Redraw();
+    redraw();
 }
 
 QString pucSplitter::paddedCaption() const
@@ -100,7 +100,7 @@ QFont pucSplitter::captionFont()
     return font;
 }
 
-void pucSplitter::Redraw()
+void pucSplitter::redraw()
 {
     guardedVoid(QStringLiteral("pucSplitter.Redraw"), [&](Steps &at) {
         at(10);
@@ -115,11 +115,11 @@ void pucSplitter::Redraw()
         }
         at(30);
         update();
-        DrawCaption();
+        drawCaption();
     });
 }
 
-void pucSplitter::DrawCaption()
+void pucSplitter::drawCaption()
 {
     if (m_doRedraw && m_captionArea->isVisible())
         m_captionArea->update();
@@ -130,14 +130,14 @@ void pucSplitter::paintCaption(QWidget *area)
     guardedEvent(QStringLiteral("pucSplitter.DrawCaption"), [&](Steps &at) {
         at(10);
         QPainter painter(area);
-        painter.fillRect(area->rect(), PanelBack(area->palette()));
+        painter.fillRect(area->rect(), panelBack(area->palette()));
         if (!m_doRedraw)
             return;
         at(20);
         painter.setFont(captionFont());
-        painter.setPen(PanelText(area->palette()));
+        painter.setPen(panelText(area->palette()));
         // The text starts 3 pixels above the bottom of the area and runs upwards.
-        painter.translate(1, Nearest(m_captionHeight / m_scale.y - 3));
+        painter.translate(1, nearest(m_captionHeight / m_scale.y - 3));
         painter.rotate(-90);
         at(30);
         painter.drawText(QPoint(0, QFontMetrics(captionFont()).ascent()), paddedCaption());
@@ -154,7 +154,7 @@ void pucSplitter::paintEvent(QPaintEvent *)
         QPainter painter(this);
         const int top = m_scale.toPixelsY(m_captionHeight);
         const int bottom = height() - 1;
-        const int a = Nearest(m_scale.x);
+        const int a = nearest(m_scale.x);
         const QColor colours[3] = {palette().color(QPalette::Button),
                                    palette().color(QPalette::HighlightedText),
                                    palette().color(QPalette::Button)};
@@ -170,13 +170,13 @@ void pucSplitter::paintEvent(QPaintEvent *)
 void pucSplitter::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Redraw();
+    redraw();
 }
 
 void pucSplitter::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Redraw();
+    redraw();
 }
 
 double pucSplitter::xTwips(const QMouseEvent *event) const
@@ -191,9 +191,9 @@ void pucSplitter::mousePressEvent(QMouseEvent *event)
         if (event->button() != Qt::LeftButton)
             return;
         at(20);
-        Q_EMIT StartDrag();
+        Q_EMIT dragStarted();
         m_dragging = true;
-        m_grabX = Nearest(xTwips(event));
+        m_grabX = nearest(xTwips(event));
     });
 }
 
@@ -203,7 +203,7 @@ void pucSplitter::mouseMoveEvent(QMouseEvent *event)
         at(10);
         if (!m_dragging)
             return;
-        const int shift = Nearest(xTwips(event) - m_grabX);
+        const int shift = nearest(xTwips(event) - m_grabX);
         if (shift == 0)
             return;
         at(20);
@@ -211,7 +211,7 @@ void pucSplitter::mouseMoveEvent(QMouseEvent *event)
         // pointer again, and a reduced move is asked for again at the next mouse event.
         int shiftX = shift;
         int shiftY = 0;
-        Q_EMIT MoveRequest(shiftX, shiftY);
+        Q_EMIT moveRequested(shiftX, shiftY);
     });
 }
 
@@ -222,7 +222,7 @@ void pucSplitter::mouseReleaseEvent(QMouseEvent *event)
         if (event->button() != Qt::LeftButton)
             return;
         at(20);
-        Q_EMIT EndDrag();
+        Q_EMIT dragFinished();
         m_dragging = false;
     });
 }
@@ -230,7 +230,7 @@ void pucSplitter::mouseReleaseEvent(QMouseEvent *event)
 void pucSplitter::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        Q_EMIT DoubleClick();
+        Q_EMIT doubleClicked();
 }
 
 } // namespace Vorlix

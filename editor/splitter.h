@@ -3,7 +3,7 @@
 // pucSplitter: the handle of one limit of the switching table. A narrow strip with three
 // one-pixel lines and, at its top, a caption area with the limit's value turned to read bottom to
 // top. Dragged with the left button, it does not move itself: it asks its host through
-// MoveRequest to move it by the distance the mouse travelled, and the host decides how far.
+// moveRequested to move it by the distance the mouse travelled, and the host decides how far.
 
 #include "editor/twips.h"
 
@@ -21,13 +21,13 @@ class pucSplitter : public QWidget
 public:
     explicit pucSplitter(QWidget *parent = nullptr);
 
-    const QString &Caption() const { return m_caption; }
+    const QString &caption() const { return m_caption; }
     void setCaption(const QString &caption);
     // Height of the caption area in twips; 0 hides it.
-    int CaptionHeight() const { return m_captionHeight; }
+    int captionHeight() const { return m_captionHeight; }
     void setCaptionHeight(int twips);
     // Shorter captions are padded with two blanks per missing character.
-    int MinCaptionLength() const { return m_minCaptionLength; }
+    int minCaptionLength() const { return m_minCaptionLength; }
     void setMinCaptionLength(int length);
     // x of the first line, twips.
     void setDrawOffset(int twips);
@@ -42,12 +42,12 @@ public:
     bool isDragging() const { return m_dragging; }
 
 Q_SIGNALS:
-    void MoveRequest(int &shiftX, int &shiftY);
-    void StartDrag();
-    void DragMove(); // declared for hosts; never raised
-    void EndDrag();
+    void moveRequested(int &shiftX, int &shiftY);
+    void dragStarted();
+    void dragMoved(); // declared for hosts; never raised
+    void dragFinished();
     // A double click with the left button: the host offers to type the value.
-    void DoubleClick();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,8 +60,8 @@ protected:
 
 private:
     friend class SplitterCaptionArea;
-    void Redraw();
-    void DrawCaption();
+    void redraw();
+    void drawCaption();
     void paintCaption(QWidget *area);
     double xTwips(const QMouseEvent *event) const;
 

@@ -64,8 +64,8 @@ QString pucSwitches::cellAccessibleName(int column, int row) const
     // Outputs are numbered as the editor shows them: 0 at the top.
     return QStringLiteral("Výstup %1, rozsah %2 ÷ %3 %4: %5")
         .arg(row)
-        .arg(TableOperations::SetCaption(lower), TableOperations::SetCaption(upper), m_ops.unit(),
-             on ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
+        .arg(TableOperations::limitCaption(lower), TableOperations::limitCaption(upper),
+             m_ops.unit(), on ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
 }
 
 QString pucSwitches::toolTipAt(const QPoint &pos) const
@@ -79,7 +79,7 @@ QString pucSwitches::toolTipAt(const QPoint &pos) const
             QRect(limit->mapTo(this, QPoint(0, 0)), limit->size()).contains(pos))
             return QStringLiteral("Mez %1 %2: táhněte myší, Ctrl+šipkou posuňte o krok, "
                                   "dvojklikem zadejte hodnotu")
-                .arg(TableOperations::SetCaption(table->item(k).rangeMaxTech()), m_ops.unit());
+                .arg(TableOperations::limitCaption(table->item(k).rangeMaxTech()), m_ops.unit());
     }
     const int rowHeight = m_scale.toPixelsY(RowHeight);
     for (int k = 0; k < columnCount(); ++k) {
@@ -165,7 +165,7 @@ void pucSwitches::placeFocusFrame()
 void pucSwitches::toggleFocusedCell()
 {
     pucCheckGrid *grid = m_grids[m_focusColumn];
-    const qint32 bits = grid->StateFlags().toInt32() ^ (qint32(1) << m_focusRow);
+    const qint32 bits = grid->stateFlags().toInt32() ^ (qint32(1) << m_focusRow);
     grid->setStateFlags(Fixed4::fromInt(bits));
     CheckGrid_OnChange(m_focusColumn, Fixed4::fromInt(bits).raw());
 }
@@ -175,23 +175,23 @@ void pucSwitches::moveFocusedLimit(int direction)
     const int limit = m_focusColumn + 1;
     if (limit >= columnCount())
         return;
-    int shift = DeviceStepShift(m_ops.metrics(), m_ops.limitPosition(limit), direction);
+    int shift = deviceStepShift(m_ops.metrics(), m_ops.limitPosition(limit), direction);
     if (shift == 0)
         return;
     const int before = m_ops.limitPosition(limit);
     Splitter_MoveRequest(limit, shift);
     if (m_ops.limitPosition(limit) != before)
-        Q_EMIT OnEditDone(Edit::MoveLimit);
+        Q_EMIT editCompleted(Edit::MoveLimit);
     setFocusCell(m_focusColumn, m_focusRow);
 }
 
 void pucSwitches::centreOn(int position)
 {
     scrollTo(
-        CentredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m_ops.metrics()));
+        centredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m_ops.metrics()));
 }
 
-void pucSwitches::RetypeLimit(int limit)
+void pucSwitches::retypeLimit(int limit)
 {
     if (limit < 1 || limit >= columnCount() || !m_askValue)
         return;
@@ -200,11 +200,11 @@ void pucSwitches::RetypeLimit(int limit)
     if (!m_askValue(m.rangeMin, m.rangeMax, m_ops.unit(), value))
         return;
     const int before = m_ops.limitPosition(limit);
-    int shift = m_ops.Tech2Twip(value) - before;
+    int shift = m_ops.techToTwip(value) - before;
     if (shift != 0)
         Splitter_MoveRequest(limit, shift);
     if (m_ops.limitPosition(limit) != before)
-        Q_EMIT OnEditDone(Edit::MoveLimit);
+        Q_EMIT editCompleted(Edit::MoveLimit);
 }
 
 void pucSwitches::keyPressEvent(QKeyEvent *event)
@@ -235,15 +235,15 @@ void pucSwitches::keyPressEvent(QKeyEvent *event)
         toggleFocusedCell();
         break;
     case Qt::Key_Insert: {
-        const int middle = Nearest(m_grids[m_focusColumn]->width() * m_scale.x / 2);
-        Split(m_focusColumn, middle);
+        const int middle = nearest(m_grids[m_focusColumn]->width() * m_scale.x / 2);
+        split(m_focusColumn, middle);
         setFocusCell(m_focusColumn, m_focusRow);
         break;
     }
     case Qt::Key_Delete: {
         const bool last = m_focusColumn == columns - 1;
         const int kept = last ? m_focusColumn - 1 : m_focusColumn;
-        Merge(m_focusColumn, last);
+        merge(m_focusColumn, last);
         setFocusCell(kept, m_focusRow);
         break;
     }

@@ -62,7 +62,7 @@ protected:
         if (!now)
             return;
         QPainter painter(this);
-        const QColor live = LiveColour(palette());
+        const QColor live = liveColour(palette());
         painter.setPen(QPen(live, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(now->column);
@@ -131,7 +131,7 @@ std::optional<LivePlace> pucSwitches::livePlace() const
     upper.reserve(table->count());
     for (int i = 1; i <= table->count(); ++i)
         upper.append(table->item(i).rangeMaxTech());
-    return LiveInputPlace(m_ops.metrics(), upper, *m_liveValue);
+    return liveInputPlace(m_ops.metrics(), upper, *m_liveValue);
 }
 
 QString pucSwitches::liveText() const

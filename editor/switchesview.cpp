@@ -27,7 +27,7 @@ void setBackground(QWidget *widget, QColor (*colour)(const QPalette &))
 {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, colour(pal));
-    pal.setColor(QPalette::WindowText, PanelText(pal));
+    pal.setColor(QPalette::WindowText, panelText(pal));
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -54,7 +54,7 @@ QFrame *createEdgeBox(QWidget *parent, QLabel *&label)
 
 pucSwitches::pucSwitches(QWidget *parent)
     : QWidget(parent)
-    , m_scale(ScreenTwipScale())
+    , m_scale(screenTwipScale())
     , m_outer(new QWidget(this))
     , m_inner(new QWidget(m_outer))
     , m_head(new QFrame(m_inner))
@@ -66,15 +66,15 @@ pucSwitches::pucSwitches(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_ops.setTwipsPerPixel(m_scale.x);
-    setBackground(this, PanelBack);
+    setBackground(this, panelBack);
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
 
-    setBackground(m_outer, BandBack);
+    setBackground(m_outer, bandBack);
     m_outer->hide();
-    setBackground(m_inner, PanelBack);
+    setBackground(m_inner, panelBack);
     m_head->hide();
     m_leftBox = createEdgeBox(m_outer, m_leftLabel);
     m_rightBox = createEdgeBox(m_outer, m_rightLabel);
@@ -101,25 +101,25 @@ pucSwitches::pucSwitches(QWidget *parent)
     connect(m_mnuSplit, &QAction::triggered, this, [this] {
         guardedEvent(QStringLiteral("pucSwitches.mnuSplit_Click"), [&](Steps &at) {
             at(10);
-            Split(m_clickColumn, m_clickX);
+            split(m_clickColumn, m_clickX);
         });
     });
     connect(m_mnuSplitAt, &QAction::triggered, this, [this] {
         guardedEvent(QStringLiteral("pucSwitches.mnuSplitAt_Click"), [&](Steps &at) {
             at(10);
-            SplitAtValue();
+            splitAtValue();
         });
     });
     connect(m_mnuMergeLeft, &QAction::triggered, this, [this] {
         guardedEvent(QStringLiteral("pucSwitches.mnuMergeLeft_Click"), [&](Steps &at) {
             at(10);
-            Merge(m_clickColumn, true);
+            merge(m_clickColumn, true);
         });
     });
     connect(m_mnuMergeRight, &QAction::triggered, this, [this] {
         guardedEvent(QStringLiteral("pucSwitches.mnuMergeRight_Click"), [&](Steps &at) {
             at(10);
-            Merge(m_clickColumn, false);
+            merge(m_clickColumn, false);
         });
     });
 
@@ -127,9 +127,9 @@ pucSwitches::pucSwitches(QWidget *parent)
         frmInputBox box(window());
         box.setGrid([this](double typed) {
             const TableMetrics &m = m_ops.metrics();
-            return m.Twip2Tech(m.Tech2Twip(typed));
+            return m.twipToTech(m.techToTwip(typed));
         });
-        return box.InitAndShow(minimum, maximum, unit, value);
+        return box.initAndShow(minimum, maximum, unit, value);
     };
 
     m_grids.push_back(createGrid(0));
@@ -182,32 +182,32 @@ QString pucSwitches::rightEdgeText() const
 
 int pucSwitches::viewWidth() const
 {
-    return Nearest(m_outer->width() * m_scale.x);
+    return nearest(m_outer->width() * m_scale.x);
 }
 
 int pucSwitches::viewOffset() const
 {
-    return Nearest(m_scrollBar->value() * m_scale.x);
+    return nearest(m_scrollBar->value() * m_scale.x);
 }
 
-bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
+bool pucSwitches::showProject(const Project &project, bool exitIfEmpty)
 {
     return guarded(QStringLiteral("pucSwitches.Show"), false, [&](Steps &at) {
         at(10);
-        if (ExitIfEmpty && (!project.table() || project.table()->isEmpty()))
+        if (exitIfEmpty && (!project.table() || project.table()->isEmpty()))
             return true;
         at(20);
         m_outer->hide();
         at(30);
-        UnloadTable(project.table() ? int(project.table()->count()) : 0);
+        unloadTable(project.table() ? int(project.table()->count()) : 0);
         at(40);
         m_project = project;
-        const bool valid = m_ops.Bind(m_project);
+        const bool valid = m_ops.bind(m_project);
         applyZoom();
         at(50);
-        InitSize();
+        initSize();
         at(60);
-        LoadTable();
+        loadTable();
         placeFocusFrame();
         placeLiveOverlay();
         at(70);
@@ -217,35 +217,35 @@ bool pucSwitches::Show(const Project &project, bool ExitIfEmpty)
     });
 }
 
-void pucSwitches::GetData(SwitchingTable &myTable) const
+void pucSwitches::getData(SwitchingTable &myTable) const
 {
-    m_ops.GetData(myTable);
+    m_ops.getData(myTable);
 }
 
-void pucSwitches::SetData(const SwitchingTable &myTable)
+void pucSwitches::setData(const SwitchingTable &myTable)
 {
-    m_ops.SetData(myTable);
+    m_ops.setData(myTable);
 }
 
-bool pucSwitches::ChangeInnerWidth(int width)
+bool pucSwitches::changeInnerWidth(int width)
 {
-    return m_ops.ChangeInnerWidth(width);
+    return m_ops.changeInnerWidth(width);
 }
 
 void pucSwitches::setInnerWidth(int width)
 {
     guardedVoid(QStringLiteral("pucSwitches.innerWidth"), [&](Steps &at) {
         at(10);
-        if (ChangeInnerWidth(width)) {
+        if (changeInnerWidth(width)) {
             at(20);
-            RebuildColumns();
+            rebuildColumns();
         }
         at(30);
-        SetSize();
+        updateSizes();
     });
 }
 
-void pucSwitches::InitSize()
+void pucSwitches::initSize()
 {
     guardedVoid(QStringLiteral("pucSwitches.InitSize"), [&](Steps &at) {
         at(10);
@@ -256,11 +256,11 @@ void pucSwitches::InitSize()
         m_inner->move(0, 0);
         m_scrollBar->setGeometry(0, m_scrollBar->y(), width(), m_scrollBar->sizeHint().height());
         at(30);
-        SetSize();
+        updateSizes();
     });
 }
 
-void pucSwitches::SetSize()
+void pucSwitches::updateSizes()
 {
     guardedVoid(QStringLiteral("pucSwitches.SetSize"), [&](Steps &at) {
         at(10);
@@ -279,7 +279,7 @@ void pucSwitches::SetSize()
         m_scrollBar->setGeometry(0, total - barHeight, m_scrollBar->width(), barHeight);
         at(40);
         m_scrollBar->setPageStep(m_outer->width());
-        m_scrollBar->setMaximum(ScrollMaximum(innerWidth(), viewWidth(), m_ops.metrics()));
+        m_scrollBar->setMaximum(scrollMaximum(innerWidth(), viewWidth(), m_ops.metrics()));
         m_scrollBar->setVisible(scrolls);
         at(50);
         reportResize();
@@ -290,14 +290,14 @@ pucCheckGrid *pucSwitches::createGrid(int column)
 {
     auto *grid = new pucCheckGrid(m_inner);
     grid->setTwipScale(m_scale);
-    connect(grid, &pucCheckGrid::OnChange, this, [this, column](Fixed4 flags, quint8 row) {
+    connect(grid, &pucCheckGrid::cellToggled, this, [this, column](Fixed4 flags, quint8 row) {
         CheckGrid_OnChange(column, flags.raw());
         // The keyboard goes on from the cell the mouse toggled.
         m_focusColumn = column;
         m_focusRow = row;
         placeFocusFrame();
     });
-    connect(grid, &pucCheckGrid::MouseUp, this,
+    connect(grid, &pucCheckGrid::mouseReleased, this,
             [this, column](int, int button, int, float x, float y) {
                 CheckGrid_MouseUp(column, button, x, y);
             });
@@ -308,24 +308,24 @@ pucSplitter *pucSwitches::createSplitter(int limit)
 {
     auto *splitter = new pucSplitter(m_inner);
     splitter->setTwipScale(m_scale);
-    connect(splitter, &pucSplitter::MoveRequest, this,
+    connect(splitter, &pucSplitter::moveRequested, this,
             [this, limit](int &shiftX, int &) { Splitter_MoveRequest(limit, shiftX); });
-    connect(splitter, &pucSplitter::DoubleClick, this, [this, limit] { RetypeLimit(limit); });
+    connect(splitter, &pucSplitter::doubleClicked, this, [this, limit] { retypeLimit(limit); });
     // A drag is one edit, from the press to the release, when it moved the limit.
-    connect(splitter, &pucSplitter::StartDrag, this,
+    connect(splitter, &pucSplitter::dragStarted, this,
             [this, limit] { m_dragStart = m_ops.limitPosition(limit); });
-    connect(splitter, &pucSplitter::EndDrag, this, [this, limit] {
+    connect(splitter, &pucSplitter::dragFinished, this, [this, limit] {
         if (m_ops.limitPosition(limit) != m_dragStart)
-            Q_EMIT OnEditDone(Edit::MoveLimit);
+            Q_EMIT editCompleted(Edit::MoveLimit);
     });
     return splitter;
 }
 
-void pucSwitches::UnloadTable(int keep)
+void pucSwitches::unloadTable(int keep)
 {
     guardedVoid(QStringLiteral("pucSwitches.UnloadTable"), [&](Steps &at) {
         // The controls of the first `keep` columns serve the next table (making them anew is most
-        // of the cost of a Show); grid 0 always stays.
+        // of the cost of a showProject()); grid 0 always stays.
         const std::size_t kept = std::size_t(std::max(keep, 1));
         at(10);
         for (std::size_t k = kept; k < m_grids.size(); ++k)
@@ -339,7 +339,7 @@ void pucSwitches::UnloadTable(int keep)
         // The grids kept are filled again from nothing.
         for (pucCheckGrid *grid : m_grids) {
             grid->setDoRedraw(false);
-            grid->Clear();
+            grid->clear();
         }
     });
 }
@@ -349,7 +349,7 @@ void pucSwitches::setupGrid(pucCheckGrid *grid, int column)
     grid->setDoRedraw(false);
     grid->setTwipScale(m_scale);
     grid->setRowHeight(RowHeight);
-    grid->AddRows(m_ops.outputs());
+    grid->addRows(m_ops.outputs());
     placeColumn(column);
     grid->setStateFlags(Fixed4::fromInt(m_ops.table()->item(column + 1).bits()));
     grid->setColUncheckedBack(m_uncheckedBack);
@@ -361,7 +361,7 @@ void pucSwitches::setupGrid(pucCheckGrid *grid, int column)
     grid->show();
 }
 
-void pucSwitches::LoadTable()
+void pucSwitches::loadTable()
 {
     guardedVoid(QStringLiteral("pucSwitches.LoadTable"), [&](Steps &at) {
         at(10);
@@ -398,18 +398,18 @@ void pucSwitches::LoadTable()
     });
 }
 
-void pucSwitches::RebuildColumns()
+void pucSwitches::rebuildColumns()
 {
     BusyScope busy;
-    UnloadTable(columnCount());
-    LoadTable();
+    unloadTable(columnCount());
+    loadTable();
     placeFocusFrame();
     placeLiveOverlay();
 }
 
 void pucSwitches::placeColumn(int column)
 {
-    const Span span = GridSpan(column, m_ops.columnCount(), m_ops.lowerLimit(column),
+    const Span span = gridSpan(column, m_ops.columnCount(), m_ops.lowerLimit(column),
                                m_ops.upperLimit(column), m_ops.metrics());
     const int left = m_scale.toPixelsX(span.left);
     m_grids[column]->setGeometry(left, m_scale.toPixelsY(HeadHeight),
@@ -419,46 +419,46 @@ void pucSwitches::placeColumn(int column)
 
 void pucSwitches::placeLimit(int limit)
 {
-    const Span span = LimitSpan(m_ops.limitPosition(limit), m_ops.metrics());
+    const Span span = limitSpan(m_ops.limitPosition(limit), m_ops.metrics());
     const int left = m_scale.toPixelsX(span.left);
     pucSplitter *control = m_splitters[limit];
     control->setGeometry(left, 0, m_scale.toPixelsX(span.left + span.width) - left,
                          m_scale.toPixelsY(HeadHeight + m_ops.outputs() * RowHeight));
-    control->setCaption(TableOperations::SetCaption(m_ops.table()->item(limit).rangeMaxTech()));
+    control->setCaption(TableOperations::limitCaption(m_ops.table()->item(limit).rangeMaxTech()));
 }
 
-void pucSwitches::Split(int column, int x)
+void pucSwitches::split(int column, int x)
 {
-    if (!m_ops.Split(column, x, true))
+    if (!m_ops.split(column, x, true))
         return;
-    RebuildColumns();
-    Q_EMIT OnRangesChange();
-    Q_EMIT OnEditDone(Edit::Split);
+    rebuildColumns();
+    Q_EMIT rangesChanged();
+    Q_EMIT editCompleted(Edit::Split);
 }
 
-void pucSwitches::SplitAtValue()
+void pucSwitches::splitAtValue()
 {
     const TableMetrics &m = m_ops.metrics();
     double value = m.rangeMin;
     if (!m_askValue || !m_askValue(m.rangeMin, m.rangeMax, m_ops.unit(), value))
         return;
     int position = 0;
-    if (m_ops.SplitAtValue(value, position)) {
-        RebuildColumns();
-        Q_EMIT OnRangesChange();
-        Q_EMIT OnEditDone(Edit::Split);
+    if (m_ops.splitAtValue(value, position)) {
+        rebuildColumns();
+        Q_EMIT rangesChanged();
+        Q_EMIT editCompleted(Edit::Split);
     }
     // Centre the typed value, also when its column was too narrow to cut.
-    scrollTo(CentredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m));
+    scrollTo(centredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m));
 }
 
-void pucSwitches::Merge(int column, bool toLeft)
+void pucSwitches::merge(int column, bool toLeft)
 {
-    if (!m_ops.Merge(column, toLeft))
+    if (!m_ops.merge(column, toLeft))
         return;
-    RebuildColumns();
-    Q_EMIT OnRangesChange();
-    Q_EMIT OnEditDone(toLeft ? Edit::MergeLeft : Edit::MergeRight);
+    rebuildColumns();
+    Q_EMIT rangesChanged();
+    Q_EMIT editCompleted(toLeft ? Edit::MergeLeft : Edit::MergeRight);
 }
 
 void pucSwitches::scrollTo(int value)
@@ -470,11 +470,11 @@ void pucSwitches::CheckGrid_OnChange(int column, qint64 raw)
 {
     guardedEvent(QStringLiteral("pucSwitches.CheckGrid_OnChange"), [&](Steps &at) {
         at(10);
-        m_ops.StorePattern(column, Fixed4::fromRaw(raw).toInt32());
+        m_ops.storePattern(column, Fixed4::fromRaw(raw).toInt32());
         updateCellName();
         at(20);
-        Q_EMIT OnOutputsChange();
-        Q_EMIT OnEditDone(Edit::Outputs);
+        Q_EMIT outputsChanged();
+        Q_EMIT editCompleted(Edit::Outputs);
     });
 }
 
@@ -483,7 +483,7 @@ void pucSwitches::CheckGrid_MouseUp(int column, int button, float x, float y)
     guardedEvent(QStringLiteral("pucSwitches.CheckGrid_MouseUp"), [&](Steps &at) {
         at(10);
         m_clickColumn = column;
-        m_clickX = Nearest(x);
+        m_clickX = nearest(x);
         if (button != 2)
             return;
         at(20);
@@ -493,7 +493,7 @@ void pucSwitches::CheckGrid_MouseUp(int column, int button, float x, float y)
         m_mnuMergeLeft->setEnabled(state.mergeLeft);
         m_mnuMergeRight->setEnabled(state.mergeRight);
         at(30);
-        const QPoint local(Nearest(x / m_scale.x), Nearest(y / m_scale.y));
+        const QPoint local(nearest(x / m_scale.x), nearest(y / m_scale.y));
         m_menu->popup(m_grids[column]->mapToGlobal(local));
     });
 }
@@ -502,7 +502,7 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
 {
     guardedEvent(QStringLiteral("pucSwitches.Splitter_MoveRequest"), [&](Steps &at) {
         at(10);
-        if (!m_ops.MoveLimit(limit, shiftX))
+        if (!m_ops.moveLimit(limit, shiftX))
             return;
         at(20);
         placeLimit(limit);
@@ -511,7 +511,7 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
         placeFocusFrame(); // the framed cell may be one of the two resized columns
         placeLiveOverlay();
         at(40);
-        Q_EMIT OnRangesChange();
+        Q_EMIT rangesChanged();
     });
 }
 
@@ -520,9 +520,9 @@ void pucSwitches::ScrollBar_Scroll(int value)
     guardedEvent(QStringLiteral("pucSwitches.ScrollBar_Scroll"), [&](Steps &at) {
         at(20);
         m_inner->move(-value, 0);
-        Q_EMIT OnViewOffsetChange();
+        Q_EMIT viewOffsetChanged();
         at(30);
-        ShowViewRanges();
+        showViewRanges();
     });
 }
 
@@ -531,34 +531,34 @@ void pucSwitches::ScrollBar_Change(int value)
     guardedEvent(QStringLiteral("pucSwitches.ScrollBar_Change"), [&](Steps &at) {
         at(10);
         m_inner->move(-value, 0);
-        Q_EMIT OnViewOffsetChange();
+        Q_EMIT viewOffsetChanged();
         at(20);
         m_timer->start();
         m_lastSettled = value;
         at(30);
-        ShowViewRanges();
+        showViewRanges();
     });
 }
 
-void pucSwitches::ShowViewRanges()
+void pucSwitches::showViewRanges()
 {
     guardedVoid(QStringLiteral("pucSwitches.ShowViewRanges"), [&](Steps &at) {
         at(10);
         const double innerLeft = m_inner->x() * m_scale.x;
         const QString unit = m_ops.unit();
         auto text = [&](double position) {
-            return QLatin1Char(' ') + TableOperations::SetCaption(m_ops.Twip2Tech(position)) +
+            return QLatin1Char(' ') + TableOperations::limitCaption(m_ops.twipToTech(position)) +
                    QLatin1Char(' ') + unit + QLatin1Char(' ');
         };
         at(20);
-        m_leftLabel->setText(text(Nearest(-innerLeft)));
+        m_leftLabel->setText(text(nearest(-innerLeft)));
         m_leftLabel->adjustSize();
         m_leftBox->resize(m_leftLabel->width() + 2, m_leftLabel->height() + 2);
         m_leftBox->move(0, 0);
         m_leftBox->show();
         m_leftBox->raise();
         at(30);
-        m_rightLabel->setText(text(Nearest(viewWidth() - innerLeft)));
+        m_rightLabel->setText(text(nearest(viewWidth() - innerLeft)));
         m_rightLabel->adjustSize();
         m_rightBox->resize(m_rightLabel->width() + 2, m_rightLabel->height() + 2);
         m_rightBox->move(m_outer->width() - m_rightBox->width(), 0);
@@ -623,10 +623,10 @@ void pucSwitches::resizeEvent(QResizeEvent *event)
         // zoomed out to the old width fills the new one.
         m_outer->resize(width(), m_outer->height());
         m_scrollBar->resize(width(), m_scrollBar->height());
-        if (m_ops.table() && innerWidth() < Nearest(width() * m_scale.x))
+        if (m_ops.table() && innerWidth() < nearest(width() * m_scale.x))
             zoomBy(1.0, 0);
         else if (m_ops.table())
-            SetSize();
+            updateSizes();
     }
     reportResize();
 }
@@ -636,7 +636,7 @@ void pucSwitches::reportResize()
     if (size() == m_reportedSize)
         return;
     m_reportedSize = size();
-    Q_EMIT OnResize();
+    Q_EMIT resized();
 }
 
 } // namespace Vorlix

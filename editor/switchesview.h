@@ -5,7 +5,7 @@
 // each column of the table is a check grid with one cell per output, each limit between two
 // columns a draggable limit control whose value stands turned in the header band. A right click
 // on a grid offers to split or merge ranges. The view edits its own copy of the project it was
-// given; every edit is announced through OnOutputsChange or OnRangesChange, and table() gives the
+// given; every edit is announced through outputsChanged or rangesChanged, and table() gives the
 // table as edited.
 
 #include "editor/tableoperations.h"
@@ -39,7 +39,7 @@ public:
     static constexpr int RowHeight = 210;  // twips: one grid cell
     static constexpr int EdgeLabelTimeout = 2000; // ms
 
-    // What a completed edit of the user's did; see OnEditDone.
+    // What a completed edit of the user's did; see editCompleted.
     enum class Edit { Outputs, Split, MergeLeft, MergeRight, MoveLimit };
 
     explicit pucSwitches(QWidget *parent = nullptr);
@@ -47,17 +47,17 @@ public:
 
     // Takes a copy of the project (given a first column when it has none) and rebuilds every
     // control; scrolls to the left end. Returns whether the table is valid (an invalid table is
-    // still shown). With ExitIfEmpty, a project without columns leaves everything as it is and
+    // still shown). With exitIfEmpty, a project without columns leaves everything as it is and
     // gives true.
-    bool Show(const Project &project, bool ExitIfEmpty);
-    // The table as shown and edited; null before the first Show.
+    bool showProject(const Project &project, bool exitIfEmpty);
+    // The table as shown and edited; null before the first showProject().
     const SwitchingTable *table() const { return m_ops.table(); }
 
     // Copy the bound table out (exact values) and in (placed from the values); no rebuild.
-    void GetData(SwitchingTable &myTable) const;
-    void SetData(const SwitchingTable &myTable);
+    void getData(SwitchingTable &myTable) const;
+    void setData(const SwitchingTable &myTable);
     // Rescales the limit positions to a new inner width; see innerWidth for the full change.
-    bool ChangeInnerWidth(int width);
+    bool changeInnerWidth(int width);
 
     // Twips. Writing the inner width rescales (rebuilding the columns when accepted) and then
     // recomputes the sizes.
@@ -67,8 +67,8 @@ public:
     // scroll range allows.
     void centreOn(int position);
     // The zoom: the inner width as a factor of the normal one, from the whole range in the
-    // window up to 4. Setting it keeps the middle of the window in place; before the first Show
-    // it is kept for it.
+    // window up to 4. Setting it keeps the middle of the window in place; before the first
+    // showProject() it is kept for it.
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     // Zooms by `factor`, keeping the inner position under `anchor` (pixels from the window's
@@ -91,7 +91,8 @@ public:
     bool showMarks() const { return m_showMarks; }
     void setShowMarks(bool show);
 
-    // The screen's twips per pixel; taken from the screen at creation, takes effect at Show.
+    // The screen's twips per pixel; taken from the screen at creation, takes effect at
+    // showProject().
     void setTwipScale(const TwipScale &scale);
     const TwipScale &twipScale() const { return m_scale; }
 
@@ -103,11 +104,11 @@ public:
 
     // The context-menu commands, acting on a column (0-based) and, for the split, the x inside
     // its grid (twips).
-    void Split(int column, int x);
-    void SplitAtValue();
-    void Merge(int column, bool toLeft);
+    void split(int column, int x);
+    void splitAtValue();
+    void merge(int column, bool toLeft);
     // Asks for a new value of limit k (1-based) and moves it there under the rules of a drag.
-    void RetypeLimit(int limit);
+    void retypeLimit(int limit);
 
     // Inspection, for the host and the tests.
     const TableOperations &operations() const { return m_ops; }
@@ -143,15 +144,15 @@ public:
     QString toolTipAt(const QPoint &pos) const;
 
 Q_SIGNALS:
-    void OnOutputsChange();
-    void OnRangesChange();
-    void OnViewOffsetChange();
-    void OnResize();
+    void outputsChanged();
+    void rangesChanged();
+    void viewOffsetChanged();
+    void resized();
     // The user zoomed: the new factor.
-    void OnZoomChange(double zoom);
-    // An edit is complete: after the OnOutputsChange or OnRangesChange it made, and for a limit
-    // drag once the button is released (the drag raises OnRangesChange at every move).
-    void OnEditDone(pucSwitches::Edit edit);
+    void zoomChanged(double zoom);
+    // An edit is complete: after the outputsChanged or rangesChanged it made, and for a limit
+    // drag once the button is released (the drag emits rangesChanged at every move).
+    void editCompleted(pucSwitches::Edit edit);
 
 protected:
     bool event(QEvent *event) override;
@@ -162,18 +163,18 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    void InitSize();
-    void SetSize();
-    void LoadTable();
+    void initSize();
+    void updateSizes();
+    void loadTable();
     // Removes the column controls beyond the first `keep` columns and empties the rest.
-    void UnloadTable(int keep);
-    void RebuildColumns();
+    void unloadTable(int keep);
+    void rebuildColumns();
     void placeColumn(int column);
     void placeLimit(int limit);
     void setupGrid(pucCheckGrid *grid, int column);
     pucCheckGrid *createGrid(int column);
     pucSplitter *createSplitter(int limit);
-    void ShowViewRanges();
+    void showViewRanges();
     void reportResize();
     void scrollTo(int value);
     // The keyboard's side: the frame follows the focused cell and the view keeps it visible.

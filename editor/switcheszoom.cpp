@@ -1,7 +1,7 @@
 // pucSwitches under the wheel: the wheel (and Shift+wheel) scrolls the table sideways; Ctrl+wheel,
 // Ctrl+plus and Ctrl+minus zoom the inner width, keeping the value under the mouse (under the
 // middle of the window for the keys, unless that would leave the framed cell out of view) where
-// it was. The zoom outlives a Show: every table bound
+// it was. The zoom outlives a showProject(): every table bound
 // afterwards gets the same width factor.
 
 #include "editor/checkgrid.h"
@@ -50,8 +50,8 @@ int pucSwitches::normalInnerWidth() const
 
 int pucSwitches::zoomTarget(int current, double factor) const
 {
-    const ZoomWidths limits = ZoomLimits(normalInnerWidth(), Nearest(width() * m_scale.x));
-    const int target = ZoomedWidth(current, factor, limits);
+    const ZoomWidths limits = zoomLimits(normalInnerWidth(), nearest(width() * m_scale.x));
+    const int target = zoomedWidth(current, factor, limits);
     // Narrow columns may stop the zoom before the whole range fits.
     return m_ops.narrowestInnerWidth(target);
 }
@@ -60,7 +60,7 @@ void pucSwitches::applyZoom()
 {
     if (m_zoom == 1.0 || !m_ops.table())
         return;
-    m_ops.ChangeInnerWidth(zoomTarget(normalInnerWidth(), m_zoom));
+    m_ops.changeInnerWidth(zoomTarget(normalInnerWidth(), m_zoom));
 }
 
 void pucSwitches::setZoom(double zoom)
@@ -86,7 +86,7 @@ void pucSwitches::zoomBy(double factor, int anchor)
             return;
         at(20);
         const int scroll = m_scrollBar->value();
-        if (!ChangeInnerWidth(to))
+        if (!changeInnerWidth(to))
             return;
         m_zoom = double(to) / normalInnerWidth();
         at(30);
@@ -96,17 +96,17 @@ void pucSwitches::zoomBy(double factor, int anchor)
                 placeLimit(k);
             placeColumn(k);
         }
-        SetSize();
+        updateSizes();
         placeFocusFrame();
         placeLiveOverlay();
         at(40);
         const int value =
-            AnchoredScrollValue(scroll, anchor, from, to, m_scrollBar->maximum(), m_ops.metrics());
+            anchoredScrollValue(scroll, anchor, from, to, m_scrollBar->maximum(), m_ops.metrics());
         scrollTo(value);
         // The strip's window follows the new width even when the scroll value stayed.
         m_inner->move(-m_scrollBar->value(), 0);
-        Q_EMIT OnViewOffsetChange();
-        Q_EMIT OnZoomChange(m_zoom);
+        Q_EMIT viewOffsetChanged();
+        Q_EMIT zoomChanged(m_zoom);
     });
 }
 
@@ -124,7 +124,7 @@ void pucSwitches::wheelEvent(QWheelEvent *event)
         zoomBy(std::pow(ZoomStep, double(delta) / WheelNotch), anchor);
     } else {
         const int step = std::max(1, m_outer->width() / WheelShare);
-        const int value = m_scrollBar->value() - Nearest(double(delta) * step / WheelNotch);
+        const int value = m_scrollBar->value() - nearest(double(delta) * step / WheelNotch);
         scrollTo(std::clamp(value, 0, m_scrollBar->maximum()));
     }
     event->accept();

@@ -27,7 +27,7 @@ void requireNonZero(double divisor)
 
 } // namespace
 
-int Nearest(double value)
+int nearest(double value)
 {
     return checkedInt(RoundHalfEven(value));
 }
@@ -37,31 +37,31 @@ int TableMetrics::maxControlWidth() const
     return checkedInt(double(levels) * minColumnWidth() + double(maxColumns - 1) * limitGap());
 }
 
-int TableMetrics::Tech2Twip(double value) const
+int TableMetrics::techToTwip(double value) const
 {
     const double span = rangeMax - rangeMin;
     requireNonZero(span);
     requireNonZero(twipsPerPixel);
     const double r =
-        Nearest((value - rangeMin) * ((innerWidth / twipsPerPixel) / span) * twipsPerPixel);
-    return Nearest(std::floor(r / twipsPerPixel) * twipsPerPixel);
+        nearest((value - rangeMin) * ((innerWidth / twipsPerPixel) / span) * twipsPerPixel);
+    return nearest(std::floor(r / twipsPerPixel) * twipsPerPixel);
 }
 
-double TableMetrics::Twip2Tech(double position) const
+double TableMetrics::twipToTech(double position) const
 {
     requireNonZero(innerWidth);
     requireNonZero(levels - 1);
-    const int level = Nearest(position / (double(innerWidth) / (levels - 1)));
+    const int level = nearest(position / (double(innerWidth) / (levels - 1)));
     return level * (rangeMax - rangeMin) / (levels - 1) + rangeMin;
 }
 
-double TableMetrics::Twip2TechPrecise(double position) const
+double TableMetrics::twipToTechPrecise(double position) const
 {
     requireNonZero(innerWidth);
     return position * (rangeMax - rangeMin) / innerWidth + rangeMin;
 }
 
-Span GridSpan(int k, int n, int lower, int upper, const TableMetrics &m)
+Span gridSpan(int k, int n, int lower, int upper, const TableMetrics &m)
 {
     Span span;
     if (k == 0) {
@@ -79,12 +79,12 @@ Span GridSpan(int k, int n, int lower, int upper, const TableMetrics &m)
     return span;
 }
 
-Span LimitSpan(int position, const TableMetrics &m)
+Span limitSpan(int position, const TableMetrics &m)
 {
     return {position - m.gapLeft() - LimitControlMargin, m.limitGap() + 2 * LimitControlMargin};
 }
 
-int ClampSplitOffset(int q, int width, const TableMetrics &m)
+int clampSplitOffset(int q, int width, const TableMetrics &m)
 {
     const int w = m.minColumnWidth();
     if (q < w)
@@ -94,7 +94,7 @@ int ClampSplitOffset(int q, int width, const TableMetrics &m)
     return q;
 }
 
-int ClampLimitShift(int lower, int position, int upper, int shift, const TableMetrics &m)
+int clampLimitShift(int lower, int position, int upper, int shift, const TableMetrics &m)
 {
     const int w = m.minColumnWidth();
     const int p = m.onePixel();
@@ -105,7 +105,7 @@ int ClampLimitShift(int lower, int position, int upper, int shift, const TableMe
     return shift;
 }
 
-MenuState ContextMenuState(int c, int n, int columnWidth, const TableMetrics &m)
+MenuState contextMenuState(int c, int n, int columnWidth, const TableMetrics &m)
 {
     MenuState state;
     state.splitAtValue = n < m.maxColumns;
@@ -115,30 +115,30 @@ MenuState ContextMenuState(int c, int n, int columnWidth, const TableMetrics &m)
     return state;
 }
 
-int ScrollMaximum(int inner, int view, const TableMetrics &m)
+int scrollMaximum(int inner, int view, const TableMetrics &m)
 {
     requireNonZero(m.twipsPerPixel);
-    return std::max(0, Nearest((inner - view) / m.twipsPerPixel));
+    return std::max(0, nearest((inner - view) / m.twipsPerPixel));
 }
 
-int CentredScrollValue(int position, int viewPixels, int maximum, const TableMetrics &m)
+int centredScrollValue(int position, int viewPixels, int maximum, const TableMetrics &m)
 {
     requireNonZero(m.twipsPerPixel);
-    const int value = Nearest(position / m.twipsPerPixel - viewPixels / 2.0);
+    const int value = nearest(position / m.twipsPerPixel - viewPixels / 2.0);
     return std::clamp(value, 0, std::max(0, maximum));
 }
 
-QList<int> RescaledPositions(const QList<int> &positions, int from, int to)
+QList<int> rescaledPositions(const QList<int> &positions, int from, int to)
 {
     requireNonZero(from);
     QList<int> rescaled;
     rescaled.reserve(positions.size());
     for (const int position : positions)
-        rescaled.append(Nearest(double(position) * to / from));
+        rescaled.append(nearest(double(position) * to / from));
     return rescaled;
 }
 
-bool ColumnsKeepWidth(const QList<int> &positions, int minWidth)
+bool columnsKeepWidth(const QList<int> &positions, int minWidth)
 {
     int previous = 0;
     for (const int position : positions) {
@@ -149,21 +149,21 @@ bool ColumnsKeepWidth(const QList<int> &positions, int minWidth)
     return true;
 }
 
-ZoomWidths ZoomLimits(int normal, int view)
+ZoomWidths zoomLimits(int normal, int view)
 {
     const int widest = checkedInt(double(normal) * ZoomMaximumFactor);
     return {std::clamp(view, 1, widest), widest};
 }
 
-int ZoomedWidth(int width, double factor, const ZoomWidths &limits)
+int zoomedWidth(int width, double factor, const ZoomWidths &limits)
 {
-    return std::clamp(Nearest(width * factor), limits.narrowest, limits.widest);
+    return std::clamp(nearest(width * factor), limits.narrowest, limits.widest);
 }
 
-int NarrowestFittingWidth(const QList<int> &positions, int current, int target, int minWidth)
+int narrowestFittingWidth(const QList<int> &positions, int current, int target, int minWidth)
 {
     const auto fits = [&](int width) {
-        return ColumnsKeepWidth(RescaledPositions(positions, current, width), minWidth);
+        return columnsKeepWidth(rescaledPositions(positions, current, width), minWidth);
     };
     if (target >= current || fits(target))
         return target;
@@ -178,25 +178,25 @@ int NarrowestFittingWidth(const QList<int> &positions, int current, int target, 
     return fitting;
 }
 
-int AnchoredScrollValue(int scroll, int anchor, int from, int to, int maximum,
+int anchoredScrollValue(int scroll, int anchor, int from, int to, int maximum,
                         const TableMetrics &m)
 {
     requireNonZero(from);
     requireNonZero(m.twipsPerPixel);
     const double position = (double(scroll) + anchor) * m.twipsPerPixel;
     const double moved = position * to / from;
-    return std::clamp(Nearest(moved / m.twipsPerPixel) - anchor, 0, std::max(0, maximum));
+    return std::clamp(nearest(moved / m.twipsPerPixel) - anchor, 0, std::max(0, maximum));
 }
 
-FrameBox TinyFrameBox(double widthPixels, double heightPixels)
+FrameBox tinyFrameBox(double widthPixels, double heightPixels)
 {
     FrameBox box;
-    box.right = Nearest(widthPixels - 2 - 1);
-    box.bottom = Nearest(heightPixels - 2 - 1);
+    box.right = nearest(widthPixels - 2 - 1);
+    box.bottom = nearest(heightPixels - 2 - 1);
     return box;
 }
 
-int TinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double value)
+int tinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double value)
 {
     const double span = rangeMax - rangeMin;
     requireNonZero(span);
@@ -204,7 +204,7 @@ int TinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double v
     return frame.left + 1 + checkedInt(std::floor(scale * (value - rangeMin)));
 }
 
-TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset)
+TinyWindow tinyViewWindow(const FrameBox &frame, int inner, int view, int offset)
 {
     const double ratio = double(inner) / (frame.right - frame.left - 1);
     requireNonZero(ratio);
@@ -212,32 +212,32 @@ TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset
             checkedInt(std::floor((double(offset) + view) / ratio)) + frame.left + 1};
 }
 
-int TinyInnerPosition(const FrameBox &frame, int inner, double x)
+int tinyInnerPosition(const FrameBox &frame, int inner, double x)
 {
     const double ratio = double(inner) / (frame.right - frame.left - 1);
-    return std::clamp(Nearest((x - frame.left - 1) * ratio), 0, inner);
+    return std::clamp(nearest((x - frame.left - 1) * ratio), 0, inner);
 }
 
-LivePlace LiveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value)
+LivePlace liveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value)
 {
     const double inRange = std::clamp(value, m.rangeMin, m.rangeMax);
     LivePlace place;
-    place.position = m.Tech2Twip(inRange);
+    place.position = m.techToTwip(inRange);
     const auto above = std::lower_bound(upperLimits.begin(), upperLimits.end(), inRange);
     place.column = int(std::min<qsizetype>(above - upperLimits.begin(),
                                            std::max<qsizetype>(0, upperLimits.size() - 1)));
     return place;
 }
 
-int DeviceStepShift(const TableMetrics &m, int position, int direction)
+int deviceStepShift(const TableMetrics &m, int position, int direction)
 {
     const int pixel = std::max(1, m.onePixel());
-    const double value = m.Twip2Tech(position);
+    const double value = m.twipToTech(position);
     for (int shift = pixel;; shift += pixel) {
         const int moved = position + direction * shift;
         if (moved < 0 || moved > m.innerWidth)
             return 0;
-        if (m.Twip2Tech(moved) != value)
+        if (m.twipToTech(moved) != value)
             return direction * shift;
     }
 }

@@ -12,7 +12,7 @@
 namespace Vorlix {
 
 // Nearest integer, an exact half to the even neighbour; a value beyond 32 bits is an overflow.
-int Nearest(double value);
+int nearest(double value);
 
 // What the editor takes from the project and the screen when it is bound to a table.
 struct TableMetrics
@@ -24,29 +24,29 @@ struct TableMetrics
     double rangeMax = 20.0;
     int innerWidth = 0; // twips
 
-    int onePixel() const { return Nearest(twipsPerPixel); }
+    int onePixel() const { return nearest(twipsPerPixel); }
     // W: the narrowest a column may become.
-    int minColumnWidth() const { return Nearest(20.0 * twipsPerPixel); }
+    int minColumnWidth() const { return nearest(20.0 * twipsPerPixel); }
     // The limit gap: one pixel left of a limit position, two pixels right of it.
-    int gapLeft() const { return Nearest(1.0 * twipsPerPixel); }
-    int gapRight() const { return Nearest(2.0 * twipsPerPixel); }
+    int gapLeft() const { return nearest(1.0 * twipsPerPixel); }
+    int gapRight() const { return nearest(2.0 * twipsPerPixel); }
     int limitGap() const { return gapLeft() + gapRight(); }
 
     // Inner width that gives every level a minimum-width column: L * W + (max - 1) * gap.
     int maxControlWidth() const;
 
     // Technical value -> limit position, cut down to a whole pixel.
-    int Tech2Twip(double value) const;
+    int techToTwip(double value) const;
     // Position -> technical value of the nearest of the L levels.
-    double Twip2Tech(double position) const;
+    double twipToTech(double position) const;
     // Position -> technical value without snapping.
-    double Twip2TechPrecise(double position) const;
+    double twipToTechPrecise(double position) const;
 };
 
 // The shift in whole pixels (as twips, signed by `direction`) that takes a limit at `position` to
 // the next of the L levels on that side: one device step from the keyboard. 0 when no level lies
 // that way inside the inner width.
-int DeviceStepShift(const TableMetrics &m, int position, int direction);
+int deviceStepShift(const TableMetrics &m, int position, int direction);
 
 // The measured input on the editor: the line's position (twips, the value brought into the range)
 // and the column (0-based) that holds the value, each column holding its own upper limit.
@@ -56,7 +56,7 @@ struct LivePlace
     int column = 0;
     friend bool operator==(const LivePlace &, const LivePlace &) = default;
 };
-LivePlace LiveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value);
+LivePlace liveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value);
 
 // A horizontal extent in twips.
 struct Span
@@ -69,22 +69,22 @@ struct Span
 // The grid of column k (0-based) of n columns, whose range runs from the limit position `lower`
 // (0 for the first column) to `upper`. A grid starts two pixels right of its lower limit and ends
 // one pixel left of the next limit; the last grid reaches its upper limit. Never negative.
-Span GridSpan(int k, int n, int lower, int upper, const TableMetrics &m);
+Span gridSpan(int k, int n, int lower, int upper, const TableMetrics &m);
 
 // Fixed width a limit control adds on each side of the limit gap, and so the x of its first line.
 constexpr int LimitControlMargin = 75;
 
 // The limit control of the limit at `position`: the gap widened by the margin on each side.
-Span LimitSpan(int position, const TableMetrics &m);
+Span limitSpan(int position, const TableMetrics &m);
 
 // Offset q (from the column's lower limit) at which a split cuts a column `width` wide, clamped so
 // that both halves keep one pixel more than the minimum width.
-int ClampSplitOffset(int q, int width, const TableMetrics &m);
+int clampSplitOffset(int q, int width, const TableMetrics &m);
 
 // Shift of the limit at `position` between its neighbours `lower` and `upper` as far as both
 // columns keep one pixel more than the minimum width: the right column is tested first, then the
 // left one (so a shift the first test turned negative is tested against the left column).
-int ClampLimitShift(int lower, int position, int upper, int shift, const TableMetrics &m);
+int clampLimitShift(int lower, int position, int upper, int shift, const TableMetrics &m);
 
 // Which context-menu entries a right click on column c (0-based) of n columns offers.
 struct MenuState
@@ -95,12 +95,12 @@ struct MenuState
     bool mergeRight = false;
     friend bool operator==(const MenuState &, const MenuState &) = default;
 };
-MenuState ContextMenuState(int c, int n, int columnWidth, const TableMetrics &m);
+MenuState contextMenuState(int c, int n, int columnWidth, const TableMetrics &m);
 
 // Limit positions rescaled from inner width `from` to `to`: each nearest(position * to / from).
-QList<int> RescaledPositions(const QList<int> &positions, int from, int to);
+QList<int> rescaledPositions(const QList<int> &positions, int from, int to);
 // Whether every column between the limit positions (the first from 0) is at least `minWidth`.
-bool ColumnsKeepWidth(const QList<int> &positions, int minWidth);
+bool columnsKeepWidth(const QList<int> &positions, int minWidth);
 
 // Zoom of the editor: the inner width between the whole range in the window and four times the
 // normal width (the one a bound table starts with), one step a factor of 1.25.
@@ -112,21 +112,21 @@ struct ZoomWidths
     int widest = 0;
     friend bool operator==(const ZoomWidths &, const ZoomWidths &) = default;
 };
-ZoomWidths ZoomLimits(int normal, int view);
+ZoomWidths zoomLimits(int normal, int view);
 // The inner width `factor` times `width`, within the limits.
-int ZoomedWidth(int width, double factor, const ZoomWidths &limits);
+int zoomedWidth(int width, double factor, const ZoomWidths &limits);
 // The narrowest inner width from `target` up to `current` whose rescaled columns keep `minWidth`
 // (`current` when no narrower one does); a target not below `current` is returned as it is.
-int NarrowestFittingWidth(const QList<int> &positions, int current, int target, int minWidth);
+int narrowestFittingWidth(const QList<int> &positions, int current, int target, int minWidth);
 // Scroll value (pixels, within 0..maximum) that keeps the inner position under `anchor` (pixels
 // from the window's left edge) in place when the inner width changes from `from` to `to`.
-int AnchoredScrollValue(int scroll, int anchor, int from, int to, int maximum,
+int anchoredScrollValue(int scroll, int anchor, int from, int to, int maximum,
                         const TableMetrics &m);
 
 // Scroll bar maximum (pixels) for an inner area `inner` twips wide seen through `view` twips.
-int ScrollMaximum(int inner, int view, const TableMetrics &m);
+int scrollMaximum(int inner, int view, const TableMetrics &m);
 // Scroll value that centres `position` in a window `viewPixels` wide, within 0..maximum.
-int CentredScrollValue(int position, int viewPixels, int maximum, const TableMetrics &m);
+int centredScrollValue(int position, int viewPixels, int maximum, const TableMetrics &m);
 
 // Overview strip (all in pixels).
 struct FrameBox
@@ -138,9 +138,9 @@ struct FrameBox
     friend bool operator==(const FrameBox &, const FrameBox &) = default;
 };
 // Frame box of a strip of the given size in pixels: 2-pixel margins all round.
-FrameBox TinyFrameBox(double widthPixels, double heightPixels);
+FrameBox tinyFrameBox(double widthPixels, double heightPixels);
 // x of the line drawn for a limit at `value`.
-int TinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double value);
+int tinyLimitX(const FrameBox &frame, double rangeMin, double rangeMax, double value);
 // The first and last x of the rectangle that marks the editor's window on the range.
 struct TinyWindow
 {
@@ -148,9 +148,9 @@ struct TinyWindow
     int x2 = 0;
     friend bool operator==(const TinyWindow &, const TinyWindow &) = default;
 };
-TinyWindow TinyViewWindow(const FrameBox &frame, int inner, int view, int offset);
+TinyWindow tinyViewWindow(const FrameBox &frame, int inner, int view, int offset);
 // The editor's inner position (within 0..inner, in the unit of `inner`) under x of the strip: the
 // inverse of the window's mapping.
-int TinyInnerPosition(const FrameBox &frame, int inner, double x);
+int tinyInnerPosition(const FrameBox &frame, int inner, double x);
 
 } // namespace Vorlix

@@ -15,10 +15,10 @@ SwitchingTable &TableOperations::boundTable() const
     return *m_project->table();
 }
 
-bool TableOperations::Bind(Project &project)
+bool TableOperations::bind(Project &project)
 {
     const double levels = std::pow(2.0, project.adConvBits());
-    m_metrics.levels = Nearest(levels);
+    m_metrics.levels = nearest(levels);
     m_metrics.maxColumns = project.maxColumns();
     m_metrics.rangeMin = project.rangeMin();
     m_metrics.rangeMax = project.rangeMax();
@@ -38,8 +38,8 @@ bool TableOperations::Bind(Project &project)
     const SwitchingTable &table = *project.table();
     m_positions.clear();
     for (int i = 1; i <= table.count(); ++i)
-        m_positions.append(Tech2Twip(table.item(i).rangeMaxTech()));
-    return TableValidityTest(table);
+        m_positions.append(techToTwip(table.item(i).rangeMaxTech()));
+    return isValidTable(table);
 }
 
 int TableOperations::limitPosition(int k) const
@@ -50,7 +50,7 @@ int TableOperations::limitPosition(int k) const
     return m_positions.value(k - 1);
 }
 
-bool TableOperations::Split(int column, int q, bool fromClick)
+bool TableOperations::split(int column, int q, bool fromClick)
 {
     return guarded(QStringLiteral("pucSwitches.Split"), false, [&](Steps &at) {
         at(10);
@@ -68,22 +68,22 @@ bool TableOperations::Split(int column, int q, bool fromClick)
         if (width < 2 * m_metrics.minColumnWidth() || n >= m_metrics.maxColumns)
             return false;
         at(40);
-        const int offset = ClampSplitOffset(q, width, m_metrics);
+        const int offset = clampSplitOffset(q, width, m_metrics);
         at(50);
         const int position = left + offset;
         const qint32 bits = table.item(column + 1).bits();
-        table.insert(column + 1, TableColumn(bits, Twip2Tech(position)));
+        table.insert(column + 1, TableColumn(bits, twipToTech(position)));
         m_positions.insert(column, position);
         return true;
     });
 }
 
-bool TableOperations::SplitAtValue(double value, int &position)
+bool TableOperations::splitAtValue(double value, int &position)
 {
     return guarded(QStringLiteral("pucSwitches.SplitAtValue"), false, [&](Steps &at) {
         at(10);
         const SwitchingTable &table = boundTable();
-        position = Tech2Twip(value);
+        position = techToTwip(value);
         at(20);
         // The last column whose lower limit lies at or left of the position: a value on an
         // existing limit cuts the column above it.
@@ -93,11 +93,11 @@ bool TableOperations::SplitAtValue(double value, int &position)
                 column = c;
         }
         at(30);
-        return Split(column, position - lowerLimit(column), false);
+        return split(column, position - lowerLimit(column), false);
     });
 }
 
-bool TableOperations::Merge(int column, bool toLeft)
+bool TableOperations::merge(int column, bool toLeft)
 {
     return guarded(QStringLiteral("pucSwitches.Merge"), false, [&](Steps &at) {
         at(10);
@@ -128,7 +128,7 @@ bool TableOperations::Merge(int column, bool toLeft)
     });
 }
 
-bool TableOperations::MoveLimit(int k, int &shiftX)
+bool TableOperations::moveLimit(int k, int &shiftX)
 {
     SwitchingTable &table = boundTable();
     if (k < 1 || k > table.count() - 1) {
@@ -137,20 +137,20 @@ bool TableOperations::MoveLimit(int k, int &shiftX)
     }
     const int position = limitPosition(k);
     shiftX =
-        ClampLimitShift(limitPosition(k - 1), position, limitPosition(k + 1), shiftX, m_metrics);
+        clampLimitShift(limitPosition(k - 1), position, limitPosition(k + 1), shiftX, m_metrics);
     if (shiftX == 0)
         return false;
-    table.item(k).setRangeMaxTech(Twip2Tech(position + shiftX));
+    table.item(k).setRangeMaxTech(twipToTech(position + shiftX));
     m_positions[k - 1] = position + shiftX;
     return true;
 }
 
-void TableOperations::StorePattern(int column, qint32 bits)
+void TableOperations::storePattern(int column, qint32 bits)
 {
     boundTable().item(column + 1).setBits(bits);
 }
 
-void TableOperations::GetData(SwitchingTable &myTable) const
+void TableOperations::getData(SwitchingTable &myTable) const
 {
     guardedVoid(QStringLiteral("pucSwitches.GetData"), [&](Steps &at) {
         at(10);
@@ -158,12 +158,12 @@ void TableOperations::GetData(SwitchingTable &myTable) const
         for (int i = 1; i <= table.count(); ++i) {
             at(20);
             myTable.add(
-                TableColumn(table.item(i).bits(), Twip2TechPrecise(m_positions.value(i - 1))));
+                TableColumn(table.item(i).bits(), twipToTechPrecise(m_positions.value(i - 1))));
         }
     });
 }
 
-void TableOperations::SetData(const SwitchingTable &myTable)
+void TableOperations::setData(const SwitchingTable &myTable)
 {
     guardedVoid(QStringLiteral("pucSwitches.SetData"), [&](Steps &at) {
         at(10);
@@ -177,21 +177,21 @@ void TableOperations::SetData(const SwitchingTable &myTable)
             at(30);
             const TableColumn &column = source.item(i);
             table.add(column);
-            m_positions.append(Tech2Twip(column.rangeMaxTech()));
+            m_positions.append(techToTwip(column.rangeMaxTech()));
         }
     });
 }
 
-bool TableOperations::ChangeInnerWidth(int width)
+bool TableOperations::changeInnerWidth(int width)
 {
     return guarded(QStringLiteral("pucSwitches.ChangeInnerWidth"), false, [&](Steps &at) {
         at(10);
         if (!table() || width <= 0 || m_metrics.innerWidth <= 0)
             return false;
         at(20);
-        const QList<int> positions = RescaledPositions(m_positions, m_metrics.innerWidth, width);
+        const QList<int> positions = rescaledPositions(m_positions, m_metrics.innerWidth, width);
         at(30);
-        if (!ColumnsKeepWidth(positions, m_metrics.minColumnWidth()))
+        if (!columnsKeepWidth(positions, m_metrics.minColumnWidth()))
             return false;
         at(40);
         m_positions = positions;
@@ -202,16 +202,16 @@ bool TableOperations::ChangeInnerWidth(int width)
 
 int TableOperations::narrowestInnerWidth(int target) const
 {
-    return NarrowestFittingWidth(m_positions, m_metrics.innerWidth, target,
+    return narrowestFittingWidth(m_positions, m_metrics.innerWidth, target,
                                  m_metrics.minColumnWidth());
 }
 
 MenuState TableOperations::menuState(int column) const
 {
-    return ContextMenuState(column, columnCount(), columnWidth(column), m_metrics);
+    return contextMenuState(column, columnCount(), columnWidth(column), m_metrics);
 }
 
-bool TableOperations::TableValidityTest(const SwitchingTable &table) const
+bool TableOperations::isValidTable(const SwitchingTable &table) const
 {
     return guarded(QStringLiteral("pucSwitches.TableValidityTest"), false, [&](Steps &at) {
         at(10);
@@ -219,7 +219,7 @@ bool TableOperations::TableValidityTest(const SwitchingTable &table) const
         int previous = 0;
         for (int i = 1; i <= table.count(); ++i) {
             at(20);
-            const int position = Tech2Twip(table.item(i).rangeMaxTech());
+            const int position = techToTwip(table.item(i).rangeMaxTech());
             if (position - previous < m_metrics.minColumnWidth() || previous >= position)
                 valid = false;
             previous = position;
@@ -228,31 +228,31 @@ bool TableOperations::TableValidityTest(const SwitchingTable &table) const
     });
 }
 
-int TableOperations::Tech2Twip(double value) const
+int TableOperations::techToTwip(double value) const
 {
     return guarded(QStringLiteral("pucSwitches.Tech2Twip"), 0, [&](Steps &at) {
         at(10);
-        return m_metrics.Tech2Twip(value);
+        return m_metrics.techToTwip(value);
     });
 }
 
-double TableOperations::Twip2Tech(double position) const
+double TableOperations::twipToTech(double position) const
 {
     return guarded(QStringLiteral("pucSwitches.Twip2Tech"), 0.0, [&](Steps &at) {
         at(10);
-        return m_metrics.Twip2Tech(position);
+        return m_metrics.twipToTech(position);
     });
 }
 
-double TableOperations::Twip2TechPrecise(double position) const
+double TableOperations::twipToTechPrecise(double position) const
 {
     return guarded(QStringLiteral("pucSwitches.Twip2TechPrecise"), 0.0, [&](Steps &at) {
         at(10);
-        return m_metrics.Twip2TechPrecise(position);
+        return m_metrics.twipToTechPrecise(position);
     });
 }
 
-QString TableOperations::SetCaption(double value)
+QString TableOperations::limitCaption(double value)
 {
     return guarded(QStringLiteral("pucSwitches.SetCaption"), QString(), [&](Steps &at) {
         at(10);

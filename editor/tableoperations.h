@@ -19,21 +19,21 @@ namespace Vorlix {
 class TableOperations
 {
 public:
-    // The screen's horizontal twips per pixel (15 at 96 dpi); takes effect at the next Bind.
+    // The screen's horizontal twips per pixel (15 at 96 dpi); takes effect at the next bind().
     void setTwipsPerPixel(double twipsPerPixel) { m_metrics.twipsPerPixel = twipsPerPixel; }
 
     const TableMetrics &metrics() const { return m_metrics; }
     int outputs() const { return m_outputs; }
     const QString &unit() const { return m_unit; }
-    // The bound project's table, or null before the first Bind.
+    // The bound project's table, or null before the first bind().
     const SwitchingTable *table() const { return m_project ? m_project->table() : nullptr; }
     int columnCount() const { return table() ? table()->count() : 0; }
 
     // Takes the quantities from the project and the catalogue, gives the project a table with at
     // least one column, sets the inner width, binds to the project (which must outlive the
     // binding) and places every limit from its technical value. Returns whether the table is
-    // valid. Failures go to the caller (the view's Show).
-    bool Bind(Project &project);
+    // valid. Failures go to the caller (the view's showProject()).
+    bool bind(Project &project);
 
     // Limit position R(k) (1-based; R(0) = 0) and the lower and upper limit of column c (0-based).
     int limitPosition(int k) const;
@@ -44,44 +44,45 @@ public:
     // Cuts column `column` (0-based) at q twips. From a click, q is the x inside the column's
     // grid; otherwise it is the offset from the column's lower limit. Returns whether a column
     // was inserted (a column narrower than twice the minimum width is left alone).
-    bool Split(int column, int q, bool fromClick = true);
+    bool split(int column, int q, bool fromClick = true);
     // Cuts whichever column holds `value`; `position` gets the value's limit position (for
     // centring the view) even when the column was too narrow to cut.
-    bool SplitAtValue(double value, int &position);
+    bool splitAtValue(double value, int &position);
     // Merges column `column` (0-based) with its left or right neighbour; the merged range keeps
     // the clicked column's pattern. Returns whether a column was removed.
-    bool Merge(int column, bool toLeft);
+    bool merge(int column, bool toLeft);
     // Moves limit k by shiftX twips as far as the minimum widths allow; shiftX is reduced to what
     // was applied (0 for a limit that does not exist). Returns whether the limit moved. Runs for
-    // every mouse move of a drag; its failures go to the caller (the view's MoveRequest handler).
-    bool MoveLimit(int k, int &shiftX);
+    // every mouse move of a drag; its failures go to the caller (the view's handler of
+    // moveRequested).
+    bool moveLimit(int k, int &shiftX);
     // Stores the whole new pattern of column `column` (0-based); failures go to the caller.
-    void StorePattern(int column, qint32 bits);
+    void storePattern(int column, qint32 bits);
 
     // Appends the bound table's columns to myTable with their exact (unsnapped) values.
-    void GetData(SwitchingTable &myTable) const;
+    void getData(SwitchingTable &myTable) const;
     // Replaces the bound table's columns by copies of myTable's, placed from their values.
-    void SetData(const SwitchingTable &myTable);
+    void setData(const SwitchingTable &myTable);
     // Rescales every limit position to a new inner width; refused (false) when a column would end
     // up narrower than the minimum width, or the width is not positive.
-    bool ChangeInnerWidth(int width);
-    // The narrowest inner width from `target` up to the present one that ChangeInnerWidth
+    bool changeInnerWidth(int width);
+    // The narrowest inner width from `target` up to the present one that changeInnerWidth
     // accepts; `target` itself when it is not narrower.
     int narrowestInnerWidth(int target) const;
 
     MenuState menuState(int column) const;
     // True when every column, placed freshly from its value, is at least the minimum width wide
     // and the limits strictly increase.
-    bool TableValidityTest(const SwitchingTable &table) const;
+    bool isValidTable(const SwitchingTable &table) const;
 
-    int Tech2Twip(double value) const;
-    double Twip2Tech(double position) const;
-    double Twip2TechPrecise(double position) const;
+    int techToTwip(double value) const;
+    double twipToTech(double position) const;
+    double twipToTechPrecise(double position) const;
     // The text of a limit value: three decimals with the user's decimal separator.
-    static QString SetCaption(double value);
+    static QString limitCaption(double value);
 
 private:
-    // The bound table; raises ErrNo::ObjectNotSet before the first Bind.
+    // The bound table; raises ErrNo::ObjectNotSet before the first bind().
     SwitchingTable &boundTable() const;
 
     TableMetrics m_metrics;

@@ -18,16 +18,16 @@ const QColor MarkPen(130, 130, 130);
 
 pucTinyView::pucTinyView(QWidget *parent)
     : QWidget(parent)
-    , m_scale(ScreenTwipScale())
+    , m_scale(screenTwipScale())
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, PanelBack(pal));
+    pal.setColor(QPalette::Window, panelBack(pal));
     setPalette(pal);
 }
 
-void pucTinyView::Update(const SwitchingTable *table, double rangeMin, double rangeMax,
-                         int innerWidth, int viewWidth, int viewOffset)
+void pucTinyView::updateView(const SwitchingTable *table, double rangeMin, double rangeMax,
+                             int innerWidth, int viewWidth, int viewOffset)
 {
     guardedVoid(QStringLiteral("pucTinyView.Update"), [&](Steps &at) {
         at(10);
@@ -52,20 +52,20 @@ QList<int> pucTinyView::limitLines() const
     if (!m_table)
         return lines;
     for (int i = 1; i < m_table->count(); ++i)
-        lines.append(TinyLimitX(m_frame, m_rangeMin, m_rangeMax, m_table->item(i).rangeMaxTech()));
+        lines.append(tinyLimitX(m_frame, m_rangeMin, m_rangeMax, m_table->item(i).rangeMaxTech()));
     return lines;
 }
 
 TinyWindow pucTinyView::viewWindow() const
 {
-    return TinyViewWindow(m_frame, m_inner, m_view, m_offset);
+    return tinyViewWindow(m_frame, m_inner, m_view, m_offset);
 }
 
 void pucTinyView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_frameFixed) {
-        m_frame = TinyFrameBox(width(), height());
+        m_frame = tinyFrameBox(width(), height());
         m_frameFixed = true;
     }
 }
@@ -104,7 +104,7 @@ void pucTinyView::redraw(QPainter &painter)
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (const std::optional<int> x = liveLineX())
-        painter.fillRect(QRect(*x, f.top - 2, 2, f.bottom - f.top + 4), LiveColour(palette()));
+        painter.fillRect(QRect(*x, f.top - 2, 2, f.bottom - f.top + 4), liveColour(palette()));
 }
 
 void pucTinyView::setLiveValue(std::optional<double> value)
@@ -119,7 +119,7 @@ std::optional<int> pucTinyView::liveLineX() const
 {
     if (!m_liveValue || m_rangeMax <= m_rangeMin)
         return std::nullopt;
-    return TinyLimitX(m_frame, m_rangeMin, m_rangeMax,
+    return tinyLimitX(m_frame, m_rangeMin, m_rangeMax,
                       std::clamp(*m_liveValue, m_rangeMin, m_rangeMax));
 }
 
@@ -139,8 +139,8 @@ void pucTinyView::requestAt(const QMouseEvent *event)
 {
     // The strip keeps the editor's widths in pixels; the editor wants twips.
     if (m_inner > 0 && m_frame.right - m_frame.left > 1)
-        Q_EMIT PositionRequested(
-            Nearest(TinyInnerPosition(m_frame, m_inner, event->position().x()) * m_scale.x));
+        Q_EMIT positionRequested(
+            nearest(tinyInnerPosition(m_frame, m_inner, event->position().x()) * m_scale.x));
 }
 
 } // namespace Vorlix

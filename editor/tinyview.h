@@ -2,7 +2,7 @@
 
 // pucTinyView: the overview strip. Shows the whole input range at once: a frame, a line at every
 // internal limit of the switching table, a diagonal for the rising input and a rectangle for the
-// part of the range the editor shows. Fed by the main window through Update.
+// part of the range the editor shows. Fed by the main window through updateView().
 
 #include "editor/tablegeometry.h"
 #include "editor/twips.h"
@@ -23,8 +23,8 @@ public:
 
     // The project's table (a copy is kept; null for none), its range in technical units, and the
     // editor's inner width, visible width and scroll offset in twips.
-    void Update(const SwitchingTable *table, double rangeMin, double rangeMax, int innerWidth,
-                int viewWidth, int viewOffset);
+    void updateView(const SwitchingTable *table, double rangeMin, double rangeMax, int innerWidth,
+                    int viewWidth, int viewOffset);
 
     void setTwipScale(const TwipScale &scale) { m_scale = scale; }
     // The frame box, fixed when the strip is first shown.
@@ -40,7 +40,7 @@ public:
 Q_SIGNALS:
     // A click or drag with the left button asks the editor to centre this inner position
     // (twips).
-    void PositionRequested(int position);
+    void positionRequested(int position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

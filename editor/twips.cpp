@@ -9,15 +9,15 @@ namespace Vorlix {
 
 int TwipScale::toPixelsX(double twips) const
 {
-    return Nearest(twips / x);
+    return nearest(twips / x);
 }
 
 int TwipScale::toPixelsY(double twips) const
 {
-    return Nearest(twips / y);
+    return nearest(twips / y);
 }
 
-TwipScale ScreenTwipScale()
+TwipScale screenTwipScale()
 {
     TwipScale scale;
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -15,6 +15,6 @@ struct TwipScale
 };
 
 // 1440 / the primary screen's logical dots per inch; 15 without a screen.
-TwipScale ScreenTwipScale();
+TwipScale screenTwipScale();
 
 } // namespace Vorlix

@@ -405,11 +405,11 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     // More outputs make the window taller and keep the added room.
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
-    QVERIFY(w.window.switches()->Show(project, false));
+    QVERIFY(w.window.switches()->showProject(project, false));
     QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * TwipsToPixelsY(210));
     QTRY_COMPARE(w.window.lstLog()->height(), before.at(2).height() + 200);
     project.setOutputs(6);
-    QVERIFY(w.window.switches()->Show(project, false));
+    QVERIFY(w.window.switches()->showProject(project, false));
     QTRY_COMPARE(w.window.height(), least.height() + 200);
 
     // Nothing can be made smaller than the default, and back at it everything is where it was.
@@ -438,10 +438,10 @@ void TestMainWindow::heightFollowsTheOutputs()
     const int sixHeight = w.window.height();
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
-    QVERIFY(w.window.switches()->Show(project, false));
+    QVERIFY(w.window.switches()->showProject(project, false));
     QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
     project.setOutputs(4);
-    QVERIFY(w.window.switches()->Show(project, false));
+    QVERIFY(w.window.switches()->showProject(project, false));
     QCOMPARE(w.window.height(), sixHeight - 2 * TwipsToPixelsY(210));
 }
 
@@ -628,7 +628,7 @@ void TestMainWindow::overviewClickCentresTheEditor()
     const QScrollBar *bar = editor->scrollBar();
     const int middle = editor->viewArea()->width() / 2;
     const double shown =
-        editor->operations().Twip2TechPrecise((bar->value() + middle) * 15.0) / 10.0;
+        editor->operations().twipToTechPrecise((bar->value() + middle) * 15.0) / 10.0;
     if (bar->value() == 0)
         QVERIFY(shown >= release);
     else if (bar->value() == bar->maximum())

@@ -80,7 +80,7 @@ void TestPalette::readableUnderEveryPalette()
                      QColor(224, 224, 224));
         }
         // The limit values and captions on the header band, and the strip, can be read.
-        QVERIFY(contrast(PanelText(editor), back) >= 100);
+        QVERIFY(contrast(panelText(editor), back) >= 100);
         QCOMPARE(w.window.pctBorder()->palette().color(QPalette::Window), back);
         QCOMPARE(w.window.tinyView()->palette().color(QPalette::Window), back);
         // The module-type list writes its compatible types in the palette's text colour.

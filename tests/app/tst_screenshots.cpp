@@ -120,7 +120,7 @@ void TestScreenshots::everyWindow()
     w.window.resize(least);
 
     // The context menu's "Vložit mez ..." asks for the value.
-    saveDialog([&] { w.window.switches()->SplitAtValue(); }, QStringLiteral("vlozit-mez"));
+    saveDialog([&] { w.window.switches()->splitAtValue(); }, QStringLiteral("vlozit-mez"));
     saveDialog([&] { w.window.mnCalibration_Click(); }, QStringLiteral("kalibrace"));
     const QList<QAction *> settings = w.window.menuBar()->actions().at(3)->menu()->actions();
     saveDialog([&] { settings.first()->trigger(); }, QStringLiteral("nastaveni"));

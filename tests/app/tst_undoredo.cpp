@@ -86,13 +86,13 @@ void perform(EditedWindow &w, Action action)
         QTest::mouseClick(editor->grid(1), Qt::LeftButton, {}, QPoint(5, 3 * 14 + 7));
         break;
     case Action::Split:
-        editor->Split(2, 300);
+        editor->split(2, 300);
         break;
     case Action::MergeLeft:
-        editor->Merge(1, true);
+        editor->merge(1, true);
         break;
     case Action::MergeRight:
-        editor->Merge(1, false);
+        editor->merge(1, false);
         break;
     case Action::Drag: {
         // Several moves, one step.
@@ -323,7 +323,7 @@ void TestUndoRedo::undoKeepsTheViewWhereItWas()
     QVERIFY(bar->maximum() > 100);
     const int position = bar->maximum() / 2;
     bar->setValue(position);
-    w.editor()->Split(2, 300);
+    w.editor()->split(2, 300);
     QCOMPARE(bar->value(), position);
     w.editAction(0)->trigger();
     QCOMPARE(bar->value(), position);

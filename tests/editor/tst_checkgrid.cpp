@@ -19,7 +19,7 @@ struct Grid
         grid.setTwipScale({15.0, 15.0});
         grid.setDoRedraw(false);
         grid.setRowHeight(210);
-        grid.AddRows(rows);
+        grid.addRows(rows);
         grid.resize(40, rows * RowPixels);
         grid.setStateFlags(Fixed4::fromInt(flags));
         grid.setDoRedraw(true);
@@ -57,33 +57,33 @@ private Q_SLOTS:
 void TestCheckGrid::rowsStopAtSixteen()
 {
     pucCheckGrid grid;
-    QCOMPARE(grid.Rows(), qint16(0));
-    QCOMPARE(grid.RowHeight(), qint16(195));
-    QCOMPARE(grid.AddRows(8), 8);
-    QCOMPARE(grid.AddRows(8), 16);
-    QCOMPARE(grid.AddRows(1), 16);
-    QCOMPARE(grid.Rows(), qint16(16));
+    QCOMPARE(grid.rows(), qint16(0));
+    QCOMPARE(grid.rowHeight(), qint16(195));
+    QCOMPARE(grid.addRows(8), 8);
+    QCOMPARE(grid.addRows(8), 16);
+    QCOMPARE(grid.addRows(1), 16);
+    QCOMPARE(grid.rows(), qint16(16));
 }
 
 void TestCheckGrid::removeRowsStopsAtZeroAndClearsBits()
 {
     pucCheckGrid grid;
-    grid.AddRows(6);
+    grid.addRows(6);
     grid.setStateFlags(Fixed4::fromInt(0b111111));
-    QCOMPARE(grid.RemoveRows(2), 4);
-    QCOMPARE(grid.StateFlags().toInt64(), 0b1111);
-    QCOMPARE(grid.AddRows(2), 6);
-    QCOMPARE(grid.StateFlags().toInt64(), 0b1111); // new rows start unchecked
-    QCOMPARE(grid.RemoveRows(100), 0);
-    QCOMPARE(grid.StateFlags().toInt64(), 0);
+    QCOMPARE(grid.removeRows(2), 4);
+    QCOMPARE(grid.stateFlags().toInt64(), 0b1111);
+    QCOMPARE(grid.addRows(2), 6);
+    QCOMPARE(grid.stateFlags().toInt64(), 0b1111); // new rows start unchecked
+    QCOMPARE(grid.removeRows(100), 0);
+    QCOMPARE(grid.stateFlags().toInt64(), 0);
 }
 
 void TestCheckGrid::stateFlagsStr()
 {
     pucCheckGrid grid;
-    grid.AddRows(4);
+    grid.addRows(4);
     grid.setStateFlags(Fixed4::fromInt(5));
-    QCOMPARE(grid.StateFlagsStr(), QStringLiteral("0101"));
+    QCOMPARE(grid.stateFlagsStr(), QStringLiteral("0101"));
     QCOMPARE(grid.cellText(2), QStringLiteral("2"));
     grid.setCellPrefix(QStringLiteral("Q"));
     QCOMPARE(grid.cellText(0), QStringLiteral("Q0"));
@@ -92,9 +92,9 @@ void TestCheckGrid::stateFlagsStr()
 void TestCheckGrid::settingStateFlagsRaisesOnChangeAll()
 {
     pucCheckGrid grid;
-    grid.AddRows(4);
-    QSignalSpy all(&grid, &pucCheckGrid::OnChangeAll);
-    QSignalSpy change(&grid, &pucCheckGrid::OnChange);
+    grid.addRows(4);
+    QSignalSpy all(&grid, &pucCheckGrid::stateFlagsChanged);
+    QSignalSpy change(&grid, &pucCheckGrid::cellToggled);
     grid.setStateFlags(Fixed4::fromInt(9));
     QCOMPARE(all.count(), 1);
     QCOMPARE(mask(all.first().at(0)), 9);
@@ -104,9 +104,9 @@ void TestCheckGrid::settingStateFlagsRaisesOnChangeAll()
 void TestCheckGrid::toggleOnRelease()
 {
     Grid g(8, 0b1);
-    QSignalSpy change(&g.grid, &pucCheckGrid::OnChange);
-    QSignalSpy down(&g.grid, &pucCheckGrid::MouseDown);
-    QSignalSpy up(&g.grid, &pucCheckGrid::MouseUp);
+    QSignalSpy change(&g.grid, &pucCheckGrid::cellToggled);
+    QSignalSpy down(&g.grid, &pucCheckGrid::mousePressed);
+    QSignalSpy up(&g.grid, &pucCheckGrid::mouseReleased);
     QTest::mousePress(&g.grid, Qt::LeftButton, {}, g.row(2));
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.first().at(0).toInt(), 2);
@@ -127,13 +127,13 @@ void TestCheckGrid::releaseOutsideTheRowsTogglesNothing()
 {
     Grid g(4);
     g.grid.resize(40, 100); // taller than its rows
-    QSignalSpy change(&g.grid, &pucCheckGrid::OnChange);
+    QSignalSpy change(&g.grid, &pucCheckGrid::cellToggled);
     QTest::mousePress(&g.grid, Qt::LeftButton, {}, g.row(1));
     QTest::mouseRelease(&g.grid, Qt::LeftButton, {}, QPoint(20, 4 * RowPixels + 2));
     QTest::mousePress(&g.grid, Qt::LeftButton, {}, g.row(1));
     QTest::mouseRelease(&g.grid, Qt::LeftButton, {}, QPoint(60, 20)); // right of the grid
     QCOMPARE(change.count(), 0);
-    QCOMPARE(g.grid.StateFlags().toInt64(), 0);
+    QCOMPARE(g.grid.stateFlags().toInt64(), 0);
 }
 
 void TestCheckGrid::otherButtonsNeverToggle_data()
@@ -149,9 +149,9 @@ void TestCheckGrid::otherButtonsNeverToggle()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, code);
     Grid g(8);
-    QSignalSpy change(&g.grid, &pucCheckGrid::OnChange);
-    QSignalSpy down(&g.grid, &pucCheckGrid::MouseDown);
-    QSignalSpy up(&g.grid, &pucCheckGrid::MouseUp);
+    QSignalSpy change(&g.grid, &pucCheckGrid::cellToggled);
+    QSignalSpy down(&g.grid, &pucCheckGrid::mousePressed);
+    QSignalSpy up(&g.grid, &pucCheckGrid::mouseReleased);
     QTest::mouseClick(&g.grid, button, Qt::ShiftModifier, g.row(3));
     QCOMPARE(change.count(), 0);
     QCOMPARE(down.count(), 1);
@@ -162,7 +162,7 @@ void TestCheckGrid::otherButtonsNeverToggle()
     QCOMPARE(args.at(2).toInt(), 1);
     QCOMPARE(args.at(3).toFloat(), 20.0f * 15);
     QCOMPARE(args.at(4).toFloat(), float(g.row(3).y() * 15));
-    QCOMPARE(g.grid.StateFlags().toInt64(), 0);
+    QCOMPARE(g.grid.stateFlags().toInt64(), 0);
 }
 
 void TestCheckGrid::clickIndex_data()
@@ -187,7 +187,7 @@ void TestCheckGrid::clickIndex()
     QFETCH(double, y);
     QFETCH(int, row);
     Grid g(8);
-    QCOMPARE(g.grid.GetClickIndex(x, y), row);
+    QCOMPARE(g.grid.rowAt(x, y), row);
 }
 
 void TestCheckGrid::cellsShowRowNumbersInTheirColours()

@@ -31,7 +31,7 @@ struct Editor
         view->setTwipScale({15.0, 15.0});
         view->setGeometry(0, 0, 557, 10);
         border.show();
-        view->Show(hw, false);
+        view->showProject(hw, false);
         view->setFocus();
         QApplication::setActiveWindow(&border);
     }
@@ -40,7 +40,7 @@ struct Editor
     // The value under x (pixels from the window's left edge), unsnapped.
     double valueAt(int x) const
     {
-        return view->operations().Twip2TechPrecise((bar()->value() + x) * 15.0);
+        return view->operations().twipToTechPrecise((bar()->value() + x) * 15.0);
     }
     // A wheel turned over `at` (pixels in the view). The controls under the mouse leave the
     // wheel to the editor; a test's event (not from the window system) is not passed on, so it
@@ -120,7 +120,7 @@ void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
              QRect(grid.left(), grid.top() + 2 * 14, grid.width(), 14));
     QCOMPARE(e.view->accessibleName(),
              QStringLiteral("Výstup 2, rozsah %1 ÷ %2 V: zapnuto")
-                 .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02)));
+                 .arg(TableOperations::limitCaption(2.51), TableOperations::limitCaption(5.02)));
     for (int i = 0; i < 10; ++i) {
         e.key(Qt::Key_Right);
         e.key(Qt::Key_Down);
@@ -132,12 +132,12 @@ void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
 void TestEditorExtras::spaceTogglesTheFocusedCell()
 {
     Editor e({{1, 5.0}, {6, 10.0}});
-    QSignalSpy done(e.view, &pucSwitches::OnEditDone);
+    QSignalSpy done(e.view, &pucSwitches::editCompleted);
     e.key(Qt::Key_Right);
     e.key(Qt::Key_Down);
     e.key(Qt::Key_Space);
     QCOMPARE(e.bits(1), 4);
-    QCOMPARE(e.view->grid(1)->StateFlags().toInt32(), 4);
+    QCOMPARE(e.view->grid(1)->stateFlags().toInt32(), 4);
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).value<pucSwitches::Edit>(), pucSwitches::Edit::Outputs);
     QVERIFY(e.view->accessibleName().endsWith(QStringLiteral(": vypnuto")));
@@ -179,7 +179,7 @@ void TestEditorExtras::upAndDownInAWideCellKeepTheView()
 void TestEditorExtras::insertSplitsAndDeleteMerges()
 {
     Editor e({{1, 5.0}, {6, 10.0}});
-    QSignalSpy done(e.view, &pucSwitches::OnEditDone);
+    QSignalSpy done(e.view, &pucSwitches::editCompleted);
     e.key(Qt::Key_Right);
     e.key(Qt::Key_Insert);
     QCOMPARE(e.table().count(), 3);
@@ -200,8 +200,8 @@ void TestEditorExtras::insertSplitsAndDeleteMerges()
 void TestEditorExtras::controlArrowsMoveTheLimitByOneLevel()
 {
     Editor e({{1, 5.0}, {6, 10.0}});
-    QSignalSpy done(e.view, &pucSwitches::OnEditDone);
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy done(e.view, &pucSwitches::editCompleted);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     const double level = 10.0 / 255;
     const double before = e.table().item(1).rangeMaxTech();
     e.key(Qt::Key_Right, Qt::ControlModifier);
@@ -264,7 +264,7 @@ void TestEditorExtras::doubleClickRetypesALimit()
         value = typed;
         return true;
     });
-    QSignalSpy done(e.view, &pucSwitches::OnEditDone);
+    QSignalSpy done(e.view, &pucSwitches::editCompleted);
     QTest::mouseDClick(e.view->splitter(2), Qt::LeftButton, {}, QPoint(6, 100));
     QCOMPARE(offered, 5.0);
     QCOMPARE(unitAsked, QStringLiteral("V 0..10"));
@@ -319,7 +319,7 @@ void TestEditorExtras::liveInputPlace()
     m.rangeMin = 0;
     m.rangeMax = 10;
     m.innerWidth = 10000;
-    const LivePlace place = LiveInputPlace(m, {2.5, 5.0, 10.0}, value);
+    const LivePlace place = Vorlix::liveInputPlace(m, {2.5, 5.0, 10.0}, value);
     QVERIFY(qAbs(place.position - position) <= m.onePixel());
     QCOMPARE(place.column, column);
 }
@@ -338,7 +338,7 @@ void TestEditorExtras::liveLineShowsAndHides()
     QCOMPARE(image.pixelColor(x, 60), QColor(0, 0, 160));
     // Just left of a limit the label goes left of the line, off the limit's value.
     const QRect limit = e.view->splitter(1)->geometry();
-    e.view->setLiveValue(e.view->operations().Twip2TechPrecise((limit.left() - 4) * 15.0));
+    e.view->setLiveValue(e.view->operations().twipToTechPrecise((limit.left() - 4) * 15.0));
     const QImage near = e.view->innerArea()->grab().toImage();
     const int nearX = e.view->twipScale().toPixelsX(e.view->livePlace()->position);
     QCOMPARE(near.pixelColor(nearX - 10, 1), QColor(0, 0, 160)); // the label's top edge
@@ -373,14 +373,14 @@ void TestEditorExtras::deviceStepShift()
     m.rangeMax = 10;
     m.innerWidth = innerWidth;
     const int position = innerWidth / 2;
-    const int shift = DeviceStepShift(m, position, direction);
+    const int shift = Vorlix::deviceStepShift(m, position, direction);
     QVERIFY(shift * direction > 0);
     QCOMPARE(shift % m.onePixel(), 0);
     // The next level, not one beyond it.
-    const double step = m.Twip2Tech(position + shift) - m.Twip2Tech(position);
+    const double step = m.twipToTech(position + shift) - m.twipToTech(position);
     QVERIFY(qAbs(qAbs(step) - 10.0 / 255) < 1e-9);
-    QCOMPARE(m.Twip2Tech(position + shift - direction * m.onePixel()), m.Twip2Tech(position));
-    QCOMPARE(DeviceStepShift(m, direction > 0 ? innerWidth : 0, direction), 0);
+    QCOMPARE(m.twipToTech(position + shift - direction * m.onePixel()), m.twipToTech(position));
+    QCOMPARE(Vorlix::deviceStepShift(m, direction > 0 ? innerWidth : 0, direction), 0);
 }
 
 void TestEditorExtras::wheelScrollsSideways_data()
@@ -433,8 +433,8 @@ void TestEditorExtras::zoomKeepsTheValueUnderTheMouse()
     QFETCH(int, notches);
     QFETCH(double, factor);
     Editor e({{1, 2.5}, {6, 5.0}, {3, 10.0}});
-    QSignalSpy zoomed(e.view, &pucSwitches::OnZoomChange);
-    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QSignalSpy zoomed(e.view, &pucSwitches::zoomChanged);
+    QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
     const int normal = e.view->innerWidth();
     e.bar()->setValue(start);
     const double before = e.valueAt(x);
@@ -464,13 +464,13 @@ void TestEditorExtras::zoomStaysWithinItsLimits()
     QCOMPARE(e.bar()->maximum(), 0);
     QCOMPARE(e.view->innerArea()->width(), e.view->viewArea()->width());
     QTest::keyClick(e.view, Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(e.view->innerWidth(), Nearest(e.view->viewWidth() * ZoomStep));
+    QCOMPARE(e.view->innerWidth(), nearest(e.view->viewWidth() * ZoomStep));
     QVERIFY(e.bar()->isVisible());
     for (int i = 0; i < 20; ++i)
         QTest::keyClick(e.view, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(e.view->innerWidth(), normal * 4);
     QCOMPARE(e.view->zoom(), 4.0);
-    QCOMPARE(e.bar()->maximum(), Nearest((normal * 4 - e.view->viewWidth()) / 15.0));
+    QCOMPARE(e.bar()->maximum(), nearest((normal * 4 - e.view->viewWidth()) / 15.0));
 }
 
 void TestEditorExtras::zoomOutStopsAtTheNarrowestColumns()
@@ -497,7 +497,7 @@ void TestEditorExtras::zoomOutlivesANewTable()
     const int normal = e.view->innerWidth();
     e.view->zoomBy(2.0, 0);
     QCOMPARE(e.view->innerWidth(), normal * 2);
-    e.view->Show(e.hw, false);
+    e.view->showProject(e.hw, false);
     QCOMPARE(e.view->innerWidth(), normal * 2);
     QCOMPARE(e.view->splitter(1)->x() + 6, e.view->operations().limitPosition(1) / 15);
     // A factor set from outside keeps the middle of the window.
@@ -517,7 +517,7 @@ void TestEditorExtras::screenReaderHearsTheFocusedCell()
     QVERIFY(cell);
     const QString range =
         QStringLiteral("rozsah %1 ÷ %2 V")
-            .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
+            .arg(TableOperations::limitCaption(2.51), TableOperations::limitCaption(5.02));
     QCOMPARE(cell->text(QAccessible::Name),
              QStringLiteral("Výstup 1, ") + range + QStringLiteral(": zapnuto"));
     // A click on the focused cell switches it off: the name follows.
@@ -533,7 +533,7 @@ void TestEditorExtras::tooltipsNameCellsAndLimits()
     const QPoint cells = e.view->grid(1)->mapTo(e.view, QPoint(0, 0));
     const QString range =
         QStringLiteral("rozsah %1 ÷ %2 V")
-            .arg(TableOperations::SetCaption(2.51), TableOperations::SetCaption(5.02));
+            .arg(TableOperations::limitCaption(2.51), TableOperations::limitCaption(5.02));
     // Rows are outputs 0, 1, 2... from the top, as the cells are labelled.
     const int middle = e.view->grid(1)->width() / 2;
     QCOMPARE(e.view->toolTipAt(cells + QPoint(middle, 2 * 14 + 7)),
@@ -543,7 +543,7 @@ void TestEditorExtras::tooltipsNameCellsAndLimits()
     const pucSplitter *limit = e.view->splitter(1);
     QVERIFY(limit->isVisible());
     QVERIFY(e.view->toolTipAt(limit->mapTo(e.view, limit->rect().center()))
-                .startsWith(QStringLiteral("Mez ") + TableOperations::SetCaption(2.51) +
+                .startsWith(QStringLiteral("Mez ") + TableOperations::limitCaption(2.51) +
                             QStringLiteral(" V: ")));
     QCOMPARE(e.view->toolTipAt(QPoint(-5, -5)), QString());
 }
@@ -556,7 +556,7 @@ void TestEditorExtras::frameFollowsADraggedLimit()
     const int before = e.view->grid(1)->width();
     int shift = 450; // twips: the column's left limit moves right
     int unused = 0;
-    Q_EMIT e.view->splitter(1)->MoveRequest(shift, unused);
+    Q_EMIT e.view->splitter(1)->moveRequested(shift, unused);
     const QRect grid = e.view->grid(1)->geometry();
     QVERIFY(grid.width() < before);
     QCOMPARE(e.view->focusFrame()->geometry(), QRect(grid.left(), grid.top(), grid.width(), 14));
@@ -589,7 +589,7 @@ void TestEditorExtras::wholeRangeFillsAWiderWindow()
     e.border.resize(861, 300);
     e.view->setGeometry(0, 0, 857, e.view->height());
     QVERIFY(e.view->innerWidth() > narrow);
-    QCOMPARE(e.view->innerWidth(), Nearest(e.view->width() * 15.0));
+    QCOMPARE(e.view->innerWidth(), nearest(e.view->width() * 15.0));
     // The visible part takes the whole width, with nothing to scroll.
     QCOMPARE(e.view->viewArea()->width(), 857);
     QVERIFY(!e.view->scrollBar()->isVisible());

@@ -27,7 +27,7 @@ bool run(frmInputBox &box, double minimum, double maximum, double &value,
             QFAIL("the dialog stayed open");
         }
     });
-    return box.InitAndShow(minimum, maximum, QStringLiteral("V"), value);
+    return box.initAndShow(minimum, maximum, QStringLiteral("V"), value);
 }
 
 } // namespace

@@ -71,12 +71,12 @@ void TestSplitter::dragAsksTheHostToMove()
 {
     Limit l;
     QList<int> shifts;
-    connect(l.splitter, &pucSplitter::MoveRequest, this, [&](int &x, int &y) {
+    connect(l.splitter, &pucSplitter::moveRequested, this, [&](int &x, int &y) {
         shifts.append(x);
         QCOMPARE(y, 0);
     });
-    QSignalSpy start(l.splitter, &pucSplitter::StartDrag);
-    QSignalSpy end(l.splitter, &pucSplitter::EndDrag);
+    QSignalSpy start(l.splitter, &pucSplitter::dragStarted);
+    QSignalSpy end(l.splitter, &pucSplitter::dragFinished);
     send(l.splitter, QEvent::MouseButtonPress, {6, 100}, Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(start.count(), 1);
     QVERIFY(l.splitter->isDragging());
@@ -97,7 +97,7 @@ void TestSplitter::acceptedMoveBringsTheGrabPointBack()
 {
     Limit l;
     QList<int> shifts;
-    connect(l.splitter, &pucSplitter::MoveRequest, this, [&](int &x, int &) {
+    connect(l.splitter, &pucSplitter::moveRequested, this, [&](int &x, int &) {
         shifts.append(x);
         l.splitter->move(l.splitter->x() + x / 15, l.splitter->y());
     });
@@ -115,7 +115,7 @@ void TestSplitter::nothingWithoutALeftPress()
 {
     Limit l;
     int requests = 0;
-    connect(l.splitter, &pucSplitter::MoveRequest, this, [&](int &, int &) { ++requests; });
+    connect(l.splitter, &pucSplitter::moveRequested, this, [&](int &, int &) { ++requests; });
     send(l.splitter, QEvent::MouseMove, {12, 100}, Qt::NoButton, Qt::NoButton);
     send(l.splitter, QEvent::MouseMove, {12, 100}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(requests, 0);
@@ -125,9 +125,9 @@ void TestSplitter::rightButtonNeitherStartsNorEnds()
 {
     Limit l;
     int requests = 0;
-    connect(l.splitter, &pucSplitter::MoveRequest, this, [&](int &, int &) { ++requests; });
-    QSignalSpy start(l.splitter, &pucSplitter::StartDrag);
-    QSignalSpy end(l.splitter, &pucSplitter::EndDrag);
+    connect(l.splitter, &pucSplitter::moveRequested, this, [&](int &, int &) { ++requests; });
+    QSignalSpy start(l.splitter, &pucSplitter::dragStarted);
+    QSignalSpy end(l.splitter, &pucSplitter::dragFinished);
     send(l.splitter, QEvent::MouseButtonPress, {6, 100}, Qt::RightButton, Qt::RightButton);
     send(l.splitter, QEvent::MouseMove, {10, 100}, Qt::NoButton, Qt::RightButton);
     QCOMPARE(start.count(), 0);
@@ -145,7 +145,7 @@ void TestSplitter::rightButtonNeitherStartsNorEnds()
 void TestSplitter::pressOnTheCaptionStartsNoDrag()
 {
     Limit l;
-    QSignalSpy start(l.splitter, &pucSplitter::StartDrag);
+    QSignalSpy start(l.splitter, &pucSplitter::dragStarted);
     QTest::mousePress(&l.parent, Qt::LeftButton, {}, QPoint(56, 20));
     QTest::mouseRelease(&l.parent, Qt::LeftButton, {}, QPoint(56, 20));
     QWidget *caption = l.splitter->childAt(6, 20);
@@ -160,7 +160,7 @@ void TestSplitter::pressOnTheCaptionStartsNoDrag()
 void TestSplitter::captionPadding()
 {
     pucSplitter s;
-    QCOMPARE(s.MinCaptionLength(), 4);
+    QCOMPARE(s.minCaptionLength(), 4);
     s.setMinCaptionLength(6);
     s.setCaption(QStringLiteral("5,000"));
     QCOMPARE(s.paddedCaption(), QStringLiteral("5,000  "));

@@ -52,7 +52,7 @@ struct Editor
         if (!QTest::qWaitForWindowExposed(&border))
             qWarning("window not exposed");
     }
-    bool show() { return view->Show(hw, false); }
+    bool show() { return view->showProject(hw, false); }
     // The table as the editor shows and edits it, and the screen position of its limit k.
     const SwitchingTable &table() const { return *view->table(); }
     int limit(int k) const { return view->operations().limitPosition(k); }
@@ -126,12 +126,12 @@ void TestSwitchesView::showBuildsOneGridAndLimitPerColumn()
     QCOMPARE(e.view->grid(0)->geometry(), QRect(0, 40, r1 - 1, 8 * 14));
     QCOMPARE(e.view->grid(1)->geometry(), QRect(r1 + 2, 40, r2 - r1 - 3, 8 * 14));
     QCOMPARE(e.view->grid(2)->geometry(), QRect(r2 + 2, 40, 5261 - r2 - 2, 8 * 14));
-    QCOMPARE(e.view->grid(1)->StateFlags().toInt64(), 0b110);
-    QCOMPARE(e.view->grid(2)->Rows(), qint16(8));
+    QCOMPARE(e.view->grid(1)->stateFlags().toInt64(), 0b110);
+    QCOMPARE(e.view->grid(2)->rows(), qint16(8));
     // Limit controls: 5 pixels either side of the 3-pixel gap, the full height.
     QCOMPARE(e.view->splitter(1)->geometry(), QRect(r1 - 6, 0, 13, 152));
-    QCOMPARE(e.view->splitter(2)->Caption(), QStringLiteral("0,700"));
-    QCOMPARE(e.view->splitter(1)->CaptionHeight(), 600);
+    QCOMPARE(e.view->splitter(2)->caption(), QStringLiteral("0,700"));
+    QCOMPARE(e.view->splitter(1)->captionHeight(), 600);
     QVERIFY(!e.view->splitter(3));
     QVERIFY(e.view->splitter(2)->isVisible());
     QCOMPARE(e.view->innerArea()->findChildren<pucCheckGrid *>().size(), 3);
@@ -159,7 +159,7 @@ void TestSwitchesView::heightFollowsTheOutputs()
     QFETCH(int, outputs);
     QFETCH(int, content);
     Editor e({{0, 10.0}}, outputs);
-    QSignalSpy resized(e.view, &pucSwitches::OnResize);
+    QSignalSpy resized(e.view, &pucSwitches::resized);
     e.show();
     const int bar = e.view->scrollBar()->height();
     QVERIFY(bar > 0);
@@ -177,7 +177,7 @@ void TestSwitchesView::showAgainRebuildsFromNothing()
     e.hw.table()->remove(2);
     e.show();
     QCOMPARE(e.view->grid(0), first);
-    QCOMPARE(e.view->grid(0)->Rows(), qint16(4));
+    QCOMPARE(e.view->grid(0)->rows(), qint16(4));
     QCOMPARE(e.view->innerArea()->findChildren<pucCheckGrid *>().size(), 4);
     QCOMPARE(e.view->innerArea()->findChildren<pucSplitter *>().size(), 4);
 }
@@ -188,13 +188,13 @@ void TestSwitchesView::showGivesAnEmptyProjectOneColumn()
     QVERIFY(e.show());
     QCOMPARE(e.table().count(), 1);
     QCOMPARE(e.view->grid(0)->geometry(), QRect(0, 40, 5261, 6 * 14));
-    QCOMPARE(e.view->grid(0)->StateFlags().toInt64(), 0);
+    QCOMPARE(e.view->grid(0)->stateFlags().toInt64(), 0);
 }
 
 void TestSwitchesView::showWithExitIfEmpty()
 {
     Editor e({}, 6, false);
-    QVERIFY(e.view->Show(e.hw, true));
+    QVERIFY(e.view->showProject(e.hw, true));
     QVERIFY(!e.hw.table());
     QCOMPARE(e.view->columnCount(), 0);
 }
@@ -224,8 +224,8 @@ void TestSwitchesView::clickTogglesTheProjectsPattern()
 {
     Editor e({{0b1, 1.0}, {0b10, 10.0}});
     e.show();
-    QSignalSpy outputs(e.view, &pucSwitches::OnOutputsChange);
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy outputs(e.view, &pucSwitches::outputsChanged);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, e.cell(10, 3));
     QCOMPARE(outputs.count(), 1);
     QCOMPARE(ranges.count(), 0);
@@ -255,7 +255,7 @@ void TestSwitchesView::contextMenu()
     QFETCH(QList<bool>, enabled);
     Editor e(columns);
     QVERIFY(e.show());
-    QSignalSpy outputs(e.view, &pucSwitches::OnOutputsChange);
+    QSignalSpy outputs(e.view, &pucSwitches::outputsChanged);
     pucCheckGrid *grid = e.view->grid(column);
     // The grid must be in sight for a real click.
     e.view->scrollBar()->setValue(grid->x() - 10);
@@ -270,14 +270,14 @@ void TestSwitchesView::contextMenu()
     QCOMPARE(e.view->menuAction(2)->text(), QStringLiteral("Sloučit v&levo"));
     QCOMPARE(e.view->menuAction(3)->text(), QStringLiteral("Sloučit v&pravo"));
     QCOMPARE(outputs.count(), 0); // a right click never toggles
-    QCOMPARE(grid->StateFlags().toInt64(), e.table().item(column + 1).bits());
+    QCOMPARE(grid->stateFlags().toInt64(), e.table().item(column + 1).bits());
 }
 
 void TestSwitchesView::leftAndMiddleClicksOpenNoMenu()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy outputs(e.view, &pucSwitches::OnOutputsChange);
+    QSignalSpy outputs(e.view, &pucSwitches::outputsChanged);
     QTest::mouseClick(e.view->grid(0), Qt::MiddleButton, {}, e.cell(50));
     QCOMPARE(outputs.count(), 0);
     QTest::mouseClick(e.view->grid(0), Qt::LeftButton, {}, e.cell(50));
@@ -291,7 +291,7 @@ void TestSwitchesView::splitHereThroughTheMenu()
 {
     Editor e({{0b101, 5.0}, {0b10, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     UiFixture fx;
     QTest::mouseClick(e.view->grid(0), Qt::RightButton, {}, e.cell(100));
     QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
@@ -304,8 +304,8 @@ void TestSwitchesView::splitHereThroughTheMenu()
     QCOMPARE(e.table().item(1).bits(), 0b101);
     QCOMPARE(e.view->columnCount(), 3);
     QCOMPARE(e.view->grid(0)->width(), 99);
-    QCOMPARE(e.view->splitter(1)->Caption(),
-             TableOperations::SetCaption(e.table().item(1).rangeMaxTech()));
+    QCOMPARE(e.view->splitter(1)->caption(),
+             TableOperations::limitCaption(e.table().item(1).rangeMaxTech()));
     QCOMPARE(fx.busy.pushes(), 1); // rebuilt under the busy pointer
     QCOMPARE(fx.busy.depth(), 0);
 }
@@ -324,7 +324,7 @@ void TestSwitchesView::mergeThroughTheMenu()
     QFETCH(QList<int>, bits);
     Editor e({{1, 0.5}, {2, 1.0}, {4, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     QTest::mouseClick(e.view->grid(1), Qt::RightButton, {}, e.cell(5));
     QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
     e.view->menuAction(entry)->trigger();
@@ -335,15 +335,15 @@ void TestSwitchesView::mergeThroughTheMenu()
     QCOMPARE(got, bits);
     QCOMPARE(e.view->columnCount(), 2);
     QCOMPARE(e.view->innerArea()->findChildren<pucCheckGrid *>().size(), 2);
-    QCOMPARE(e.view->grid(1)->StateFlags().toInt64(), bits.at(1));
+    QCOMPARE(e.view->grid(1)->stateFlags().toInt64(), bits.at(1));
 }
 
 void TestSwitchesView::splitAtValueCentresTheView()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
-    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
     QString askedUnit;
     QPair<double, double> asked;
     e.view->setValueAsker([&](double minimum, double maximum, const QString &unit, double &v) {
@@ -361,7 +361,7 @@ void TestSwitchesView::splitAtValueCentresTheView()
     QCOMPARE(ranges.count(), 1);
     // Cut in the column that holds the value, whichever was clicked.
     QCOMPARE(e.table().count(), 3);
-    const int position = e.view->operations().Tech2Twip(7.0);
+    const int position = e.view->operations().techToTwip(7.0);
     QCOMPARE(e.limit(2), position);
     QCOMPARE(e.table().item(2).bits(), 2);
     QCOMPARE(e.view->scrollBar()->value(), qRound(position / double(P) - 557 / 2.0));
@@ -373,7 +373,7 @@ void TestSwitchesView::splitAtValueCentresTheView()
         v = 10.0;
         return true;
     });
-    e.view->SplitAtValue();
+    e.view->splitAtValue();
     QCOMPARE(e.view->scrollBar()->value(), e.view->scrollBar()->maximum());
 }
 
@@ -381,12 +381,12 @@ void TestSwitchesView::splitAtValueCancelled()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     e.view->setValueAsker([](double, double, const QString &, double &v) {
         v = 3.0;
         return false;
     });
-    e.view->SplitAtValue();
+    e.view->splitAtValue();
     QCOMPARE(ranges.count(), 0);
     QCOMPARE(e.table().count(), 2);
     QCOMPARE(e.view->scrollBar()->value(), 0);
@@ -396,7 +396,7 @@ void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
 {
     Editor e({{1, 0.5}, {2, 1.0}, {4, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     pucSplitter *limit = e.view->splitter(1);
     pucCheckGrid *left = e.view->grid(0);
     pucCheckGrid *right = e.view->grid(1);
@@ -420,7 +420,7 @@ void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
     // The value (and the caption) is the nearest level; the position follows the mouse.
     const double value = e.table().item(1).rangeMaxTech();
     QCOMPARE(value, qRound(value * 25.5) / 25.5);
-    QCOMPARE(limit->Caption(), TableOperations::SetCaption(value));
+    QCOMPARE(limit->caption(), TableOperations::limitCaption(value));
 }
 
 void TestSwitchesView::dragStopsAtMinimumPlusOnePixel()
@@ -429,7 +429,7 @@ void TestSwitchesView::dragStopsAtMinimumPlusOnePixel()
     e.show();
     const int r2 = e.limit(2);
     pucSplitter *limit = e.view->splitter(1);
-    QSignalSpy ranges(e.view, &pucSwitches::OnRangesChange);
+    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
     QTest::mouseMove(limit, QPoint(200, 100));
     QCOMPARE(e.limit(1), r2 - W - P);
@@ -451,7 +451,7 @@ void TestSwitchesView::scrollingShowsTheEdgeValues()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
     QVERIFY(!e.view->leftEdgeLabel()->isVisible());
     e.view->scrollBar()->setValue(100);
     QCOMPARE(offset.count(), 1);
@@ -461,7 +461,7 @@ void TestSwitchesView::scrollingShowsTheEdgeValues()
     QVERIFY(e.view->rightEdgeLabel()->isVisible());
     QCOMPARE(e.view->leftEdgeText(),
              QStringLiteral(" ") +
-                 TableOperations::SetCaption(e.view->operations().Twip2Tech(1500)) +
+                 TableOperations::limitCaption(e.view->operations().twipToTech(1500)) +
                  QStringLiteral(" V "));
     QCOMPARE(e.view->rightEdgeLabel()->geometry().right(), 556);
     QCOMPARE(e.view->leftEdgeLabel()->pos(), QPoint(0, 0));
@@ -470,7 +470,7 @@ void TestSwitchesView::scrollingShowsTheEdgeValues()
     QCOMPARE(e.view->leftEdgeText(), QStringLiteral(" 0,000 V "));
     QCOMPARE(e.view->rightEdgeText(),
              QStringLiteral(" ") +
-                 TableOperations::SetCaption(e.view->operations().Twip2Tech(557 * P)) +
+                 TableOperations::limitCaption(e.view->operations().twipToTech(557 * P)) +
                  QStringLiteral(" V "));
     // Gone when the timer fires, 2 s after the view settled.
     QTRY_VERIFY_WITH_TIMEOUT(!e.view->leftEdgeLabel()->isVisible(), 10000);
@@ -481,7 +481,7 @@ void TestSwitchesView::thumbDragKeepsTheEdgeValues()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy offset(e.view, &pucSwitches::OnViewOffsetChange);
+    QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
     QScrollBar *bar = e.view->scrollBar();
     const auto *timer = e.view->findChild<QTimer *>();
     QVERIFY(timer);
@@ -510,7 +510,7 @@ void TestSwitchesView::innerWidthRescales()
     QCOMPARE(e.view->grid(0)->width(), 78900 / P - 1);
     QVERIFY(e.view->grid(0) == first); // element 0 stays, the others are new
     SwitchingTable copy;
-    e.view->GetData(copy);
+    e.view->getData(copy);
     QCOMPARE(copy.item(1).rangeMaxTech(), 78900 * 10.0 / 157830);
 }
 

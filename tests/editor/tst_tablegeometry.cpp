@@ -81,7 +81,7 @@ void TestTableGeometry::tech2Twip()
 {
     QFETCH(double, value);
     QFETCH(int, position);
-    const int got = volts10().Tech2Twip(value);
+    const int got = volts10().techToTwip(value);
     QCOMPARE(got, position);
     QCOMPARE(got % 15, 0);
 }
@@ -101,23 +101,23 @@ void TestTableGeometry::twip2Tech()
 {
     QFETCH(double, position);
     QFETCH(int, level);
-    QCOMPARE(volts10().Twip2Tech(position), level * 10.0 / 255);
+    QCOMPARE(volts10().twipToTech(position), level * 10.0 / 255);
 }
 
 void TestTableGeometry::twip2TechPrecise()
 {
-    QCOMPARE(volts10().Twip2TechPrecise(39450), 39450 * 10.0 / 78915);
-    QCOMPARE(volts10().Twip2TechPrecise(78915), 10.0);
+    QCOMPARE(volts10().twipToTechPrecise(39450), 39450 * 10.0 / 78915);
+    QCOMPARE(volts10().twipToTechPrecise(78915), 10.0);
 }
 
 void TestTableGeometry::zeroRangeIsADivisionByZero()
 {
     TableMetrics m = volts10();
     m.rangeMax = m.rangeMin;
-    QVERIFY_THROWS_EXCEPTION(Failure, m.Tech2Twip(1.0));
+    QVERIFY_THROWS_EXCEPTION(Failure, m.techToTwip(1.0));
     m = volts10();
     m.innerWidth = 0;
-    QVERIFY_THROWS_EXCEPTION(Failure, m.Twip2Tech(1.0));
+    QVERIFY_THROWS_EXCEPTION(Failure, m.twipToTech(1.0));
 }
 
 void TestTableGeometry::gridSpans_data()
@@ -141,18 +141,18 @@ void TestTableGeometry::gridSpans()
     QFETCH(int, lower);
     QFETCH(int, upper);
     QFETCH(Span, span);
-    QCOMPARE(GridSpan(k, n, lower, upper, volts10()), span);
+    QCOMPARE(gridSpan(k, n, lower, upper, volts10()), span);
 }
 
 void TestTableGeometry::limitSpanCoversTheGap()
 {
     // Lines at 75, 90 and 105 twips inside the control: the pixel left of the limit, the limit,
     // the pixel right of it; the neighbouring grids end and start just outside.
-    const Span s = LimitSpan(3000, volts10());
+    const Span s = limitSpan(3000, volts10());
     QCOMPARE(s, (Span{2910, 195}));
     QCOMPARE(s.left + LimitControlMargin, 3000 - 15);
-    QCOMPARE(GridSpan(0, 3, 0, 3000, volts10()).width, 3000 - 15);
-    QCOMPARE(GridSpan(1, 3, 3000, 6000, volts10()).left, 3000 + 30);
+    QCOMPARE(gridSpan(0, 3, 0, 3000, volts10()).width, 3000 - 15);
+    QCOMPARE(gridSpan(1, 3, 3000, 6000, volts10()).left, 3000 + 30);
 }
 
 void TestTableGeometry::splitOffset_data()
@@ -172,7 +172,7 @@ void TestTableGeometry::splitOffset()
     QFETCH(int, q);
     QFETCH(int, width);
     QFETCH(int, expected);
-    QCOMPARE(ClampSplitOffset(q, width, volts10()), expected);
+    QCOMPARE(clampSplitOffset(q, width, volts10()), expected);
 }
 
 void TestTableGeometry::limitShift_data()
@@ -198,7 +198,7 @@ void TestTableGeometry::limitShift()
     QFETCH(int, upper);
     QFETCH(int, shift);
     QFETCH(int, expected);
-    QCOMPARE(ClampLimitShift(lower, position, upper, shift, volts10()), expected);
+    QCOMPARE(clampLimitShift(lower, position, upper, shift, volts10()), expected);
 }
 
 void TestTableGeometry::menuState_data()
@@ -223,28 +223,28 @@ void TestTableGeometry::menuState()
     QFETCH(int, n);
     QFETCH(int, width);
     QFETCH(MenuState, state);
-    QCOMPARE(ContextMenuState(c, n, width, volts10()), state);
+    QCOMPARE(contextMenuState(c, n, width, volts10()), state);
 }
 
 void TestTableGeometry::scrolling()
 {
     const TableMetrics m = volts10();
     // The editor in the main window: 557 pixels of 5261.
-    QCOMPARE(ScrollMaximum(78915, 557 * 15, m), 5261 - 557);
-    QCOMPARE(ScrollMaximum(3000, 8355, m), 0);
-    QCOMPARE(CentredScrollValue(39450, 557, 4704, m), 2630 - 278); // 278.5 rounds to even
-    QCOMPARE(CentredScrollValue(300, 557, 4704, m), 0);
-    QCOMPARE(CentredScrollValue(78915, 557, 4704, m), 4704);
+    QCOMPARE(scrollMaximum(78915, 557 * 15, m), 5261 - 557);
+    QCOMPARE(scrollMaximum(3000, 8355, m), 0);
+    QCOMPARE(centredScrollValue(39450, 557, 4704, m), 2630 - 278); // 278.5 rounds to even
+    QCOMPARE(centredScrollValue(300, 557, 4704, m), 0);
+    QCOMPARE(centredScrollValue(78915, 557, 4704, m), 4704);
 }
 
 void TestTableGeometry::tinyFrameAndLimit()
 {
     // The strip in the main window: 2475 x 420 twips, 165 x 28 pixels.
-    const FrameBox frame = TinyFrameBox(165, 28);
+    const FrameBox frame = tinyFrameBox(165, 28);
     QCOMPARE(frame, (FrameBox{2, 2, 162, 25}));
-    QCOMPARE(TinyLimitX(frame, 0.0, 10.0, 5.0), 82);
-    QCOMPARE(TinyLimitX(frame, 0.0, 10.0, 0.0), 3);
-    QVERIFY_THROWS_EXCEPTION(Failure, TinyLimitX(frame, 3.0, 3.0, 3.0));
+    QCOMPARE(tinyLimitX(frame, 0.0, 10.0, 5.0), 82);
+    QCOMPARE(tinyLimitX(frame, 0.0, 10.0, 0.0), 3);
+    QVERIFY_THROWS_EXCEPTION(Failure, tinyLimitX(frame, 3.0, 3.0, 3.0));
 }
 
 void TestTableGeometry::tinyWindow_data()
@@ -260,7 +260,7 @@ void TestTableGeometry::tinyWindow()
 {
     QFETCH(int, offset);
     QFETCH(TinyWindow, window);
-    QCOMPARE(TinyViewWindow(FrameBox{2, 2, 162, 25}, 5261, 557, offset), window);
+    QCOMPARE(tinyViewWindow(FrameBox{2, 2, 162, 25}, 5261, 557, offset), window);
 }
 
 void TestTableGeometry::tinyInnerPosition_data()
@@ -279,8 +279,8 @@ void TestTableGeometry::tinyInnerPosition()
 {
     QFETCH(double, x);
     QFETCH(int, position);
-    const FrameBox frame = TinyFrameBox(200, 40);
-    QVERIFY(qAbs(TinyInnerPosition(frame, 5261, x) - position) <= 1);
+    const FrameBox frame = tinyFrameBox(200, 40);
+    QVERIFY(qAbs(Vorlix::tinyInnerPosition(frame, 5261, x) - position) <= 1);
 }
 
 void TestTableGeometry::zoomedWidth_data()
@@ -302,9 +302,9 @@ void TestTableGeometry::zoomedWidth()
     QFETCH(double, factor);
     QFETCH(int, view);
     QFETCH(int, zoomed);
-    const ZoomWidths limits = ZoomLimits(78915, view);
+    const ZoomWidths limits = zoomLimits(78915, view);
     QCOMPARE(limits.widest, 315660);
-    QCOMPARE(ZoomedWidth(width, factor, limits), zoomed);
+    QCOMPARE(Vorlix::zoomedWidth(width, factor, limits), zoomed);
 }
 
 void TestTableGeometry::narrowestFittingWidth_data()
@@ -324,12 +324,12 @@ void TestTableGeometry::narrowestFittingWidth()
     QFETCH(QList<int>, positions);
     QFETCH(int, target);
     QFETCH(int, width);
-    const int found = NarrowestFittingWidth(positions, 78915, target, 300);
+    const int found = Vorlix::narrowestFittingWidth(positions, 78915, target, 300);
     QVERIFY2(qAbs(found - width) <= 1, qPrintable(QString::number(found)));
     // What the rescaling accepts: the width found, and nothing one twip narrower.
-    QVERIFY(ColumnsKeepWidth(RescaledPositions(positions, 78915, found), 300));
+    QVERIFY(columnsKeepWidth(rescaledPositions(positions, 78915, found), 300));
     if (found > target && found < 78915)
-        QVERIFY(!ColumnsKeepWidth(RescaledPositions(positions, 78915, found - 1), 300));
+        QVERIFY(!columnsKeepWidth(rescaledPositions(positions, 78915, found - 1), 300));
 }
 
 void TestTableGeometry::zoomKeepsTheAnchor_data()
@@ -356,16 +356,16 @@ void TestTableGeometry::zoomKeepsTheAnchor()
     QFETCH(int, to);
     QFETCH(int, expected);
     TableMetrics m = volts10();
-    const int maximum = ScrollMaximum(to, 557 * 15, m);
-    const int value = AnchoredScrollValue(scroll, anchor, from, to, maximum, m);
+    const int maximum = scrollMaximum(to, 557 * 15, m);
+    const int value = anchoredScrollValue(scroll, anchor, from, to, maximum, m);
     QCOMPARE(value, expected);
     // Unless held by an end, the value under the anchor stays within a pixel.
     if (value > 0 && value < maximum) {
         m.innerWidth = from;
-        const double before = m.Twip2TechPrecise((scroll + anchor) * 15.0);
+        const double before = m.twipToTechPrecise((scroll + anchor) * 15.0);
         m.innerWidth = to;
-        const double after = m.Twip2TechPrecise((value + anchor) * 15.0);
-        QVERIFY(qAbs(after - before) <= m.Twip2TechPrecise(15.0));
+        const double after = m.twipToTechPrecise((value + anchor) * 15.0);
+        QVERIFY(qAbs(after - before) <= m.twipToTechPrecise(15.0));
     }
 }
 

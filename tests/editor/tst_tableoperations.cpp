@@ -37,7 +37,7 @@ std::unique_ptr<Bound> boundTo(const QList<QPair<int, double>> &columns, int out
     auto b = std::make_unique<Bound>();
     b->hw = project(columns, outputs);
     b->ops.setTwipsPerPixel(P);
-    b->ops.Bind(*b->hw);
+    b->ops.bind(*b->hw);
     return b;
 }
 
@@ -118,7 +118,7 @@ void TestTableOperations::bindWorksOnTheProjectsOwnTable()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     QCOMPARE(b->ops.table(), b->hw->table());
-    QVERIFY(b->ops.Split(0, 1500));
+    QVERIFY(b->ops.split(0, 1500));
     QCOMPARE(b->hw->table()->count(), 3);
 }
 
@@ -127,7 +127,7 @@ void TestTableOperations::bindPlacesLimitsAndTestsValidity()
     auto hw = project({{1, 2.5}, {2, 5.0}, {3, 10.0}}, 4);
     TableOperations ops;
     ops.setTwipsPerPixel(P);
-    QVERIFY(ops.Bind(*hw));
+    QVERIFY(ops.bind(*hw));
     QCOMPARE(positions(ops), (QList<int>{19725, 39450, 78915}));
     QCOMPARE(ops.outputs(), 4);
     QCOMPARE(ops.columnWidth(1), 39450 - 19725);
@@ -151,7 +151,7 @@ void TestTableOperations::invalidTables()
     auto hw = project(columns);
     TableOperations ops;
     ops.setTwipsPerPixel(P);
-    QVERIFY(!ops.Bind(*hw));
+    QVERIFY(!ops.bind(*hw));
     // Still bound and placed: an invalid table is shown, only reported as invalid.
     QCOMPARE(ops.columnCount(), limits.size());
 }
@@ -166,7 +166,7 @@ void TestTableOperations::zeroRangeIsReported()
     fx.ui.expectOk(QStringLiteral("Chyba v proceduře: <pucSwitches.Tech2Twip> řádek 10."));
     fx.ui.expectOk(QStringLiteral("Chyba v proceduře: <pucSwitches.Tech2Twip>"));
     fx.ui.expectOk(QStringLiteral("Chyba v proceduře: <pucSwitches.TableValidityTest>"));
-    QVERIFY(!ops.Bind(*hw));
+    QVERIFY(!ops.bind(*hw));
     QCOMPARE(fx.ui.pendingAnswers(), 0);
     QVERIFY(fx.ui.boxes().first().text.endsWith(QStringLiteral("11 - Dělení nulou")));
 }
@@ -175,7 +175,7 @@ void TestTableOperations::splitNearTheLowerLimit()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     // A click 5 pixels above the limit at 39450 is 3 pixels inside the grid (2-pixel inset).
-    QVERIFY(b->ops.Split(1, 3 * P));
+    QVERIFY(b->ops.split(1, 3 * P));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 39450 + W + P, 78915}));
 }
 
@@ -183,27 +183,27 @@ void TestTableOperations::splitNearTheUpperLimit()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     // 5 pixels below the top at 78915: grid x = 78915 - 75 - (39450 + 30).
-    QVERIFY(b->ops.Split(1, 78915 - 5 * P - 39450 - 2 * P));
+    QVERIFY(b->ops.split(1, 78915 - 5 * P - 39450 - 2 * P));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915 - W - P, 78915}));
 }
 
 void TestTableOperations::splitFirstColumnHasNoInset()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    QVERIFY(b->ops.Split(0, 1500));
+    QVERIFY(b->ops.split(0, 1500));
     QCOMPARE(b->ops.limitPosition(1), 1500);
-    QCOMPARE(b->hw->table()->item(1).rangeMaxTech(), b->ops.Twip2Tech(1500));
+    QCOMPARE(b->hw->table()->item(1).rangeMaxTech(), b->ops.twipToTech(1500));
 }
 
 void TestTableOperations::splitKeepsThePatternInBothHalves()
 {
     auto b = boundTo({{0b101, 5.0}, {0b010, 10.0}});
-    QVERIFY(b->ops.Split(1, 3000));
+    QVERIFY(b->ops.split(1, 3000));
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{0b101, 0b010, 0b010}));
     // The new limit sits where clicked (plus the 3-pixel inset) and its value on a level.
     const TableColumn &cut = b->hw->table()->item(2);
     QCOMPARE(b->ops.limitPosition(2), 39450 + 3000 + 3 * P);
-    QCOMPARE(cut.rangeMaxTech(), b->ops.Twip2Tech(39450 + 3045));
+    QCOMPARE(cut.rangeMaxTech(), b->ops.twipToTech(39450 + 3045));
 }
 
 void TestTableOperations::splitRefusesANarrowColumn()
@@ -212,7 +212,7 @@ void TestTableOperations::splitRefusesANarrowColumn()
     auto b = boundTo({{1, 2 * 10.0 / 255}, {2, 3 * 10.0 / 255}, {4, 10.0}});
     const int before = b->hw->table()->count();
     QVERIFY(b->ops.columnWidth(1) < 2 * W);
-    QVERIFY(!b->ops.Split(1, 150));
+    QVERIFY(!b->ops.split(1, 150));
     QCOMPARE(b->hw->table()->count(), before);
 }
 
@@ -222,9 +222,9 @@ void TestTableOperations::splitRefusesAFullTable()
     for (int i = 1; i <= 48; ++i)
         columns.append({i, i * 10.0 / 48});
     auto b = boundTo(columns);
-    QVERIFY(!b->ops.Split(3, 600));
+    QVERIFY(!b->ops.split(3, 600));
     int position = 0;
-    QVERIFY(!b->ops.SplitAtValue(1.0, position));
+    QVERIFY(!b->ops.splitAtValue(1.0, position));
     QCOMPARE(b->hw->table()->count(), 48);
 }
 
@@ -232,7 +232,7 @@ void TestTableOperations::splitAtExistingLimitCutsTheColumnAbove()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     int position = 0;
-    QVERIFY(b->ops.SplitAtValue(5.0, position));
+    QVERIFY(b->ops.splitAtValue(5.0, position));
     QCOMPARE(position, 39450);
     QCOMPARE(positions(b->ops), (QList<int>{39450, 39450 + W + P, 78915}));
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 2, 2}));
@@ -242,7 +242,7 @@ void TestTableOperations::splitAtRangeMaxCutsTheLastColumn()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     int position = 0;
-    QVERIFY(b->ops.SplitAtValue(10.0, position));
+    QVERIFY(b->ops.splitAtValue(10.0, position));
     QCOMPARE(position, 78915);
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915 - W - P, 78915}));
 }
@@ -251,8 +251,8 @@ void TestTableOperations::splitAtValueSnapsToALevel()
 {
     auto b = boundTo({{1, 10.0}});
     int position = 0;
-    QVERIFY(b->ops.SplitAtValue(3.3, position));
-    QCOMPARE(position, b->ops.Tech2Twip(3.3));
+    QVERIFY(b->ops.splitAtValue(3.3, position));
+    QCOMPARE(position, b->ops.techToTwip(3.3));
     const TableColumn &cut = b->hw->table()->item(1);
     QCOMPARE(b->ops.limitPosition(1), position);
     QCOMPARE(cut.rangeMaxTech(), 84 * 10.0 / 255);
@@ -280,7 +280,7 @@ void TestTableOperations::merge()
     QFETCH(QList<int>, bits);
     QFETCH(QList<double>, limits);
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
-    QVERIFY(b->ops.Merge(column, toLeft));
+    QVERIFY(b->ops.merge(column, toLeft));
     const SwitchingTable &t = *b->hw->table();
     QCOMPARE(patterns(t), bits);
     QList<double> got;
@@ -292,8 +292,8 @@ void TestTableOperations::merge()
 void TestTableOperations::mergeOneColumnDoesNothing()
 {
     auto b = boundTo({{7, 10.0}});
-    QVERIFY(!b->ops.Merge(0, true));
-    QVERIFY(!b->ops.Merge(0, false));
+    QVERIFY(!b->ops.merge(0, true));
+    QVERIFY(!b->ops.merge(0, false));
     QCOMPARE(b->hw->table()->count(), 1);
     QCOMPARE(b->hw->table()->item(1).bits(), 7);
 }
@@ -302,17 +302,17 @@ void TestTableOperations::dragClampsAtMinimumPlusOnePixel()
 {
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
     int shift = 100000;
-    QVERIFY(b->ops.MoveLimit(1, shift));
+    QVERIFY(b->ops.moveLimit(1, shift));
     QCOMPARE(shift, 39450 - 19725 - W - P);
     QCOMPARE(b->ops.columnWidth(1), W + P);
     // Further right: nothing left to give.
     shift = P;
-    QVERIFY(!b->ops.MoveLimit(1, shift));
+    QVERIFY(!b->ops.moveLimit(1, shift));
     QCOMPARE(shift, 0);
 
     auto fresh = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
     shift = -100000;
-    QVERIFY(fresh->ops.MoveLimit(2, shift));
+    QVERIFY(fresh->ops.moveLimit(2, shift));
     QCOMPARE(shift, -(39450 - 19725 - W - P));
     QCOMPARE(fresh->ops.columnWidth(1), W + P);
 }
@@ -323,13 +323,13 @@ void TestTableOperations::dragSnapsTheValueNotThePosition()
     for (int step : {P, 2 * P, -7 * P, 13}) {
         int shift = step;
         const int before = b->ops.limitPosition(1);
-        QVERIFY(b->ops.MoveLimit(1, shift));
+        QVERIFY(b->ops.moveLimit(1, shift));
         QCOMPARE(shift, step);
         QCOMPARE(b->ops.limitPosition(1), before + step);
         const double value = b->hw->table()->item(1).rangeMaxTech();
         const double level = value * 255 / 10.0;
         QCOMPARE(level, std::round(level));
-        QCOMPARE(value, b->ops.Twip2Tech(before + step));
+        QCOMPARE(value, b->ops.twipToTech(before + step));
     }
 }
 
@@ -338,7 +338,7 @@ void TestTableOperations::dragIgnoresLimitsThatDoNotExist()
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     for (int limit : {0, 2, -1}) {
         int shift = 150;
-        QVERIFY(!b->ops.MoveLimit(limit, shift));
+        QVERIFY(!b->ops.moveLimit(limit, shift));
         QCOMPARE(shift, 0);
     }
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915}));
@@ -347,7 +347,7 @@ void TestTableOperations::dragIgnoresLimitsThatDoNotExist()
 void TestTableOperations::storePattern()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    b->ops.StorePattern(1, 0xA5);
+    b->ops.storePattern(1, 0xA5);
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 0xA5}));
 }
 
@@ -356,7 +356,7 @@ void TestTableOperations::getDataGivesExactValues()
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     SwitchingTable out;
     out.add(TableColumn(9, 1.0)); // not emptied first
-    b->ops.GetData(out);
+    b->ops.getData(out);
     QCOMPARE(out.count(), 3);
     QCOMPARE(out.item(2).rangeMaxTech(), 39450 * 10.0 / 78915);
     QCOMPARE(out.item(2).bits(), 1);
@@ -370,7 +370,7 @@ void TestTableOperations::setDataReplacesTheTable()
     in.add(TableColumn(3, 2.5));
     in.add(TableColumn(6, 10.0));
     const SwitchingTable *own = b->hw->table();
-    b->ops.SetData(in);
+    b->ops.setData(in);
     QCOMPARE(b->hw->table(), own);
     QCOMPARE(patterns(*own), (QList<int>{3, 6}));
     QCOMPARE(positions(b->ops), (QList<int>{19725, 78915}));
@@ -379,7 +379,7 @@ void TestTableOperations::setDataReplacesTheTable()
 void TestTableOperations::setDataFromItself()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    b->ops.SetData(*b->hw->table());
+    b->ops.setData(*b->hw->table());
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 2}));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915}));
 }
@@ -387,15 +387,15 @@ void TestTableOperations::setDataFromItself()
 void TestTableOperations::changeInnerWidth()
 {
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
-    QVERIFY(b->ops.ChangeInnerWidth(78915 * 2));
+    QVERIFY(b->ops.changeInnerWidth(78915 * 2));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78900, 157830}));
     QCOMPARE(b->hw->table()->item(2).rangeMaxTech(), 5.0);
     QCOMPARE(b->ops.metrics().innerWidth, 157830);
     // Shrinking until a column gets narrower than W is refused and changes nothing.
-    QVERIFY(!b->ops.ChangeInnerWidth(1000));
+    QVERIFY(!b->ops.changeInnerWidth(1000));
     QCOMPARE(b->ops.metrics().innerWidth, 157830);
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78900, 157830}));
-    QVERIFY(!b->ops.ChangeInnerWidth(0));
+    QVERIFY(!b->ops.changeInnerWidth(0));
 }
 
 void TestTableOperations::menuAtFortyEightColumns()
@@ -415,12 +415,12 @@ void TestTableOperations::menuAtFortyEightColumns()
 
 void TestTableOperations::captions()
 {
-    QCOMPARE(TableOperations::SetCaption(3.5), QStringLiteral("3,500"));
-    QCOMPARE(TableOperations::SetCaption(0.0), QStringLiteral("0,000"));
-    QCOMPARE(TableOperations::SetCaption(127 * 10.0 / 255), QStringLiteral("4,980"));
-    QCOMPARE(TableOperations::SetCaption(10.0), QStringLiteral("10,000"));
+    QCOMPARE(TableOperations::limitCaption(3.5), QStringLiteral("3,500"));
+    QCOMPARE(TableOperations::limitCaption(0.0), QStringLiteral("0,000"));
+    QCOMPARE(TableOperations::limitCaption(127 * 10.0 / 255), QStringLiteral("4,980"));
+    QCOMPARE(TableOperations::limitCaption(10.0), QStringLiteral("10,000"));
     SetDecimalSeparator(QStringLiteral("."));
-    QCOMPARE(TableOperations::SetCaption(0.4), QStringLiteral("0.400"));
+    QCOMPARE(TableOperations::limitCaption(0.4), QStringLiteral("0.400"));
     SetDecimalSeparator(QStringLiteral(","));
 }
 

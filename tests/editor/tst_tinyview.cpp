@@ -73,7 +73,7 @@ void TestTinyView::limitLinesByValue()
 {
     Strip s;
     const SwitchingTable t = table({5.0, 7.5, 10.0});
-    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
+    s.strip.updateView(&t, 0.0, 10.0, 78915, 8355, 0);
     QCOMPARE(s.strip.limitLines(), (QList<int>{82, 121}));
     const QImage img = s.image();
     QCOMPARE(img.pixelColor(82, 3), Frame);
@@ -87,7 +87,7 @@ void TestTinyView::oneColumnDrawsNoLine()
 {
     Strip s;
     const SwitchingTable t = table({10.0});
-    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
+    s.strip.updateView(&t, 0.0, 10.0, 78915, 8355, 0);
     QVERIFY(s.strip.limitLines().isEmpty());
 }
 
@@ -95,7 +95,7 @@ void TestTinyView::windowRectangleFollowsTheEditor()
 {
     Strip s;
     const SwitchingTable t = table({10.0});
-    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
+    s.strip.updateView(&t, 0.0, 10.0, 78915, 8355, 0);
     QCOMPARE(s.strip.viewWindow(), (TinyWindow{3, 19}));
     QImage img = s.image();
     // NOT (130 AND 224) = 127 on the grey, 2 pixels above the frame.
@@ -104,7 +104,7 @@ void TestTinyView::windowRectangleFollowsTheEditor()
     QCOMPARE(img.pixelColor(18, 10), QColor(127, 127, 127));
     QCOMPARE(img.pixelColor(19, 10), Back);
 
-    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 78915 - 8355);
+    s.strip.updateView(&t, 0.0, 10.0, 78915, 8355, 78915 - 8355);
     const TinyWindow end = s.strip.viewWindow();
     QVERIFY(end.x2 == 162 || end.x2 == 161);
 }
@@ -113,10 +113,10 @@ void TestTinyView::tableIsCopied()
 {
     Strip s;
     SwitchingTable t = table({5.0, 10.0});
-    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
+    s.strip.updateView(&t, 0.0, 10.0, 78915, 8355, 0);
     t.item(1).setRangeMaxTech(2.5); // the strip follows the next Update, not the old table
     QCOMPARE(s.strip.limitLines(), QList<int>{3 + 79});
-    s.strip.Update(&t, 0.0, 10.0, 78915, 8355, 0);
+    s.strip.updateView(&t, 0.0, 10.0, 78915, 8355, 0);
     QCOMPARE(s.strip.limitLines(), QList<int>{3 + 39});
 }
 
