@@ -93,10 +93,16 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     recordRow->addWidget(browseRecord);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Pro&jekt:"), projectRow);
+    // A row of a field and its button: the label's key goes to the field.
+    const auto labelFor = [this](const QString &text, QWidget *field) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(field);
+        return label;
+    };
+    form->addRow(labelFor(QStringLiteral("Pro&jekt:"), m_projectFile), projectRow);
     form->addRow(QStringLiteral("P&orty:"), m_ports);
     form->addRow(QStringLiteral("Počet &modulů:"), m_count);
-    form->addRow(QStringLiteral("Zá&znam:"), recordRow);
+    form->addRow(labelFor(QStringLiteral("Zá&znam:"), m_record), recordRow);
     m_settingsWidgets = {m_projectFile, browseProject, m_ports, m_count, m_record, browseRecord};
 
     m_table = new QTableWidget(this);

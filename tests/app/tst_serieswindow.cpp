@@ -121,6 +121,46 @@ private slots:
         }));
     }
 
+    // The window with rows in every state, saved as a picture when VORLIX_SCREENSHOT_DIR names a
+    // folder (look at it at QT_SCALE_FACTOR=1 and 2).
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("VORLIX_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VORLIX_SCREENSHOT_DIR names no folder");
+        SeriesWindowSetup setup;
+        setup.projectFile = QStringLiteral("/home/novak/projekty/čerpadlo.prj");
+        setup.project = projectWithTable();
+        for (int i = 0; i < 4; ++i) {
+            FoundPort port;
+            port.device = QStringLiteral("/dev/ttyUSB%1").arg(i);
+            port.description = QStringLiteral("FT232R USB UART");
+            setup.ports.append(port);
+        }
+        SeriesWindow window(setup);
+        QTableWidget *table = window.findChild<QTableWidget *>();
+        SeriesRows rows(table);
+        std::vector<std::unique_ptr<SeriesStation>> stations;
+        for (int i = 0; i < 4; ++i) {
+            stations.push_back(std::make_unique<SeriesStation>(
+                onPort(QStringLiteral("/dev/ttyUSB%1").arg(i)), Project()));
+            rows.add(stations.back().get());
+        }
+        emit stations[0]->stateChanged(SeriesStation::State::WaitingForModule);
+        emit stations[1]->stateChanged(SeriesStation::State::Writing);
+        emit stations[1]->progressChanged(45);
+        emit stations[2]->moduleFinished(module(SeriesResult::Verified));
+        emit stations[2]->stateChanged(SeriesStation::State::Verifying);
+        emit stations[3]->moduleFinished(module(SeriesResult::Verified));
+        emit stations[3]->stateChanged(SeriesStation::State::WaitingForRemoval);
+        emit stations[3]->moduleFinished(module(SeriesResult::Differs));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString name = QStringLiteral("serie-%1.png")
+                                 .arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+        QVERIFY(window.grab().save(folder + QLatin1Char('/') + name));
+    }
+
     // Without a switching table nothing starts (E030), as a Write would refuse.
     void projectWithoutTable()
     {
