@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
@@ -106,7 +105,7 @@ int main(int argc, char *argv[])
 
     // The record's own cost per module, on its thread, as a share of a module's wire time.
     RecordThread record(folder.filePath(QStringLiteral("cost.csv")), QString());
-    if (!QCoro::waitFor(record.open()).ok)
+    if (!record.open().result().ok)
         return 1;
     RecordEntry entry;
     entry.time = CurrentDateTime();
@@ -117,7 +116,7 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < Entries; ++i) {
-        if (!QCoro::waitFor(record.append(entry)).ok)
+        if (!record.append(entry).result().ok)
             return 1;
     }
     const double perModuleMs = double(clock.nsecsElapsed()) / 1e6 / Entries;
