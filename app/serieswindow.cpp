@@ -133,8 +133,14 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
 
 SeriesWindow::~SeriesWindow()
 {
-    // The cycles end with the run; none may outlive the window's rows.
-    delete m_run.data();
+    // A series still running (the program ends) is stopped and goes once its cycles have ended:
+    // they must not wake up in a run that is gone.
+    if (m_run) {
+        m_run->disconnect(this);
+        m_run->setParent(nullptr);
+        connect(m_run, &SeriesRun::finished, m_run, &QObject::deleteLater);
+        m_run->stop();
+    }
 }
 
 SeriesRun *SeriesWindow::run() const

@@ -654,7 +654,7 @@ QCoro::Task<int> CliSession::series()
         ports.append({m_host.context(), output.takeCodes});
     } else {
         for (const QString &port : std::as_const(m_request.ports)) {
-            terminals.push_back(std::make_unique<SeriesPortTerminal>(port, m_err));
+            terminals.push_back(std::make_unique<SeriesPortTerminal>(port, m_err, &m_messageTexts));
             ModuleContext context = m_host.context();
             context.portName = port;
             context.transfers = nullptr;

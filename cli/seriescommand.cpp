@@ -30,13 +30,14 @@ QString onPort(const SeriesStation *station, bool severalPorts, const QString &l
 
 } // namespace
 
-SeriesPortTerminal::SeriesPortTerminal(const QString &port, TerminalUserInterface::TextWriter err)
-    : log([this, port, err](const QString &line) {
-        CollectMessageCodes(line, codes);
+SeriesPortTerminal::SeriesPortTerminal(const QString &port, TerminalUserInterface::TextWriter err,
+                                       QMap<QString, QString> *texts)
+    : log([this, port, err, texts](const QString &line) {
+        CollectMessageCodes(line, codes, texts);
         err(port + QStringLiteral("  ") + line + QLatin1Char('\n'));
     })
-    , ui(false, &log.lines(), [this, port, err](const QString &text) {
-        CollectMessageCodes(text, codes);
+    , ui(false, &log.lines(), [this, port, err, texts](const QString &text) {
+        CollectMessageCodes(text, codes, texts);
         // A box's text may hold several lines: each starts with the port.
         QString lines = text;
         const bool ended = lines.endsWith(QLatin1Char('\n'));

@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +43,9 @@ struct SeriesPort
 // error (the writer) after the port, and its message codes are kept for the port's module.
 struct SeriesPortTerminal
 {
-    SeriesPortTerminal(const QString &port, TerminalUserInterface::TextWriter err);
+    // `texts` collects each message code's text for --json, as the session's own log does.
+    SeriesPortTerminal(const QString &port, TerminalUserInterface::TextWriter err,
+                       QMap<QString, QString> *texts);
 
     QStringList codes;
     TerminalMessageLog log;
