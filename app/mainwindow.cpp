@@ -13,6 +13,7 @@
 #include "app/projectdocument.h"
 #include "app/projectundo.h"
 #include "app/recentfiles.h"
+#include "app/serieswindow.h"
 #include "app/settingsio.h"
 #include "app/shortcuts.h"
 #include "app/singleinstance.h"
@@ -22,6 +23,8 @@
 #include "app/twips.h"
 #include "app/userguide.h"
 #include "device/measurement.h"
+#include "device/portdiscovery.h"
+#include "device/recordspool.h"
 #include "editor/panelcolours.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -393,6 +396,7 @@ void frmMain::createMenu()
                           m_cmdMeasure, &QAbstractButton::click);
     moduleMenu->addSeparator();
     moduleMenu->addAction(QStringLiteral("&Kalibrace..."), this, &frmMain::mnCalibration_Click);
+    moduleMenu->addAction(QStringLiteral("&Sériové programování..."), this, &frmMain::showSeries);
     QMenu *settingsMenu = bar->addMenu(QStringLiteral("&Nastavení"));
     settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
@@ -743,6 +747,23 @@ void frmMain::showOptions()
     frmOptions dialog(ProgramSettingsRecord(), this);
     dialog.exec();
     m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
+}
+
+void frmMain::showSeries()
+{
+    if (!m_series) {
+        SeriesWindowSetup setup;
+        setup.project = m_document->project();
+        setup.projectFile = m_document->fileName();
+        setup.context = m_modules->context();
+        setup.spoolFile = RecordSpoolFileFor(m_settingsFile);
+        setup.ports = SystemPortInfoSource().ports();
+        m_series = new SeriesWindow(std::move(setup), this);
+        m_series->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_series->show();
+    m_series->raise();
+    m_series->activateWindow();
 }
 
 void frmMain::showProperties()

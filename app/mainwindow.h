@@ -152,6 +152,8 @@ private:
     void pucSwitches_OnViewOffsetChange();
     void pucSwitches_OnResize();
     void showOptions();
+    // The series window, one at a time; it opens with the open project.
+    void showSeries();
     void showProperties();
     void showAbout();
     // The live trend window (one at a time).
@@ -162,6 +164,7 @@ private:
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
     QPointer<QWidget> m_guide;
+    QPointer<QWidget> m_series;
     // While the editor's own table goes into the document, the editor needs no new showProject().
     bool m_takingEditorTable = false;
     bool m_projectShown = false;

@@ -42,6 +42,8 @@ public:
     // The comparison window while it is open; null otherwise.
     frmCompareLog *compareWindow() const;
 
+    // The window's context (for the series window's ports).
+    ModuleContext context() const { return windowContext(); }
     // Shows the comparison window with the report's text, without blocking.
     void showComparison();
     // Shows a module's identity in the frame "Informace o modulu".

@@ -223,14 +223,28 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
             continue;
         const QString value = spec.valueName.isEmpty() ? QString() : parser.value(name);
         if (spec.check) {
-            const QString error = spec.check(value);
-            if (!error.isEmpty())
-                return wrong(error);
+            // An option given more than once (--port of a series): every value counts.
+            for (const QString &given :
+                 spec.valueName.isEmpty() ? QStringList{value} : parser.values(name)) {
+                const QString error = spec.check(given);
+                if (!error.isEmpty())
+                    return wrong(error);
+            }
         }
         if (findOption(command->options, name))
             request.options.insert(name, value);
     }
     request.port = parser.value(QStringLiteral("port"));
+    request.ports = parser.values(QStringLiteral("port"));
+    if (request.ports.size() > 1) {
+        if (command->command != CliCommand::Series)
+            return wrong(QStringLiteral("--port: více portů najednou bere jen příkaz series"));
+        for (qsizetype i = 1; i < request.ports.size(); ++i) {
+            if (request.ports.indexOf(request.ports.at(i)) < i)
+                return wrong(QStringLiteral("--port: port \"%1\" je uveden dvakrát")
+                                 .arg(request.ports.at(i)));
+        }
+    }
     request.assumeYes = parser.isSet(QStringLiteral("yes"));
     request.settingsFile = parser.value(QStringLiteral("settings"));
 

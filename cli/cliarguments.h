@@ -35,6 +35,8 @@ struct CliRequest
     QString helpCommand;
     // COM1 to COM4 or a device path; empty: the port chosen in settings.ini.
     QString port;
+    // Every --port in its order: series takes several, every other command one.
+    QStringList ports;
     // Questions are answered yes without asking.
     bool assumeYes = false;
     // settings.ini to read; empty: the one the program finds itself.

@@ -633,9 +633,6 @@ QCoro::Task<int> CliSession::series()
     options.spoolFile = RecordSpoolFileFor(m_settingsFile);
     options.projectFile = m_request.file;
     options.count = m_request.count;
-    options.backupFolder = m_host.context().backupFolder;
-    options.port = m_host.context().portName;
-    options.device = m_host.context().device();
     SeriesOutput output;
     // The lines for people: standard output, or standard error beside the JSON.
     output.print = [this](const QString &line) {
@@ -657,10 +654,29 @@ QCoro::Task<int> CliSession::series()
     output.bell = RingTerminalBell;
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
+    // One port: the session's own boxes, log and progress line. Several: each port its own,
+    // every line of it starting with the port.
+    QList<SeriesPort> ports;
+    std::vector<std::unique_ptr<SeriesPortTerminal>> terminals;
+    if (m_request.ports.size() <= 1) {
+        ports.append({m_host.context(), output.takeCodes});
+    } else {
+        for (const QString &port : std::as_const(m_request.ports)) {
+            terminals.push_back(std::make_unique<SeriesPortTerminal>(port, m_err, &m_messageTexts));
+            ModuleContext context = m_host.context();
+            context.portName = port;
+            context.transfers = nullptr;
+            context.measurement = nullptr;
+            context.ui = &terminals.back()->ui;
+            context.log = &terminals.back()->log;
+            SeriesPortTerminal *terminal = terminals.back().get();
+            ports.append({context, [terminal] { return std::exchange(terminal->codes, {}); }});
+        }
+    }
     // The series itself is the confirmation: nothing is asked. Ctrl+C ends it between modules,
     // never a module's transfers half-way.
     m_interruptWatch.stop();
-    co_return co_await RunSeries(m_host.current(), m_host.context(), options, output);
+    co_return co_await RunSeries(m_host.current(), ports, options, output);
 }
 
 int CliSession::records()

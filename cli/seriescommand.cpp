@@ -3,71 +3,14 @@
 #include "cli/cliarguments.h"
 #include "cli/clijson.h"
 #include "cli/interrupt.h"
-#include "device/codecs.h"
-#include "device/modulecontext.h"
-#include "device/recordwriter.h"
-#include "device/seriesprogramming.h"
-#include "model/clock.h"
+#include "device/seriesrun.h"
 #include "model/project.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
-
-#include <QCoro/QCoroTimer>
 
 namespace Vorlix {
 
 namespace {
-
-constexpr int InterruptCheckMs = 50;
-
-// Waits out the rest of the polling period, looking at Ctrl+C meanwhile; false after Ctrl+C.
-QCoro::Task<bool> waitRestOf(QDeadlineTimer period)
-{
-    while (!period.hasExpired()) {
-        if (InterruptRequested())
-            co_return false;
-        co_await QCoro::sleepFor(
-            std::chrono::milliseconds(qMin<qint64>(InterruptCheckMs, period.remainingTime())));
-    }
-    co_return !InterruptRequested();
-}
-
-// Asks the identity every poll period until a module answers: its image, or an empty one after
-// Ctrl+C. A port that cannot be opened is said once, so that a wrong port does not look like
-// waiting.
-QCoro::Task<ModuleProbe> waitForModule(const ModuleContext &context, const SeriesOptions &options,
-                                       const SeriesOutput &output)
-{
-    bool told = false;
-    while (!InterruptRequested()) {
-        const QDeadlineTimer period(options.pollMs);
-        ModuleProbe probe = co_await probeModule(context);
-        if (probe.outcome == ProbeOutcome::Module)
-            co_return probe;
-        if (probe.outcome == ProbeOutcome::NoPort && !told) {
-            output.notice(QStringLiteral("Port %1 nelze otevřít (%2), zkouším dál ...\n")
-                              .arg(options.port, options.device));
-            told = true;
-        }
-        if (!co_await waitRestOf(period))
-            break;
-    }
-    co_return ModuleProbe{ProbeOutcome::NoModule, QByteArray()};
-}
-
-// Asks the identity every poll period until no module answers; false after Ctrl+C.
-QCoro::Task<bool> waitForRemoval(const ModuleContext &context, const SeriesOptions &options)
-{
-    while (!InterruptRequested()) {
-        const QDeadlineTimer period(options.pollMs);
-        if ((co_await probeModule(context)).outcome != ProbeOutcome::Module)
-            co_return true;
-        if (!co_await waitRestOf(period))
-            break;
-    }
-    co_return false;
-}
 
 void addCodes(QStringList &codes, const QStringList &more)
 {
@@ -77,89 +20,105 @@ void addCodes(QStringList &codes, const QStringList &more)
     }
 }
 
-SeriesEntry describe(int number, const QByteArray &image, const SeriesOptions &options,
-                     const SeriesWrite &written)
+// With several ports every line starts with its port.
+QString onPort(const SeriesStation *station, bool severalPorts, const QString &line)
 {
-    Project module;
-    decodeIdentity(image, module);
-    SeriesEntry entry;
-    entry.number = number;
-    entry.time = CurrentDateTime();
-    entry.port = options.device.isEmpty() ? options.port : options.device;
-    entry.identity = DeviceInfoFrameTexts(module);
-    entry.result = written.result;
-    entry.limitsSnapped = written.limitsSnapped;
-    entry.backupFile = written.backupFile;
-    return entry;
+    if (!severalPorts || !station)
+        return line;
+    return station->portName() + QStringLiteral("  ") + line;
 }
 
 } // namespace
 
-QCoro::Task<int> RunSeries(Project project, const ModuleContext &context, SeriesOptions options,
+SeriesPortTerminal::SeriesPortTerminal(const QString &port, TerminalUserInterface::TextWriter err,
+                                       QMap<QString, QString> *texts)
+    : log([this, port, err, texts](const QString &line) {
+        CollectMessageCodes(line, codes, texts);
+        err(port + QStringLiteral("  ") + line + QLatin1Char('\n'));
+    })
+    , ui(false, &log.lines(), [this, port, err, texts](const QString &text) {
+        CollectMessageCodes(text, codes, texts);
+        // A box's text may hold several lines: each starts with the port.
+        QString lines = text;
+        const bool ended = lines.endsWith(QLatin1Char('\n'));
+        if (ended)
+            lines.chop(1);
+        lines.replace(QLatin1Char('\n'), QLatin1Char('\n') + port + QStringLiteral("  "));
+        err(port + QStringLiteral("  ") + lines + (ended ? QStringLiteral("\n") : QString()));
+    })
+{}
+
+QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptions options,
                            SeriesOutput output)
 {
-    QString failure;
-    std::unique_ptr<RecordWriter> record;
-    const RecordSource source = RecordSource::forProjectFile(options.projectFile);
-    if (!options.recordFile.isEmpty()) {
-        record = RecordWriter::create(options.recordFile, options.spoolFile, &failure);
-        if (record) {
-            record->setNotice(
-                [&output](const QString &text) { output.notice(text + QLatin1Char('\n')); });
-        }
-        if (!record || !record->open(&failure)) {
-            output.warn(
-                QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));
-            co_return CliExit::Failure;
-        }
-    }
-    SeriesSummary summary;
+    SeriesRunOptions runOptions;
+    runOptions.recordFile = options.recordFile;
+    runOptions.spoolFile = options.spoolFile;
+    runOptions.projectFile = options.projectFile;
+    runOptions.count = options.count;
+    runOptions.pollMs = options.pollMs;
+    SeriesRun run(runOptions);
+    run.setStopRequest(InterruptRequested);
+    const bool several = ports.size() > 1;
     QStringList allCodes;
-    bool recordFailed = false;
-    for (int number = 1; options.count == 0 || number <= options.count; ++number) {
-        output.notice(QStringLiteral("Čekám na modul č. %1 ...\n").arg(number));
-        const ModuleProbe found = co_await waitForModule(context, options, output);
-        if (found.outcome != ProbeOutcome::Module)
-            break;
-        // The quiet waiting shows none; what came before (a repaired project) is the series'.
-        addCodes(allCodes, output.takeCodes());
-        // The same write as a single Write's, without its question.
-        const SeriesWrite written = co_await programModule(project, context);
-        SeriesEntry entry = describe(number, found.image, options, written);
-        entry.codes = output.takeCodes();
-        addCodes(allCodes, entry.codes);
-        summary.add(entry);
-        output.print(SeriesLine(entry));
-        if (output.json) {
-            QJsonObject object =
-                JsonResult(QStringLiteral("series"),
-                           entry.passed() ? CliExit::Success : CliExit::Refused, entry.codes);
-            AddSeriesEntryJson(object, entry);
-            output.json(object);
+    for (SeriesPort &port : ports) {
+        SeriesStation *station = run.addStation(port.context, project);
+        if (port.takeCodes) {
+            run.setCodeSource(station, [&allCodes, takeCodes = port.takeCodes] {
+                const QStringList codes = takeCodes();
+                addCodes(allCodes, codes);
+                return codes;
+            });
         }
-        if (!entry.passed() && output.bell)
-            output.bell();
-        if (record && !record->append(MakeRecordEntry(entry, source), &failure)) {
-            output.warn(
-                QStringLiteral("Záznam %1 nelze zapsat: %2").arg(options.recordFile, failure));
-            recordFailed = true;
-            break;
-        }
-        if (number == options.count || InterruptRequested())
-            break;
-        output.notice(QStringLiteral("Odpojte modul č. %1 ...\n").arg(number));
-        if (!co_await waitForRemoval(context, options))
-            break;
     }
+    QObject::connect(&run, &SeriesRun::notice, [&](SeriesStation *station, const QString &text) {
+        output.notice(onPort(station, several, text) + QLatin1Char('\n'));
+    });
+    QObject::connect(&run, &SeriesRun::recordFailedWith,
+                     [&](const QString &text) { output.warn(text); });
+    QObject::connect(
+        &run, &SeriesRun::moduleDone, [&](SeriesStation *station, const SeriesEntry &entry) {
+            output.print(onPort(station, several, SeriesLine(entry)));
+            if (output.json) {
+                QJsonObject object =
+                    JsonResult(QStringLiteral("series"),
+                               entry.passed() ? CliExit::Success : CliExit::Refused, entry.codes);
+                AddSeriesEntryJson(object, entry);
+                output.json(object);
+            }
+            if (!entry.passed() && output.bell)
+                output.bell();
+        });
+    // What came before the first module (a repaired project) is the series'.
     addCodes(allCodes, output.takeCodes());
-    const int status = recordFailed          ? CliExit::Failure
-                       : summary.allPassed() ? CliExit::Success
-                                             : CliExit::Refused;
+    if (!co_await run.run())
+        co_return CliExit::Failure;
+    addCodes(allCodes, output.takeCodes());
+    const SeriesSummary &summary = run.summary();
+    const int status = run.recordFailed()     ? CliExit::Failure
+                       : run.stoppedWaiting() ? CliExit::Interrupted
+                       : summary.allPassed()  ? CliExit::Success
+                                              : CliExit::Refused;
+    if (several) {
+        for (const SeriesStation *station : run.stations()) {
+            for (const QString &line : SeriesSummaryLines(station->summary()))
+                output.print(onPort(station, several, line));
+        }
+    }
     for (const QString &line : SeriesSummaryLines(summary))
         output.print(line);
     if (output.json) {
         QJsonObject object = JsonResult(QStringLiteral("series"), status, allCodes);
         AddSeriesSummaryJson(object, summary);
+        if (several) {
+            QJsonObject perPort;
+            for (const SeriesStation *station : run.stations()) {
+                QJsonObject portSummary;
+                AddSeriesSummaryJson(portSummary, station->summary());
+                perPort.insert(station->portName(), portSummary);
+            }
+            object.insert(QStringLiteral("ports"), perPort);
+        }
         output.json(object);
     }
     co_return status;

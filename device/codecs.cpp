@@ -281,4 +281,44 @@ bool decodeModuleImage(QByteArrayView image, Project &module)
     });
 }
 
+namespace {
+
+// Where the images sent lie in the module image (0-based).
+constexpr int ConfigurationInImage = 27; // configuration image position 2 -> module image 28
+constexpr int CalibrationFrom = 10;      // calibration image positions 11 to 16 ...
+constexpr int CalibrationInImage = 21;   // ... -> module image 22 to 27
+constexpr int CalibrationFields = 6;
+
+} // namespace
+
+bool moduleHoldsImages(QByteArrayView moduleImage, QByteArrayView configuration,
+                       QByteArrayView calibration)
+{
+    if (moduleImage.size() != Frame::ModuleImageSize ||
+        configuration.size() != Frame::ConfigurationSize ||
+        calibration.size() != Frame::CalibrationSize)
+        return false;
+    return moduleImage.sliced(ConfigurationInImage) == configuration.sliced(1) &&
+           moduleImage.sliced(CalibrationInImage, CalibrationFields) ==
+               calibration.sliced(CalibrationFrom, CalibrationFields);
+}
+
+bool limitsOffGrid(const Project &project)
+{
+    if (!project.table())
+        return false;
+    const SwitchingTable &table = *project.table();
+    const auto offGrid = [&](double value) {
+        return project.deviceValue(value).raw() % 10000 != 0;
+    };
+    if (offGrid(project.rangeMin()))
+        return true;
+    // The top of the last column is the top of the range and is never sent.
+    for (int column = 1; column < table.count(); ++column) {
+        if (offGrid(table.item(column).rangeMaxTech()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace Vorlix

@@ -80,4 +80,13 @@ std::optional<quint8> decodeMeasurement(QByteArrayView reply);
 // even); none when it does not fit a byte. The compatibility check judges limits by it.
 std::optional<quint8> deviceByte(const Project &record, double value);
 
+// The module image holds the configuration image (positions 2 to 98 as its 28 to 124) and the
+// calibration image (positions 11 to 16 as its 22 to 27): a write read back.
+bool moduleHoldsImages(QByteArrayView moduleImage, QByteArrayView configuration,
+                       QByteArrayView calibration);
+
+// Some limit the configuration image carries lies between two device values of the module: the
+// module holds the nearest one.
+bool limitsOffGrid(const Project &project);
+
 } // namespace Vorlix

@@ -23,16 +23,86 @@ namespace {
 
 const QString E005 = QStringLiteral("E005: Verifikaci se nepodařilo provést.");
 
-// Sends the configuration image once the check has passed and reports the write and, when the
-// context asks for it, the comparison after it.
+// An image that was not acknowledged: its step line ends in "chyba" and its message is shown.
+QCoro::Task<WriteOutcome> sendFailed(SendOutcome sent, int step, const ModuleContext &context)
+{
+    context.messages().appendTo(step, FlowText::Failed);
+    // A project the image refuses never reached the port: nothing was sent.
+    const bool refused = sent == SendOutcome::Refused;
+    co_await showError(context, refused ? FlowText::E060 : FlowText::E031);
+    co_return refused                 ? WriteOutcome::Inconsistent
+    : sent == SendOutcome::LineFailed ? WriteOutcome::LineFailed
+                                      : WriteOutcome::NotAcknowledged;
+}
+
+// The calibration image after the configuration image, then the module read back: it must hold
+// both images as they went out.
+QCoro::Task<WriteOutcome> calibrateAndReadBack(const Project &project, const ModuleContext &context,
+                                               Steps &at)
+{
+    IMessageLog &log = context.messages();
+    at(140);
+    int step = log.addLine(QStringLiteral("Zapisuji kalibrační data ... "), StepIndent);
+    const SendOutcome calibrated = co_await sendCalibration(project, context);
+    if (calibrated != SendOutcome::Acknowledged)
+        co_return co_await sendFailed(calibrated, step, context);
+    log.appendTo(step, FlowText::Done);
+    at(150);
+    // The configuration was merged before it was encoded: these are the very bytes sent.
+    const QByteArray configuration = encodeConfiguration(project).bytes;
+    const QByteArray calibration = encodeCalibration(project).bytes;
+    step = log.addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
+    const ImageReply reply = co_await readCheckedImage(context, TransferActivity::Verify);
+    at(160);
+    if (!reply.read()) {
+        log.appendTo(step, FlowText::Failed);
+        if (reply.status == ReadStatus::Cancelled)
+            co_return WriteOutcome::Cancelled;
+        log.addLine(E005, StepIndent);
+        co_return WriteOutcome::VerifyFailed;
+    }
+    const bool holds = moduleHoldsImages(reply.image, configuration, calibration);
+    log.appendTo(step, holds ? QStringLiteral("v pořádku") : QStringLiteral("data nesouhlasí"));
+    co_return holds ? WriteOutcome::Verified : WriteOutcome::Differs;
+}
+
+// The comparison after a Write, when the context asks for it.
+QCoro::Task<WriteOutcome> compareAfterWrite(const Project &project, const QString &projectFile,
+                                            ComparisonReport &report, const ModuleContext &context,
+                                            Steps &at)
+{
+    IMessageLog &log = context.messages();
+    at(130);
+    const int step = log.addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
+    switch (co_await compareWithinCommand(project, projectFile, report, context)) {
+    case Comparison::Agree:
+        log.appendTo(step, QStringLiteral("v pořádku"));
+        co_return WriteOutcome::Verified;
+    case Comparison::Differ:
+        log.appendTo(step, QStringLiteral("data nesouhlasí"));
+        co_return WriteOutcome::Differs;
+    case Comparison::Cancelled:
+        log.appendTo(step, FlowText::Failed);
+        co_return WriteOutcome::Cancelled;
+    case Comparison::NotCompared:
+    case Comparison::Failed:
+        break;
+    }
+    log.appendTo(step, FlowText::Failed);
+    log.addLine(E005, StepIndent);
+    co_return WriteOutcome::VerifyFailed;
+}
+
+// Sends the configuration image once the check has passed and reports the write and the proof
+// the plan or the context asks for after it.
 QCoro::Task<WriteResult> writeChecked(Project &project, const QString &projectFile,
-                                      ComparisonReport &report, const ModuleContext &context,
-                                      Steps &at)
+                                      ComparisonReport &report, const WritePlan &plan,
+                                      const ModuleContext &context, Steps &at)
 {
     IMessageLog &log = context.messages();
     WriteResult result;
     at(100);
-    int step = log.addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
+    const int step = log.addLine(QStringLiteral("Zapisuji do spínače ... "), StepIndent);
     const int columns = project.table()->count();
     const SendOutcome written = co_await sendConfiguration(project, context);
     at(110);
@@ -40,63 +110,38 @@ QCoro::Task<WriteResult> writeChecked(Project &project, const QString &projectFi
         // Encoding merged equal neighbours in the project's table: that stays so.
         if (project.table()->count() != columns)
             result.sentTable = *project.table();
-        log.appendTo(step, FlowText::Failed);
-        // A project the image refuses never reached the port: nothing was sent.
-        const bool refused = written == SendOutcome::Refused;
-        co_await showError(context, refused ? FlowText::E060 : FlowText::E031);
-        result.outcome = refused                              ? WriteOutcome::Inconsistent
-                         : written == SendOutcome::LineFailed ? WriteOutcome::LineFailed
-                                                              : WriteOutcome::NotAcknowledged;
+        result.outcome = co_await sendFailed(written, step, context);
         co_return result;
     }
     at(120);
     // Encoding may have merged equal neighbouring columns.
     result.sentTable = *project.table();
     log.appendTo(step, FlowText::Done);
-    if (!context.compareAfterWrite) {
+    if (plan.calibrationAndReadBack)
+        result.outcome = co_await calibrateAndReadBack(project, context, at);
+    else if (context.compareAfterWrite)
+        result.outcome = co_await compareAfterWrite(project, projectFile, report, context, at);
+    else
         result.outcome = WriteOutcome::Written;
-        co_return result;
-    }
-    at(130);
-    step = log.addLine(QStringLiteral("Verifikace zapsaných dat ... "), StepIndent);
-    switch (co_await compareWithinCommand(project, projectFile, report, context)) {
-    case Comparison::Agree:
-        log.appendTo(step, QStringLiteral("v pořádku"));
-        result.outcome = WriteOutcome::Verified;
-        co_return result;
-    case Comparison::Differ:
-        log.appendTo(step, QStringLiteral("data nesouhlasí"));
-        result.outcome = WriteOutcome::Differs;
-        co_return result;
-    case Comparison::Cancelled:
-        log.appendTo(step, FlowText::Failed);
-        result.outcome = WriteOutcome::Cancelled;
-        co_return result;
-    case Comparison::NotCompared:
-    case Comparison::Failed:
-        break;
-    }
-    log.appendTo(step, FlowText::Failed);
-    log.addLine(E005, StepIndent);
-    result.outcome = WriteOutcome::VerifyFailed;
     co_return result;
 }
 
 QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
-                                  ComparisonReport &report, const ModuleContext &context, Steps &at)
+                                  ComparisonReport &report, const WritePlan &plan,
+                                  const ModuleContext &context, Steps &at)
 {
     IMessageLog &log = context.messages();
     at(10);
     if (ModuleCommandScope::busy(context))
-        co_return WriteResult{WriteOutcome::Ignored, std::nullopt, std::nullopt};
+        co_return WriteResult{WriteOutcome::Ignored, std::nullopt, std::nullopt, QString()};
     if (!HasSwitchingTable(project)) {
         co_await showError(context, FlowText::E030);
-        co_return WriteResult{WriteOutcome::NoProject, std::nullopt, std::nullopt};
+        co_return WriteResult{WriteOutcome::NoProject, std::nullopt, std::nullopt, QString()};
     }
     at(20);
-    if (co_await askUser(context.user(), QStringLiteral("Zapsat do modulu?"), MsgButtons::OkCancel,
-                         MsgIcon::Question) != MsgAnswer::Ok)
-        co_return WriteResult{WriteOutcome::Declined, std::nullopt, std::nullopt};
+    if (plan.ask && co_await askUser(context.user(), QStringLiteral("Zapsat do modulu?"),
+                                     MsgButtons::OkCancel, MsgIcon::Question) != MsgAnswer::Ok)
+        co_return WriteResult{WriteOutcome::Declined, std::nullopt, std::nullopt, QString()};
     at(30);
     ModuleCommandScope command(context);
     co_await command.stepAside();
@@ -115,10 +160,13 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
     if (compatible == Compatibility::Compatible) {
         log.appendTo(step, FlowText::Done);
         at(60);
+        QString backupFile;
         if (!context.backupFolder.isEmpty())
-            BackupModuleContents(previousContents, context.backupFolder, context.backupsKept, log);
-        WriteResult result = co_await writeChecked(project, projectFile, report, context, at);
+            backupFile = BackupModuleContents(previousContents, context.backupFolder,
+                                              context.backupsKept, log);
+        WriteResult result = co_await writeChecked(project, projectFile, report, plan, context, at);
         result.module = answered;
+        result.backupFile = backupFile;
         co_return result;
     }
     log.appendTo(step, FlowText::Failed);
@@ -127,19 +175,19 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
     case Compatibility::Incompatible:
         co_await showError(context,
                            QStringLiteral("E032: Projekt není kompatibilní s připojeným modulem!"));
-        co_return WriteResult{WriteOutcome::Incompatible, std::nullopt, answered};
+        co_return WriteResult{WriteOutcome::Incompatible, std::nullopt, answered, QString()};
     case Compatibility::Inconsistent:
         co_await showError(context, FlowText::E060);
-        co_return WriteResult{WriteOutcome::Inconsistent, std::nullopt, answered};
+        co_return WriteResult{WriteOutcome::Inconsistent, std::nullopt, answered, QString()};
     case Compatibility::Cancelled:
-        co_return WriteResult{WriteOutcome::Cancelled, std::nullopt, std::nullopt};
+        co_return WriteResult{WriteOutcome::Cancelled, std::nullopt, std::nullopt, QString()};
     case Compatibility::NotVerified:
     case Compatibility::Compatible:
         break;
     }
     at(80);
     // The read has shown its message.
-    co_return WriteResult{WriteOutcome::NotVerified, std::nullopt, std::nullopt};
+    co_return WriteResult{WriteOutcome::NotVerified, std::nullopt, std::nullopt, QString()};
 }
 
 ReadOutcome readOutcomeOf(ReadStatus status)
@@ -213,12 +261,13 @@ QCoro::Task<ModuleRead> runIdentity(const ModuleContext &context, Steps &at)
 } // namespace
 
 QCoro::Task<WriteResult> writeProject(Project project, QString projectFile,
-                                      ComparisonReport &report, const ModuleContext &context)
+                                      ComparisonReport &report, const ModuleContext &context,
+                                      WritePlan plan)
 {
     co_return co_await guardedTask(
         QStringLiteral("frmMain.cmdDownload_Click"),
-        WriteResult{WriteOutcome::Failed, std::nullopt, std::nullopt},
-        [&](Steps &at) { return runWrite(project, projectFile, report, context, at); },
+        WriteResult{WriteOutcome::Failed, std::nullopt, std::nullopt, QString()},
+        [&](Steps &at) { return runWrite(project, projectFile, report, plan, context, at); },
         GuardLevel::Outermost);
 }
 

@@ -46,14 +46,33 @@ struct WriteResult
     // The module's contents as the check read them, whenever it answered with an image: a caller
     // may report its identity.
     std::optional<Project> module;
+    // The copy of the module's previous contents; empty when none was made.
+    QString backupFile;
+};
+
+// What a Write does beyond checking the module, keeping its contents and sending the
+// configuration image.
+struct WritePlan
+{
+    // Asks "Zapsat do modulu?" first.
+    bool ask = true;
+    // Sends the calibration image too, and proves the write by reading the module back and
+    // comparing both parts of its image byte for byte with the images sent (logged as the
+    // comparison after a Write, which this replaces).
+    bool calibrationAndReadBack = false;
+
+    // A series: the series itself is the confirmation; both images, proven by reading back.
+    static WritePlan series() { return {false, true}; }
 };
 
 // Write: asks "Zapsat do modulu?", checks the module (ProjIsDeviceCompatible), keeps a copy of
 // its contents in the context's backup folder, sends the configuration image (merging equal
 // neighbouring columns) and, when the context asks for it, compares the module with the project
-// into the report (which must outlive the coroutine).
+// into the report (which must outlive the coroutine). The plan changes the question and the
+// proof.
 QCoro::Task<WriteResult> writeProject(Project project, QString projectFile,
-                                      ComparisonReport &report, const ModuleContext &context);
+                                      ComparisonReport &report, const ModuleContext &context,
+                                      WritePlan plan = {});
 
 // How a Read or the module identity ended.
 enum class ReadOutcome {

@@ -4,10 +4,11 @@
 // series asks the module's identity quietly until a module answers, writes it without a question
 // (the series itself is the confirmation) and proves the write by reading the module back.
 
+#include "device/codecs.h"
+#include "device/modulecommands.h"
 #include "device/transactions.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -44,8 +45,8 @@ struct ModuleProbe
     QByteArray image; // the module image when Module
 };
 
-// Asks "C" once on the context's port. Shows no message and logs nothing: the series asks this
-// every second while it waits.
+// Asks the module's image once on the context's port, quietly (readImageQuietly): the series
+// asks this every second while it waits.
 QCoro::Task<ModuleProbe> probeModule(const ModuleContext &context);
 
 struct SeriesWrite
@@ -57,19 +58,13 @@ struct SeriesWrite
     QString backupFile;
 };
 
-// Writes the project into the module: the compatibility check as Write makes it, the copy of the
-// module's contents in the context's backup folder (none when empty), the configuration image
-// (equal neighbouring columns merged) and the calibration image, then reads the module back and
-// compares both parts of its image byte for byte with the images sent. Logs its steps as Write
-// does; asks nothing.
+// A single Write's flow without its question (WritePlan::series()): the compatibility check, the
+// copy of the module's contents in the context's backup folder (none when empty), the
+// configuration image (equal neighbouring columns merged) and the calibration image, then the
+// module read back and compared byte for byte with the images sent.
 QCoro::Task<SeriesWrite> programModule(Project project, const ModuleContext &context);
 
-// The module image holds the configuration image (positions 2 to 98 as its 28 to 124) and the
-// calibration image (positions 11 to 16 as its 22 to 27).
-bool moduleHoldsImages(QByteArrayView moduleImage, QByteArrayView configuration,
-                       QByteArrayView calibration);
-
-// Some limit the configuration image carries lies between two device values of the module.
-bool limitsOffGrid(const Project &project);
+// The result of a module of a series for the outcome of its write.
+SeriesResult SeriesResultOf(WriteOutcome outcome);
 
 } // namespace Vorlix

@@ -101,24 +101,32 @@ QCoro::Task<SendOutcome> sendImage(QString label, const ModuleContext &context, 
 
 } // namespace
 
-QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity activity)
+namespace {
+
+// readImage, or quietly: no port message, no busy pointer, no transfer shown, one read.
+QCoro::Task<ImageReply> readImageAs(const ModuleContext &context, TransferActivity activity,
+                                    bool quiet)
 {
     return guardedTask(
         QStringLiteral("frmMain.ReadDevice"), ImageReply(),
-        [&context, activity](Steps &at) -> QCoro::Task<ImageReply> {
+        [&context, activity, quiet](Steps &at) -> QCoro::Task<ImageReply> {
             at(10);
-            auto link =
-                co_await ModuleLink::open(context, context.portName, [&context](LinkError error) {
-                    return showLinkError(context, error);
-                });
+            LinkErrorHandler onError;
+            if (!quiet)
+                onError = [&context](LinkError error) { return showLinkError(context, error); };
+            auto link = co_await ModuleLink::open(context, context.portName, std::move(onError));
             if (!link)
                 co_return ImageReply();
             ImageReply result;
+            result.portOpened = true;
             {
                 at(20);
-                BusyPointerScope busy(context.busyPointer());
-                std::optional<WatchedTransfer> transfer(std::in_place, **link, context.transfers,
-                                                        activity, TransferSize::ReadImage);
+                std::optional<BusyPointerScope> busy;
+                std::optional<WatchedTransfer> transfer;
+                if (!quiet) {
+                    busy.emplace(context.busyPointer());
+                    transfer.emplace(**link, context.transfers, activity, TransferSize::ReadImage);
+                }
                 at(30);
                 const LinkStatus sent = co_await (*link)->sendCommand(Frame::ReadImage);
                 if (sent && sent->cancelled()) {
@@ -127,15 +135,15 @@ QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity
                 } else if (!sent) {
                     at(40);
                     const LinkResult<QByteArray> reply = co_await (*link)->readAnswer(
-                        Frame::ModuleImageSize, Frame::ModuleImageReads);
+                        Frame::ModuleImageSize, quiet ? 1 : Frame::ModuleImageReads);
                     transfer.reset();
                     at(50);
                     if (reply && reply->size() == Frame::ModuleImageSize) {
-                        result = {ReadStatus::Read, *reply};
+                        result = {ReadStatus::Read, *reply, true};
                     } else if (reply.cancelled()) {
                         context.messages().addLine(TransferMonitor::StoppedText);
                         result.status = ReadStatus::Cancelled;
-                    } else {
+                    } else if (!quiet) {
                         co_await showError(
                             context,
                             QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"));
@@ -146,6 +154,21 @@ QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity
             co_await (*link)->close();
             co_return result;
         });
+}
+
+} // namespace
+
+QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity activity)
+{
+    return readImageAs(context, activity, false);
+}
+
+QCoro::Task<ImageReply> readImageQuietly(const ModuleContext &context)
+{
+    ImageReply reply = co_await readImageAs(context, TransferActivity::ReadModule, true);
+    if (reply.read() && !isPlausibleModuleImage(reply.image))
+        co_return ImageReply{ReadStatus::NotRead, QByteArray(), true};
+    co_return reply;
 }
 
 QCoro::Task<ImageReply> readCheckedImage(const ModuleContext &context, TransferActivity activity)

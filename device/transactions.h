@@ -31,7 +31,8 @@ enum class ReadStatus {
 struct ImageReply
 {
     ReadStatus status = ReadStatus::NotRead;
-    QByteArray image; // the 124 bytes when Read
+    QByteArray image;        // the 124 bytes when Read
+    bool portOpened = false; // the port could be opened
 
     bool read() const { return status == ReadStatus::Read; }
 };
@@ -42,6 +43,11 @@ struct ImageReply
 // is not judged.
 QCoro::Task<ImageReply> readImage(const ModuleContext &context,
                                   TransferActivity activity = TransferActivity::ReadModule);
+
+// readImage without a word: no port message, no E034, no busy pointer and no transfer shown, and
+// one read, so a silent line costs one read time-out. A reply that is no module image is no
+// module either. What a series asks every second while it waits for a module.
+QCoro::Task<ImageReply> readImageQuietly(const ModuleContext &context);
 
 // readImage, and E035 when the reply does not begin with "/c". The one way the commands read a
 // module.

@@ -121,13 +121,18 @@ public:
     const CliResult &sofar() const { return m_result; }
 
 private:
+    // Decoded whole: a read may end inside a letter's UTF-8 bytes.
     void collect()
     {
-        m_result.out += QString::fromUtf8(m_process.readAllStandardOutput());
-        m_result.err += QString::fromUtf8(m_process.readAllStandardError());
+        m_out += m_process.readAllStandardOutput();
+        m_err += m_process.readAllStandardError();
+        m_result.out = QString::fromUtf8(m_out);
+        m_result.err = QString::fromUtf8(m_err);
     }
 
     QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
     CliResult m_result;
 };
 

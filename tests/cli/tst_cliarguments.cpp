@@ -127,6 +127,22 @@ private slots:
         QTest::newRow("record on write")
             << QStringList{"write", "p.prj", "--record", "r.csv"} << "--record";
         QTest::newRow("series n") << QStringList{"series", "p.prj", "-n", "2"} << "-n";
+        QTest::newRow("two ports on write")
+            << QStringList{"--port", "COM1", "--port", "COM2", "write", "p.prj"} << "series";
+        QTest::newRow("one port twice")
+            << QStringList{"--port", "/dev/pts/3", "series", "p.prj", "--port", "/dev/pts/3"}
+            << "dvakrát";
+        QTest::newRow("second port wrong")
+            << QStringList{"--port", "COM1", "--port", "COM9", "series", "p.prj"} << "COM9";
+    }
+
+    // A series takes --port more than once, before or after the command, in its order.
+    void seriesPorts()
+    {
+        const CliParseResult result = ParseCliArguments(
+            {"--port", "/dev/ttyUSB0", "series", "p.prj", "--port", "COM2", "--port=/dev/pts/4"});
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.request.ports, (QStringList{"/dev/ttyUSB0", "COM2", "/dev/pts/4"}));
     }
     void wrongUsage()
     {

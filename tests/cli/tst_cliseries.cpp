@@ -314,7 +314,8 @@ private slots:
         QCOMPARE(modules.first().last(), QByteArray("/C"));
     }
 
-    // Ctrl+C while no module is there: nothing written, a summary of none, success.
+    // Ctrl+C while no module is there: nothing written, a summary of none, and the shell learns
+    // that the series was stopped.
     void interruptWhileWaiting()
     {
         QVERIFY(m_sim.start(
@@ -323,7 +324,7 @@ private slots:
         QVERIFY(cli.waitForError(QStringLiteral("Čekám na modul č. 1")));
         cli.interrupt();
         const CliResult result = cli.finish();
-        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QVERIFY2(result.exitCode == 130, qPrintable(result.describe()));
         QCOMPARE(result.outLines(),
                  (QStringList{"Modulů celkem: 0", "Zapsáno a ověřeno: 0", "Chyba: 0"}));
         QFile file(m_record);
@@ -332,7 +333,59 @@ private slots:
         QVERIFY(m_sim.frames().isEmpty());
     }
 
-    // A port that cannot be opened is said once; the series goes on asking.
+    // Ctrl+C while the series asks whether a module is there, and the module answers only after
+    // it: no module is started once Ctrl+C is pressed, whether it comes before the first module
+    // or between two. Nothing is written or recorded after it, and the status is 130.
+    void interruptWhileAModuleAnswers_data()
+    {
+        QTest::addColumn<bool>("afterAModule");
+        QTest::newRow("before the first") << false;
+        QTest::newRow("between two") << true;
+    }
+    void interruptWhileAModuleAnswers()
+    {
+        QFETCH(bool, afterAModule);
+        QStringList options{QStringLiteral("--control"), m_sim.controlPath(),
+                            QStringLiteral("--slow-start-ms"), QStringLiteral("1200")};
+        if (!afterAModule)
+            options << QStringLiteral("--unplugged");
+        QVERIFY(m_sim.start(options));
+        CliProcess cli = start({QStringLiteral("--record"), m_record});
+        if (afterAModule) {
+            QVERIFY2(cli.waitForError(QStringLiteral("Odpojte modul č. 1")),
+                     qPrintable(cli.sofar().describe()));
+            QVERIFY(m_sim.control("unplug\n"));
+        }
+        const int waiting = afterAModule ? 2 : 1;
+        QVERIFY2(cli.waitForError(QStringLiteral("Čekám na modul č. %1").arg(waiting)),
+                 qPrintable(cli.sofar().describe()));
+        // The next module answers each question a good while after it.
+        QVERIFY(m_sim.control("fault slow-start\nplug\n"));
+        const QByteArray plugged = "# module " + QByteArray::number(afterAModule ? 2 : 2);
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            const QList<QByteArray> lines = m_sim.frameLogLines();
+            const qsizetype at = lines.indexOf(plugged);
+            if (at >= 0 && lines.indexOf(QByteArray("2f43"), at) > at)
+                break;
+            QTest::qWait(5);
+        }
+        QVERIFY(!deadline.hasExpired());
+        // The question is on its way and the module about to answer it.
+        cli.interrupt();
+        const CliResult result = cli.finish();
+        QVERIFY2(result.exitCode == 130, qPrintable(result.describe()));
+        const int modules = afterAModule ? 1 : 0;
+        QCOMPARE(result.outLines().at(modules), QStringLiteral("Modulů celkem: %1").arg(modules));
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(parseCsv(file.readAll()).size(), 1 + modules);
+        const QList<QList<QByteArray>> perModule = framesPerModule(m_sim.frameLogLines());
+        QCOMPARE(commandsOf(perModule.last(), 'I'), 0);
+        QCOMPARE(commandsOf(perModule.last(), 'S'), 0);
+    }
+
+    // A port that cannot be opened is said once; the series goes on asking until Ctrl+C.
     void portNotThere()
     {
         const QString port = m_dir.filePath(QStringLiteral("ttyNone"));
@@ -343,7 +396,7 @@ private slots:
                  qPrintable(cli.sofar().describe()));
         cli.interrupt();
         const CliResult result = cli.finish();
-        QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+        QVERIFY2(result.exitCode == 130, qPrintable(result.describe()));
         QCOMPARE(result.err.count(QStringLiteral("nelze otevřít")), 1);
         QCOMPARE(result.outLines().first(), QStringLiteral("Modulů celkem: 0"));
     }

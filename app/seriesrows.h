@@ -1,0 +1,60 @@
+#pragma once
+
+// The rows of the series window, one per port: its state ("čeká na modul", "zápis 45 %",
+// "ověřování", "zapsáno a ověřeno" or the failure and its reason), its counters and the last
+// module's identity. A row follows its station's signals only, so it shows what the station
+// says, whoever drives it.
+
+#include "device/seriesstation.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QTableWidget;
+
+namespace Vorlix {
+
+// What a row says in its state column.
+struct SeriesRowState
+{
+    SeriesStation::State state = SeriesStation::State::Idle;
+    int percent = 0;
+    bool portUnavailable = false;
+    std::optional<SeriesEntry> last;
+};
+QString SeriesStateText(const SeriesRowState &row);
+
+// "fw 1.62  PX-26C  0 - 10 V  6 výstupů"; "-" before the first module.
+QString SeriesIdentityText(const std::optional<SeriesEntry> &last);
+
+class SeriesRows final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Column { PortColumn, StateColumn, VerifiedColumn, FailedColumn, ModuleColumn };
+
+    // Sets up the table's columns; the rows come with add().
+    explicit SeriesRows(QTableWidget *table);
+
+    // Empties the table.
+    void clear();
+    // A row for the station, following its signals from now on.
+    void add(SeriesStation *station);
+
+private:
+    struct Row
+    {
+        SeriesRowState state;
+        int verified = 0;
+        int failed = 0;
+    };
+    void show(int row);
+
+    QTableWidget *m_table;
+    QList<Row> m_rows;
+};
+
+} // namespace Vorlix

@@ -1,0 +1,307 @@
+#include "app/serieswindow.h"
+
+#include "app/appicons.h"
+#include "app/seriesrows.h"
+#include "device/seriesrun.h"
+#include "model/projectfile.h"
+#include "model/userinterface.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace Vorlix {
+
+namespace {
+
+// The series shows each module's failure in its row: a box per failed module would stop nobody
+// and hide the rows.
+class RowUserInterface final : public IUserInterface
+{
+public:
+    MsgAnswer MsgBox(const QString &, MsgButtons buttons, MsgIcon, const QString &) override
+    {
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+};
+
+// Runs the series and tells the window when it has ended.
+QCoro::Task<void> runSeries(QPointer<SeriesRun> run, std::function<void()> ended)
+{
+    co_await run->run();
+    ended();
+}
+
+} // namespace
+
+SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_setup(std::move(setup))
+    , m_rowUi(std::make_unique<RowUserInterface>())
+{
+    setWindowTitle(QStringLiteral("Sériové programování"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_projectFile = new QLineEdit(m_setup.projectFile, this);
+    m_projectFile->setPlaceholderText(QStringLiteral("otevřený projekt"));
+    auto *browseProject = new QPushButton(QStringLiteral("&Procházet..."), this);
+    connect(browseProject, &QPushButton::clicked, this, &SeriesWindow::chooseProject);
+    auto *projectRow = new QHBoxLayout;
+    projectRow->addWidget(m_projectFile, 1);
+    projectRow->addWidget(browseProject);
+
+    m_ports = new QListWidget(this);
+    const QString ownDevice = m_setup.context.device();
+    for (const FoundPort &port : std::as_const(m_setup.ports)) {
+        auto *item = new QListWidgetItem(port.description.isEmpty()
+                                             ? port.path()
+                                             : port.path() + QStringLiteral("  (") +
+                                                   port.description + QLatin1Char(')'),
+                                         m_ports);
+        item->setData(Qt::UserRole, port.path());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(port.path() == ownDevice || port.device == ownDevice ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+    }
+    m_ports->setMaximumHeight(m_ports->sizeHintForRow(0) * 5 + 2 * m_ports->frameWidth() + 4);
+
+    m_count = new QSpinBox(this);
+    m_count->setRange(0, 99999);
+    m_count->setSpecialValueText(QStringLiteral("bez omezení"));
+
+    m_record = new QLineEdit(this);
+    m_record->setPlaceholderText(
+        QStringLiteral("soubor .csv, .sqlite nebo postgresql://uživatel@počítač/databáze"));
+    auto *browseRecord = new QPushButton(QStringLiteral("P&rocházet..."), this);
+    connect(browseRecord, &QPushButton::clicked, this, &SeriesWindow::chooseRecord);
+    auto *recordRow = new QHBoxLayout;
+    recordRow->addWidget(m_record, 1);
+    recordRow->addWidget(browseRecord);
+
+    auto *form = new QFormLayout;
+    // A row of a field and its button: the label's key goes to the field.
+    const auto labelFor = [this](const QString &text, QWidget *field) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(field);
+        return label;
+    };
+    form->addRow(labelFor(QStringLiteral("Pro&jekt:"), m_projectFile), projectRow);
+    form->addRow(QStringLiteral("P&orty:"), m_ports);
+    form->addRow(QStringLiteral("Počet &modulů:"), m_count);
+    form->addRow(labelFor(QStringLiteral("Zá&znam:"), m_record), recordRow);
+    m_settingsWidgets = {m_projectFile, browseProject, m_ports, m_count, m_record, browseRecord};
+
+    m_table = new QTableWidget(this);
+    m_rows = new SeriesRows(m_table);
+
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+
+    m_start = new QPushButton(QStringLiteral("&Spustit"), this);
+    m_stop = new QPushButton(QStringLiteral("Zas&tavit"), this);
+    auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
+    connect(m_start, &QPushButton::clicked, this, &SeriesWindow::start);
+    connect(m_stop, &QPushButton::clicked, this, &SeriesWindow::stop);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    buttons->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+    setRunning(false);
+    resize(sizeHint().expandedTo(QSize(720, 420)));
+}
+
+SeriesWindow::~SeriesWindow()
+{
+    // A series still running (the program ends) is stopped and goes once its cycles have ended:
+    // they must not wake up in a run that is gone.
+    if (m_run) {
+        m_run->disconnect(this);
+        m_run->setParent(nullptr);
+        connect(m_run, &SeriesRun::finished, m_run, &QObject::deleteLater);
+        m_run->stop();
+    }
+}
+
+SeriesRun *SeriesWindow::run() const
+{
+    return m_run.data();
+}
+
+QStringList SeriesWindow::tickedPorts() const
+{
+    QStringList ports;
+    for (int i = 0; i < m_ports->count(); ++i) {
+        if (m_ports->item(i)->checkState() == Qt::Checked)
+            ports.append(m_ports->item(i)->data(Qt::UserRole).toString());
+    }
+    return ports;
+}
+
+void SeriesWindow::chooseProject()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Projekt série"),
+                                                      QFileInfo(m_projectFile->text()).path(),
+                                                      QStringLiteral("Projekty (*.prj)"));
+    if (!file.isEmpty())
+        m_projectFile->setText(file);
+}
+
+void SeriesWindow::chooseRecord()
+{
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Záznam série"), m_record->text(),
+                                     QStringLiteral("Záznamy (*.csv *.sqlite *.db)"), nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
+    if (!file.isEmpty())
+        m_record->setText(file);
+}
+
+bool SeriesWindow::projectToWrite(Project &project, QString *reason) const
+{
+    const QString file = m_projectFile->text().trimmed();
+    if (file.isEmpty() || file == m_setup.projectFile) {
+        project = m_setup.project;
+    } else {
+        bool failed = false;
+        const LoadResult loaded = readProjectFile(file, project, &failed);
+        if (loaded == LoadResult::NotAProject || failed) {
+            *reason = QStringLiteral("Projekt %1 nelze načíst.").arg(file);
+            return false;
+        }
+    }
+    if (!project.table() || project.table()->count() == 0) {
+        *reason = QStringLiteral("E030: Není otevřen žádný projekt!");
+        return false;
+    }
+    return true;
+}
+
+bool SeriesWindow::start()
+{
+    if (m_run)
+        return false;
+    const QStringList ports = tickedPorts();
+    if (ports.isEmpty()) {
+        say(QStringLiteral("Zaškrtněte alespoň jeden port."), true);
+        return false;
+    }
+    Project project;
+    QString reason;
+    if (!projectToWrite(project, &reason)) {
+        say(reason, true);
+        return false;
+    }
+    SeriesRunOptions options;
+    options.recordFile = m_record->text().trimmed();
+    options.spoolFile = m_setup.spoolFile;
+    options.projectFile = m_projectFile->text().trimmed();
+    options.count = m_count->value();
+    m_run = new SeriesRun(options, this);
+    m_rows->clear();
+    for (const QString &port : ports) {
+        ModuleContext context = m_setup.context;
+        context.portName = port;
+        context.ui = m_rowUi.get();
+        context.log = nullptr;
+        context.busy = nullptr;
+        context.transfers = nullptr;
+        context.measurement = nullptr;
+        m_rows->add(m_run->addStation(context, project));
+    }
+    connect(m_run, &SeriesRun::recordFailedWith, this,
+            [this](const QString &text) { say(text, true); });
+    connect(m_run, &SeriesRun::notice, this, [this](SeriesStation *station, const QString &text) {
+        if (!station)
+            say(text); // the record's: the rows say the ports'
+    });
+    setRunning(true);
+    say(QStringLiteral("Série běží."));
+    runSeries(m_run, [self = QPointer<SeriesWindow>(this)] {
+        if (self)
+            self->finish();
+    });
+    return true;
+}
+
+void SeriesWindow::stop()
+{
+    if (!m_run)
+        return;
+    m_run->stop();
+    m_stop->setEnabled(false);
+    say(QStringLiteral("Série končí: moduly v práci se dokončí."));
+}
+
+void SeriesWindow::finish()
+{
+    const SeriesSummary summary = m_run->summary();
+    const bool recordFailed = m_run->recordFailed();
+    m_run->deleteLater();
+    m_run.clear();
+    setRunning(false);
+    const QString text = QStringLiteral("Série skončila. Modulů celkem: %1, zapsáno a ověřeno: "
+                                        "%2, chyba: %3.")
+                             .arg(summary.total())
+                             .arg(summary.verified)
+                             .arg(summary.failed);
+    if (!recordFailed)
+        say(text, !summary.allPassed());
+    QApplication::beep();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        auto *tray = new QSystemTrayIcon(AppIcon(QStringLiteral("vorlix"), {16, 32}), this);
+        tray->show();
+        tray->showMessage(QStringLiteral("Vorlix: sériové programování"), text,
+                          summary.allPassed() ? QSystemTrayIcon::Information
+                                              : QSystemTrayIcon::Warning);
+        QTimer::singleShot(10000, tray, &QObject::deleteLater);
+    }
+    emit seriesFinished();
+}
+
+void SeriesWindow::setRunning(bool running)
+{
+    for (QWidget *widget : std::as_const(m_settingsWidgets))
+        widget->setEnabled(!running);
+    m_start->setEnabled(!running);
+    m_stop->setEnabled(running);
+}
+
+void SeriesWindow::say(const QString &text, bool failure)
+{
+    m_status->setText(text);
+    m_status->setStyleSheet(failure ? QStringLiteral("color: red") : QString());
+}
+
+void SeriesWindow::closeEvent(QCloseEvent *event)
+{
+    // A running series ends first: the modules in hand are finished and recorded.
+    if (m_run) {
+        stop();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace Vorlix

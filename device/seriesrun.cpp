@@ -1,0 +1,111 @@
+#include "device/seriesrun.h"
+
+#include "device/recordthread.h"
+
+#include <QCoro/QCoroFuture>
+
+#include <vector>
+
+namespace Vorlix {
+
+SeriesRun::SeriesRun(SeriesRunOptions options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{}
+
+SeriesRun::~SeriesRun() = default;
+
+SeriesStation *SeriesRun::addStation(ModuleContext context, const Project &project)
+{
+    auto *station = new SeriesStation(std::move(context), project, this);
+    station->setPollInterval(m_options.pollMs);
+    connect(station, &SeriesStation::notice, this,
+            [this, station](const QString &text) { emit notice(station, text); });
+    m_stations.append(station);
+    return station;
+}
+
+void SeriesRun::setCodeSource(SeriesStation *station, std::function<QStringList()> takeCodes)
+{
+    m_codeSources.insert(station, std::move(takeCodes));
+}
+
+bool SeriesRun::stoppedWaiting() const
+{
+    for (const SeriesStation *station : m_stations) {
+        if (station->stoppedWaiting())
+            return true;
+    }
+    return false;
+}
+
+void SeriesRun::stop()
+{
+    for (SeriesStation *station : std::as_const(m_stations))
+        station->stop();
+}
+
+QCoro::Task<bool> SeriesRun::keepInRecord(SeriesEntry entry)
+{
+    if (!m_record)
+        co_return true;
+    const RecordResult kept = co_await m_record->append(MakeRecordEntry(entry, m_source));
+    if (kept.ok)
+        co_return true;
+    if (!m_recordFailed) {
+        m_recordFailed = true;
+        emit recordFailedWith(
+            QStringLiteral("Záznam %1 nelze zapsat: %2").arg(m_options.recordFile, kept.failure));
+    }
+    stop();
+    co_return false;
+}
+
+QCoro::Task<bool> SeriesRun::run()
+{
+    m_running = true;
+    if (!m_options.recordFile.isEmpty()) {
+        m_source = RecordSource::forProjectFile(m_options.projectFile);
+        m_record = std::make_unique<RecordThread>(m_options.recordFile, m_options.spoolFile);
+        connect(m_record.get(), &RecordThread::notice, this,
+                [this](const QString &text) { emit notice(nullptr, text); });
+        const RecordResult opened = co_await m_record->open();
+        if (!opened.ok) {
+            m_recordFailed = true;
+            m_running = false;
+            emit recordFailedWith(QStringLiteral("Záznam %1 nelze zapsat: %2")
+                                      .arg(m_options.recordFile, opened.failure));
+            emit finished();
+            co_return false;
+        }
+    }
+    std::vector<QCoro::Task<void>> cycles;
+    for (SeriesStation *station : std::as_const(m_stations)) {
+        SeriesStationHooks hooks;
+        hooks.claim = [this]() -> std::optional<int> {
+            if (!moreWanted())
+                return std::nullopt;
+            return ++m_claimed;
+        };
+        hooks.nextNumber = [this] { return m_claimed + 1; };
+        hooks.moreWanted = [this] { return moreWanted(); };
+        hooks.keep = [this, station](SeriesEntry entry) -> QCoro::Task<bool> {
+            m_summary.add(entry);
+            emit moduleDone(station, entry);
+            return keepInRecord(std::move(entry));
+        };
+        hooks.takeCodes = m_codeSources.value(station);
+        hooks.stopRequested = m_stopRequest;
+        // Each cycle runs until its first wait and goes on from the event loop.
+        cycles.push_back(station->run(std::move(hooks)));
+    }
+    for (QCoro::Task<void> &cycle : cycles)
+        co_await cycle;
+    // The record's last calls are over before the series says it has ended.
+    m_record.reset();
+    m_running = false;
+    emit finished();
+    co_return true;
+}
+
+} // namespace Vorlix

@@ -1,0 +1,179 @@
+// The series window offscreen: the rows follow their stations' signals (state, progress, a
+// module's result, a port that cannot be opened), the ports offered are ticked from the window's
+// own port, and a series without a ticked port or a table does not start.
+
+#include "app/seriesrows.h"
+#include "app/serieswindow.h"
+#include "device/seriesrun.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Vorlix;
+
+namespace {
+
+SeriesEntry module(SeriesResult result)
+{
+    SeriesEntry entry;
+    entry.number = 1;
+    entry.identity = {QStringLiteral("1.62"), QStringLiteral("PX-26C"), QStringLiteral("0 - 10 V"),
+                      QStringLiteral("6"), QStringLiteral("8 bitů")};
+    entry.result = result;
+    return entry;
+}
+
+ModuleContext onPort(const QString &port)
+{
+    ModuleContext context;
+    context.portName = port;
+    return context;
+}
+
+Project projectWithTable()
+{
+    Project project;
+    SwitchingTable table;
+    table.add(TableColumn(1, 10));
+    project.setTable(table);
+    return project;
+}
+
+} // namespace
+
+class TestSeriesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A row through a module's life, driven by its station's signals alone.
+    void rowFollowsStation()
+    {
+        QTableWidget table;
+        SeriesRows rows(&table);
+        SeriesStation a(onPort(QStringLiteral("/dev/ttyUSB0")), Project());
+        SeriesStation b(onPort(QStringLiteral("/dev/ttyUSB1")), Project());
+        rows.add(&a);
+        rows.add(&b);
+        QCOMPARE(table.rowCount(), 2);
+        const auto state = [&](int row) {
+            return table.item(row, SeriesRows::StateColumn)->text();
+        };
+        QCOMPARE(table.item(1, SeriesRows::PortColumn)->text(), QStringLiteral("/dev/ttyUSB1"));
+
+        emit a.stateChanged(SeriesStation::State::WaitingForModule);
+        QCOMPARE(state(0), QStringLiteral("čeká na modul"));
+        emit a.portUnavailable();
+        QCOMPARE(state(0), QStringLiteral("port nelze otevřít, zkouším dál"));
+        emit a.stateChanged(SeriesStation::State::Writing);
+        emit a.progressChanged(45);
+        QCOMPARE(state(0), QStringLiteral("zápis 45 %"));
+        emit a.stateChanged(SeriesStation::State::Verifying);
+        QCOMPARE(state(0), QStringLiteral("ověřování"));
+        emit a.stateChanged(SeriesStation::State::WaitingForRemoval);
+        emit a.moduleFinished(module(SeriesResult::Verified));
+        QCOMPARE(state(0), QStringLiteral("zapsáno a ověřeno"));
+        QCOMPARE(table.item(0, SeriesRows::VerifiedColumn)->text(), QStringLiteral("1"));
+        QCOMPARE(table.item(0, SeriesRows::ModuleColumn)->text(),
+                 QStringLiteral("fw 1.62  PX-26C  0 - 10 V  6 výstupů"));
+        // The next module fails: its reason stands in the row, the counters add up.
+        emit a.stateChanged(SeriesStation::State::Writing);
+        emit a.progressChanged(10);
+        QCOMPARE(state(0), QStringLiteral("zápis 10 %"));
+        emit a.stateChanged(SeriesStation::State::WaitingForRemoval);
+        emit a.moduleFinished(module(SeriesResult::NotAcknowledged));
+        QCOMPARE(state(0), QStringLiteral("modul nepotvrdil zápis"));
+        QCOMPARE(table.item(0, SeriesRows::VerifiedColumn)->text(), QStringLiteral("1"));
+        QCOMPARE(table.item(0, SeriesRows::FailedColumn)->text(), QStringLiteral("1"));
+        // The other row never moved.
+        QCOMPARE(state(1), QStringLiteral("připraveno"));
+        QCOMPARE(table.item(1, SeriesRows::ModuleColumn)->text(), QStringLiteral("-"));
+        emit b.stateChanged(SeriesStation::State::Stopped);
+        QCOMPARE(state(1), QStringLiteral("ukončeno"));
+    }
+
+    void portsAndStart()
+    {
+        SeriesWindowSetup setup;
+        setup.context.portName = QStringLiteral("COM2");
+        setup.context.portDevices.insert(QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB1"));
+        FoundPort first;
+        first.device = QStringLiteral("/dev/ttyUSB0");
+        FoundPort second;
+        second.device = QStringLiteral("/dev/ttyUSB1");
+        second.description = QStringLiteral("FT232R USB UART");
+        setup.ports = {first, second};
+        setup.project = projectWithTable();
+        SeriesWindow window(setup);
+        window.show();
+        QCOMPARE(window.tickedPorts(), QStringList{QStringLiteral("/dev/ttyUSB1")});
+        auto *ports = window.findChild<QListWidget *>();
+        QVERIFY(ports);
+        QCOMPARE(ports->item(1)->text(), QStringLiteral("/dev/ttyUSB1  (FT232R USB UART)"));
+        ports->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!window.start());
+        QVERIFY(!window.run());
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->text() == QStringLiteral("Zaškrtněte alespoň jeden port.");
+        }));
+    }
+
+    // The window with rows in every state, saved as a picture when VORLIX_SCREENSHOT_DIR names a
+    // folder (look at it at QT_SCALE_FACTOR=1 and 2).
+    void picture()
+    {
+        const QString folder = qEnvironmentVariable("VORLIX_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VORLIX_SCREENSHOT_DIR names no folder");
+        SeriesWindowSetup setup;
+        setup.projectFile = QStringLiteral("/home/novak/projekty/čerpadlo.prj");
+        setup.project = projectWithTable();
+        for (int i = 0; i < 4; ++i) {
+            FoundPort port;
+            port.device = QStringLiteral("/dev/ttyUSB%1").arg(i);
+            port.description = QStringLiteral("FT232R USB UART");
+            setup.ports.append(port);
+        }
+        SeriesWindow window(setup);
+        QTableWidget *table = window.findChild<QTableWidget *>();
+        SeriesRows rows(table);
+        std::vector<std::unique_ptr<SeriesStation>> stations;
+        for (int i = 0; i < 4; ++i) {
+            stations.push_back(std::make_unique<SeriesStation>(
+                onPort(QStringLiteral("/dev/ttyUSB%1").arg(i)), Project()));
+            rows.add(stations.back().get());
+        }
+        emit stations[0]->stateChanged(SeriesStation::State::WaitingForModule);
+        emit stations[1]->stateChanged(SeriesStation::State::Writing);
+        emit stations[1]->progressChanged(45);
+        emit stations[2]->moduleFinished(module(SeriesResult::Verified));
+        emit stations[2]->stateChanged(SeriesStation::State::Verifying);
+        emit stations[3]->moduleFinished(module(SeriesResult::Verified));
+        emit stations[3]->stateChanged(SeriesStation::State::WaitingForRemoval);
+        emit stations[3]->moduleFinished(module(SeriesResult::Differs));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString name = QStringLiteral("serie-%1.png")
+                                 .arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+        QVERIFY(window.grab().save(folder + QLatin1Char('/') + name));
+    }
+
+    // Without a switching table nothing starts (E030), as a Write would refuse.
+    void projectWithoutTable()
+    {
+        SeriesWindowSetup setup;
+        FoundPort port;
+        port.device = QStringLiteral("/dev/ttyUSB0");
+        setup.ports = {port};
+        setup.context.portName = QStringLiteral("/dev/ttyUSB0");
+        SeriesWindow window(setup);
+        QVERIFY(!window.start());
+        QVERIFY(!window.run());
+    }
+};
+
+QTEST_MAIN(TestSeriesWindow)
+#include "tst_serieswindow.moc"
