@@ -66,6 +66,17 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
 
     m_ports = new QListWidget(this);
     const QString ownDevice = m_setup.context.device();
+    // The window's own port comes first when the system does not list it (a link, a
+    // pseudo-terminal).
+    const bool ownListed =
+        std::any_of(m_setup.ports.cbegin(), m_setup.ports.cend(), [&](const FoundPort &port) {
+            return port.path() == ownDevice || port.device == ownDevice;
+        });
+    if (!ownListed && !ownDevice.isEmpty()) {
+        FoundPort own;
+        own.device = ownDevice;
+        m_setup.ports.prepend(own);
+    }
     for (const FoundPort &port : std::as_const(m_setup.ports)) {
         auto *item = new QListWidgetItem(port.description.isEmpty()
                                              ? port.path()
@@ -84,6 +95,7 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     m_count->setSpecialValueText(QStringLiteral("bez omezení"));
 
     m_record = new QLineEdit(this);
+    m_record->setObjectName(QStringLiteral("record"));
     m_record->setPlaceholderText(
         QStringLiteral("soubor .csv, .sqlite nebo postgresql://uživatel@počítač/databáze"));
     auto *browseRecord = new QPushButton(QStringLiteral("P&rocházet..."), this);

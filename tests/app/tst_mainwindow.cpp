@@ -165,7 +165,8 @@ void TestMainWindow::menusAndShortcuts()
     QCOMPARE(menuTexts(menus.at(1)->menu()), (QStringList{"&Zpět", "Z&novu"}));
     QCOMPARE(menuTexts(menus.at(2)->menu()),
              (QStringList{"&Načíst\tF5", "&Zapsat\tF6", "&Verifikace\tF7", "&Porovnání\tF8",
-                          "&Informace o modulu", "&Online měření\tF9", "-", "&Kalibrace..."}));
+                          "&Informace o modulu", "&Online měření\tF9", "-", "&Kalibrace...",
+                          "&Sériové programování..."}));
     QCOMPARE(menuTexts(menus.at(3)->menu()), QStringList{"&Nastavení programu..."});
     QCOMPARE(menuTexts(menus.at(4)->menu()), (QStringList{"&Příručka", "&O programu"}));
     QCOMPARE(menus.at(4)->menu()->actions().first()->shortcut(), QKeySequence(Qt::Key_F1));

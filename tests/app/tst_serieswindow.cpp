@@ -5,10 +5,17 @@
 #include "app/seriesrows.h"
 #include "app/serieswindow.h"
 #include "device/seriesrun.h"
+#include "model/projectfile.h"
+#include "modsim.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Vorlix;
@@ -115,6 +122,7 @@ private slots:
         ports->item(1)->setCheckState(Qt::Unchecked);
         QVERIFY(!window.start());
         QVERIFY(!window.run());
+        QVERIFY(!window.run());
         const QList<QLabel *> labels = window.findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
             return label->text() == QStringLiteral("Zaškrtněte alespoň jeden port.");
@@ -159,6 +167,49 @@ private slots:
         const QString name = QStringLiteral("serie-%1.png")
                                  .arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
         QVERIFY(window.grab().save(folder + QLatin1Char('/') + name));
+    }
+
+    // The window's own port is offered (and ticked) also when the system does not list it.
+    void ownPortNotListed()
+    {
+        SeriesWindowSetup setup;
+        setup.context.portName = QStringLiteral("/dev/pts/7");
+        FoundPort listed;
+        listed.device = QStringLiteral("/dev/ttyUSB0");
+        setup.ports = {listed};
+        SeriesWindow window(setup);
+        QCOMPARE(window.tickedPorts(), QStringList{QStringLiteral("/dev/pts/7")});
+        QCOMPARE(window.findChild<QListWidget *>()->count(), 2);
+    }
+
+    // A series of one module against the simulator: the row ends verified, the window is ready
+    // for the next series, and the module's line is in the record.
+    void seriesAgainstSimulator()
+    {
+        Testing::ModSim sim;
+        QVERIFY(sim.start());
+        QTemporaryDir folder;
+        SeriesWindowSetup setup;
+        setup.context.portName = sim.devicePath();
+        setup.context.backupFolder = folder.path();
+        QVERIFY(readProjectFile(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"),
+                                setup.project) != LoadResult::NotAProject);
+        SeriesWindow window(setup);
+        window.findChild<QSpinBox *>()->setValue(1);
+        const QString record = folder.filePath(QStringLiteral("záznam.csv"));
+        window.findChild<QLineEdit *>(QStringLiteral("record"))->setText(record);
+        QSignalSpy finished(&window, &SeriesWindow::seriesFinished);
+        QVERIFY(window.start());
+        QVERIFY(window.run());
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!window.run());
+        const QTableWidget *table = window.findChild<QTableWidget *>();
+        QCOMPARE(table->item(0, SeriesRows::StateColumn)->text(),
+                 QStringLiteral("zapsáno a ověřeno, meze posunuty na rastr modulu"));
+        QCOMPARE(table->item(0, SeriesRows::VerifiedColumn)->text(), QStringLiteral("1"));
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("\r\n"), 2);
     }
 
     // Without a switching table nothing starts (E030), as a Write would refuse.
