@@ -22,6 +22,10 @@ namespace Vorlix {
 namespace {
 
 const QString E005 = QStringLiteral("E005: Verifikaci se nepodařilo provést.");
+const QString NoBackupQuestion =
+    QStringLiteral("Původní obsah modulu nelze uložit. Zapsat do modulu bez zálohy?");
+const QString NoBackupStop =
+    QStringLiteral("Zápis zastaven: původní obsah modulu nelze uložit, modul zůstal beze změny.");
 
 // Sends the configuration image once the check has passed and reports the write and, when the
 // context asks for it, the comparison after it.
@@ -82,6 +86,21 @@ QCoro::Task<WriteResult> writeChecked(Project &project, const QString &projectFi
     co_return result;
 }
 
+// The copy of the module's contents could not be saved: whether to write all the same.
+QCoro::Task<bool> writeWithoutBackup(const ModuleContext &context)
+{
+    if (context.missingBackup == ModuleContext::MissingBackup::Ask) {
+        const MsgAnswer answer = co_await askUser(context.user(), NoBackupQuestion,
+                                                  MsgButtons::YesNoDefaultNo, MsgIcon::Question);
+        if (answer == MsgAnswer::Yes)
+            co_return true;
+    }
+    context.messages().addLine(NoBackupStop, FindingIndent);
+    if (context.missingBackup == ModuleContext::MissingBackup::Stop)
+        co_await showError(context, NoBackupStop);
+    co_return false;
+}
+
 QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
                                   ComparisonReport &report, const ModuleContext &context, Steps &at)
 {
@@ -115,8 +134,15 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
     if (compatible == Compatibility::Compatible) {
         log.appendTo(step, FlowText::Done);
         at(60);
-        if (!context.backupFolder.isEmpty())
-            BackupModuleContents(previousContents, context.backupFolder, context.backupsKept, log);
+        const bool backupMissing =
+            !context.backupFolder.isEmpty() &&
+            BackupModuleContents(previousContents, context.backupFolder, context.backupsKept, log)
+                .isEmpty();
+        if (backupMissing) {
+            const bool writeAnyway = co_await writeWithoutBackup(context);
+            if (!writeAnyway)
+                co_return WriteResult{WriteOutcome::NoBackup, std::nullopt, answered};
+        }
         WriteResult result = co_await writeChecked(project, projectFile, report, context, at);
         result.module = answered;
         co_return result;
