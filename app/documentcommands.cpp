@@ -25,13 +25,14 @@ namespace {
 
 const QString Module = QStringLiteral("frmMain.");
 
-bool AskPdfFile(QWidget *parent, const QString &projectFile, QString &fileName)
+bool AskPdfFile(QWidget *parent, const ProgramSettings &settings, const QString &projectFile,
+                QString &fileName)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("PDF (*.pdf)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setDirectory(DialogStartFolder(projectFile, ProgramSettingsRecord().savePath));
+    dialog.setDirectory(DialogStartFolder(projectFile, settings.savePath));
     if (!projectFile.isEmpty())
         dialog.selectFile(QFileInfo(projectFile).completeBaseName() + QStringLiteral(".pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -46,10 +47,11 @@ DocumentCommands::DocumentCommands(frmMain &window)
     : QObject(&window)
     , m_window(window)
     , m_compareFile([w = &window](QString &fileName) {
-        return MyCommonDialog(w, FileDialogMode::Open, fileName, w->document().fileName());
+        return MyCommonDialog(w, w->settings(), FileDialogMode::Open, fileName,
+                              w->document().fileName());
     })
     , m_pdfFile([w = &window](QString &fileName) {
-        return AskPdfFile(w, w->document().fileName(), fileName);
+        return AskPdfFile(w, w->settings(), w->document().fileName(), fileName);
     })
 {}
 
@@ -67,14 +69,15 @@ Comparison DocumentCommands::CompareWithFile(const QString &fileName)
 {
     Project other;
     const LoadResult code = readProjectFile(fileName, other);
+    const UserSide user = m_window.user();
     if (code == LoadResult::NotAProject) {
-        Log().addLine(ProjectFileText::E063, 5);
-        Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        user.log.addLine(ProjectFileText::E063, 5);
+        user.ui.MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return Comparison::NotCompared;
     }
     if (code == LoadResult::Repaired) {
-        Log().addLine(ProjectFileText::E011, 5);
-        Log().addLine(ProjectFileText::E011Continued, 5);
+        user.log.addLine(ProjectFileText::E011, 5);
+        user.log.addLine(ProjectFileText::E011Continued, 5);
     }
     ModuleCommandsHost &modules = m_window.modules();
     ComparisonReport &report = modules.CompareReport();
@@ -137,8 +140,9 @@ bool DocumentCommands::ExportPdf(const QString &fileName)
     QString failure;
     if (WriteProjectSheetPdf(fileName, sheetContent(), &failure))
         return true;
-    Ui().MsgBox(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure),
-                MsgButtons::Ok, MsgIcon::Error, AppTitle);
+    m_window.user().ui.MsgBox(
+        QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure), MsgButtons::Ok,
+        MsgIcon::Error, AppTitle);
     return false;
 }
 

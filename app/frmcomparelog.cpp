@@ -33,7 +33,8 @@ constexpr int CopyWidth = 1935;
 constexpr int FileWidth = 1035;
 
 // A text file of the report: Windows-1250 unless the user picks UTF-8.
-bool AskReportFile(QWidget *parent, QString &fileName, ReportEncoding &encoding)
+bool AskReportFile(QWidget *parent, const QString &lastSaved, QString &fileName,
+                   ReportEncoding &encoding)
 {
     const QString codePage = QStringLiteral("Text Windows-1250 (*.txt)");
     const QString utf8 = QStringLiteral("Text UTF-8 (*.txt)");
@@ -42,7 +43,7 @@ bool AskReportFile(QWidget *parent, QString &fileName, ReportEncoding &encoding)
     dialog.setNameFilters({codePage, utf8});
     dialog.selectNameFilter(codePage);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setDirectory(DialogStartFolder(QString(), ProgramSettingsRecord().savePath));
+    dialog.setDirectory(DialogStartFolder(QString(), lastSaved));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();
@@ -65,10 +66,11 @@ QFont ReportFont()
 } // namespace
 
 frmCompareLog::frmCompareLog(ComparisonReport &report, ProgramSettings &settings,
-                             QWidget *mainWindow)
+                             IUserInterface &ui, QWidget *mainWindow)
     : QDialog(mainWindow)
     , m_report(report)
     , m_settings(settings)
+    , m_ui(ui)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -94,7 +96,7 @@ frmCompareLog::frmCompareLog(ComparisonReport &report, ProgramSettings &settings
     m_cmdPrint->setToolTip(QStringLiteral("Vytiskne text"));
     m_cmdPrint->setAutoDefault(false);
     m_saveDialog = [this](QString &fileName, ReportEncoding &encoding) {
-        return AskReportFile(this, fileName, encoding);
+        return AskReportFile(this, m_settings.savePath, fileName, encoding);
     };
     m_cmdClose = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdClose->setDefault(true);
@@ -200,7 +202,7 @@ void frmCompareLog::cmdSaveToFile_Click()
         at(20);
         FileWriteError failure;
         if (!SaveReportFile(fileName, m_report.text(), encoding, &failure)) {
-            Ui().MsgBox(
+            m_ui.MsgBox(
                 QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure.text),
                 MsgButtons::Ok, MsgIcon::Error, AppTitle);
         }

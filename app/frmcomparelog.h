@@ -18,6 +18,7 @@ class QPushButton;
 namespace Vorlix {
 
 class ComparisonReport;
+class IUserInterface;
 struct ProgramSettings;
 
 class frmCompareLog : public QDialog
@@ -29,7 +30,9 @@ public:
     static constexpr int MinWidth = 8010;
     static constexpr int MinHeight = 3675;
 
-    frmCompareLog(ComparisonReport &report, ProgramSettings &settings, QWidget *mainWindow);
+    // Its boxes go to ui; its size and place are kept in the settings.
+    frmCompareLog(ComparisonReport &report, ProgramSettings &settings, IUserInterface &ui,
+                  QWidget *mainWindow);
 
     // Asks where to save the report and in which encoding; false when the user cancels.
     using SaveDialog = std::function<bool(QString &fileName, ReportEncoding &encoding)>;
@@ -59,6 +62,7 @@ private:
 
     ComparisonReport &m_report;
     ProgramSettings &m_settings;
+    IUserInterface &m_ui;
     QPlainTextEdit *m_txtCompareLog = nullptr;
     QPushButton *m_cmdSaveCmpLog = nullptr;
     QPushButton *m_cmdClose = nullptr;

@@ -41,9 +41,10 @@ QStringList CharactersOutsideCodePage(const QString &text)
     return refused;
 }
 
-frmProperties::frmProperties(ProjectDocument &document, QWidget *mainWindow)
+frmProperties::frmProperties(ProjectDocument &document, IUserInterface &ui, QWidget *mainWindow)
     : QDialog(mainWindow)
     , m_document(document)
+    , m_ui(ui)
 {
     SetUpFixedDialog(this, mainWindow, 3990, 2790);
     setWindowTitle(QStringLiteral("Informace o projektu"));
@@ -115,7 +116,7 @@ void frmProperties::cmdOK_Click()
         const QStringList refused = CharactersOutsideCodePage(text);
         at(20);
         if (!refused.isEmpty()) {
-            Ui().MsgBox(QStringLiteral("W065: Komentář obsahuje znaky, které soubor projektu "
+            m_ui.MsgBox(QStringLiteral("W065: Komentář obsahuje znaky, které soubor projektu "
                                        "nedokáže uložit: %1\r\nNahraďte je prosím jinými.")
                             .arg(refused.join(QLatin1Char(' '))),
                         MsgButtons::Ok, MsgIcon::Warning);

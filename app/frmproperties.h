@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace Vorlix {
 
+class IUserInterface;
 class ProjectDocument;
 
 // The characters of `text` that a project file (Windows-1250) cannot hold, each once, in the
@@ -23,7 +24,8 @@ class frmProperties : public QDialog
     Q_OBJECT
 
 public:
-    frmProperties(ProjectDocument &document, QWidget *mainWindow);
+    // W065 is shown in a box of ui.
+    frmProperties(ProjectDocument &document, IUserInterface &ui, QWidget *mainWindow);
 
     QPlainTextEdit *txtDescription() const { return m_txtDescription; }
     QLabel *lblLastSaved() const { return m_lblLastSaved; }
@@ -41,6 +43,7 @@ private:
     void Form_Load();
 
     ProjectDocument &m_document;
+    IUserInterface &m_ui;
     QPlainTextEdit *m_txtDescription = nullptr;
     QLabel *m_lblLastSaved = nullptr;
     QPushButton *m_cmdOK = nullptr;

@@ -206,7 +206,7 @@ void LogListBox::saveWithDialog()
 {
     const QString fileName = QFileDialog::getSaveFileName(
         this, QStringLiteral("Uložit do souboru"),
-        QDir(DialogStartFolder(QString(), ProgramSettingsRecord().savePath))
+        QDir(DialogStartFolder(QString(), m_lastSavedFile ? m_lastSavedFile() : QString()))
             .filePath(QStringLiteral("vorlix-log.txt")),
         QStringLiteral("Text (*.txt);;Všechny soubory (*)"));
     if (fileName.isEmpty())

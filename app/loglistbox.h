@@ -1,7 +1,7 @@
 #pragma once
 
 // lstLog: the main window's message log. A list box whose lines LogAddMessage writes; it keeps
-// the algorithm of model/messagelog.h and is installed as the lower layers' Log(). Long lines are
+// the algorithm of model/messagelog.h and is the window's message log (log()). Long lines are
 // never cut: a horizontal scroll bar appears, and a line the list shows only in part has itself
 // as its tool-tip. A new line always scrolls into view, whatever line the user has selected.
 //
@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 #include <QListWidget>
+
+#include <functional>
 
 class QMenu;
 
@@ -60,6 +62,8 @@ public:
 
     // The log over this list.
     MessageLog &log() { return m_log; }
+    // The file saved last, where the save dialog starts (empty: the home folder).
+    void setLastSavedFile(std::function<QString()> file) { m_lastSavedFile = std::move(file); }
 
 protected:
     bool viewportEvent(QEvent *event) override;
@@ -69,6 +73,7 @@ private:
     void saveWithDialog();
 
     MessageLog m_log;
+    std::function<QString()> m_lastSavedFile;
     int m_dropped = 0; // lines no longer shown at the top
 };
 

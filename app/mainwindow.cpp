@@ -12,6 +12,7 @@
 #include "app/pendingclose.h"
 #include "app/projectdocument.h"
 #include "app/projectundo.h"
+#include "app/qtuserinterface.h"
 #include "app/recentfiles.h"
 #include "app/serieswindow.h"
 #include "app/settingsio.h"
@@ -130,10 +131,17 @@ const QStringList frmMain::ToolbarKeys = [] {
     return keys;
 }();
 
-frmMain::frmMain(const QString &settingsFile, QWidget *parent)
+frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *boxes,
+                 IBusyPointer *busy)
     : QMainWindow(parent)
     , m_settingsFile(settingsFile.isEmpty() ? DefaultSettingsFilePath() : settingsFile)
+    , m_ownBoxes(std::make_unique<QtUserInterface>())
+    , m_ownBusy(std::make_unique<WaitCursor>())
+    , m_boxes(boxes ? boxes : m_ownBoxes.get())
+    , m_busy(busy ? busy : m_ownBusy.get())
+    , m_failureReports(std::make_unique<FailureReportFilter>(*m_boxes))
 {
+    m_ownBoxes->setMainWindow(this);
     setWindowIcon(AppIcon(QStringLiteral("vorlix"), {16, 32, 48}));
     setWindowTitle(AppTitle);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -160,15 +168,14 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent)
         }
     });
     createMenu();
-    m_previousLog = SetMessageLog(&m_lstLog->log());
+    m_lstLog->setLastSavedFile([this] { return m_settings.savePath; });
 }
 
-frmMain::~frmMain()
+frmMain::~frmMain() = default;
+
+UserSide frmMain::user() const
 {
-    if (&Log() == &m_lstLog->log())
-        SetMessageLog(m_previousLog);
-    if (ProgramSettingsRecord().recentFiles == m_recentFiles)
-        ProgramSettingsRecord().recentFiles = nullptr;
+    return UserSide{*m_boxes, m_lstLog->log(), *m_busy};
 }
 
 QLabel *frmMain::addLabel(QWidget *parent, const QString &text, int left, int top, int width)
@@ -290,7 +297,8 @@ void frmMain::createControls()
     connect(m_pucTinyView, &pucTinyView::positionRequested, m_pucSwitches, &pucSwitches::centreOn);
     connect(m_pucSwitches, &pucSwitches::editCompleted, this, &frmMain::pucSwitches_OnEditDone);
     connect(m_pucSwitches, &pucSwitches::zoomChanged, this,
-            [](double zoom) { ProgramSettingsRecord().editorZoom = zoom; });
+            [this](double zoom) { m_settings.editorZoom = zoom; });
+    m_pucSwitches->setBusyPointer(m_busy);
 
     m_lstLog = new LogListBox(m_client);
     PlaceTwips(m_lstLog, 120, 5400, LogWidth, LogHeight);
@@ -401,7 +409,7 @@ void frmMain::createMenu()
     settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
     helpMenu->addAction(QStringLiteral("&Příručka"), QKeySequence(Qt::Key_F1), this,
-                        [this] { m_guide = ShowUserGuide(this, m_guide); });
+                        [this] { m_guide = ShowUserGuide(this, m_guide, *m_boxes); });
     helpMenu->addAction(QStringLiteral("&O programu"), this, &frmMain::showAbout);
 }
 
@@ -426,8 +434,8 @@ bool frmMain::Form_Load()
         m_instance = std::make_unique<SingleInstance>(InstanceLockPath(m_settingsFile));
         if (!m_instance->isFirst()) {
             m_secondInstance = true;
-            Ui().MsgBox(QStringLiteral("E061: Aplikace je již spuštěna."), MsgButtons::Ok,
-                        MsgIcon::Warning, AppTitle);
+            m_boxes->MsgBox(QStringLiteral("E061: Aplikace je již spuštěna."), MsgButtons::Ok,
+                            MsgIcon::Warning, AppTitle);
             return;
         }
         at(20);
@@ -449,14 +457,15 @@ bool frmMain::Form_Load()
         at(80);
         AdjustTableSize();
         at(90);
-        ProgramSettingsRecord().recentFiles = m_recentFiles;
+        m_settings.recentFiles = m_recentFiles;
         m_recentGroup = m_recentFiles->AddGroup(QStringLiteral("Recent project files"), m_fileMenu,
                                                 false, 6, CRecentFiles::SeparatorBefore);
-        m_lifecycle = new ProjectLifecycle(*m_document, *m_recentFiles, m_recentGroup, *this, this);
+        m_lifecycle = new ProjectLifecycle(*m_document, *m_recentFiles, m_recentGroup, *this, this,
+                                           user(), m_settings);
         at(100);
-        LoadSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
-        m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
-        m_pucSwitches->setZoom(ProgramSettingsRecord().editorZoom);
+        LoadSettings(m_settingsFile, m_settings, this, m_recentGroup);
+        m_pucSwitches->setShowMarks(m_settings.cellMarks);
+        m_pucSwitches->setZoom(m_settings.editorZoom);
         at(110);
         HookParameterFrame();
         at(120);
@@ -501,7 +510,7 @@ bool frmMain::Form_Unload()
                 window->close();
         }
         at(50);
-        SaveSettings(m_settingsFile, ProgramSettingsRecord(), this, m_recentGroup);
+        SaveSettings(m_settingsFile, m_settings, this, m_recentGroup);
         at(60);
         UnhookParameterFrame();
         m_recentFiles->Unhook();
@@ -732,8 +741,10 @@ void frmMain::pucSwitches_OnResize()
 void frmMain::showTrend()
 {
     if (!m_trend) {
-        m_trend = new TrendWindow(
+        auto *trend = new TrendWindow(
             m_modules->Measurement(), [this] { return m_document->project(); }, this);
+        trend->setLastSavedFile([this] { return m_settings.savePath; });
+        m_trend = trend;
         m_trend->move(TrendWindowPlace(frameGeometry(), m_trend->frameGeometry().size(),
                                        screen()->availableGeometry()));
     }
@@ -744,9 +755,9 @@ void frmMain::showTrend()
 
 void frmMain::showOptions()
 {
-    frmOptions dialog(ProgramSettingsRecord(), this);
+    frmOptions dialog(m_settings, this);
     dialog.exec();
-    m_pucSwitches->setShowMarks(ProgramSettingsRecord().cellMarks);
+    m_pucSwitches->setShowMarks(m_settings.cellMarks);
 }
 
 void frmMain::showSeries()
@@ -768,7 +779,7 @@ void frmMain::showSeries()
 
 void frmMain::showProperties()
 {
-    frmProperties dialog(*m_document, this);
+    frmProperties dialog(*m_document, *m_boxes, this);
     dialog.exec();
 }
 

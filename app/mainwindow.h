@@ -9,6 +9,8 @@
 
 #include "app/projectlifecycle.h"
 #include "editor/switchesview.h"
+#include "model/programsettings.h"
+#include "model/userinterface.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -36,6 +38,9 @@ class IMessageLog;
 class LogListBox;
 class ModuleCommandsHost;
 class DocumentCommands;
+class FailureReportFilter;
+class QtUserInterface;
+class WaitCursor;
 class SingleInstance;
 class pucTinyView;
 
@@ -48,7 +53,10 @@ public:
     static const QStringList ToolbarKeys;
 
     // settingsFile: settings.ini to use; empty for the program's own (beside the executable).
-    explicit frmMain(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    // The window shows its boxes (and the failure reports) as message boxes and its busy pointer
+    // as the wait cursor, unless it is given others (the tests script them).
+    explicit frmMain(const QString &settingsFile = QString(), QWidget *parent = nullptr,
+                     IUserInterface *boxes = nullptr, IBusyPointer *busy = nullptr);
     ~frmMain() override;
 
     // Start-up. False when this instance must end at once: another one is running (E061), or
@@ -65,6 +73,10 @@ public:
     quint16 recentFilesGroup() const { return m_recentGroup; }
     ProjectLifecycle &lifecycle() { return *m_lifecycle; }
     const QString &settingsFilePath() const { return m_settingsFile; }
+    // The program settings the window read at its start and writes at its end.
+    ProgramSettings &settings() { return m_settings; }
+    // The window's boxes, its message log (the list lstLog) and its busy pointer.
+    UserSide user() const;
 
     // Controls the other Parts fill.
     LogListBox *lstLog() const { return m_lstLog; }
@@ -160,6 +172,12 @@ private:
     void showTrend();
 
     QString m_settingsFile;
+    ProgramSettings m_settings;
+    std::unique_ptr<QtUserInterface> m_ownBoxes;
+    std::unique_ptr<WaitCursor> m_ownBusy;
+    IUserInterface *m_boxes;
+    IBusyPointer *m_busy;
+    std::unique_ptr<FailureReportFilter> m_failureReports;
     std::unique_ptr<SingleInstance> m_instance;
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
@@ -171,7 +189,6 @@ private:
     CRecentFiles *m_recentFiles = nullptr;
     quint16 m_recentGroup = 0;
     ProjectLifecycle *m_lifecycle = nullptr;
-    IMessageLog *m_previousLog = nullptr;
     bool m_loaded = false;
     bool m_secondInstance = false;
     bool m_closing = false;

@@ -61,13 +61,14 @@ ModuleCommandsHost::~ModuleCommandsHost()
 
 ModuleContext ModuleCommandsHost::windowContext() const
 {
-    const ProgramSettings &settings = ProgramSettingsRecord();
+    const ProgramSettings &settings = m_window.settings();
+    const UserSide user = m_window.user();
     ModuleContext context;
     context.portName = PortName(settings.port);
     context.portDevices = settings.portDevices;
-    context.ui = &Ui();
-    context.log = &Log();
-    context.busy = &Busy();
+    context.ui = &user.ui;
+    context.log = &user.log;
+    context.busy = &user.busy;
     context.compareAfterWrite = settings.compareAfterWrite != 0;
     context.backupFolder = BackupFolderFor(m_window.settingsFilePath());
     context.backupsKept = settings.backupsKept;
@@ -101,8 +102,8 @@ void ModuleCommandsHost::showComparison()
     guardedVoid(Module + QStringLiteral("ShowComparisonWindow"), [&](Steps &at) {
         at(10);
         if (!m_compareWindow)
-            m_compareWindow =
-                new frmCompareLog(CompareReport(), ProgramSettingsRecord(), &m_window);
+            m_compareWindow = new frmCompareLog(CompareReport(), m_window.settings(),
+                                                m_window.user().ui, &m_window);
         at(20);
         m_compareWindow->show();
         m_compareWindow->raise();

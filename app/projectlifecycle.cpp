@@ -3,13 +3,13 @@
 #include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
+#include "model/commandui.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/strings.h"
-#include "model/userinterface.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,8 +38,8 @@ QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFil
     return QDir::homePath();
 }
 
-bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName,
-                    const QString &projectFile)
+bool MyCommonDialog(QWidget *parent, const ProgramSettings &settings, FileDialogMode mode,
+                    QString &fileName, const QString &projectFile)
 {
     return guarded(QStringLiteral("Shared.MyCommonDialog"), false, [&](Steps &at) {
         at(10);
@@ -47,7 +47,6 @@ bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName,
         const QStringList filters = {QStringLiteral("Project File (*.") + extension +
                                          QLatin1Char(')'),
                                      QStringLiteral("All Files (*)")};
-        const ProgramSettings &settings = ProgramSettingsRecord();
         QFileDialog dialog(parent);
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
@@ -100,15 +99,18 @@ void UpdateCaption(QWidget *window, const QString &filename, bool modified, cons
 }
 
 ProjectLifecycle::ProjectLifecycle(ProjectDocument &document, CRecentFiles &recentFiles,
-                                   quint16 recentGroup, IProjectView &view, QWidget *window)
+                                   quint16 recentGroup, IProjectView &view, QWidget *window,
+                                   UserSide user, ProgramSettings &settings)
     : QObject(window)
     , m_document(document)
     , m_recentFiles(recentFiles)
     , m_recentGroup(recentGroup)
     , m_view(view)
     , m_window(window)
-    , m_fileDialog([window, &document](FileDialogMode mode, QString &fileName) {
-        return MyCommonDialog(window, mode, fileName, document.fileName());
+    , m_user(user)
+    , m_settings(settings)
+    , m_fileDialog([window, &document, &settings](FileDialogMode mode, QString &fileName) {
+        return MyCommonDialog(window, settings, mode, fileName, document.fileName());
     })
 {
     connect(&document, &ProjectDocument::modifiedChanged, this,
@@ -124,8 +126,9 @@ bool ProjectLifecycle::AskForSave()
         if (!m_document.isModified())
             return true;
         at(20);
-        const MsgAnswer answer = Ui().MsgBox(QStringLiteral("Uložit změny v projektu?"),
-                                             MsgButtons::YesNoCancel, MsgIcon::Warning, AppTitle);
+        const MsgAnswer answer =
+            m_user.ui.MsgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons::YesNoCancel,
+                             MsgIcon::Warning, AppTitle);
         at(30);
         switch (answer) {
         case MsgAnswer::Yes:
@@ -143,7 +146,7 @@ bool ProjectLifecycle::NewProject()
     bool result = false;
     guardedVoid(Module + QStringLiteral("NewProject"), [&](Steps &at) {
         at(10);
-        const BusyScope busy;
+        const BusyPointerScope busy(m_user.busy);
         at(20);
         // The module parameters stay those last chosen.
         Project project = m_document.project();
@@ -213,9 +216,10 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
     bool result = true;
     const bool finished = guardedVoid(Module + QStringLiteral("LoadProject"), [&](Steps &at) {
         at(10);
-        const BusyScope busy;
+        const BusyPointerScope busy(m_user.busy);
         at(20);
-        Log().addLine(QStringLiteral("Otevírám projekt(") + fileName + QStringLiteral("):"), 0);
+        m_user.log.addLine(QStringLiteral("Otevírám projekt(") + fileName + QStringLiteral("):"),
+                           0);
         at(30);
         Project project = m_document.project();
         const LoadResult code = readProjectFile(fileName, project);
@@ -223,14 +227,14 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         if (code == LoadResult::NotAProject) {
             result = false;
             const QString &message = ProjectFileText::E063;
-            Log().addLine(message, 5);
-            Ui().MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+            m_user.log.addLine(message, 5);
+            m_user.ui.MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
             return;
         }
         at(50);
         if (code == LoadResult::Repaired) {
-            Log().addLine(ProjectFileText::E011, 5);
-            Log().addLine(ProjectFileText::E011Continued, 5);
+            m_user.log.addLine(ProjectFileText::E011, 5);
+            m_user.log.addLine(ProjectFileText::E011Continued, 5);
         }
         at(60);
         // Not modified, also after a repaired load; the module parameter lists, filled from the
@@ -241,12 +245,12 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         result = m_view.ProjectShown() && result;
         at(70);
         if (result)
-            Log().addLine(QStringLiteral("Projekt byl načten."), 5);
+            m_user.log.addLine(QStringLiteral("Projekt byl načten."), 5);
         at(90);
         m_recentFiles.FileAccess(fileName, m_recentGroup);
         at(110);
         if (result)
-            ProgramSettingsRecord().openPath = fileName;
+            m_settings.openPath = fileName;
     });
     return finished ? result : false;
 }
@@ -278,9 +282,10 @@ bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
 {
     return guarded(Module + QStringLiteral("SaveProjectAs"), false, [&](Steps &at) {
         at(10);
-        const BusyScope busy;
+        const BusyPointerScope busy(m_user.busy);
         at(20);
-        Log().addLine(QStringLiteral("Ukládám Projekt (") + fileName + QStringLiteral("):"), 0);
+        m_user.log.addLine(QStringLiteral("Ukládám Projekt (") + fileName + QStringLiteral("):"),
+                           0);
         at(30);
         bool ok = false;
         Project saved = m_document.project();
@@ -294,15 +299,15 @@ bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
         }
         at(40);
         if (ok) {
-            Log().addLine(QStringLiteral("Projekt byl uložen."), 5);
+            m_user.log.addLine(QStringLiteral("Projekt byl uložen."), 5);
             m_document.setSaved(fileName, saved.dateTimeText());
             m_recentFiles.FileAccess(fileName, m_recentGroup);
-            ProgramSettingsRecord().savePath = fileName;
+            m_settings.savePath = fileName;
         } else {
             // The project stays modified, so that closing still asks about it.
             const QString &message = ProjectFileText::E064;
-            Log().addLine(message, 5);
-            Ui().MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+            m_user.log.addLine(message, 5);
+            m_user.ui.MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         }
         return ok;
     });

@@ -5,6 +5,8 @@
 // follows the file name and the modified state. The project and its file state live in a
 // ProjectDocument; the views follow its signals.
 
+#include "model/userinterface.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,6 +18,7 @@ namespace Vorlix {
 
 class CRecentFiles;
 class ProjectDocument;
+struct ProgramSettings;
 
 // The name shown for a project without a file.
 inline const QString NewProjectName = QStringLiteral("nový.prj");
@@ -40,11 +43,11 @@ using FileDialogFunction = std::function<bool(FileDialogMode mode, QString &file
 QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFile);
 
 // The project file dialog: filters "Project File (*.prj)" and all files, default extension prj;
-// it starts in DialogStartFolder (with the file last opened, or saved, as the last one used).
-// Opening wants an existing file; saving offers the project's own file name and asks before
-// overwriting.
-bool MyCommonDialog(QWidget *parent, FileDialogMode mode, QString &fileName,
-                    const QString &projectFile = QString());
+// it starts in DialogStartFolder (with the file last opened, or saved, of the settings as the last
+// one used). Opening wants an existing file; saving offers the project's own file name and asks
+// before overwriting.
+bool MyCommonDialog(QWidget *parent, const ProgramSettings &settings, FileDialogMode mode,
+                    QString &fileName, const QString &projectFile = QString());
 
 // Sets the window's caption to fixStr (file[*]); folders are dropped from the front one at a time
 // ("/" and "\" both separate them) while the caption is wider than the window less 3000 twips.
@@ -56,9 +59,11 @@ class ProjectLifecycle : public QObject
     Q_OBJECT
 
 public:
-    // Redraws the caption whenever the document's file name or modified state changes.
+    // Redraws the caption whenever the document's file name or modified state changes. Its boxes,
+    // log lines and busy pointer go to the window's user side; the files opened and saved are
+    // noted in the window's settings.
     ProjectLifecycle(ProjectDocument &document, CRecentFiles &recentFiles, quint16 recentGroup,
-                     IProjectView &view, QWidget *window);
+                     IProjectView &view, QWidget *window, UserSide user, ProgramSettings &settings);
 
     // Replaces the file dialog (the tests script it).
     void setFileDialog(FileDialogFunction dialog) { m_fileDialog = std::move(dialog); }
@@ -82,6 +87,8 @@ private:
     quint16 m_recentGroup;
     IProjectView &m_view;
     QWidget *m_window;
+    UserSide m_user;
+    ProgramSettings &m_settings;
     FileDialogFunction m_fileDialog;
 };
 

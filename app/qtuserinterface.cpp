@@ -47,6 +47,7 @@ QList<ButtonSpec> buttonsOf(MsgButtons buttons)
     case MsgButtons::OkCancel:
         return {ok, cancel};
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
         return {yes, no};
     case MsgButtons::YesNoCancel:
         return {yes, no, cancel};
@@ -83,7 +84,9 @@ Answers setUpBox(QMessageBox &box, const QString &text, MsgButtons buttons, MsgI
     const QList<ButtonSpec> specs = buttonsOf(buttons);
     for (const ButtonSpec &spec : specs)
         answers.append({box.addButton(spec.caption, spec.role), spec.answer});
-    box.setDefaultButton(qobject_cast<QPushButton *>(answers.first().first));
+    const auto &defaultButton =
+        buttons == MsgButtons::YesNoDefaultNo ? answers.last() : answers.first();
+    box.setDefaultButton(qobject_cast<QPushButton *>(defaultButton.first));
     // Escape and the close box: the cancelling button (Cancel, else No, else OK).
     box.setEscapeButton(answers.last().first);
     return answers;
@@ -133,17 +136,6 @@ void WaitCursor::popBusy()
 {
     if (m_depth > 0 && --m_depth == 0 && qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::restoreOverrideCursor();
-}
-
-QtUserInterfaceScope::QtUserInterfaceScope()
-    : m_previousUi(SetUserInterface(&m_ui))
-    , m_previousBusy(SetBusyPointer(&m_busy))
-{}
-
-QtUserInterfaceScope::~QtUserInterfaceScope()
-{
-    SetUserInterface(m_previousUi);
-    SetBusyPointer(m_previousBusy);
 }
 
 } // namespace Vorlix

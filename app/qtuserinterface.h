@@ -1,6 +1,6 @@
 #pragma once
 
-// The widgets behind the lower layers' user interface: message boxes and the wait cursor.
+// The widgets behind the window's user interface: message boxes and the wait cursor.
 
 #include "model/commandui.h"
 #include "model/userinterface.h"
@@ -40,25 +40,6 @@ public:
 
 private:
     int m_depth = 0;
-};
-
-// Installs both (and restores what was installed before) for its lifetime.
-class QtUserInterfaceScope
-{
-public:
-    QtUserInterfaceScope();
-    ~QtUserInterfaceScope();
-    QtUserInterfaceScope(const QtUserInterfaceScope &) = delete;
-    QtUserInterfaceScope &operator=(const QtUserInterfaceScope &) = delete;
-
-    // The window boxes open over when no modal dialog is open.
-    void setMainWindow(QWidget *window) { m_ui.setMainWindow(window); }
-
-private:
-    QtUserInterface m_ui;
-    WaitCursor m_busy;
-    IUserInterface *m_previousUi;
-    IBusyPointer *m_previousBusy;
 };
 
 } // namespace Vorlix

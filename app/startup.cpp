@@ -4,7 +4,6 @@
 #include "app/filehandover.h"
 #include "app/mainwindow.h"
 #include "app/projectfileopener.h"
-#include "app/qtuserinterface.h"
 #include "app/singleinstance.h"
 #include "app/translations.h"
 
@@ -58,7 +57,6 @@ struct VorlixSession
         , opener(window)
     {}
 
-    QtUserInterfaceScope userInterface;
     frmMain window;
     ProjectFileOpener opener;
     FileHandOverServer server;
@@ -85,7 +83,6 @@ VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QS
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
     VorlixSessionPointer session(new VorlixSession(settingsFile));
     frmMain &window = session->window;
-    session->userInterface.setMainWindow(&window);
     // With a project file, a second start hands it to the running instance and ends; without one
     // (or when nobody answers) the start-up refuses the second instance as always (E061).
     const QString serverName = HandOverServerName(InstanceLockPath(window.settingsFilePath()));

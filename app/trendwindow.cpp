@@ -228,7 +228,7 @@ void TrendWindow::saveWithDialog()
 {
     const QString fileName = QFileDialog::getSaveFileName(
         this, QStringLiteral("Uložit CSV"),
-        QDir(DialogStartFolder(QString(), ProgramSettingsRecord().savePath))
+        QDir(DialogStartFolder(QString(), m_lastSavedFile ? m_lastSavedFile() : QString()))
             .filePath(QStringLiteral("vorlix-trend.csv")),
         QStringLiteral("CSV (*.csv);;Všechny soubory (*)"));
     if (fileName.isEmpty())

@@ -65,6 +65,8 @@ public:
     void addValue(double volts, int counts, qint64 msecs);
     bool saveCsv(const QString &fileName, QString *error = nullptr) const;
     TrendPlot *plot() const { return m_plot; }
+    // The file saved last, where the save dialog starts (empty: the home folder).
+    void setLastSavedFile(std::function<QString()> file) { m_lastSavedFile = std::move(file); }
 
 private:
     void refreshRange();
@@ -72,6 +74,7 @@ private:
 
     std::function<Project()> m_project;
     TrendSeries m_series;
+    std::function<QString()> m_lastSavedFile;
     TrendPlot *m_plot = nullptr;
     QPushButton *m_cmdPause = nullptr;
     bool m_paused = false;

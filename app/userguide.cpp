@@ -26,13 +26,13 @@ QString UserGuideFile()
     return QString();
 }
 
-QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow)
+QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui)
 {
     if (!openWindow) {
         const QString file = UserGuideFile();
         if (file.isEmpty()) {
-            Ui().MsgBox(QStringLiteral("Příručka nebyla nalezena (share/doc/vorlix/prirucka)."),
-                        MsgButtons::Ok, MsgIcon::Warning, AppTitle);
+            ui.MsgBox(QStringLiteral("Příručka nebyla nalezena (share/doc/vorlix/prirucka)."),
+                      MsgButtons::Ok, MsgIcon::Warning, AppTitle);
             return nullptr;
         }
         auto *browser = new QTextBrowser(parent);

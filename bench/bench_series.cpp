@@ -107,8 +107,8 @@ int main(int argc, char *argv[])
     std::printf("one identity on a silent line (the polling cycle while no module is there): "
                 "%.0f ms\n",
                 silentMs);
-    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM1"),
-                                               backups.filePath(QStringLiteral("no-such-port")));
+    TestSettings().portDevices.insert(QStringLiteral("COM1"),
+                                      backups.filePath(QStringLiteral("no-such-port")));
     const double missingMs = medianMs(rounds, [] { return !probeModule(); });
     std::printf("one identity on a missing port (then the rest of the 1 s period): %.1f ms\n",
                 missingMs);

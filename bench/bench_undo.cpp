@@ -27,7 +27,6 @@ void BenchUndo::undoRedo48Columns()
 {
     QTemporaryDir dir;
     frmMain window(dir.filePath(QStringLiteral("settings.ini")));
-    ProgramSettingsRecord() = ProgramSettings();
     QVERIFY(window.Form_Load());
     ProjectDocument &document = window.document();
     Project project = document.project();

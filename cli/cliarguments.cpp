@@ -151,7 +151,7 @@ QString optionLabel(const CliOptionSpec &spec)
     return label;
 }
 
-// "write SOUBOR [--compare]", "measure [-n N]".
+// "write SOUBOR [--compare] [--no-backup]", "measure [-n N]".
 QString commandUsage(const CliCommandSpec &spec)
 {
     QStringList parts{spec.name};
@@ -265,6 +265,7 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
             QStringLiteral("%1: %2").arg(command->name, command->arguments.first().missing));
     request.file = request.arguments.value(0);
     request.compareAfterWrite = request.has(QStringLiteral("compare"));
+    request.noBackup = request.has(QStringLiteral("no-backup"));
     // measure -n, series --count.
     request.count =
         request
@@ -329,6 +330,8 @@ QString CliHelpText(const QString &name)
                "Zálohy obsahu modulu před zápisem: složka backups vedle settings.ini (pro\n"
                "~/.config/Vorlix/settings.ini složka ~/.local/share/Vorlix/backups); zůstává\n"
                "nejnovějších 200 (BackupsKept v sekci [Preferences] v settings.ini, 0 všechny).\n"
+               "Když zálohu nelze uložit, write do modulu nezapíše nic (kód 2); --no-backup\n"
+               "zapíše bez zálohy.\n"
                "\n"
                "Návratový kód:\n"
                "   0  úspěch\n"

@@ -49,6 +49,8 @@ struct CliRequest
     QHash<QString, QString> options;
     // write: compare the module with the project afterwards, whatever settings.ini says.
     bool compareAfterWrite = false;
+    // write: no copy of the module's contents is kept (also none is asked for).
+    bool noBackup = false;
     // measure: how many values; series: how many modules; 0 until interrupted.
     int count = 0;
 

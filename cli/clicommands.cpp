@@ -134,6 +134,10 @@ const QList<CliCommandSpec> &CliCommands()
            {},
            QStringLiteral("po zápisu porovná modul s projektem, ať settings.ini žádá\n"
                           "cokoli")},
+          {{QStringLiteral("no-backup")},
+           {},
+           QStringLiteral("zapíše bez zálohy původního obsahu modulu; bez této volby\n"
+                          "se zápis zastaví (kód 2), když zálohu nelze uložit")},
           JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("zapíše projekt do modulu (ověření, záloha obsahu modulu, zápis);\n"

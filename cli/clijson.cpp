@@ -137,6 +137,8 @@ QString WriteOutcomeName(WriteOutcome outcome)
         return QStringLiteral("cancelled");
     case WriteOutcome::Failed:
         return QStringLiteral("failed");
+    case WriteOutcome::NoBackup:
+        return QStringLiteral("noBackup");
     case WriteOutcome::NotVerified:
         return QStringLiteral("notRead");
     case WriteOutcome::Incompatible:

@@ -51,11 +51,10 @@ Q_SIGNALS:
     void reached();
 };
 
-// Reads settings.ini into the program settings record and puts --port on top; the file read.
-QString loadSettings(const CliRequest &request)
+// Reads settings.ini into the session's settings and puts --port on top; the file read.
+QString loadSettings(const CliRequest &request, ProgramSettings &settings)
 {
     const QString file = CliSettingsFile(request.settingsFile);
-    ProgramSettings &settings = ProgramSettingsRecord();
     LoadCliSettings(file, settings);
     ApplyPortOption(request.port, settings);
     return file;
@@ -96,11 +95,27 @@ int statusOfWrite(WriteOutcome outcome)
     case WriteOutcome::NotVerified:
     case WriteOutcome::VerifyFailed:
     case WriteOutcome::LineFailed:
+    case WriteOutcome::NoBackup:
     case WriteOutcome::Cancelled:
     case WriteOutcome::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
+}
+
+// The module has taken the image and acknowledged it: the write's result stands, also when
+// Ctrl+C came meanwhile.
+bool writeCompleted(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::Written:
+    case WriteOutcome::Verified:
+    case WriteOutcome::VerifyFailed:
+    case WriteOutcome::Differs:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int statusOfCompare(Comparison answer)
@@ -207,17 +222,20 @@ QString verifyResultName(VerifyOutcome outcome)
 
 // The module context of the session: the terminal's boxes and log, the port of settings.ini
 // (and --port) and the options of the command line.
-ModuleContext sessionContext(const CliRequest &request, const QString &settingsFile,
-                             IUserInterface *ui, IMessageLog *log)
+ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &settings,
+                             const QString &settingsFile, IUserInterface *ui, IMessageLog *log)
 {
-    const ProgramSettings &settings = ProgramSettingsRecord();
     ModuleContext context;
     context.portName = PortName(settings.port);
     context.portDevices = settings.portDevices;
     context.ui = ui;
     context.log = log;
     context.compareAfterWrite = request.compareAfterWrite || settings.compareAfterWrite != 0;
-    context.backupFolder = BackupFolderFor(settingsFile);
+    // --no-backup: no copy of the module's contents; without it a write the copy cannot be saved
+    // for stops before anything is sent.
+    if (!request.noBackup)
+        context.backupFolder = BackupFolderFor(settingsFile);
+    context.missingBackup = ModuleContext::MissingBackup::Stop;
     context.backupsKept = settings.backupsKept;
     return context;
 }
@@ -226,16 +244,15 @@ ModuleContext sessionContext(const CliRequest &request, const QString &settingsF
 
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
-    , m_settingsFile(loadSettings(request))
-    , m_host(sessionContext(request, m_settingsFile, &m_ui, &m_log))
+    , m_settingsFile(loadSettings(request, m_settings))
+    , m_host(sessionContext(request, m_settings, m_settingsFile, &m_ui, &m_log))
     , m_progress(m_host.transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
     , m_out(logWriter(request, streams, &m_codes, &m_messageTexts, &m_progress))
     , m_err(errorWriter(streams, &m_codes, &m_messageTexts, &m_progress))
     , m_log(m_out)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
-    , m_previousUi(SetUserInterface(&m_ui))
-    , m_previousLog(SetMessageLog(&m_log))
+    , m_failureReports(m_ui)
 {
     // Ctrl+C stops a read or a wait for the module's reply; an image going out is finished.
     m_interruptWatch.setInterval(InterruptCheckMs);
@@ -249,8 +266,6 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
 CliSession::~CliSession()
 {
     m_log.lines().flushAll();
-    SetUserInterface(m_previousUi);
-    SetMessageLog(m_previousLog);
 }
 
 QCoro::Task<int> CliSession::run()
@@ -304,8 +319,9 @@ QCoro::Task<int> CliSession::run()
         break;
     }
     m_log.lines().flushAll();
-    // A module command stopped by Ctrl+C has ended in order: the shell learns why it ended.
-    if (isModuleCommand(m_request.command) && InterruptRequested())
+    // A module command stopped by Ctrl+C has ended in order: the shell learns why it ended. A
+    // command that completed all the same (a write the module acknowledged) gives its result.
+    if (isModuleCommand(m_request.command) && InterruptRequested() && !m_completed)
         co_return CliExit::Interrupted;
     co_return status;
 }
@@ -373,7 +389,7 @@ bool CliSession::loadProject()
 bool CliSession::reportLoad(LoadResult code, bool failed)
 {
     if (code == LoadResult::NotAProject) {
-        Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return false;
     }
     if (code == LoadResult::Repaired)
@@ -398,7 +414,7 @@ int CliSession::show()
         return status;
     };
     if (code == LoadResult::NotAProject) {
-        Ui().MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return reportJson(CliExit::Failure);
     }
     if (code == LoadResult::Repaired) {
@@ -443,7 +459,7 @@ QCoro::Task<int> CliSession::readToFile()
 {
     const QString &file = m_request.file;
     if (QFileInfo::exists(file) &&
-        Ui().MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
+        m_ui.MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
         co_return CliExit::Refused;
     if (co_await m_host.read() != ReadOutcome::Read)
@@ -452,7 +468,7 @@ QCoro::Task<int> CliSession::readToFile()
     if (InterruptRequested())
         co_return CliExit::Interrupted;
     if (!writeProjectFile(file, m_host.current())) {
-        Ui().MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         co_return CliExit::Failure;
     }
     co_return CliExit::Success;
@@ -484,6 +500,7 @@ QCoro::Task<int> CliSession::write()
     }
     const WriteOutcome outcome = co_await m_host.write();
     const int status = statusOfWrite(outcome);
+    m_completed = writeCompleted(outcome);
     if (m_host.comparisonShown())
         printReport();
     if (jsonOutput()) {
@@ -704,7 +721,7 @@ int CliSession::records()
 int CliSession::ports()
 {
     const SystemPortInfoSource source;
-    const ProgramSettings &settings = ProgramSettingsRecord();
+    const ProgramSettings &settings = m_settings;
     if (jsonOutput()) {
         QJsonObject object = jsonResult(CliExit::Success);
         AddJsonPorts(object, source, settings);

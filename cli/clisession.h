@@ -1,14 +1,16 @@
 #pragma once
 
-// One run of vorlix-cli: puts the terminal in place of the window's message boxes and log, reads
-// settings.ini, runs the command on the module commands the window runs, and turns their outcome
-// into the exit status.
+// One run of vorlix-cli: puts the terminal in place of the window's message boxes and log (the
+// failure reports too), reads settings.ini into its own settings, runs the command on the module
+// commands the window runs, and turns their outcome into the exit status.
 
 #include "cli/cliarguments.h"
 #include "cli/clihost.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
+#include "model/failure.h"
+#include "model/programsettings.h"
 #include "model/projectfile.h"
 
 #include <QJsonObject>
@@ -79,6 +81,9 @@ private:
                            const std::optional<DeviceInfoTexts> &identity = std::nullopt) const;
 
     CliRequest m_request;
+    // The command completed although Ctrl+C may have come during it.
+    bool m_completed = false;
+    ProgramSettings m_settings;
     QString m_settingsFile;
     // The message codes the log and the boxes showed, for --json, with each code's text and the
     // failures reported without a code.
@@ -94,10 +99,9 @@ private:
     TerminalUserInterface::TextWriter m_err;
     TerminalMessageLog m_log;
     TerminalUserInterface m_ui;
+    FailureReportFilter m_failureReports;
     // Turns Ctrl+C into a stop of the running transfer.
     QTimer m_interruptWatch;
-    IUserInterface *m_previousUi;
-    IMessageLog *m_previousLog;
 };
 
 } // namespace Vorlix

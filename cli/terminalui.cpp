@@ -27,6 +27,7 @@ MsgAnswer answerFor(MsgButtons buttons, bool yes)
         return yes ? MsgAnswer::Ok : MsgAnswer::Cancel;
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel:
+    case MsgButtons::YesNoDefaultNo:
         return yes ? MsgAnswer::Yes : MsgAnswer::No;
     }
     return MsgAnswer::Cancel;

@@ -22,6 +22,10 @@ namespace Vorlix {
 namespace {
 
 const QString E005 = QStringLiteral("E005: Verifikaci se nepodařilo provést.");
+const QString NoBackupQuestion =
+    QStringLiteral("Původní obsah modulu nelze uložit. Zapsat do modulu bez zálohy?");
+const QString NoBackupStop =
+    QStringLiteral("Zápis zastaven: původní obsah modulu nelze uložit, modul zůstal beze změny.");
 
 // An image that was not acknowledged: its step line ends in "chyba" and its message is shown.
 QCoro::Task<WriteOutcome> sendFailed(SendOutcome sent, int step, const ModuleContext &context)
@@ -126,6 +130,21 @@ QCoro::Task<WriteResult> writeChecked(Project &project, const QString &projectFi
     co_return result;
 }
 
+// The copy of the module's contents could not be saved: whether to write all the same.
+QCoro::Task<bool> writeWithoutBackup(const ModuleContext &context)
+{
+    if (context.missingBackup == ModuleContext::MissingBackup::Ask) {
+        const MsgAnswer answer = co_await askUser(context.user(), NoBackupQuestion,
+                                                  MsgButtons::YesNoDefaultNo, MsgIcon::Question);
+        if (answer == MsgAnswer::Yes)
+            co_return true;
+    }
+    context.messages().addLine(NoBackupStop, FindingIndent);
+    if (context.missingBackup == ModuleContext::MissingBackup::Stop)
+        co_await showError(context, NoBackupStop);
+    co_return false;
+}
+
 QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
                                   ComparisonReport &report, const WritePlan &plan,
                                   const ModuleContext &context, Steps &at)
@@ -161,9 +180,15 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
         log.appendTo(step, FlowText::Done);
         at(60);
         QString backupFile;
-        if (!context.backupFolder.isEmpty())
+        if (!context.backupFolder.isEmpty()) {
             backupFile = BackupModuleContents(previousContents, context.backupFolder,
                                               context.backupsKept, log);
+            if (backupFile.isEmpty()) {
+                const bool writeAnyway = co_await writeWithoutBackup(context);
+                if (!writeAnyway)
+                    co_return WriteResult{WriteOutcome::NoBackup, std::nullopt, answered};
+            }
+        }
         WriteResult result = co_await writeChecked(project, projectFile, report, plan, context, at);
         result.module = answered;
         result.backupFile = backupFile;

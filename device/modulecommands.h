@@ -33,6 +33,9 @@ enum class WriteOutcome {
     Verified,        // written, and the comparison found module and project equal
     VerifyFailed,    // written, but the comparison could not read the module (E005 logged)
     Differs,         // written, and the comparison found differences (the report is filled)
+    NoBackup,        // the module's contents could not be copied to the backup folder and
+                     // the write stopped there (as the user answered, or the context asks):
+                     // nothing sent
     Cancelled,       // the user stopped a read ("Přerušeno uživatelem." logged)
     Failed           // an unexpected failure (its report shown)
 };
@@ -66,7 +69,8 @@ struct WritePlan
 };
 
 // Write: asks "Zapsat do modulu?", checks the module (ProjIsDeviceCompatible), keeps a copy of
-// its contents in the context's backup folder, sends the configuration image (merging equal
+// its contents in the context's backup folder (when it cannot, writes on only when the user says
+// so, or not at all: the context's missingBackup), sends the configuration image (merging equal
 // neighbouring columns) and, when the context asks for it, compares the module with the project
 // into the report (which must outlive the coroutine). The plan changes the question and the
 // proof.

@@ -41,6 +41,10 @@ struct ModuleContext
     QString backupFolder;
     // How many of the newest copies the backup folder keeps; 0: all.
     int backupsKept = 0;
+    // What a Write does when the copy cannot be saved (a full or read-only disk): ask whether to
+    // write without it (the answer No is the default), or stop before anything is written.
+    enum class MissingBackup { Ask, Stop };
+    MissingBackup missingBackup = MissingBackup::Ask;
 
     // The parts, with stand-ins where none is given: boxes go to standard error and answer with
     // their cancelling button, log lines and the busy pointer go nowhere.

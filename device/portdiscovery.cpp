@@ -105,6 +105,7 @@ public:
         case MsgButtons::Ok:
             return MsgAnswer::Ok;
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return MsgAnswer::No;
         default:
             return MsgAnswer::Cancel;

@@ -4,8 +4,8 @@
 #include "editor/inputbox.h"
 #include "editor/panelcolours.h"
 #include "editor/splitter.h"
+#include "model/commandui.h"
 #include "model/failure.h"
-#include "model/userinterface.h"
 
 #include <QAction>
 #include <QFrame>
@@ -400,7 +400,7 @@ void pucSwitches::loadTable()
 
 void pucSwitches::rebuildColumns()
 {
-    BusyScope busy;
+    const BusyPointerScope busy(m_busy ? *m_busy : NullBusyPointer());
     unloadTable(columnCount());
     loadTable();
     placeFocusFrame();

@@ -27,6 +27,7 @@ class QTimer;
 
 namespace Vorlix {
 
+class IBusyPointer;
 class pucCheckGrid;
 class pucSplitter;
 
@@ -90,6 +91,8 @@ public:
     // The cells' marks besides their colour (a dot for on, a ring for off); on by default.
     bool showMarks() const { return m_showMarks; }
     void setShowMarks(bool show);
+    // The busy pointer shown while the columns are rebuilt (none: not shown).
+    void setBusyPointer(IBusyPointer *busy) { m_busy = busy; }
 
     // The screen's twips per pixel; taken from the screen at creation, takes effect at
     // showProject().
@@ -198,6 +201,7 @@ private:
 
     Project m_project; // the copy being edited, bound to m_ops
     TableOperations m_ops;
+    IBusyPointer *m_busy = nullptr;
     TwipScale m_scale;
     QWidget *m_outer; // PictureOutter: the visible window
     QWidget *m_inner; // PictureInner: the scrolled inner area

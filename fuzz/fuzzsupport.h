@@ -4,11 +4,13 @@
 // under test, not a finding), the Czech settings the program is built for, and a private folder
 // for targets that need the bytes in a file.
 
+#include "model/failure.h"
 #include "model/strings.h"
 #include "model/userinterface.h"
 #include "model/userlocale.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,7 +32,6 @@ struct Environment
 {
     Environment()
     {
-        SetUserInterface(&ui);
         SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         SetDecimalSeparator(QStringLiteral(","));
     }
@@ -45,7 +46,13 @@ struct Environment
         return path;
     }
 
+    int argc = 1;
+    char name[12] = "vorlix-fuzz";
+    char *argv[2] = {name, nullptr};
+    // The failure reports are sent to the application object, where the filter takes them.
+    QCoreApplication application{argc, argv};
     SilentUserInterface ui;
+    FailureReportFilter reports{ui};
     QTemporaryDir folder;
 };
 

@@ -3,7 +3,10 @@
 #include "model/guardedtask.h"
 #include "model/userinterface.h"
 
+#include <QCoreApplication>
 #include <QHash>
+
+#include <cstdio>
 
 #include <new>
 
@@ -33,10 +36,49 @@ QString formatReport(const QString &label, int number, const QString &descriptio
 
 void showReportBox(const QString &text)
 {
-    Ui().MsgBox(text, MsgButtons::Ok, MsgIcon::Error, ReportTitle);
+    FailureReportEvent report(text);
+    report.ignore();
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QCoreApplication::sendEvent(application, &report);
+    if (!report.isAccepted())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
 }
 
 } // namespace
+
+FailureReportEvent::FailureReportEvent(QString text)
+    : QEvent(eventType())
+    , m_text(std::move(text))
+{}
+
+QEvent::Type FailureReportEvent::eventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+FailureReportFilter::FailureReportFilter(IUserInterface &ui)
+    : m_ui(ui)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+FailureReportFilter::~FailureReportFilter()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool FailureReportFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != FailureReportEvent::eventType() || watched != QCoreApplication::instance())
+        return false;
+    auto *report = static_cast<FailureReportEvent *>(event);
+    report->accept();
+    m_ui.MsgBox(report->text(), MsgButtons::Ok, MsgIcon::Error, ReportTitle);
+    return true;
+}
 
 QString StandardErrorDescription(int number)
 {

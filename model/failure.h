@@ -9,7 +9,14 @@
 // all with the same number. The outermost guarded level (an event handler, start-up, or any guarded
 // call that no guarded procedure encloses) ends the failure after its report and returns its
 // fallback value, so that a failure never ends the application nor crosses the Qt event loop.
+//
+// A report box reaches the user through the application object: the report is sent to it as a
+// FailureReportEvent, and whoever shows the program's boxes (the main window, the command-line
+// session, a test's fixture) watches for it with a FailureReportFilter. A report nobody takes
+// goes to standard error.
 
+#include <QEvent>
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -58,6 +65,37 @@ private:
     bool m_reported = false;
     QString m_description;
     QByteArray m_what;
+};
+
+class IUserInterface;
+
+// A failure report on its way to the user (sent to the application object).
+class FailureReportEvent final : public QEvent
+{
+public:
+    explicit FailureReportEvent(QString text);
+    static QEvent::Type eventType();
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Shows the failure reports sent to the application object in `ui` (error icon, OK, title
+// "Chyba") for its lifetime. The filter made last takes them first.
+class FailureReportFilter final : public QObject
+{
+public:
+    explicit FailureReportFilter(IUserInterface &ui);
+    ~FailureReportFilter() override;
+    FailureReportFilter(const FailureReportFilter &) = delete;
+    FailureReportFilter &operator=(const FailureReportFilter &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    IUserInterface &m_ui;
 };
 
 // Raise a failure with the standard description of its number.

@@ -6,12 +6,6 @@
 
 namespace Vorlix {
 
-ProgramSettings &ProgramSettingsRecord()
-{
-    static ProgramSettings record;
-    return record;
-}
-
 QString PortName(int portIndex)
 {
     return QStringLiteral("COM%1").arg(portIndex + 1);

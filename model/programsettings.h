@@ -1,8 +1,8 @@
 #pragma once
 
-// The program settings record: the values the program keeps apart from any project. One
-// application-wide instance (ProgramSettingsRecord()); filled from settings.ini at start-up and
-// written back at the end by the application shell.
+// The program settings record: the values the program keeps apart from any project. The main
+// window and the command-line session each own one, filled from settings.ini at start-up (the
+// window writes it back at its end), and hand it to what reads it.
 
 #include <QMap>
 #include <QString>
@@ -29,9 +29,6 @@ struct ProgramSettings
     // settings.ini. A name without an entry means /dev/ttyS<n-1>.
     QMap<QString, QString> portDevices;
 };
-
-// The application-wide record.
-ProgramSettings &ProgramSettingsRecord();
 
 // "COM1" for index 0 ... "COM4" for index 3.
 QString PortName(int portIndex);

@@ -18,6 +18,7 @@ public:
         case MsgButtons::Ok:
             return MsgAnswer::Ok;
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return MsgAnswer::No;
         case MsgButtons::OkCancel:
         case MsgButtons::YesNoCancel:
@@ -40,21 +41,10 @@ public:
     void popBusy() override {}
 };
 
+// Stateless stand-ins.
 ConsoleBoxes g_consoleUi;
 NoLog g_nullLog;
 NoBusyPointer g_nullBusy;
-
-IUserInterface *g_ui = nullptr;
-IMessageLog *g_log = nullptr;
-IBusyPointer *g_busy = nullptr;
-
-template <typename T>
-T *exchange(T *&slot, T *value)
-{
-    T *previous = slot;
-    slot = value;
-    return previous;
-}
 
 } // namespace
 
@@ -77,32 +67,6 @@ IMessageLog &NullMessageLog()
 IBusyPointer &NullBusyPointer()
 {
     return g_nullBusy;
-}
-
-IUserInterface &Ui()
-{
-    return g_ui ? *g_ui : g_consoleUi;
-}
-IMessageLog &Log()
-{
-    return g_log ? *g_log : g_nullLog;
-}
-IBusyPointer &Busy()
-{
-    return g_busy ? *g_busy : g_nullBusy;
-}
-
-IUserInterface *SetUserInterface(IUserInterface *ui)
-{
-    return exchange(g_ui, ui);
-}
-IMessageLog *SetMessageLog(IMessageLog *log)
-{
-    return exchange(g_log, log);
-}
-IBusyPointer *SetBusyPointer(IBusyPointer *busy)
-{
-    return exchange(g_busy, busy);
 }
 
 } // namespace Vorlix

@@ -2,14 +2,17 @@
 
 // What the lower layers need from the user: message boxes, the message log and the busy pointer.
 // The application implements these with widgets, the command-line tool with the terminal, and the
-// tests with scripted fakes. The lower layers reach them through the accessors at the bottom.
+// tests with scripted fakes. Whoever owns them hands them to the work that needs them (UserSide
+// below, ModuleContext for the module commands); failure reports find them through the
+// application object (failure.h).
 
 #include <QString>
 
 namespace Vorlix {
 
 enum class MsgIcon { None, Error, Warning, Question, Information };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (a question whose safe answer is no).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // The application title shown on boxes that pass no title of their own.
@@ -58,25 +61,13 @@ public:
     virtual void popBusy() = 0;
 };
 
-// Accessors used by the lower layers. Without an installed implementation, boxes go to standard
-// error and answer with their cancelling button (No, Cancel or OK), and log lines are dropped.
-IUserInterface &Ui();
-IMessageLog &Log();
-IBusyPointer &Busy();
-
-// Install an implementation (nullptr restores the default); returns the previous one.
-IUserInterface *SetUserInterface(IUserInterface *ui);
-IMessageLog *SetMessageLog(IMessageLog *log);
-IBusyPointer *SetBusyPointer(IBusyPointer *busy);
-
-// Shows the busy pointer for the lifetime of the object.
-class BusyScope
+// The user's side of a window or a session, handed to the work it starts: its boxes, its message
+// log and its busy pointer. The owner keeps them alive while the work runs.
+struct UserSide
 {
-public:
-    BusyScope() { Busy().pushBusy(); }
-    ~BusyScope() { Busy().popBusy(); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
+    IUserInterface &ui;
+    IMessageLog &log;
+    IBusyPointer &busy;
 };
 
 } // namespace Vorlix

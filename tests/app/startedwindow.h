@@ -15,9 +15,8 @@ class StartedWindow
 public:
     StartedWindow()
         : settings(dir.filePath(QStringLiteral("settings.ini")))
-        , window(settings)
+        , window(settings, nullptr, &fixture.ui, &fixture.busy)
     {
-        ProgramSettingsRecord() = ProgramSettings();
         started = window.Form_Load();
     }
 

@@ -362,10 +362,9 @@ void TestCalibration::writeCancelledKeepsTheDialogOpen()
 void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
 {
     UiFixture fixture;
-    ModSim sim; // only for its restoring of the program settings record
-    ProgramSettingsRecord().port = 0;
-    ProgramSettingsRecord().portDevices[QStringLiteral("COM1")] =
-        QStringLiteral("/nonexistent/vorlix-port");
+    ModSim sim; // only for its restoring of the tests' settings
+    TestSettings().port = 0;
+    TestSettings().portDevices[QStringLiteral("COM1")] = QStringLiteral("/nonexistent/vorlix-port");
     CalibrationHost host;
     host.current()->setPeriod(20);
     frmCalibration dialog(host.controller, nullptr);

@@ -58,7 +58,7 @@ void TestCompareLog::showsTheReportInAFixedPitchFont()
     report.LogAddMessage(QStringLiteral("projekt:  nový projekt"), 0);
     report.LogAddMessage(QStringLiteral("perioda"), 4);
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
-    frmCompareLog window(report, settings, nullptr);
+    frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     QCOMPARE(window.windowTitle(), QStringLiteral("Výsledky porovnání"));
     QVERIFY(!window.isModal());
     // Shown as it stands when the window opens, without the line ends' carriage returns.
@@ -81,7 +81,7 @@ void TestCompareLog::followsTheReport()
 {
     ComparisonReport report;
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
-    frmCompareLog window(report, settings, nullptr);
+    frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     report.LogAddMessage(QStringLiteral("Shrnutí:"), 0);
     // Added lines wait for the refresh.
     QCOMPARE(window.txtCompareLog()->toPlainText(), QString());
@@ -97,7 +97,7 @@ void TestCompareLog::copiesThePlainTextToTheClipboard()
     report.LogAddMessage(QStringLiteral("PROJEKT            |"), 2);
     report.LogAddMessage(QString(), 2);
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
-    frmCompareLog window(report, settings, nullptr);
+    frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     QGuiApplication::clipboard()->clear();
     window.cmdSaveCmpLog()->click();
     // The report exactly, trailing blanks and CR LF included.
@@ -123,7 +123,7 @@ void TestCompareLog::savesTheReportToAFile()
     report.LogAddMessage(QStringLiteral("Shrnutí:"), 0);
     report.LogAddMessage(QStringLiteral("(5.020 ÷ 6.000)"), 2);
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
-    frmCompareLog window(report, settings, nullptr);
+    frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     QCOMPARE(window.cmdSaveToFile()->text(), QStringLiteral("&Uložit..."));
     QCOMPARE(window.cmdPrint()->text(), QStringLiteral("&Tisk..."));
     QTemporaryDir dir;
@@ -154,7 +154,7 @@ void TestCompareLog::keepsItsMinimumSize()
     ComparisonReport report;
     // Settings smaller than the window can be: it opens at its smallest size.
     ProgramSettings settings = Placement(0, 0, 3000, 1500);
-    frmCompareLog window(report, settings, nullptr);
+    frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QSize smallest(TwipsToPixelsX(frmCompareLog::MinWidth),
@@ -182,7 +182,7 @@ void TestCompareLog::placementIsKeptFromOneOpeningToTheNext()
     ComparisonReport report;
     ProgramSettings settings = Placement(1500, 900, 9000, 4500);
     {
-        auto *window = new frmCompareLog(report, settings, nullptr);
+        auto *window = new frmCompareLog(report, settings, m_fixture.ui, nullptr);
         QPointer<frmCompareLog> guard(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -200,7 +200,7 @@ void TestCompareLog::placementIsKeptFromOneOpeningToTheNext()
     QCOMPARE(settings.compareWindowWidth, 10500);
     QCOMPARE(settings.compareWindowHeight, 6000);
 
-    frmCompareLog again(report, settings, nullptr);
+    frmCompareLog again(report, settings, m_fixture.ui, nullptr);
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.pos(), QPoint(TwipsToPixelsX(3000), TwipsToPixelsY(1200)));
@@ -216,7 +216,7 @@ void TestCompareLog::withoutAPlaceItOpensCentredOnTheMainWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     ProgramSettings settings = Placement(0, 0, 9000, 5000); // what missing keys read as
     // Centred within the width of a window frame (not at the screen's corner).
-    auto *window = new frmCompareLog(report, settings, &mainWindow);
+    auto *window = new frmCompareLog(report, settings, m_fixture.ui, &mainWindow);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY2((window->frameGeometry().center() - mainWindow.frameGeometry().center())
@@ -237,7 +237,7 @@ void TestCompareLog::enterClosesAndGoes()
 {
     ComparisonReport report;
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
-    auto *window = new frmCompareLog(report, settings, nullptr);
+    auto *window = new frmCompareLog(report, settings, m_fixture.ui, nullptr);
     QPointer<frmCompareLog> guard(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));

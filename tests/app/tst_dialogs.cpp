@@ -2,6 +2,7 @@
 #include "app/frmproperties.h"
 #include "app/projectdocument.h"
 #include "app/qtuserinterface.h"
+#include "model/commandui.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"
 
@@ -36,6 +37,10 @@ void answerNextBox(const QString &caption, QString *text = nullptr)
             *text = box->text();
         if (caption.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        if (caption == QLatin1String("Enter")) {
+            QTest::keyClick(box, Qt::Key_Return);
             return;
         }
         const QList<QAbstractButton *> buttons = box->buttons();
@@ -167,7 +172,7 @@ void TestDialogs::propertiesShowTheProject()
     project.setDateTimeText(QStringLiteral("8.1.2004 14:05:09"));
     ProjectDocument document;
     document.replace(project);
-    frmProperties dialog(document, nullptr);
+    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Informace o projektu"));
     QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
     QCOMPARE(dialog.lblLastSaved()->text(), QStringLiteral("8.1.2004 14:05:09"));
@@ -180,7 +185,7 @@ void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
     ProjectDocument document;
     document.replace(project);
     QSignalSpy changes(&document, &ProjectDocument::modifiedChanged);
-    frmProperties dialog(document, nullptr);
+    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
     dialog.okButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(document.isModified());
@@ -191,7 +196,7 @@ void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
 void TestDialogs::propertiesCancelChangesNothing()
 {
     ProjectDocument document;
-    frmProperties dialog(document, nullptr);
+    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
     dialog.txtDescription()->setPlainText(QStringLiteral("nový text"));
     dialog.cmdCancel_Click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -202,7 +207,7 @@ void TestDialogs::propertiesCancelChangesNothing()
 void TestDialogs::propertiesEnterStartsANewLine()
 {
     ProjectDocument document;
-    frmProperties dialog(document, nullptr);
+    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
@@ -225,7 +230,7 @@ void TestDialogs::propertiesRefuseWhatTheFileCannotHold()
 {
     UiFixture fixture;
     ProjectDocument document;
-    frmProperties dialog(document, nullptr);
+    frmProperties dialog(document, fixture.ui, nullptr);
     dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C → 25 °C, €"));
     fixture.ui.expectOk(QStringLiteral("W065: "));
     dialog.okButton()->click();
@@ -265,7 +270,7 @@ void TestDialogs::charactersOutsideCodePage()
 void TestDialogs::messageBoxAnswers_data()
 {
     QTest::addColumn<int>("buttons");
-    QTest::addColumn<QString>("click"); // empty: Escape
+    QTest::addColumn<QString>("click"); // empty: Escape; "Enter": the default button
     QTest::addColumn<int>("answer");
     QTest::newRow("yes") << int(MsgButtons::YesNoCancel) << "&Ano" << int(MsgAnswer::Yes);
     QTest::newRow("no") << int(MsgButtons::YesNoCancel) << "&Ne" << int(MsgAnswer::No);
@@ -274,6 +279,13 @@ void TestDialogs::messageBoxAnswers_data()
     QTest::newRow("escape without cancel") << int(MsgButtons::YesNo) << "" << int(MsgAnswer::No);
     QTest::newRow("ok") << int(MsgButtons::Ok) << "OK" << int(MsgAnswer::Ok);
     QTest::newRow("escape on ok") << int(MsgButtons::Ok) << "" << int(MsgAnswer::Ok);
+    QTest::newRow("enter says yes") << int(MsgButtons::YesNo) << "Enter" << int(MsgAnswer::Yes);
+    QTest::newRow("enter says no where no is the default")
+        << int(MsgButtons::YesNoDefaultNo) << "Enter" << int(MsgAnswer::No);
+    QTest::newRow("yes where no is the default")
+        << int(MsgButtons::YesNoDefaultNo) << "&Ano" << int(MsgAnswer::Yes);
+    QTest::newRow("escape where no is the default")
+        << int(MsgButtons::YesNoDefaultNo) << "" << int(MsgAnswer::No);
 }
 
 void TestDialogs::messageBoxAnswers()

@@ -213,8 +213,8 @@ void TestFileHandOver::openerAsksToSaveAndOpens()
 {
     UiFixture fixture;
     QTemporaryDir dir;
-    ProgramSettingsRecord() = ProgramSettings();
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")));
+    frmMain window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &fixture.ui,
+                   &fixture.busy);
     QVERIFY(window.Form_Load());
     window.document().setModified(true);
     fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
@@ -230,8 +230,8 @@ void TestFileHandOver::openerWaitsForAnOpenDialog()
 {
     UiFixture fixture;
     QTemporaryDir dir;
-    ProgramSettingsRecord() = ProgramSettings();
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")));
+    frmMain window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &fixture.ui,
+                   &fixture.busy);
     QVERIFY(window.Form_Load());
     window.show();
     QDialog dialog(&window);
@@ -262,13 +262,10 @@ void TestFileHandOver::questionWhileTheSenderLeaves()
     // second start gets its answer and closes the connection while the question is open.
     QFETCH(MsgAnswer, answer);
     QFETCH(bool, opens);
-    UiFixture fixture;
     BoxWithEventLoop box;
-    IUserInterface *const previous = SetUserInterface(&box);
-    const auto restore = qScopeGuard([previous] { SetUserInterface(previous); });
+    UiFixture fixture(&box);
     QTemporaryDir dir;
-    ProgramSettingsRecord() = ProgramSettings();
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")));
+    frmMain window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &box, &fixture.busy);
     QVERIFY(window.Form_Load());
     window.document().setModified(true);
     const QString untitled = window.windowTitle();

@@ -114,7 +114,7 @@ void TestMainWindow::startsWithANewProject()
     QCOMPARE(w.window.Timer()->interval(), 500);
     QVERIFY(!w.window.Timer()->isActive());
     QVERIFY(w.fixture.ui.boxes().isEmpty());
-    QCOMPARE(ProgramSettingsRecord().recentFiles, &w.window.udcRecentFiles());
+    QCOMPARE(w.window.settings().recentFiles, &w.window.udcRecentFiles());
     QCOMPARE(w.window.recentFilesGroup(), quint16(1));
 }
 
@@ -449,9 +449,10 @@ void TestMainWindow::heightFollowsTheOutputs()
 void TestMainWindow::logGoesToTheList()
 {
     StartedWindow w;
-    // The fixture's log was installed first; the window's list takes over while it lives.
-    const int step = Log().addLine(QStringLiteral("Čtení dat z modulu ... "), 5);
-    Log().appendTo(step, QStringLiteral("hotovo"));
+    // The window's log is its list, not the fixture's log.
+    IMessageLog &log = w.window.user().log;
+    const int step = log.addLine(QStringLiteral("Čtení dat z modulu ... "), 5);
+    log.appendTo(step, QStringLiteral("hotovo"));
     QCOMPARE(w.window.lstLog()->lines(),
              QStringList{QStringLiteral("     Čtení dat z modulu ... hotovo")});
     QVERIFY(w.fixture.log.lines().isEmpty());
@@ -462,7 +463,7 @@ void TestMainWindow::secondInstanceIsRefused()
     StartedWindow first;
     first.fixture.ui.expectOk(QStringLiteral("E061: Aplikace je již spuštěna."));
     {
-        frmMain second(first.settings);
+        frmMain second(first.settings, nullptr, &first.fixture.ui, &first.fixture.busy);
         QVERIFY(!second.Form_Load());
         QVERIFY(second.isSecondInstance());
     }
@@ -493,9 +494,8 @@ void TestMainWindow::closingAsksAndCancelKeepsTheWindow()
 void TestMainWindow::closingWritesTheSettings()
 {
     StartedWindow w;
-    ProgramSettingsRecord().port = 2;
-    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM3"),
-                                               QStringLiteral("/dev/pts/9"));
+    w.window.settings().port = 2;
+    w.window.settings().portDevices.insert(QStringLiteral("COM3"), QStringLiteral("/dev/pts/9"));
     w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
     QVERIFY(w.window.close());
     QCOMPARE(IniKeyGet(w.settings, "Preferences", "ComPort", "?"), QStringLiteral("2"));
@@ -515,8 +515,7 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     IniKeySet(settings, "RecentFiles", "File01", project);
     IniKeySet(settings, "RecentFiles", "File02", "-");
     UiFixture fixture;
-    ProgramSettingsRecord() = ProgramSettings();
-    frmMain window(settings);
+    frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
     QVERIFY(window.Form_Load());
     const QList<QAction *> file = window.fileMenu()->actions();
     QCOMPARE(file.size(), 15);
@@ -557,7 +556,8 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
         QVERIFY(w.fixture.ui.boxes().isEmpty());
         // The command's box comes, and then the command ends.
         w.fixture.ui.expectOk(QStringLiteral("E034"));
-        Ui().MsgBox(QStringLiteral("E034: Modul neodpovídá."), MsgButtons::Ok, MsgIcon::Error);
+        w.window.user().ui.MsgBox(QStringLiteral("E034: Modul neodpovídá."), MsgButtons::Ok,
+                                  MsgIcon::Error);
         w.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
     }
     // Then the normal closing runs with its question; Storno keeps the window.
@@ -652,8 +652,7 @@ void TestMainWindow::zoomIsKeptInTheSettings()
     int normal = 0;
     {
         UiFixture fixture;
-        frmMain first(settings);
-        ProgramSettingsRecord() = ProgramSettings();
+        frmMain first(settings, nullptr, &fixture.ui, &fixture.busy);
         QVERIFY(first.Form_Load());
         first.show();
         normal = first.switches()->innerWidth();
@@ -664,8 +663,7 @@ void TestMainWindow::zoomIsKeptInTheSettings()
     QCOMPARE(IniKeyGet(settings, "Editor", "Zoom", "?"), QStringLiteral("2"));
     // The next start shows the table as wide.
     UiFixture fixture;
-    frmMain again(settings);
-    ProgramSettingsRecord() = ProgramSettings();
+    frmMain again(settings, nullptr, &fixture.ui, &fixture.busy);
     QVERIFY(again.Form_Load());
     QCOMPARE(again.switches()->innerWidth(), normal * 2);
 }

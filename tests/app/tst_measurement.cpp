@@ -86,7 +86,7 @@ private:
 
 void TestMeasurement::init()
 {
-    savedSettings = ProgramSettingsRecord();
+    savedSettings = TestSettings();
     SetDecimalSeparator(QStringLiteral(","));
     uiFixture = std::make_unique<UiFixture>();
     project = std::make_unique<Project>();
@@ -109,7 +109,7 @@ void TestMeasurement::cleanup()
     if (uiFixture)
         QCOMPARE(uiFixture->ui.pendingAnswers(), 0);
     uiFixture.reset();
-    ProgramSettingsRecord() = savedSettings;
+    TestSettings() = savedSettings;
 }
 
 void TestMeasurement::startsStopped()
@@ -254,7 +254,12 @@ void TestMeasurement::stopsAfterSixteenMissedTicks()
     // The box of the 16th miss: a tick arriving meanwhile does nothing. Measurement takes the
     // user interface of its context when it is switched on.
     TickingUserInterface boxes(*measurement);
-    IUserInterface *previous = SetUserInterface(&boxes);
+    measurement->setContextSource([&boxes]() -> const ModuleContext & {
+        static ModuleContext context;
+        context = TestContext();
+        context.ui = &boxes;
+        return context;
+    });
     measurement->toggle();
     fakeLine.arrivals.append(QByteArray("/m\x80"));
     QCoro::waitFor(measurement->tick());
@@ -265,7 +270,6 @@ void TestMeasurement::stopsAfterSixteenMissedTicks()
     QVERIFY(boxes.texts.isEmpty());
 
     QCoro::waitFor(measurement->tick());
-    SetUserInterface(previous);
     QCOMPARE(boxes.texts, QStringList({E033}));
     QVERIFY(boxes.nestedTickChangedNothing);
     QVERIFY(!measurement->isOn());

@@ -53,12 +53,11 @@ public:
     explicit WindowOnSimulator(const QStringList &simOptions)
         : settings(dir.filePath(QStringLiteral("settings.ini")))
     {
-        ProgramSettingsRecord() = ProgramSettings();
         simStarted = sim.start(simOptions);
-        window = std::make_unique<frmMain>(settings);
+        window = std::make_unique<frmMain>(settings, nullptr, &fixture.ui, &fixture.busy);
         started = window->Form_Load();
         // The settings file names no port devices: point COM1 at the simulator again.
-        sim.useAsPort();
+        sim.useAsPort(window->settings());
         window->show();
     }
     ~WindowOnSimulator()
@@ -200,7 +199,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
 {
     WindowOnSimulator w({QStringLiteral("--project"), Fixtures + QStringLiteral("/example.prj")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    ProgramSettingsRecord().compareAfterWrite = 0;
+    w.window->settings().compareAfterWrite = 0;
     w.fixture.ui.expectOk(QStringLiteral("Zapsat do modulu?"));
     QVERIFY(w.command(QStringLiteral("Upload"))); // the key Upload writes
     const QStringList log = w.log();

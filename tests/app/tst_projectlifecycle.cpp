@@ -52,10 +52,9 @@ public:
         , recent(&bar)
         , group(recent.AddGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
                                 CRecentFiles::SeparatorBefore))
-        , lifecycle(document, recent, group, view, &window)
+        , lifecycle(document, recent, group, view, &window, fixture.side(), settings)
     {
         SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        ProgramSettingsRecord() = ProgramSettings();
         window.resize(577, 400);
         QObject::connect(&document, &ProjectDocument::replaced, &window,
                          [this] { view.replaced(); });
@@ -96,6 +95,7 @@ public:
     quint16 group;
     ProjectDocument document;
     FakeView view;
+    ProgramSettings settings;
     ProjectLifecycle lifecycle;
     QList<FileDialogMode> dialogs;
     QStringList dialogAnswers;
@@ -262,7 +262,7 @@ void TestProjectLifecycle::openNotAProjectLeavesTheProjectUntouched()
     QCOMPARE(doc.project().table()->item(1).bits(), 5);
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
     QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
-    QVERIFY(ProgramSettingsRecord().openPath.isEmpty());
+    QVERIFY(doc.settings.openPath.isEmpty());
     QCOMPARE(doc.fixture.busy.depth(), 0);
 }
 
@@ -280,7 +280,7 @@ void TestProjectLifecycle::openRepairedFileLogsE011()
     QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
     QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
-    QCOMPARE(ProgramSettingsRecord().openPath, file);
+    QCOMPARE(doc.settings.openPath, file);
 }
 
 void TestProjectLifecycle::openIntactFile()
@@ -301,7 +301,7 @@ void TestProjectLifecycle::openIntactFile()
     doc.fixture.log.clear();
     QVERIFY(!doc.lifecycle.LoadProject(file));
     QCOMPARE(doc.fixture.log.lines().size(), 1);
-    QCOMPARE(ProgramSettingsRecord().openPath, file); // from the first, successful open
+    QCOMPARE(doc.settings.openPath, file); // from the first, successful open
 }
 
 void TestProjectLifecycle::loadAsksFirstAndCancelledDialogOpensNothing()
@@ -351,7 +351,7 @@ void TestProjectLifecycle::saveWithFileNameNeedsNoDialog()
                           QStringLiteral("     Projekt byl uložen.")}));
     QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
-    QCOMPARE(ProgramSettingsRecord().savePath, file);
+    QCOMPARE(doc.settings.savePath, file);
     QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
     QVERIFY(doc.project().dateTimeText() != QStringLiteral("dosud neuloženo"));
 }
@@ -388,7 +388,7 @@ void TestProjectLifecycle::failedSaveKeepsTheProjectModified()
     QCOMPARE(doc.document.fileName(), QString());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
     QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
-    QVERIFY(ProgramSettingsRecord().savePath.isEmpty());
+    QVERIFY(doc.settings.savePath.isEmpty());
     QCOMPARE(doc.fixture.busy.depth(), 0);
 
     // Closing afterwards still asks.
@@ -459,8 +459,8 @@ void TestProjectLifecycle::dialogsStartInTheProjectsFolder()
 
 void TestProjectLifecycle::saveAsOffersTheProjectsName()
 {
-    ProgramSettingsRecord() = ProgramSettings();
-    ProgramSettingsRecord().savePath = QDir::tempPath() + QStringLiteral("/other.prj");
+    ProgramSettings settings;
+    settings.savePath = QDir::tempPath() + QStringLiteral("/other.prj");
     QWidget window;
     QString shownFolder;
     QStringList offered;
@@ -472,7 +472,7 @@ void TestProjectLifecycle::saveAsOffersTheProjectsName()
         dialog->reject();
     });
     QString chosen;
-    QVERIFY(!MyCommonDialog(&window, FileDialogMode::Save, chosen,
+    QVERIFY(!MyCommonDialog(&window, settings, FileDialogMode::Save, chosen,
                             Fixtures + QStringLiteral("/example.prj")));
     QCOMPARE(shownFolder, QDir(Fixtures).absolutePath());
     QCOMPARE(offered, QStringList{QDir(Fixtures).absoluteFilePath(QStringLiteral("example.prj"))});

@@ -184,9 +184,8 @@ class StartedWindow
 public:
     StartedWindow()
         : settings(dir.filePath(QStringLiteral("settings.ini")))
-        , window(settings)
+        , window(settings, nullptr, &fixture.ui, &fixture.busy)
     {
-        ProgramSettingsRecord() = ProgramSettings();
         started = window.Form_Load();
         window.show();
     }
@@ -239,9 +238,9 @@ void TestTextFit::dialogs()
     std::unique_ptr<QWidget> owned;
     QWidget *shown = nullptr;
     if (dialog == QLatin1String("options")) {
-        owned = std::make_unique<frmOptions>(ProgramSettingsRecord(), &w.window);
+        owned = std::make_unique<frmOptions>(w.window.settings(), &w.window);
     } else if (dialog == QLatin1String("properties")) {
-        owned = std::make_unique<frmProperties>(w.window.document(), &w.window);
+        owned = std::make_unique<frmProperties>(w.window.document(), w.fixture.ui, &w.window);
     } else if (dialog == QLatin1String("limit")) {
         auto box = std::make_unique<frmInputBox>(&w.window);
         box->lblVelicina->setText(QStringLiteral("V"));

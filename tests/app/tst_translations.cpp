@@ -5,6 +5,7 @@
 #include "app/frmproperties.h"
 #include "app/projectdocument.h"
 #include "app/translations.h"
+#include "model/commandui.h"
 #include "model/programsettings.h"
 
 #include <QDialogButtonBox>
@@ -60,7 +61,7 @@ void TestTranslations::ownDialogsSayStorno()
     ProgramSettings settings;
     ProjectDocument document;
     frmOptions options(settings, nullptr);
-    frmProperties properties(document, nullptr);
+    frmProperties properties(document, ConsoleUserInterface(), nullptr);
     for (const QWidget *dialog :
          {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
         QStringList captions;

@@ -33,9 +33,8 @@ class EditedWindow
 public:
     explicit EditedWindow(double rangeMax = 10.0)
         : settings(dir.filePath(QStringLiteral("settings.ini")))
-        , window(settings)
+        , window(settings, nullptr, &fixture.ui, &fixture.busy)
     {
-        ProgramSettingsRecord() = ProgramSettings();
         started = window.Form_Load();
         Project project = document().project();
         project.setRangeMax(rangeMax);
@@ -113,7 +112,7 @@ void perform(EditedWindow &w, Action action)
         break;
     }
     case Action::Properties: {
-        frmProperties dialog(w.document(), &w.window);
+        frmProperties dialog(w.document(), w.fixture.ui, &w.window);
         dialog.findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("Kotelna 2"));
         const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
         for (QPushButton *button : buttons) {

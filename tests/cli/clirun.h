@@ -105,10 +105,18 @@ public:
         }
         return true;
     }
-    void interrupt() { ::kill(static_cast<pid_t>(m_process.processId()), SIGINT); }
+    // Ctrl+C for the program while it runs (a finished one has no process id: kill(0) would
+    // interrupt the test's own process group).
+    void interrupt()
+    {
+        if (m_process.state() == QProcess::Running && m_process.processId() > 0)
+            ::kill(static_cast<pid_t>(m_process.processId()), SIGINT);
+    }
     CliResult finish(int timeoutMs = 60000)
     {
-        m_result.finished = m_process.waitForFinished(timeoutMs);
+        // waitForFinished() says false for a program that has already ended.
+        m_result.finished =
+            m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
         if (!m_result.finished) {
             m_process.kill();
             m_process.waitForFinished();

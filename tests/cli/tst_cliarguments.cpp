@@ -178,7 +178,8 @@ private slots:
         const QString write = CliHelpText(QStringLiteral("write"));
         QVERIFY2(write.startsWith(
                      QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
-                                    "[--settings SOUBOR] write SOUBOR [--compare] [--json]\n")),
+                                    "[--settings SOUBOR] write SOUBOR [--compare] [--no-backup] "
+                                    "[--json]\n")),
                  qPrintable(write));
         QVERIFY(write.contains(QStringLiteral("\n  --compare ")));
         QVERIFY(write.contains(QStringLiteral("\n  --port PORT ")));

@@ -95,19 +95,54 @@ private slots:
         QCOMPARE(readBytes(out), old);
     }
 
-    // A write whose backup of the module's contents cannot be saved under the limit: the
-    // program is not ended by the signal and says why the backup failed.
-    void writeUnderFileSizeLimit()
+    // A write whose backup of the module's contents cannot be saved (the file size limit, or a
+    // file where the backups folder should be): the program is not ended by the signal, says
+    // why, and writes nothing (exit 2), whatever --yes answers; --no-backup writes without one.
+    void writeWithoutItsBackup_data()
     {
+        QTest::addColumn<bool>("sizeLimit"); // else a file named like the backups folder
+        QTest::addColumn<bool>("noBackup");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("file size limit") << true << false << 2;
+        QTest::newRow("file size limit, --no-backup") << true << true << 0;
+        QTest::newRow("file in the way") << false << false << 2;
+        QTest::newRow("file in the way, --no-backup") << false << true << 0;
+    }
+    void writeWithoutItsBackup()
+    {
+        QFETCH(bool, sizeLimit);
+        QFETCH(bool, noBackup);
+        QFETCH(int, exitCode);
         QVERIFY(m_sim.start({QStringLiteral("--project"), Fixtures + "/example.prj"}));
-        const CliResult result =
-            RunCli({QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes"),
-                    QStringLiteral("write"), Fixtures + "/example.prj"},
-                   m_environment, 60000, limitFileSize);
-        QVERIFY2(result.finished && result.exitCode >= 0, qPrintable(result.describe()));
-        QVERIFY2(
-            result.err.contains(QStringLiteral("Soubor by překročil největší povolenou velikost")),
-            qPrintable(result.describe()));
+        if (!sizeLimit) {
+            QFile blocker(m_dir->filePath(QStringLiteral("backups")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QStringList arguments{QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes"),
+                              QStringLiteral("write"), Fixtures + "/example.prj"};
+        if (noBackup)
+            arguments << QStringLiteral("--no-backup");
+        const CliResult result = RunCli(arguments, m_environment, 60000,
+                                        sizeLimit ? limitFileSize : std::function<void()>());
+        QVERIFY2(result.finished && result.exitCode == exitCode, qPrintable(result.describe()));
+        const QList<QByteArray> frames = m_sim.frames();
+        QCOMPARE(frames.size(), noBackup ? 2 : 1);
+        QVERIFY(frames.first().startsWith("/C"));
+        if (noBackup) {
+            QVERIFY(frames.last().startsWith("/I"));
+            QVERIFY2(!result.out.contains(QStringLiteral("Původní obsah modulu")),
+                     qPrintable(result.describe()));
+            return;
+        }
+        QVERIFY2(result.err.contains(QStringLiteral("Zápis zastaven: původní obsah modulu nelze "
+                                                    "uložit, modul zůstal beze změny.")),
+                 qPrintable(result.describe()));
+        if (sizeLimit)
+            QVERIFY2(result.err.contains(
+                         QStringLiteral("Soubor by překročil největší povolenou velikost")),
+                     qPrintable(result.describe()));
+        QVERIFY2(!result.err.contains(QStringLiteral("bez zálohy?")),
+                 qPrintable(result.describe()));
     }
 
     // A FIFO is refused before it is opened (opening it would wait for a writer for ever).

@@ -81,6 +81,48 @@ private slots:
         QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).filter(".prj").isEmpty());
     }
 
+    // Ctrl+C at moments of a write: while the module is checked the write stops (130, nothing
+    // sent); once the image is on its way out it is finished, and a write the module has
+    // acknowledged gives its own result (0), not 130. The moment the signal lands depends on the
+    // machine's load: what the write did decides what it must report.
+    void interruptedWhileWriting_data()
+    {
+        QTest::addColumn<int>("afterCheckMs"); // after the check's command reached the module
+        QTest::newRow("during the check") << 300;
+        QTest::newRow("during the image") << 1500;
+        QTest::newRow("about the acknowledgement") << 2000;
+    }
+    void interruptedWhileWriting()
+    {
+        QFETCH(int, afterCheckMs);
+        QVERIFY(m_sim.start({QStringLiteral("--pace")}));
+        CliProcess process({QStringLiteral("--port"), m_sim.devicePath(), QStringLiteral("--yes"),
+                            QStringLiteral("write"),
+                            QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj")},
+                           m_environment);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sim.frames().isEmpty(), 20000);
+        QTest::qWait(afterCheckMs);
+        process.interrupt();
+        const CliResult result = process.finish(20000);
+        QVERIFY2(result.finished, qPrintable(result.describe()));
+        const QList<QByteArray> frames = m_sim.frames();
+        const bool written =
+            result.out.contains(QStringLiteral("     Zapisuji do spínače ... hotovo\n"));
+        if (written) {
+            QVERIFY2(result.exitCode == 0, qPrintable(result.describe()));
+            QCOMPARE(frames.size(), 2);
+            QVERIFY(frames.last().startsWith("/I"));
+            QVERIFY2(!result.out.contains(QStringLiteral("Přerušeno uživatelem.")),
+                     qPrintable(result.describe()));
+        } else {
+            QVERIFY2(result.exitCode == 130, qPrintable(result.describe()));
+            QCOMPARE(frames, QList<QByteArray>{"/C"});
+            QVERIFY2(result.out.contains(QStringLiteral("     Přerušeno uživatelem.\n")),
+                     qPrintable(result.describe()));
+        }
+        QVERIFY2(!result.err.contains(QStringLiteral("E034")), qPrintable(result.describe()));
+    }
+
     // On a terminal: one line rewritten in place, erased when the transfer ends.
     void progressLine()
     {

@@ -99,7 +99,6 @@ private Q_SLOTS:
 private:
     std::unique_ptr<UiFixture> fixture;
     RecordingUserInterface boxes;
-    IUserInterface *previousUi = nullptr;
     std::unique_ptr<FakeModuleHost> host;
     std::unique_ptr<ModSim> sim;
 };
@@ -108,9 +107,8 @@ void TestFaultInjection::init()
 {
     SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     SetDecimalSeparator(QStringLiteral(","));
-    fixture = std::make_unique<UiFixture>();
     boxes.texts.clear();
-    previousUi = SetUserInterface(&boxes);
+    fixture = std::make_unique<UiFixture>(&boxes);
     host = std::make_unique<FakeModuleHost>();
     sim = std::make_unique<ModSim>();
 }
@@ -119,7 +117,6 @@ void TestFaultInjection::cleanup()
 {
     host.reset();
     sim.reset();
-    SetUserInterface(previousUi);
     fixture.reset();
     ResetUserLocale();
 }

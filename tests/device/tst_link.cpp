@@ -79,20 +79,19 @@ private:
 
 void TestLink::init()
 {
-    m_savedSettings = ProgramSettingsRecord();
+    m_savedSettings = TestSettings();
 }
 
 void TestLink::cleanup()
 {
-    ProgramSettingsRecord() = m_savedSettings;
+    TestSettings() = m_savedSettings;
 }
 
 void TestLink::initRequestsModuleSettings()
 {
     UiFixture ui;
     FakePortFixture fake;
-    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
-                                               QStringLiteral("/dev/ttyUSB0"));
+    TestSettings().portDevices.insert(QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB0"));
     auto link = openLink(QStringLiteral("COM2"));
     QVERIFY(link);
     QCOMPARE(fake.line.device, QStringLiteral("/dev/ttyUSB0"));
@@ -134,8 +133,7 @@ void TestLink::portNamesMapToDevices()
     QFETCH(QString, device);
     UiFixture ui;
     FakePortFixture fake;
-    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM1"),
-                                               QStringLiteral("/dev/pts/7"));
+    TestSettings().portDevices.insert(QStringLiteral("COM1"), QStringLiteral("/dev/pts/7"));
     auto link = openLink(portName);
     QVERIFY(link);
     QCOMPARE(fake.line.device, device);

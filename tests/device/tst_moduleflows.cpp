@@ -23,7 +23,10 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(Vorlix::VerifyOutcome)
+Q_DECLARE_METATYPE(Vorlix::ModuleContext::MissingBackup)
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
@@ -110,7 +113,8 @@ private Q_SLOTS:
     void compareAfterWrite();
     void verificationThatCannotReadTheModule();
     void backupKeepsTheModulesOldContents();
-    void backupThatCannotBeWrittenDoesNotStopTheWrite();
+    void backupThatCannotBeSaved_data();
+    void backupThatCannotBeSaved();
     void readCancelledChangesNothing();
     void readOfAReplyThatIsNoModuleImage();
     void deviceInfoShowsFirmware();
@@ -394,25 +398,71 @@ void TestModuleFlows::backupKeepsTheModulesOldContents()
     QVERIFY(backup.description().startsWith(QStringLiteral("Obsah modulu před zápisem")));
 }
 
-void TestModuleFlows::backupThatCannotBeWrittenDoesNotStopTheWrite()
+void TestModuleFlows::backupThatCannotBeSaved_data()
 {
+    QTest::addColumn<bool>("readOnlyFolder"); // else a file where the folder should be
+    QTest::addColumn<ModuleContext::MissingBackup>("rule");
+    QTest::addColumn<MsgAnswer>("answer"); // to the question whether to write without it
+    QTest::addColumn<WriteOutcome>("outcome");
+    const auto ask = ModuleContext::MissingBackup::Ask;
+    const auto stop = ModuleContext::MissingBackup::Stop;
+    QTest::newRow("file in the way, written without")
+        << false << ask << MsgAnswer::Yes << WriteOutcome::Written;
+    QTest::newRow("file in the way, not written")
+        << false << ask << MsgAnswer::No << WriteOutcome::NoBackup;
+    QTest::newRow("read-only folder, not written")
+        << true << ask << MsgAnswer::No << WriteOutcome::NoBackup;
+    QTest::newRow("file in the way, stopped")
+        << false << stop << MsgAnswer::Ok << WriteOutcome::NoBackup;
+}
+
+void TestModuleFlows::backupThatCannotBeSaved()
+{
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(ModuleContext::MissingBackup, rule);
+    QFETCH(MsgAnswer, answer);
+    QFETCH(WriteOutcome, outcome);
     QTemporaryDir dir;
     QVERIFY(startSim());
-    // A file where the folder should be.
     host->backupFolder = dir.filePath(QStringLiteral("backups"));
-    QFile blocker(host->backupFolder);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    fixture->ui.expect(MsgAnswer::Ok);
+    if (readOnlyFolder) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(QDir().mkpath(host->backupFolder));
+        QVERIFY(QFile::setPermissions(host->backupFolder,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else {
+        QFile blocker(host->backupFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+    }
+    host->missingBackup = rule;
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
+    const QString stopped = QStringLiteral(
+        "Zápis zastaven: původní obsah modulu nelze uložit, modul zůstal beze změny.");
+    if (rule == ModuleContext::MissingBackup::Ask)
+        fixture->ui.expect(answer, QStringLiteral("Původní obsah modulu nelze uložit. Zapsat do "
+                                                  "modulu bez zálohy?"));
+    else
+        fixture->ui.expectOk(stopped);
 
-    QCOMPARE(host->write(), WriteOutcome::Written);
+    QCOMPARE(host->write(), outcome);
+    QCOMPARE(fixture->ui.pendingAnswers(), 0);
+    if (rule == ModuleContext::MissingBackup::Ask) {
+        // The safe answer is the default one.
+        QCOMPARE(fixture->ui.boxes().at(1).buttons, MsgButtons::YesNoDefaultNo);
+    }
     const QStringList lines = fixture->log.lines();
-    QCOMPARE(lines.size(), 5);
-    QVERIFY2(lines.at(2).startsWith(
+    QVERIFY2(lines.value(2).startsWith(
                  QStringLiteral("          Původní obsah modulu nelze uložit do souboru ")),
-             qPrintable(lines.at(2)));
-    QCOMPARE(lines.at(3), WriteDone);
-    QCOMPARE(letters(sim->frames()), QByteArray("CI"));
+             qPrintable(lines.value(2)));
+    if (outcome == WriteOutcome::Written) {
+        QCOMPARE(lines.value(3), WriteDone);
+        QCOMPARE(letters(sim->frames()), QByteArray("CI"));
+    } else {
+        QCOMPARE(lines.value(3), QStringLiteral("          ") + stopped);
+        QCOMPARE(letters(sim->frames()), QByteArray("C"));
+    }
 }
 
 void TestModuleFlows::readCancelledChangesNothing()

@@ -249,13 +249,13 @@ void TestTransactions::portHeldByAnotherProgram()
 void TestTransactions::missingDevice()
 {
     UiFixture ui;
-    ProgramSettings saved = ProgramSettingsRecord();
-    ProgramSettingsRecord().port = 1;
-    ProgramSettingsRecord().portDevices.insert(QStringLiteral("COM2"),
-                                               QStringLiteral("/nonexistent/vorlix-module"));
+    ProgramSettings saved = TestSettings();
+    TestSettings().port = 1;
+    TestSettings().portDevices.insert(QStringLiteral("COM2"),
+                                      QStringLiteral("/nonexistent/vorlix-module"));
     ui.ui.expectOk();
     QCOMPARE(checkFirmware(), FirmwareCheck::NoModuleImage);
-    ProgramSettingsRecord() = saved;
+    TestSettings() = saved;
     // Only the port message: the transaction shows nothing of its own.
     QCOMPARE(ui.ui.texts(),
              QStringList{QStringLiteral("E037: Port COM2:není dostupný! Chyba:2\n\nZařízení "

@@ -293,6 +293,7 @@ void TestSwitchesView::splitHereThroughTheMenu()
     e.show();
     QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     UiFixture fx;
+    e.view->setBusyPointer(&fx.busy);
     QTest::mouseClick(e.view->grid(0), Qt::RightButton, {}, e.cell(100));
     QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
     // Choose the first entry with the keyboard.

@@ -424,5 +424,5 @@ void TestTableOperations::captions()
     SetDecimalSeparator(QStringLiteral(","));
 }
 
-QTEST_APPLESS_MAIN(TestTableOperations)
+QTEST_GUILESS_MAIN(TestTableOperations)
 #include "tst_tableoperations.moc"

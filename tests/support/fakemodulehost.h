@@ -43,6 +43,7 @@ public:
         context.measurement = &measurement;
         context.backupFolder = backupFolder;
         context.compareAfterWrite = compareAfterWrite;
+        context.missingBackup = missingBackup;
         return context;
     }
 
@@ -143,6 +144,7 @@ public:
     ComparisonReport report;
     QString backupFolder;
     bool compareAfterWrite = false;
+    ModuleContext::MissingBackup missingBackup = ModuleContext::MissingBackup::Ask;
     bool askForSaveAnswer = true;
     QStringList calls;
     // Runs inside setProjectTable.

@@ -2,6 +2,7 @@
 
 #include "model/programsettings.h"
 #include "model/userinterface.h"
+#include "scripteduserinterface.h"
 
 #include <cstring>
 #include <utility>
@@ -202,16 +203,24 @@ TransferMonitor &TestTransfers()
     return monitor;
 }
 
+ProgramSettings &TestSettings()
+{
+    static ProgramSettings settings;
+    return settings;
+}
+
 ModuleContext TestContext()
 {
-    const ProgramSettings &settings = ProgramSettingsRecord();
+    const ProgramSettings &settings = TestSettings();
     ModuleContext context;
     context.portName = PortName(settings.port);
     context.portDevices = settings.portDevices;
     context.ports = TestPortFactory();
-    context.ui = &Ui();
-    context.log = &Log();
-    context.busy = &Busy();
+    if (UiFixture *fixture = UiFixture::current()) {
+        context.ui = &fixture->boxes();
+        context.log = &fixture->log;
+        context.busy = &fixture->busy;
+    }
     context.transfers = &TestTransfers();
     context.compareAfterWrite = settings.compareAfterWrite != 0;
     return context;

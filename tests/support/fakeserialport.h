@@ -13,6 +13,7 @@
 #include "device/modulecontext.h"
 #include "device/serialport.h"
 #include "device/transfermonitor.h"
+#include "model/programsettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -141,10 +142,12 @@ private:
 SerialPortFactory &TestPortFactory();
 // The monitor of the tests' module transfers.
 TransferMonitor &TestTransfers();
-// A context on what the tests have installed: the program settings record's port and devices
-// (ModSim::useAsPort), the scripted user interface, log and busy pointer of a UiFixture
-// (Ui(), Log(), Busy()), the port factory of a fixture, TestTransfers(), and the record's
-// compare-after-write.
+// The program settings the tests' commands run with (ModSim::useAsPort points them at a
+// simulator).
+ProgramSettings &TestSettings();
+// A context on what the tests have installed: TestSettings()' port and devices, the scripted user
+// interface, log and busy pointer of the current UiFixture (stand-ins without one), the port
+// factory of a fixture, TestTransfers(), and the settings' compare-after-write.
 ModuleContext TestContext();
 
 // Runs a coroutine to its end (in an event loop of its own) and returns its result, also a

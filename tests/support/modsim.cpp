@@ -1,5 +1,7 @@
 #include "modsim.h"
 
+#include "fakeserialport.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ ModSim::~ModSim()
 {
     stop();
     if (m_savedSettings)
-        ProgramSettingsRecord() = *m_savedSettings;
+        TestSettings() = *m_savedSettings;
 }
 
 QString ModSim::program()
@@ -83,9 +85,14 @@ void ModSim::stop()
 
 void ModSim::useAsPort(int portIndex)
 {
-    ProgramSettings &settings = ProgramSettingsRecord();
+    ProgramSettings &settings = TestSettings();
     if (!m_savedSettings)
         m_savedSettings = settings;
+    useAsPort(settings, portIndex);
+}
+
+void ModSim::useAsPort(ProgramSettings &settings, int portIndex) const
+{
     settings.port = static_cast<quint8>(portIndex);
     settings.portDevices.insert(PortName(portIndex), m_device);
 }

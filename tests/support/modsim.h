@@ -46,9 +46,11 @@ public:
     // The pseudo-terminal the simulator serves, e.g. /dev/pts/3.
     const QString &devicePath() const { return m_device; }
 
-    // Maps "COM<portIndex + 1>" of the program settings record to the simulator and selects that
-    // port. The record is restored when the object goes.
+    // Maps "COM<portIndex + 1>" of the tests' settings (TestSettings()) to the simulator and
+    // selects that port. The settings are restored when the object goes.
     void useAsPort(int portIndex = 0);
+    // The same in other settings (a window's), which are not restored.
+    void useAsPort(ProgramSettings &settings, int portIndex = 0) const;
 
     // The commands the simulator received so far, as bytes (frame and image), in order.
     QList<QByteArray> frames() const;

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace Vorlix::Testing {
 
 void ScriptedUserInterface::expect(MsgAnswer answer, const QString &textStart)
@@ -41,17 +43,24 @@ void ScriptedUserInterface::clear()
     m_boxes.clear();
 }
 
-UiFixture::UiFixture()
-    : m_previousUi(SetUserInterface(&ui))
-    , m_previousLog(SetMessageLog(&log))
-    , m_previousBusy(SetBusyPointer(&busy))
+namespace {
+UiFixture *g_currentFixture = nullptr;
+}
+
+UiFixture::UiFixture(IUserInterface *boxes)
+    : m_boxes(boxes ? *boxes : ui)
+    , m_previous(std::exchange(g_currentFixture, this))
 {}
 
 UiFixture::~UiFixture()
 {
-    SetUserInterface(m_previousUi);
-    SetMessageLog(m_previousLog);
-    SetBusyPointer(m_previousBusy);
+    if (g_currentFixture == this)
+        g_currentFixture = m_previous;
+}
+
+UiFixture *UiFixture::current()
+{
+    return g_currentFixture;
 }
 
 } // namespace Vorlix::Testing

@@ -2,8 +2,11 @@
 
 // Test doubles for the user-interaction interfaces: a scripted message-box fake that records every
 // box and answers from a queue (a box nothing expected fails the running test), a busy pointer
-// that counts, and a fixture that installs them together with an in-memory message log.
+// that counts, and a fixture that holds them together with an in-memory message log: the
+// failure reports go to its boxes while it lives, and the tests' module context (TestContext())
+// uses it.
 
+#include "model/failure.h"
 #include "model/messagelog.h"
 #include "model/userinterface.h"
 
@@ -68,7 +71,8 @@ private:
 class UiFixture
 {
 public:
-    UiFixture();
+    // The boxes go to `ui`, or to `boxes` when given.
+    explicit UiFixture(IUserInterface *boxes = nullptr);
     ~UiFixture();
     UiFixture(const UiFixture &) = delete;
     UiFixture &operator=(const UiFixture &) = delete;
@@ -77,10 +81,15 @@ public:
     MemoryMessageLog log;
     CountingBusyPointer busy;
 
+    IUserInterface &boxes() { return m_boxes; }
+    UserSide side() { return UserSide{m_boxes, log, busy}; }
+    // The fixture made last and still alive; null when none.
+    static UiFixture *current();
+
 private:
-    IUserInterface *m_previousUi;
-    IMessageLog *m_previousLog;
-    IBusyPointer *m_previousBusy;
+    IUserInterface &m_boxes;
+    FailureReportFilter m_failureReports{m_boxes};
+    UiFixture *m_previous;
 };
 
 } // namespace Vorlix::Testing
