@@ -235,6 +235,8 @@ bool SeriesWindow::start()
         ModuleContext context = m_setup.context;
         context.portName = port;
         context.ui = m_rowUi.get();
+        // No one is there to answer whether to write without a backup: the row says why not.
+        context.missingBackup = ModuleContext::MissingBackup::Stop;
         context.log = nullptr;
         context.busy = nullptr;
         context.transfers = nullptr;

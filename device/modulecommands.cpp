@@ -186,7 +186,8 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
             if (backupFile.isEmpty()) {
                 const bool writeAnyway = co_await writeWithoutBackup(context);
                 if (!writeAnyway)
-                    co_return WriteResult{WriteOutcome::NoBackup, std::nullopt, answered};
+                    co_return WriteResult{WriteOutcome::NoBackup, std::nullopt, answered,
+                                          QString()};
             }
         }
         WriteResult result = co_await writeChecked(project, projectFile, report, plan, context, at);

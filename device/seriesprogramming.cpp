@@ -56,6 +56,8 @@ SeriesResult SeriesResultOf(WriteOutcome outcome)
     case WriteOutcome::Cancelled:
     case WriteOutcome::Declined:
         return SeriesResult::Cancelled;
+    case WriteOutcome::NoBackup:
+        return SeriesResult::NoBackup;
     case WriteOutcome::Ignored:
     case WriteOutcome::Failed:
         break;

@@ -29,6 +29,7 @@ enum class SeriesResult {
     ReadBackFailed,  // written, but the module could not be read back (E005 logged)
     Differs,         // written, but the module holds something else than was sent
     Cancelled,       // the user stopped a read before anything was sent
+    NoBackup,        // the module's contents could not be backed up: nothing was sent
     Failed           // an unexpected failure (its report shown)
 };
 

@@ -34,6 +34,8 @@ QString SeriesResultText(SeriesResult result, bool limitsSnapped)
         return QStringLiteral("zapsáno, ověření nesouhlasí");
     case SeriesResult::Cancelled:
         return QStringLiteral("přerušeno");
+    case SeriesResult::NoBackup:
+        return QStringLiteral("zálohu modulu nelze uložit, nezapsáno");
     case SeriesResult::Failed:
         return QStringLiteral("neočekávaná chyba");
     }
@@ -61,6 +63,8 @@ QString SeriesResultKey(SeriesResult result)
         return QStringLiteral("differs");
     case SeriesResult::Cancelled:
         return QStringLiteral("cancelled");
+    case SeriesResult::NoBackup:
+        return QStringLiteral("noBackup");
     case SeriesResult::Failed:
         return QStringLiteral("failed");
     }
@@ -84,10 +88,10 @@ QString SeriesTimeText(const QDateTime &time)
 
 namespace {
 
-const QList<SeriesResult> AllResults{SeriesResult::Verified,        SeriesResult::NotRead,
-                                     SeriesResult::Incompatible,    SeriesResult::Inconsistent,
-                                     SeriesResult::NotAcknowledged, SeriesResult::LineFailed,
-                                     SeriesResult::ReadBackFailed,  SeriesResult::Differs};
+const QList<SeriesResult> AllResults{
+    SeriesResult::Verified,       SeriesResult::NotRead,         SeriesResult::Incompatible,
+    SeriesResult::Inconsistent,   SeriesResult::NotAcknowledged, SeriesResult::LineFailed,
+    SeriesResult::ReadBackFailed, SeriesResult::Differs,         SeriesResult::NoBackup};
 
 } // namespace
 
