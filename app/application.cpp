@@ -49,7 +49,7 @@ VorlixApplication::~VorlixApplication()
 
 bool VorlixApplication::notify(QObject *receiver, QEvent *event)
 {
-    return CatchAtEventLoop([&] { return QApplication::notify(receiver, event); });
+    return catchAtEventLoop([&] { return QApplication::notify(receiver, event); });
 }
 
 void VorlixApplication::closeOnTerminationSignals(QWidget *mainWindow)

@@ -16,7 +16,7 @@ const CalibrationFieldRule HystRule{0, 3, true, 2,
 
 QString Cleaned(const CalibrationFieldRule &rule, const QString &text)
 {
-    return CleanString(text, rule.minimum, rule.maximum, rule.decimalsAllowed, rule.decimals);
+    return cleanString(text, rule.minimum, rule.maximum, rule.decimalsAllowed, rule.decimals);
 }
 
 } // namespace
@@ -37,7 +37,7 @@ const CalibrationFieldRule &RuleOf(CalibrationField field)
 
 bool IsCharAllowed(CalibrationField field, const QString &character)
 {
-    return IsCharInGroup(character, RuleOf(field).allowedCharacters);
+    return isCharInGroup(character, RuleOf(field).allowedCharacters);
 }
 
 QString ValidatedFieldText(CalibrationField field, const QString &typed, const QString &remembered)
@@ -59,13 +59,13 @@ QString InitialFieldText(CalibrationField field, const CalibrationValues &values
     case CalibrationField::Hyst:
         break;
     }
-    return NumberText(values.hyst);
+    return numberText(values.hyst);
 }
 
 double FieldValue(const QString &validatedText)
 {
     QString text = validatedText;
-    text.replace(DecimalSeparator(), QStringLiteral("."));
+    text.replace(decimalSeparator(), QStringLiteral("."));
     return text.toDouble();
 }
 

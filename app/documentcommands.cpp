@@ -72,7 +72,7 @@ Comparison DocumentCommands::CompareWithFile(const QString &fileName)
     const UserSide user = m_window.user();
     if (code == LoadResult::NotAProject) {
         user.log.addLine(ProjectFileText::E063, 5);
-        user.ui.MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        user.ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return Comparison::NotCompared;
     }
     if (code == LoadResult::Repaired) {
@@ -81,11 +81,11 @@ Comparison DocumentCommands::CompareWithFile(const QString &fileName)
     }
     ModuleCommandsHost &modules = m_window.modules();
     ComparisonReport &report = modules.CompareReport();
-    report.LogClear();
+    report.logClear();
     const ProjectDocument &document = m_window.document();
-    const bool agree = WriteFileComparison(report, document.project(), document.fileName(), other,
+    const bool agree = writeFileComparison(report, document.project(), document.fileName(), other,
                                            fileName, QDateTime::currentDateTime());
-    report.RefreshLogText();
+    report.refreshLogText();
     modules.showComparison();
     return agree ? Comparison::Agree : Comparison::Differ;
 }
@@ -140,7 +140,7 @@ bool DocumentCommands::ExportPdf(const QString &fileName)
     QString failure;
     if (WriteProjectSheetPdf(fileName, sheetContent(), &failure))
         return true;
-    m_window.user().ui.MsgBox(
+    m_window.user().ui.msgBox(
         QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure), MsgButtons::Ok,
         MsgIcon::Error, AppTitle);
     return false;

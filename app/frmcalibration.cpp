@@ -144,7 +144,7 @@ void frmCalibration::InitControls()
         for (Field &field : m_fields)
             field.remembered = field.edit->text();
         at(40);
-        m_lblUnit->setText(HWList()(project.hwType()).Unit);
+        m_lblUnit->setText(hwList()(project.hwType()).Unit);
     });
 }
 

@@ -116,7 +116,7 @@ void frmCompareLog::Form_Load()
         if (parentWidget())
             setWindowIcon(parentWidget()->window()->windowIcon());
         at(20);
-        m_report.RefreshLogText();
+        m_report.refreshLogText();
         at(30);
         resize(TwipsToPixelsX(m_settings.compareWindowWidth),
                TwipsToPixelsY(m_settings.compareWindowHeight));
@@ -201,8 +201,8 @@ void frmCompareLog::cmdSaveToFile_Click()
             return;
         at(20);
         FileWriteError failure;
-        if (!SaveReportFile(fileName, m_report.text(), encoding, &failure)) {
-            m_ui.MsgBox(
+        if (!saveReportFile(fileName, m_report.text(), encoding, &failure)) {
+            m_ui.msgBox(
                 QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure.text),
                 MsgButtons::Ok, MsgIcon::Error, AppTitle);
         }

@@ -175,7 +175,7 @@ void frmOptions::InitControls()
         for (int i = 0; i < PortCount; ++i) {
             // No found device is picked yet: the field shows what the port opens now.
             m_cboDevice[i]->setCurrentIndex(-1);
-            m_cboDevice[i]->setEditText(DeviceForPortName(PortName(i), m_settings));
+            m_cboDevice[i]->setEditText(deviceForPortName(portName(i), m_settings));
         }
     });
 }
@@ -195,8 +195,8 @@ void frmOptions::cmdOK_Click()
         // Only a device that differs from what the port opens now becomes an entry of its own.
         for (int i = 0; i < PortCount; ++i) {
             const QString device = deviceOf(i);
-            if (!device.isEmpty() && device != DeviceForPortName(PortName(i), m_settings))
-                m_settings.portDevices.insert(PortName(i), device);
+            if (!device.isEmpty() && device != deviceForPortName(portName(i), m_settings))
+                m_settings.portDevices.insert(portName(i), device);
         }
         m_settings.cellMarks = m_chkMarks->isChecked();
         at(30);

@@ -34,7 +34,7 @@ QStringList CharactersOutsideCodePage(const QString &text)
         const char32_t point = codePoint;
         const QString character = QString::fromUcs4(&point, 1);
         // The code page writes "?" for what it cannot hold.
-        const bool held = character == QLatin1String("?") || !ToCodePage(character).contains('?');
+        const bool held = character == QLatin1String("?") || !toCodePage(character).contains('?');
         if (!held && !refused.contains(character))
             refused.append(character);
     }
@@ -116,7 +116,7 @@ void frmProperties::cmdOK_Click()
         const QStringList refused = CharactersOutsideCodePage(text);
         at(20);
         if (!refused.isEmpty()) {
-            m_ui.MsgBox(QStringLiteral("W065: Komentář obsahuje znaky, které soubor projektu "
+            m_ui.msgBox(QStringLiteral("W065: Komentář obsahuje znaky, které soubor projektu "
                                        "nedokáže uložit: %1\r\nNahraďte je prosím jinými.")
                             .arg(refused.join(QLatin1Char(' '))),
                         MsgButtons::Ok, MsgIcon::Warning);

@@ -27,7 +27,7 @@
 //   LoadCalibData, SaveCalibData readProjectCalibration(), writeProjectCalibration()
 //   LoadDescription, SaveDescr.  readProjectDescription(), writeProjectDescription()
 //   LoadDateAndTime, SaveDate... readProjectDateTime(), writeProjectDateTime()
-//   missing key (-100, -200)     IniKeyFind() (model/profilefile.h; iniKeyFind() after the rename)
+//   missing key (-100, -200)     iniKeyFind() (model/profilefile.h)
 //   TakeOverRecord               ProjectDocument::replace()
 //   ShowProject, TinyViewRefresh the window's handlers of ProjectDocument::replaced(),
 //   SetCombos                    tableChanged() and parametersChanged()
@@ -84,13 +84,16 @@
 //   ScreenTwipScale, IsDarkPalette ...  screenTwipScale(), isDarkPalette(), panelBack(),
 //                                bandBack(), panelText(), liveColour()
 //
-// The capitalised functions of model/ and device/ become lowerCamelCase in one tree-wide rename
-// (the failure-report labels such as "Strings.SplitStr" and "Shared.IniKeyGet" stay). Until it
-// is applied the left-hand names are the ones in the code; this list is not touched by it.
+// The functions of model/ and device/ that older notes name with a capital, and their names now
+// (the failure-report labels such as "Strings.SplitStr" and "Shared.IniKeyGet" stay as they are).
+// Ui(), Log(), Busy(), ProgramSettingsRecord() and their setters are gone: the window and the
+// command-line session own their user interface, log, busy pointer and settings and hand them to
+// the commands in a ModuleContext.
+//   FloatToIniChars -> floatToIniChars            SeriesResultOf -> seriesResultOf
 //   AppendStrCRLFIn -> appendStrCrlfIn            AppendWhole -> appendWhole
 //   ApplyCalibration -> applyCalibration          BackupFolderFor -> backupFolderFor
 //   BackupModuleContents -> backupModuleContents  Bin2Dec -> binToDec
-//   Busy -> busy                                  CatchAtEventLoop -> catchAtEventLoop
+//   Busy -> (gone)                                CatchAtEventLoop -> catchAtEventLoop
 //   CheckFile -> checkFile                        CleanString -> cleanString
 //   ClearBit -> clearBit                          CodePageNames -> codePageNames
 //   ConsoleUserInterface -> consoleUserInterface  CreateSystemSerialPort -> createSystemSerialPort
@@ -113,7 +116,7 @@
 //   IniValueBytes -> iniValueBytes                IsCharInGroup -> isCharInGroup
 //   IsHWCompatible -> isHwCompatible              IsKnownModuleCode -> isKnownModuleCode
 //   IsStaleLockFile -> isStaleLockFile            IsUserSettingsFile -> isUserSettingsFile
-//   Log -> log                                    LogAddMessage -> logAddMessage
+//   Log -> (gone)                                 LogAddMessage -> logAddMessage
 //   LogClear -> logClear                          MakeProductionRecord -> makeProductionRecord
 //   MakeRecordEntry -> makeRecordEntry            ModuleLineSettings -> moduleLineSettings
 //   ModuleQueueSizes -> moduleQueueSizes          ModuleTimeouts -> moduleTimeouts
@@ -122,7 +125,7 @@
 //   NumRelatedCharsOnly -> numRelatedCharsOnly    NumberText -> numberText
 //   OutputsTable -> outputsTable                  OutputsTableIndex -> outputsTableIndex
 //   ParseCsv -> parseCsv                          ParseModeText -> parseModeText
-//   PortName -> portName                          ProgramSettingsRecord -> programSettingsRecord
+//   PortName -> portName                          ProgramSettingsRecord -> (gone)
 //   PruneBackups -> pruneBackups                  Raise -> raiseFailure
 //   RangeTable -> rangeTable                      RangeTableIndex -> rangeTableIndex
 //   ReadMendedCsv -> readMendedCsv                ReadPortPreferences -> readPortPreferences
@@ -138,16 +141,16 @@
 //   SeriesResultForText -> seriesResultForText    SeriesResultKey -> seriesResultKey
 //   SeriesResultText -> seriesResultText          SeriesSummaryLines -> seriesSummaryLines
 //   SeriesTimeText -> seriesTimeText              SetBit -> setBit
-//   SetBusyPointer -> setBusyPointer              SetClock -> setClock
-//   SetDecimalSeparator -> setDecimalSeparator    SetMessageLog -> setMessageLog
-//   SetRecordField -> setRecordField              SetUserInterface -> setUserInterface
+//   SetBusyPointer -> (gone)                      SetClock -> setClock
+//   SetDecimalSeparator -> setDecimalSeparator    SetMessageLog -> (gone)
+//   SetRecordField -> setRecordField              SetUserInterface -> (gone)
 //   SetUserLocale -> setUserLocale                SettingsDirectoryFor -> settingsDirectoryFor
 //   SilenceQtOwnWarnings -> silenceQtOwnWarnings  SplitStr -> splitStr
 //   StandardErrorDescription -> standardErrorDescriptionStr2ArrCopy -> strToArrCopy
 //   StrCRLFIn -> strCrlfIn                        StrCRLFOut -> strCrlfOut
 //   ToCodePage -> toCodePage                      ToCodePageChar -> toCodePageChar
 //   TransferActivityText -> transferActivityText  TrendPolyline -> trendPolyline
-//   Ui -> ui                                      UserDateTimeFromText -> userDateTimeFromText
+//   Ui -> (gone)                                  UserDateTimeFromText -> userDateTimeFromText
 //   UserDateTimeText -> userDateTimeText          UserLocale -> userLocale
 //   UserLongTimeFormat -> userLongTimeFormat      UserShortDateFormat -> userShortDateFormat
 //   WithModuleControls -> withModuleControls      WriteComparison -> writeComparison

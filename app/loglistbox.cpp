@@ -169,7 +169,7 @@ QString LogListBox::textWithTimes() const
 bool LogListBox::saveTo(const QString &fileName, QString *error) const
 {
     FileWriteError failure;
-    const bool ok = WriteFileWhole(fileName, textWithTimes().toUtf8(), &failure);
+    const bool ok = writeFileWhole(fileName, textWithTimes().toUtf8(), &failure);
     if (!ok && error)
         *error = failure.text;
     return ok;

@@ -1,6 +1,6 @@
 #pragma once
 
-// lstLog: the main window's message log. A list box whose lines LogAddMessage writes; it keeps
+// lstLog: the main window's message log. A list box whose lines logAddMessage writes; it keeps
 // the algorithm of model/messagelog.h and is the window's message log (log()). Long lines are
 // never cut: a horizontal scroll bar appears, and a line the list shows only in part has itself
 // as its tool-tip. A new line always scrolls into view, whatever line the user has selected.

@@ -33,7 +33,7 @@ void answerOptionsWithoutDisplay(int &argc, char **argv)
 int main(int argc, char *argv[])
 {
     Vorlix::ignoreFileSizeSignal();
-    Vorlix::SilenceQtOwnWarnings();
+    Vorlix::silenceQtOwnWarnings();
     answerOptionsWithoutDisplay(argc, argv);
     Vorlix::VorlixApplication app(argc, argv);
     return Vorlix::RunVorlix(app);

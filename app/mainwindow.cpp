@@ -134,7 +134,7 @@ const QStringList frmMain::ToolbarKeys = [] {
 frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *boxes,
                  IBusyPointer *busy)
     : QMainWindow(parent)
-    , m_settingsFile(settingsFile.isEmpty() ? DefaultSettingsFilePath() : settingsFile)
+    , m_settingsFile(settingsFile.isEmpty() ? defaultSettingsFilePath() : settingsFile)
     , m_ownBoxes(std::make_unique<QtUserInterface>())
     , m_ownBusy(std::make_unique<WaitCursor>())
     , m_boxes(boxes ? boxes : m_ownBoxes.get())
@@ -434,7 +434,7 @@ bool frmMain::Form_Load()
         m_instance = std::make_unique<SingleInstance>(InstanceLockPath(m_settingsFile));
         if (!m_instance->isFirst()) {
             m_secondInstance = true;
-            m_boxes->MsgBox(QStringLiteral("E061: Aplikace je již spuštěna."), MsgButtons::Ok,
+            m_boxes->msgBox(QStringLiteral("E061: Aplikace je již spuštěna."), MsgButtons::Ok,
                             MsgIcon::Warning, AppTitle);
             return;
         }
@@ -450,7 +450,7 @@ bool frmMain::Form_Load()
         at(50);
         InitCombos();
         at(60);
-        SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
+        setDecimalSeparator(delimiter(LocaleDecimalSeparator));
         at(70);
         // The settings file path was settled when the window was made: the lock beside it
         // has just been taken.
@@ -767,7 +767,7 @@ void frmMain::showSeries()
         setup.project = m_document->project();
         setup.projectFile = m_document->fileName();
         setup.context = m_modules->context();
-        setup.spoolFile = RecordSpoolFileFor(m_settingsFile);
+        setup.spoolFile = recordSpoolFileFor(m_settingsFile);
         setup.ports = SystemPortInfoSource().ports();
         m_series = new SeriesWindow(std::move(setup), this);
         m_series->setAttribute(Qt::WA_DeleteOnClose);

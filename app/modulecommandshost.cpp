@@ -64,13 +64,13 @@ ModuleContext ModuleCommandsHost::windowContext() const
     const ProgramSettings &settings = m_window.settings();
     const UserSide user = m_window.user();
     ModuleContext context;
-    context.portName = PortName(settings.port);
+    context.portName = Vorlix::portName(settings.port);
     context.portDevices = settings.portDevices;
     context.ui = &user.ui;
     context.log = &user.log;
     context.busy = &user.busy;
     context.compareAfterWrite = settings.compareAfterWrite != 0;
-    context.backupFolder = BackupFolderFor(m_window.settingsFilePath());
+    context.backupFolder = backupFolderFor(m_window.settingsFilePath());
     context.backupsKept = settings.backupsKept;
     return context;
 }
@@ -89,7 +89,7 @@ void ModuleCommandsHost::showIdentity(const Project &module)
 {
     guardedVoid(Module + QStringLiteral("SetDeviceInfoFrame"), [&](Steps &at) {
         at(10);
-        const DeviceInfoTexts texts = DeviceInfoFrameTexts(module);
+        const DeviceInfoTexts texts = deviceInfoFrameTexts(module);
         at(20);
         ShowDeviceInfo({m_window.lblVersion(), m_window.lblHWType(), m_window.lblRange(),
                         m_window.lblOutputs(), m_window.lblADCbits()},

@@ -120,7 +120,7 @@ QCoro::Task<void> ModuleController::runVerify()
 
 QCoro::Task<void> ModuleController::runCompare()
 {
-    m_report.LogClear();
+    m_report.logClear();
     co_await compareWithModule(m_document.project(), m_document.fileName(), m_report, m_context);
     Q_EMIT comparisonShown();
     end();
@@ -143,7 +143,7 @@ void ModuleController::applyCalibration(const CalibrationValues &values)
     {
         const ProjectDocument::EditStep step(m_document, UndoText::Calibration);
         Project calibrated = m_document.project();
-        ApplyCalibration(calibrated, values);
+        Vorlix::applyCalibration(calibrated, values);
         m_document.setCalibration(calibrated.period(), calibrated.gain(), calibrated.zero(),
                                   calibrated.hyst());
     }

@@ -63,12 +63,12 @@ void fillList(QComboBox *list, const HWDefList &rows,
 
 HWTypeMarks CompatibleHWMarks(int rangePosition, int outputsPosition)
 {
-    const int types = RowCount(HWList());
+    const int types = RowCount(hwList());
     HWTypeMarks result;
     result.marks = QList<int>(types, MarkIncompatible);
     // Walk downwards so that the lowest compatible position is the one kept.
     for (int g = types; g >= 1; --g) {
-        if (IsHWCompatible(g, rangePosition + 1, outputsPosition + 1)) {
+        if (isHwCompatible(g, rangePosition + 1, outputsPosition + 1)) {
             result.marks[g - 1] = MarkCompatible;
             result.firstCompatible = g - 1;
         }
@@ -86,10 +86,10 @@ int TypeListSelection(int wantedPosition, const HWTypeMarks &marks)
 ListPositions PositionsForHWType(int typePosition, const ListPositions &current)
 {
     ListPositions result = current;
-    if (current.range < 0 || typePosition < 0 || typePosition >= RowCount(HWList()))
+    if (current.range < 0 || typePosition < 0 || typePosition >= RowCount(hwList()))
         return result;
-    const HWDef &type = HWList()(typePosition + 1);
-    const HWDefList &ranges = RangeTable();
+    const HWDef &type = hwList()(typePosition + 1);
+    const HWDefList &ranges = rangeTable();
     for (int i = 1; i <= ranges.upperBound(); ++i) {
         if (ranges(i).rangeMin == type.rangeMin && ranges(i).rangeMax == type.rangeMax) {
             result.range = i - 1;
@@ -98,7 +98,7 @@ ListPositions PositionsForHWType(int typePosition, const ListPositions &current)
     }
     if (current.outputs < 0)
         return result;
-    const int outputs = OutputsTableIndex(type.Outputs);
+    const int outputs = outputsTableIndex(type.Outputs);
     if (outputs > 0)
         result.outputs = outputs - 1;
     return result;
@@ -107,11 +107,11 @@ ListPositions PositionsForHWType(int typePosition, const ListPositions &current)
 ParameterChoice ChoiceFromLists(const Project &project, int rangePosition, int outputsPosition)
 {
     ParameterChoice choice;
-    if (rangePosition < 0 || rangePosition >= RowCount(RangeTable()) || outputsPosition < 0 ||
-        outputsPosition >= RowCount(OutputsTable()))
+    if (rangePosition < 0 || rangePosition >= RowCount(rangeTable()) || outputsPosition < 0 ||
+        outputsPosition >= RowCount(outputsTable()))
         return choice;
-    const HWDef &range = RangeTable()(rangePosition + 1);
-    choice.outputs = OutputsTable()(outputsPosition + 1).Outputs;
+    const HWDef &range = rangeTable()(rangePosition + 1);
+    choice.outputs = outputsTable()(outputsPosition + 1).Outputs;
     choice.rangeMin = range.rangeMin;
     choice.rangeMax = range.rangeMax;
     const bool outputsChanged = project.outputs() != choice.outputs;
@@ -126,7 +126,7 @@ ParameterChoice ChoiceFromLists(const Project &project, int rangePosition, int o
 
 QString RangeEntryText(const HWDef &range)
 {
-    return NumberText(range.rangeMin) + QStringLiteral(" - ") + NumberText(range.rangeMax) +
+    return numberText(range.rangeMin) + QStringLiteral(" - ") + numberText(range.rangeMax) +
            QLatin1Char(' ') + range.Unit;
 }
 
@@ -154,7 +154,7 @@ void ParameterLists::InitCombos()
 {
     guardedVoid(Module + QStringLiteral("InitCombos"), [&](Steps &at) {
         at(10);
-        DefineHWList();
+        defineHwList();
         {
             const QScopedValueRollback<bool> busy(m_listsReady, false);
             at(20);
@@ -174,7 +174,7 @@ void ParameterLists::SetHWListCombo()
     guardedVoid(Module + QStringLiteral("SetHWListCombo"), [&](Steps &at) {
         at(10);
         fillList(
-            m_cboHWType, HWList(), [](const HWDef &type) { return type.Name; }, at);
+            m_cboHWType, hwList(), [](const HWDef &type) { return type.Name; }, at);
     });
 }
 
@@ -182,7 +182,7 @@ void ParameterLists::SetRangesCombo()
 {
     guardedVoid(Module + QStringLiteral("SetRangesCombo"), [&](Steps &at) {
         at(10);
-        fillList(m_cboRange, RangeTable(), RangeEntryText, at);
+        fillList(m_cboRange, rangeTable(), RangeEntryText, at);
     });
 }
 
@@ -190,7 +190,7 @@ void ParameterLists::SetOutputsCombo()
 {
     guardedVoid(Module + QStringLiteral("SetOutputsCombo"), [&](Steps &at) {
         at(10);
-        fillList(m_cboOutputs, OutputsTable(), OutputsEntryText, at);
+        fillList(m_cboOutputs, outputsTable(), OutputsEntryText, at);
     });
 }
 
@@ -198,7 +198,7 @@ int ParameterLists::GetRangeTableIndex(double minimum, double maximum, const QSt
 {
     return guarded(Module + QStringLiteral("GetRangeTableIndex"), 0, [&](Steps &at) {
         at(10);
-        return RangeTableIndex(minimum, maximum, unit);
+        return rangeTableIndex(minimum, maximum, unit);
     });
 }
 
@@ -206,7 +206,7 @@ int ParameterLists::GetOutputsTableIndex(qint16 outputs)
 {
     return guarded(Module + QStringLiteral("GetOutputsTableIndex"), 0, [&](Steps &at) {
         at(10);
-        return OutputsTableIndex(outputs);
+        return outputsTableIndex(outputs);
     });
 }
 
@@ -223,7 +223,7 @@ void ParameterLists::SetCombos()
             at(30);
             // A type outside the catalogue has no unit: no range entry can match it.
             const QString unit =
-                type >= 1 && type <= HWList().upperBound() ? HWList()(type).Unit : QString();
+                type >= 1 && type <= hwList().upperBound() ? hwList()(type).Unit : QString();
             Select(m_cboRange,
                    GetRangeTableIndex(project.rangeMin(), project.rangeMax(), unit) - 1);
             at(40);
@@ -267,7 +267,7 @@ void ParameterLists::MarkCompatibleHW(int position)
         for (int g = static_cast<int>(marks.marks.size()); g >= 1; --g) {
             const int mark = marks.marks[g - 1];
             const int row = g - 1;
-            m_cboHWType->setItemText(row, HWList()(g).Name);
+            m_cboHWType->setItemText(row, hwList()(g).Name);
             QFont font = base;
             font.setBold((mark & MarkBold) != 0);
             font.setItalic((mark & MarkItalic) != 0);
@@ -276,9 +276,9 @@ void ParameterLists::MarkCompatibleHW(int position)
                 row,
                 (mark & MarkBold) != 0
                     ? QStringLiteral("%1: hodí se ke zvolenému rozsahu a počtu výstupů")
-                          .arg(HWList()(g).Name)
+                          .arg(hwList()(g).Name)
                     : QStringLiteral("%1: nehodí se ke zvolenému rozsahu nebo počtu výstupů")
-                          .arg(HWList()(g).Name),
+                          .arg(hwList()(g).Name),
                 Qt::ToolTipRole);
             m_cboHWType->setItemData(row, font, Qt::FontRole);
             m_cboHWType->setItemData(row,

@@ -31,7 +31,7 @@ constexpr int CaptionReserve = 3000;
 QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFile)
 {
     for (const QString &file : {projectFile, lastUsedFile}) {
-        const QString folder = GetPathOnly(file);
+        const QString folder = getPathOnly(file);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return QDir(folder).absolutePath();
     }
@@ -127,7 +127,7 @@ bool ProjectLifecycle::AskForSave()
             return true;
         at(20);
         const MsgAnswer answer =
-            m_user.ui.MsgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons::YesNoCancel,
+            m_user.ui.msgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons::YesNoCancel,
                              MsgIcon::Warning, AppTitle);
         at(30);
         switch (answer) {
@@ -228,7 +228,7 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
             result = false;
             const QString &message = ProjectFileText::E063;
             m_user.log.addLine(message, 5);
-            m_user.ui.MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+            m_user.ui.msgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
             return;
         }
         at(50);
@@ -307,7 +307,7 @@ bool ProjectLifecycle::SaveProjectAs(const QString &fileName)
             // The project stays modified, so that closing still asks about it.
             const QString &message = ProjectFileText::E064;
             m_user.log.addLine(message, 5);
-            m_user.ui.MsgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+            m_user.ui.msgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         }
         return ok;
     });

@@ -103,7 +103,7 @@ MsgAnswer answerOf(const QMessageBox &box, const Answers &answers)
 
 } // namespace
 
-MsgAnswer QtUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+MsgAnswer QtUserInterface::msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                   const QString &title)
 {
     QMessageBox box(boxParent());

@@ -17,7 +17,7 @@ namespace Vorlix {
 class QtUserInterface final : public IUserInterface, public IAwaitableUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                      const QString &title = QString()) override;
     // The same box, opened (window-modal) and awaited: the event loop runs on meanwhile.
     QCoro::Task<MsgAnswer> ask(QString text, MsgButtons buttons, MsgIcon icon,

@@ -235,7 +235,7 @@ void CRecentFiles::InsertItem(QMenu *menu, const QString &text, qint32 commandId
     guardedVoid(Module + QStringLiteral("InsertItem"), [&](Steps &at) {
         at(10);
         if (!menu)
-            Raise(ErrNo::ObjectNotSet);
+            raiseFailure(ErrNo::ObjectNotSet);
         auto *action = new QAction(menu);
         if (text == QLatin1String("-"))
             action->setSeparator(true);

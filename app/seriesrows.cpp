@@ -23,7 +23,7 @@ QString SeriesStateText(const SeriesRowState &row)
         break;
     }
     if (row.last)
-        return SeriesResultText(row.last->result, row.last->limitsSnapped);
+        return seriesResultText(row.last->result, row.last->limitsSnapped);
     return QStringLiteral("ukončeno");
 }
 
@@ -34,7 +34,7 @@ QString SeriesIdentityText(const std::optional<SeriesEntry> &last)
     const DeviceInfoTexts &identity = last->identity;
     return QStringLiteral("fw %1  %2  %3  %4")
         .arg(identity.version, identity.hwType, identity.range,
-             SeriesOutputsText(identity.outputs));
+             seriesOutputsText(identity.outputs));
 }
 
 SeriesRows::SeriesRows(QTableWidget *table)

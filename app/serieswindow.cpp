@@ -33,7 +33,7 @@ namespace {
 class RowUserInterface final : public IUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &, MsgButtons buttons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &, MsgButtons buttons, MsgIcon, const QString &) override
     {
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }

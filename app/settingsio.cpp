@@ -42,10 +42,10 @@ QString recentKey(int n)
 // A whole number of the placement key; the marker when it is missing or no number.
 qint64 readWhole(const ProfileDocument &document, const QString &key)
 {
-    const std::optional<QString> text = IniKeyFind(document, WindowsPos, key, Missing);
+    const std::optional<QString> text = iniKeyFind(document, WindowsPos, key, Missing);
     if (!text)
         return Missing;
-    return IniTextToWhole(*text, std::numeric_limits<qint32>::min(),
+    return iniTextToWhole(*text, std::numeric_limits<qint32>::min(),
                           std::numeric_limits<qint32>::max())
         .value_or(Missing);
 }
@@ -71,7 +71,7 @@ qint32 readSize(const ProfileDocument &document, const QString &key, qint64 mini
 
 QString readPath(const ProfileDocument &document, const QString &key)
 {
-    return IniKeyFind(document, Paths, key, Missing).value_or(QString());
+    return iniKeyFind(document, Paths, key, Missing).value_or(QString());
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
         QStringList files;
         for (int n = 1;; ++n) {
             const std::optional<QString> value =
-                IniKeyFind(document, RecentFiles, recentKey(n), Missing);
+                iniKeyFind(document, RecentFiles, recentKey(n), Missing);
             if (!value || *value == QLatin1String("-"))
                 break;
             files.append(*value);
@@ -139,12 +139,12 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
         if (!files.isEmpty() && settings.recentFiles)
             settings.recentFiles->SetFileList(recentGroup, files);
         at(60);
-        ReadPortPreferences(document, settings);
-        settings.cellMarks = IniKeyFind(document, Editor, CellMarks, Missing).value_or(QString()) !=
+        readPortPreferences(document, settings);
+        settings.cellMarks = iniKeyFind(document, Editor, CellMarks, Missing).value_or(QString()) !=
                              QLatin1String("0");
         // The editor keeps the factor within its limits; no number, or none above 0, is 1.
         const double zoom =
-            IniTextToFloat(IniKeyFind(document, Editor, Zoom, Missing).value_or(QString()))
+            iniTextToFloat(iniKeyFind(document, Editor, Zoom, Missing).value_or(QString()))
                 .value_or(1.0);
         settings.editorZoom = zoom > 0 ? zoom : 1.0;
     });
@@ -157,48 +157,48 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
         at(10);
         ProfileDocument document;
         document.read(settingsFile);
-        IniKeySet(document, Paths, QStringLiteral("OpenPath"), settings.openPath);
-        IniKeySet(document, Paths, QStringLiteral("SavePath"), settings.savePath);
+        iniKeySet(document, Paths, QStringLiteral("OpenPath"), settings.openPath);
+        iniKeySet(document, Paths, QStringLiteral("SavePath"), settings.savePath);
         at(20);
         if (mainWindow) {
             const QRect outer = mainWindow->frameGeometry();
-            IniKeySet(document, WindowsPos, QStringLiteral("MainWndTop"),
+            iniKeySet(document, WindowsPos, QStringLiteral("MainWndTop"),
                       QString::number(PixelsToTwipsY(outer.top())));
-            IniKeySet(document, WindowsPos, QStringLiteral("MainWndLeft"),
+            iniKeySet(document, WindowsPos, QStringLiteral("MainWndLeft"),
                       QString::number(PixelsToTwipsX(outer.left())));
         }
         at(30);
-        IniKeySet(document, WindowsPos, QStringLiteral("LogWndLeft"),
+        iniKeySet(document, WindowsPos, QStringLiteral("LogWndLeft"),
                   QString::number(settings.compareWindowLeft));
-        IniKeySet(document, WindowsPos, QStringLiteral("LogWndTop"),
+        iniKeySet(document, WindowsPos, QStringLiteral("LogWndTop"),
                   QString::number(settings.compareWindowTop));
-        IniKeySet(document, WindowsPos, QStringLiteral("LogWndHeight"),
+        iniKeySet(document, WindowsPos, QStringLiteral("LogWndHeight"),
                   QString::number(settings.compareWindowHeight));
-        IniKeySet(document, WindowsPos, QStringLiteral("LogWndWidth"),
+        iniKeySet(document, WindowsPos, QStringLiteral("LogWndWidth"),
                   QString::number(settings.compareWindowWidth));
         if (mainWindow) {
             const bool maximized = mainWindow->isMaximized();
             const QRect normal = mainWindow->normalGeometry();
             const QSize size = maximized && normal.isValid() ? normal.size() : mainWindow->size();
-            IniKeySet(document, WindowsPos, QStringLiteral("MainWndWidth"),
+            iniKeySet(document, WindowsPos, QStringLiteral("MainWndWidth"),
                       QString::number(PixelsToTwipsX(size.width())));
-            IniKeySet(document, WindowsPos, QStringLiteral("MainWndHeight"),
+            iniKeySet(document, WindowsPos, QStringLiteral("MainWndHeight"),
                       QString::number(PixelsToTwipsY(size.height())));
-            IniKeySet(document, WindowsPos, QStringLiteral("MainWndMaximized"),
+            iniKeySet(document, WindowsPos, QStringLiteral("MainWndMaximized"),
                       maximized ? QStringLiteral("1") : QStringLiteral("0"));
         }
         at(40);
         const QStringList files =
             settings.recentFiles ? settings.recentFiles->GetFilelist(recentGroup) : QStringList();
         for (int i = 0; i < files.size(); ++i)
-            IniKeySet(document, RecentFiles, recentKey(i + 1), files.at(i));
-        IniKeySet(document, RecentFiles, recentKey(static_cast<int>(files.size()) + 1),
+            iniKeySet(document, RecentFiles, recentKey(i + 1), files.at(i));
+        iniKeySet(document, RecentFiles, recentKey(static_cast<int>(files.size()) + 1),
                   QStringLiteral("-"));
         at(50);
-        WritePortPreferences(document, settings);
-        IniKeySet(document, Editor, CellMarks,
+        writePortPreferences(document, settings);
+        iniKeySet(document, Editor, CellMarks,
                   settings.cellMarks ? QStringLiteral("1") : QStringLiteral("0"));
-        IniKeySet(document, Editor, Zoom, FloatToIniText(settings.editorZoom));
+        iniKeySet(document, Editor, Zoom, floatToIniText(settings.editorZoom));
         at(60);
         return document.write(settingsFile);
     });

@@ -14,7 +14,7 @@ SingleInstance::SingleInstance(const QString &lockFilePath)
 {
     // A lock is stale only when its process is gone, never because of its age; an empty lock
     // (its writer died before filling it) names no process and goes after a second.
-    RemoveStaleLockFile(lockFilePath);
+    removeStaleLockFile(lockFilePath);
     m_lock.setStaleLockTime(0);
     // A lock that cannot be made at all says nothing about another instance.
     m_first = m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError;
@@ -23,7 +23,7 @@ SingleInstance::SingleInstance(const QString &lockFilePath)
 QString InstanceLockPath(const QString &settingsFilePath)
 {
     const QString name = QStringLiteral("vorlix.lock");
-    if (IsUserSettingsFile(settingsFilePath)) {
+    if (isUserSettingsFile(settingsFilePath)) {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (!runtime.isEmpty())
             return QDir(runtime).filePath(name);

@@ -72,7 +72,7 @@ void TransferStatusBar::commandRunningChanged(bool running)
 
 void TransferStatusBar::transferStarted(TransferActivity activity, int total)
 {
-    m_activity->setText(TransferActivityText(activity));
+    m_activity->setText(transferActivityText(activity));
     m_progress->setRange(0, total);
     m_progress->setValue(0);
     qApp->installEventFilter(this);

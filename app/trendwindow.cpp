@@ -30,7 +30,7 @@ constexpr int Margin = 8;
 QString voltsText(double volts)
 {
     return QString::number(volts, 'g', 4)
-        .replace(QLatin1Char('.'), Delimiter(LocaleDecimalSeparator));
+        .replace(QLatin1Char('.'), delimiter(LocaleDecimalSeparator));
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void TrendPlot::paintEvent(QPaintEvent *)
     // One pixel (the fast smooth line) in the text colour: it stands out from the pale band of the
     // current range under a light and a dark palette alike.
     painter.setPen(QPen(palette().text().color(), 1.0));
-    const QList<QPointF> line = TrendPolyline(m_series->points(), scale);
+    const QList<QPointF> line = trendPolyline(m_series->points(), scale);
     painter.drawPolyline(line.constData(), int(line.size()));
 }
 
@@ -217,8 +217,8 @@ void TrendWindow::refreshRange()
 bool TrendWindow::saveCsv(const QString &fileName, QString *error) const
 {
     FileWriteError failure;
-    const bool ok = WriteFileWhole(
-        fileName, m_series.csv(Delimiter(LocaleDecimalSeparator).at(0)).toUtf8(), &failure);
+    const bool ok = writeFileWhole(
+        fileName, m_series.csv(delimiter(LocaleDecimalSeparator).at(0)).toUtf8(), &failure);
     if (!ok && error)
         *error = failure.text;
     return ok;

@@ -31,7 +31,7 @@ QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui)
     if (!openWindow) {
         const QString file = UserGuideFile();
         if (file.isEmpty()) {
-            ui.MsgBox(QStringLiteral("Příručka nebyla nalezena (share/doc/vorlix/prirucka)."),
+            ui.msgBox(QStringLiteral("Příručka nebyla nalezena (share/doc/vorlix/prirucka)."),
                       MsgButtons::Ok, MsgIcon::Warning, AppTitle);
             return nullptr;
         }

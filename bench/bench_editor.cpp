@@ -39,7 +39,7 @@ private:
 
 void BenchEditor::initTestCase()
 {
-    SetDecimalSeparator(QStringLiteral(","));
+    setDecimalSeparator(QStringLiteral(","));
     m_project.setOutputs(8);
     m_project.initTable();
     for (int i = 1; i <= 48; ++i)

@@ -139,8 +139,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    SetDecimalSeparator(QStringLiteral(","));
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    setDecimalSeparator(QStringLiteral(","));
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("hostile.prj"));
     if (!measure("many keys", manyKeys(), 32767, runs, name) ||

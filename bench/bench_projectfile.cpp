@@ -4,7 +4,7 @@
 //     time), and the heap allocations of one load (goal: at most 100);
 //   - saving over the existing file against writing the same bytes to a new file, fsync and
 //     rename (goal: at most 1.5 x); and, for what the file's replacement alone costs, the same
-//     bytes written by WriteFileWhole (QSaveFile) against the same reference.
+//     bytes written by writeFileWhole (QSaveFile) against the same reference.
 //   build/bench/bench_projectfile [rounds]      in TMPDIR (the folder and its filesystem shown)
 //   TMPDIR=/dev/shm build/bench/bench_projectfile    in memory, where fsync costs nothing
 // Build with optimisation (-DCMAKE_BUILD_TYPE=Release) for figures worth comparing.
@@ -143,9 +143,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    QLocale::setDefault(UserLocale());
-    SetDecimalSeparator(QStringLiteral(","));
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QLocale::setDefault(userLocale());
+    setDecimalSeparator(QStringLiteral(","));
     QTemporaryDir dir;
 
     Project saved;
@@ -201,7 +201,7 @@ int main(int argc, char **argv)
     printRatio("saving over the file / write + fsync + rename", save, 1.5);
     const QString wholeName = dir.filePath(QStringLiteral("whole.prj"));
     const Interleaved whole = interleave(
-        rounds, saveCalls, [&] { WriteFileWhole(wholeName, bytes); },
+        rounds, saveCalls, [&] { writeFileWhole(wholeName, bytes); },
         [&] { plainSave(plainName, bytes); });
     printRatio("of it the same bytes by WriteFileWhole (QSaveFile) / write + fsync + rename", whole,
                1.5);

@@ -36,8 +36,8 @@ RecordEntry module(int number)
     entry.type = QStringLiteral("PX-26C");
     entry.range = QStringLiteral("0 - 10 V");
     entry.outputs = QStringLiteral("6");
-    entry.resultCode = SeriesResultKey(SeriesResult::Verified);
-    entry.resultText = SeriesResultText(SeriesResult::Verified);
+    entry.resultCode = seriesResultKey(SeriesResult::Verified);
+    entry.resultText = seriesResultText(SeriesResult::Verified);
     entry.backup = QStringLiteral("/home/op/.local/share/Vorlix/backups/modul-%1.prj").arg(number);
     entry.project = QStringLiteral("/home/op/pump.prj");
     entry.checksum = QString(64, QLatin1Char('f'));

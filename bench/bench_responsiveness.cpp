@@ -30,7 +30,7 @@ namespace {
 class AgreeingUser final : public IUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &, MsgButtons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &, MsgButtons, MsgIcon, const QString &) override
     {
         return MsgAnswer::Ok;
     }

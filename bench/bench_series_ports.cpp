@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     if (!record.open().result().ok)
         return 1;
     RecordEntry entry;
-    entry.time = CurrentDateTime();
+    entry.time = currentDateTime();
     entry.port = QStringLiteral("/dev/ttyUSB0");
     entry.resultCode = QStringLiteral("verified");
     entry.resultText = QStringLiteral("zapsáno a ověřeno");

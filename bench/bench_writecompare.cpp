@@ -43,7 +43,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    SetDecimalSeparator(QStringLiteral(","));
+    setDecimalSeparator(QStringLiteral(","));
 
     ModSim sim;
     if (!sim.start({QStringLiteral("--pace")})) {

@@ -16,7 +16,7 @@ QCoro::Task<bool> CliModuleHost::identity()
     const ModuleRead result = co_await readIdentity(m_context);
     if (result.outcome != ReadOutcome::Read)
         co_return false;
-    m_deviceInfo = DeviceInfoFrameTexts(result.module);
+    m_deviceInfo = deviceInfoFrameTexts(result.module);
     co_return true;
 }
 
@@ -26,7 +26,7 @@ QCoro::Task<ReadOutcome> CliModuleHost::read()
     const ModuleRead result = co_await readModule(m_context);
     if (result.outcome == ReadOutcome::Read) {
         m_project = result.module;
-        m_deviceInfo = DeviceInfoFrameTexts(result.module);
+        m_deviceInfo = deviceInfoFrameTexts(result.module);
     }
     co_return result.outcome;
 }
@@ -35,7 +35,7 @@ QCoro::Task<VerifyOutcome> CliModuleHost::verify()
 {
     const VerifyResult result = co_await verifyProject(m_project, m_context);
     if (result.module)
-        m_deviceInfo = DeviceInfoFrameTexts(*result.module);
+        m_deviceInfo = deviceInfoFrameTexts(*result.module);
     co_return result.outcome;
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<WriteOutcome> CliModuleHost::write()
 {
     const WriteResult result = co_await writeProject(m_project, m_fileName, m_report, m_context);
     if (result.module)
-        m_deviceInfo = DeviceInfoFrameTexts(*result.module);
+        m_deviceInfo = deviceInfoFrameTexts(*result.module);
     if (result.sentTable)
         m_project.setTable(*result.sentTable);
     if (result.outcome == WriteOutcome::Differs)

@@ -93,11 +93,11 @@ void AddJsonProject(QJsonObject &object, LoadResult load, const Project &project
     object.insert(QStringLiteral("loadResult"), static_cast<int>(load));
     if (load == LoadResult::NotAProject)
         return;
-    const DeviceInfoTexts texts = DeviceInfoFrameTexts(project);
+    const DeviceInfoTexts texts = deviceInfoFrameTexts(project);
     object.insert(QStringLiteral("type"), texts.hwType);
     object.insert(QStringLiteral("outputs"), project.outputs());
     object.insert(QStringLiteral("range"), texts.range);
-    object.insert(QStringLiteral("unit"), HWList()(project.hwType()).Unit);
+    object.insert(QStringLiteral("unit"), hwList()(project.hwType()).Unit);
     object.insert(QStringLiteral("adcBits"), project.adConvBits());
     // Limits to the thousandth, as show prints them (the grid makes 5.02 into 5.0196...).
     const auto limit = [](double value) { return std::round(value * 1000.0) / 1000.0; };
@@ -110,7 +110,7 @@ void AddJsonProject(QJsonObject &object, LoadResult load, const Project &project
                 QJsonObject{{QStringLiteral("from"), limit(lower)},
                             {QStringLiteral("to"), limit(column.rangeMaxTech())},
                             {QStringLiteral("outputs"),
-                             Dec2Bin(column.bits(), static_cast<quint8>(project.outputs()))}});
+                             decToBin(column.bits(), static_cast<quint8>(project.outputs()))}});
             lower = column.rangeMaxTech();
         }
     }

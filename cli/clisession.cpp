@@ -226,7 +226,7 @@ ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &s
                              const QString &settingsFile, IUserInterface *ui, IMessageLog *log)
 {
     ModuleContext context;
-    context.portName = PortName(settings.port);
+    context.portName = Vorlix::portName(settings.port);
     context.portDevices = settings.portDevices;
     context.ui = ui;
     context.log = log;
@@ -234,7 +234,7 @@ ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &s
     // --no-backup: no copy of the module's contents; without it a write the copy cannot be saved
     // for stops before anything is sent.
     if (!request.noBackup)
-        context.backupFolder = BackupFolderFor(settingsFile);
+        context.backupFolder = backupFolderFor(settingsFile);
     context.missingBackup = ModuleContext::MissingBackup::Stop;
     context.backupsKept = settings.backupsKept;
     return context;
@@ -389,7 +389,7 @@ bool CliSession::loadProject()
 bool CliSession::reportLoad(LoadResult code, bool failed)
 {
     if (code == LoadResult::NotAProject) {
-        m_ui.MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return false;
     }
     if (code == LoadResult::Repaired)
@@ -414,7 +414,7 @@ int CliSession::show()
         return status;
     };
     if (code == LoadResult::NotAProject) {
-        m_ui.MsgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return reportJson(CliExit::Failure);
     }
     if (code == LoadResult::Repaired) {
@@ -459,7 +459,7 @@ QCoro::Task<int> CliSession::readToFile()
 {
     const QString &file = m_request.file;
     if (QFileInfo::exists(file) &&
-        m_ui.MsgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
+        m_ui.msgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
         co_return CliExit::Refused;
     if (co_await m_host.read() != ReadOutcome::Read)
@@ -468,7 +468,7 @@ QCoro::Task<int> CliSession::readToFile()
     if (InterruptRequested())
         co_return CliExit::Interrupted;
     if (!writeProjectFile(file, m_host.current())) {
-        m_ui.MsgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.msgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         co_return CliExit::Failure;
     }
     co_return CliExit::Success;
@@ -522,7 +522,7 @@ QCoro::Task<int> CliSession::compare()
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
-    m_host.CompareReport().LogClear();
+    m_host.CompareReport().logClear();
     const Comparison answer = co_await m_host.compare();
     const QString output = m_request.value(QStringLiteral("output"));
     int status = statusOfCompare(answer);
@@ -530,7 +530,7 @@ QCoro::Task<int> CliSession::compare()
         printReport();
     } else if (answer == Comparison::Agree || answer == Comparison::Differ) {
         FileWriteError failure;
-        if (!SaveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
+        if (!saveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
                             &failure)) {
             warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
             status = CliExit::Failure;
@@ -592,8 +592,8 @@ int CliSession::diff()
         return CliExit::Failure;
     }
     ComparisonReport &report = m_host.CompareReport();
-    report.LogClear();
-    const bool agree = WriteFileComparison(report, first, m_request.file, second, secondFile,
+    report.logClear();
+    const bool agree = writeFileComparison(report, first, m_request.file, second, secondFile,
                                            QDateTime::currentDateTime());
     printReport();
     const int status = agree ? CliExit::Success : CliExit::Refused;
@@ -637,17 +637,17 @@ QCoro::Task<int> CliSession::series()
     // What no module can change is refused once, before the first module.
     Project merged = m_host.current();
     mergeEqualColumns(merged);
-    if (!HasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
+    if (!hasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
         !encodeCalibration(merged).ok()) {
         co_await showError(m_host.context(),
-                           HasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
+                           hasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
     SeriesOptions options;
     options.recordFile = m_request.value(QStringLiteral("record"));
-    options.spoolFile = RecordSpoolFileFor(m_settingsFile);
+    options.spoolFile = recordSpoolFileFor(m_settingsFile);
     options.projectFile = m_request.file;
     options.count = m_request.count;
     SeriesOutput output;
@@ -700,7 +700,7 @@ int CliSession::records()
 {
     RecordsOptions options;
     options.target = m_request.file;
-    options.spoolFile = RecordSpoolFileFor(m_settingsFile);
+    options.spoolFile = recordSpoolFileFor(m_settingsFile);
     options.flush = m_request.has(QStringLiteral("flush"));
     if (m_request.has(QStringLiteral("since")))
         options.since =

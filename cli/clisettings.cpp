@@ -16,14 +16,14 @@ QString CliSettingsFile(const QString &option)
     const QString fromEnvironment = qEnvironmentVariable(qPrintable(SettingsEnvironmentVariable));
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return DefaultSettingsFilePath();
+    return defaultSettingsFilePath();
 }
 
 void LoadCliSettings(const QString &settingsFile, ProgramSettings &settings)
 {
     ProfileDocument document;
     document.read(settingsFile);
-    ReadPortPreferences(document, settings);
+    readPortPreferences(document, settings);
 }
 
 void ApplyPortOption(const QString &port, ProgramSettings &settings)
@@ -37,7 +37,7 @@ void ApplyPortOption(const QString &port, ProgramSettings &settings)
         settings.port = static_cast<quint8>(match.captured(1).toInt() - 1);
         return;
     }
-    settings.portDevices.insert(PortName(settings.port), port);
+    settings.portDevices.insert(portName(settings.port), port);
 }
 
 } // namespace Vorlix

@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
 {
     using namespace Vorlix;
     ignoreFileSizeSignal();
-    SilenceQtOwnWarnings();
+    silenceQtOwnWarnings();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     // The window's name: settings.ini falls back to the same configuration folder.
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
                            CliUsageText());
         return CliExit::WrongUsage;
     }
-    SetDecimalSeparator(Delimiter(LocaleDecimalSeparator));
+    setDecimalSeparator(delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
     CliSession session(parsed.request);
     // The command runs in the event loop; its status ends the loop.

@@ -17,7 +17,7 @@ QString portsListing(const PortInfoSource &source, const ProgramSettings &settin
     text += QStringLiteral("Porty:\n");
     for (int index = 0; index < 4; ++index)
         text += QStringLiteral("  %1 = %2\n")
-                    .arg(PortName(index), DeviceForPortName(PortName(index), settings));
+                    .arg(portName(index), deviceForPortName(portName(index), settings));
     return text;
 }
 
@@ -39,7 +39,7 @@ void AddJsonPorts(QJsonObject &object, const PortInfoSource &source,
     object.insert(QStringLiteral("devices"), devices);
     QJsonObject names;
     for (int index = 0; index < 4; ++index)
-        names.insert(PortName(index), DeviceForPortName(PortName(index), settings));
+        names.insert(portName(index), deviceForPortName(portName(index), settings));
     object.insert(QStringLiteral("ports"), names);
 }
 

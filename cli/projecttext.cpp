@@ -12,7 +12,7 @@ namespace {
 // Limits as the comparison report writes them: three decimals, the user's separator.
 QString limitText(double value)
 {
-    return FixedText(value, 3);
+    return fixedText(value, 3);
 }
 
 QStringList tableLines(const Project &project, const QString &unit)
@@ -29,7 +29,7 @@ QStringList tableLines(const Project &project, const QString &unit)
         lines.append(QStringLiteral("%1. %2  %3")
                          .arg(i, 4)
                          .arg(limits, -20)
-                         .arg(Dec2Bin(column.bits(), static_cast<quint8>(project.outputs()))));
+                         .arg(decToBin(column.bits(), static_cast<quint8>(project.outputs()))));
         lower = column.rangeMaxTech();
     }
     return lines;
@@ -39,8 +39,8 @@ QStringList tableLines(const Project &project, const QString &unit)
 
 QStringList ProjectLines(const Project &project)
 {
-    const DeviceInfoTexts texts = DeviceInfoFrameTexts(project);
-    const QString unit = HWList()(project.hwType()).Unit;
+    const DeviceInfoTexts texts = deviceInfoFrameTexts(project);
+    const QString unit = hwList()(project.hwType()).Unit;
     QStringList lines{
         QStringLiteral("typ: ") + texts.hwType,
         QStringLiteral("výstupy: ") + texts.outputs,
@@ -59,7 +59,7 @@ QStringList ProjectLines(const Project &project)
     lines.append(QStringLiteral("    perioda: %1 msec").arg(project.period()));
     lines.append(QStringLiteral("    nula: %1").arg(project.zero()));
     lines.append(QStringLiteral("    zesílení: %1").arg(project.gain()));
-    lines.append(QStringLiteral("    hystereze: ") + FixedText(project.hyst(), 2) +
+    lines.append(QStringLiteral("    hystereze: ") + fixedText(project.hyst(), 2) +
                  QLatin1Char(' ') + unit);
     return lines;
 }

@@ -41,7 +41,7 @@ QJsonObject entryJson(const RecordEntry &entry, const std::optional<SeriesResult
     QJsonObject object =
         JsonResult(QStringLiteral("records"), passed ? CliExit::Success : CliExit::Refused,
                    entry.codes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    object.insert(QStringLiteral("time"), SeriesTimeText(entry.time));
+    object.insert(QStringLiteral("time"), seriesTimeText(entry.time));
     object.insert(QStringLiteral("bench"), entry.bench);
     object.insert(QStringLiteral("port"), entry.port);
     object.insert(QStringLiteral("firmware"), entry.firmware);
@@ -79,7 +79,7 @@ QString RecordLine(const RecordEntry &entry)
         QStringLiteral("fw ") + entry.firmware,
         entry.type,
         entry.range,
-        SeriesOutputsText(entry.outputs),
+        seriesOutputsText(entry.outputs),
         entry.resultText,
         entry.operatorName};
     return parts.join(QStringLiteral("  "));
@@ -90,7 +90,7 @@ int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
     if (options.flush)
         return flushSpool(options, output);
     QString error;
-    std::unique_ptr<ProductionRecord> record = MakeProductionRecord(options.target, &error);
+    std::unique_ptr<ProductionRecord> record = makeProductionRecord(options.target, &error);
     std::optional<QList<RecordEntry>> entries;
     if (record) {
         entries = record->readAll();
@@ -106,14 +106,14 @@ int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
     for (const RecordEntry &entry : std::as_const(*entries)) {
         if (options.since.isValid() && entry.time < options.since)
             continue;
-        const std::optional<SeriesResult> result = SeriesResultForKey(entry.resultCode);
+        const std::optional<SeriesResult> result = seriesResultForKey(entry.resultCode);
         if (result)
             summary.add(*result);
         output.print(RecordLine(entry));
         if (output.json)
             output.json(entryJson(entry, result));
     }
-    for (const QString &line : SeriesSummaryLines(summary))
+    for (const QString &line : seriesSummaryLines(summary))
         output.print(line);
     if (output.json) {
         QJsonObject object = JsonResult(QStringLiteral("records"), CliExit::Success, {});

@@ -78,7 +78,7 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
                      [&](const QString &text) { output.warn(text); });
     QObject::connect(
         &run, &SeriesRun::moduleDone, [&](SeriesStation *station, const SeriesEntry &entry) {
-            output.print(onPort(station, several, SeriesLine(entry)));
+            output.print(onPort(station, several, seriesLine(entry)));
             if (output.json) {
                 QJsonObject object =
                     JsonResult(QStringLiteral("series"),
@@ -101,11 +101,11 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
                                               : CliExit::Refused;
     if (several) {
         for (const SeriesStation *station : run.stations()) {
-            for (const QString &line : SeriesSummaryLines(station->summary()))
+            for (const QString &line : seriesSummaryLines(station->summary()))
                 output.print(onPort(station, several, line));
         }
     }
-    for (const QString &line : SeriesSummaryLines(summary))
+    for (const QString &line : seriesSummaryLines(summary))
         output.print(line);
     if (output.json) {
         QJsonObject object = JsonResult(QStringLiteral("series"), status, allCodes);
@@ -127,11 +127,11 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
 void AddSeriesEntryJson(QJsonObject &object, const SeriesEntry &entry)
 {
     object.insert(QStringLiteral("number"), entry.number);
-    object.insert(QStringLiteral("time"), SeriesTimeText(entry.time));
+    object.insert(QStringLiteral("time"), seriesTimeText(entry.time));
     object.insert(QStringLiteral("port"), entry.port);
     AddJsonIdentity(object, entry.identity);
-    object.insert(QStringLiteral("result"), SeriesResultKey(entry.result));
-    object.insert(QStringLiteral("text"), SeriesResultText(entry.result, entry.limitsSnapped));
+    object.insert(QStringLiteral("result"), seriesResultKey(entry.result));
+    object.insert(QStringLiteral("text"), seriesResultText(entry.result, entry.limitsSnapped));
     object.insert(QStringLiteral("limitsSnapped"), entry.limitsSnapped);
     object.insert(QStringLiteral("backup"), entry.backupFile);
 }
@@ -143,7 +143,7 @@ void AddSeriesSummaryJson(QJsonObject &object, const SeriesSummary &summary)
     object.insert(QStringLiteral("failed"), summary.failed);
     QJsonObject failures;
     for (auto reason = summary.byReason.cbegin(); reason != summary.byReason.cend(); ++reason)
-        failures.insert(SeriesResultKey(reason.key()), reason.value());
+        failures.insert(seriesResultKey(reason.key()), reason.value());
     object.insert(QStringLiteral("failures"), failures);
 }
 

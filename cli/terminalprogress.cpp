@@ -43,7 +43,7 @@ QString TerminalProgress::lineText(const QString &activity, int done, int total)
 
 void TerminalProgress::show(int done, int total)
 {
-    const QString text = lineText(TransferActivityText(m_monitor.activity()), done, total);
+    const QString text = lineText(transferActivityText(m_monitor.activity()), done, total);
     if (text == m_shown)
         return;
     m_shown = text;

@@ -43,7 +43,7 @@ TerminalUserInterface::TerminalUserInterface(bool assumeYes, TerminalLogLines *l
     , m_reader(reader ? std::move(reader) : AnswerReader(ReadTerminalAnswer))
 {}
 
-MsgAnswer TerminalUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon,
+MsgAnswer TerminalUserInterface::msgBox(const QString &text, MsgButtons buttons, MsgIcon,
                                         const QString &)
 {
     // The log lines written before the box belong before it on the terminal too.

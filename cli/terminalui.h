@@ -26,7 +26,7 @@ public:
     explicit TerminalUserInterface(bool assumeYes, TerminalLogLines *log = nullptr,
                                    TextWriter writer = {}, AnswerReader reader = {});
 
-    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                      const QString &title = QString()) override;
 
     // "a", "ano", "y" or "yes" in any letter case, blanks around it ignored.

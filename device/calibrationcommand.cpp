@@ -17,7 +17,7 @@ CalibrationValues CalibrationValues::of(const Project &project)
     return {project.period(), project.zero(), project.gain(), project.hyst()};
 }
 
-void ApplyCalibration(Project &project, const CalibrationValues &values)
+void applyCalibration(Project &project, const CalibrationValues &values)
 {
     guardedVoid(QStringLiteral("frmCalibration.Apply"), [&](Steps &at) {
         at(10);
@@ -60,7 +60,7 @@ QCoro::Task<CalibrationWrite> writeCalibration(Project project, CalibrationValue
             } else {
                 log.appendTo(step, FlowText::Done);
                 at(40);
-                ApplyCalibration(project, values);
+                applyCalibration(project, values);
                 result.applied = true;
                 step = log.addLine(QStringLiteral("Zapisuji kalibrační data ... "));
                 at(50);

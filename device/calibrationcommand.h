@@ -27,7 +27,7 @@ struct CalibrationValues
 
 // The values into the project (gain, hysteresis, period, zero). The dialog's Apply also marks
 // the current project modified, even when nothing changed.
-void ApplyCalibration(Project &project, const CalibrationValues &values);
+void applyCalibration(Project &project, const CalibrationValues &values);
 
 enum class CalibrationWriteOutcome {
     Ignored,     // another module command is running

@@ -90,7 +90,7 @@ EncodedImage encodeConf(const Project &project, Steps &at)
 EncodedImage encodeCalib(const Project &project, Steps &at)
 {
     at(10);
-    const bool hasHyst = HWList()(project.hwType()).HasHyst != 0;
+    const bool hasHyst = hwList()(project.hwType()).HasHyst != 0;
     at(20);
     std::optional<quint8> hyst = quint8(0);
     if (hasHyst)
@@ -160,7 +160,7 @@ bool isModuleImage(QByteArrayView reply)
 bool isPlausibleModuleImage(QByteArrayView reply)
 {
     return reply.size() == Frame::ModuleImageSize && isModuleImage(reply) &&
-           IsKnownModuleCode(byteAt(reply, ModuleCodeAt)) &&
+           isKnownModuleCode(byteAt(reply, ModuleCodeAt)) &&
            byteAt(reply, RangeCodeAt) == CatalogueRangeCode;
 }
 
@@ -193,7 +193,7 @@ bool decodeIdentity(QByteArrayView image, Project &module)
         module.setFirmware(byteAt(image, VersionAt), byteAt(image, SubversionAt));
         module.setRangeCode(byteAt(image, RangeCodeAt));
         at(30);
-        module.setHwType(static_cast<qint16>(HWTypeFromModuleCode(byteAt(image, ModuleCodeAt))));
+        module.setHwType(static_cast<qint16>(hwTypeFromModuleCode(byteAt(image, ModuleCodeAt))));
         at(40);
         if (module.rangeCode() == CatalogueRangeCode) {
             module.setRangeMin(0.0);
@@ -201,7 +201,7 @@ bool decodeIdentity(QByteArrayView image, Project &module)
             module.setAdConvBits(8);
         }
         at(50);
-        module.setOutputs(HWList()(module.hwType()).Outputs);
+        module.setOutputs(hwList()(module.hwType()).Outputs);
         return true;
     });
 }

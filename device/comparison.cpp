@@ -28,7 +28,7 @@ QCoro::Task<Comparison> compare(Project project, QString projectFile, Comparison
             ModuleCommandScope command(context);
             co_await command.stepAside();
             at(20);
-            report.LogClear();
+            report.logClear();
             Comparison answer = Comparison::NotCompared;
             at(30);
             const ImageReply reply = co_await readCheckedImage(context, activity);
@@ -38,13 +38,13 @@ QCoro::Task<Comparison> compare(Project project, QString projectFile, Comparison
                 decodeModuleImage(reply.image, module);
                 at(60);
                 const bool agree =
-                    WriteComparison(report, project, projectFile, module, CurrentDateTime());
+                    writeComparison(report, project, projectFile, module, currentDateTime());
                 answer = agree ? Comparison::Agree : Comparison::Differ;
             } else if (reply.status == ReadStatus::Cancelled) {
                 answer = Comparison::Cancelled;
             }
             at(70);
-            report.RefreshLogText();
+            report.refreshLogText();
             co_return answer;
         },
         level);

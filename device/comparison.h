@@ -23,7 +23,7 @@ enum class Comparison {
 };
 
 // The user's comparison: steps aside for live measurement, empties the report, reads the module,
-// writes the report and shows its text (ComparisonReport::RefreshLogText), also when the module
+// writes the report and shows its text (ComparisonReport::refreshLogText), also when the module
 // could not be read. Does not show the window: the toolbar shows it whatever the answer, a Write
 // only when they differ. Does nothing (NotCompared) while another module command runs. The
 // report must outlive the coroutine.

@@ -24,19 +24,19 @@ const QString CalibrationRule =
 // "#0.000": limits of the switching table.
 QString limitText(double value)
 {
-    return FixedText(value, 3);
+    return fixedText(value, 3);
 }
 
 // "#0.00": the hysteresis.
 QString hystText(double value)
 {
-    return FixedText(value, 2);
+    return fixedText(value, 2);
 }
 
 // The outputs as the editor shows them, output 0 (bit 0) first: OutputsText(5, 6) is "101000".
 QString OutputsText(qint32 bits, quint8 width)
 {
-    QString text = Dec2Bin(bits, width);
+    QString text = decToBin(bits, width);
     std::reverse(text.begin(), text.end());
     return text;
 }
@@ -46,7 +46,7 @@ QString OutputsText(qint32 bits, quint8 width)
 QString patternText(qint32 bits, int width, bool editorOrder)
 {
     const quint8 outputs = static_cast<quint8>(width);
-    return (editorOrder ? OutputsText(bits, outputs) : Dec2Bin(bits, outputs))
+    return (editorOrder ? OutputsText(bits, outputs) : decToBin(bits, outputs))
         .rightJustified(8, QLatin1Char(' '));
 }
 
@@ -66,12 +66,12 @@ QString leftField5(const QString &text)
 
 QString unitOf(const Project &record)
 {
-    return HWList()(record.hwType()).Unit;
+    return hwList()(record.hwType()).Unit;
 }
 
 QString rangeText(const Project &record)
 {
-    return NumberText(record.rangeMin()) + QStringLiteral(" - ") + NumberText(record.rangeMax()) +
+    return numberText(record.rangeMin()) + QStringLiteral(" - ") + numberText(record.rangeMax()) +
            QLatin1Char(' ') + unitOf(record);
 }
 
@@ -157,11 +157,11 @@ public:
             (file.isEmpty() ? QStringLiteral("nový projekt") : file));
         if (!m_sides.secondHeading.isEmpty())
             add(m_sides.secondHeading);
-        add(QStringLiteral("porovnávání zahájeno:  ") + UserDateTimeText(started));
+        add(QStringLiteral("porovnávání zahájeno:  ") + userDateTimeText(started));
 
         if (m_module.hwType() != m_project.hwType()) {
             difference(QStringLiteral("type"), QStringLiteral("typ zařízení:"),
-                       HWList()(m_module.hwType()).Name, HWList()(m_project.hwType()).Name);
+                       hwList()(m_module.hwType()).Name, hwList()(m_project.hwType()).Name);
         }
         if (m_module.outputs() != m_project.outputs()) {
             difference(QStringLiteral("outputs"), QStringLiteral("počet výstupů:"),
@@ -182,7 +182,7 @@ public:
     }
 
 private:
-    void add(const QString &message, int indent = 0) { m_report.LogAddMessage(message, indent); }
+    void add(const QString &message, int indent = 0) { m_report.logAddMessage(message, indent); }
 
     void blockHeading(const QString &heading, int emptyLinesAfter)
     {
@@ -336,7 +336,7 @@ private:
 
 } // namespace
 
-void ComparisonReport::LogClear()
+void ComparisonReport::logClear()
 {
     guardedVoid(QStringLiteral("frmCompareLog.LogClear"), [&](Steps &at) {
         at(10);
@@ -347,7 +347,7 @@ void ComparisonReport::LogClear()
     });
 }
 
-void ComparisonReport::LogAddMessage(const QString &message, int indent)
+void ComparisonReport::logAddMessage(const QString &message, int indent)
 {
     guardedVoid(QStringLiteral("frmCompareLog.LogAddMessage"), [&](Steps &at) {
         at(10);
@@ -355,7 +355,7 @@ void ComparisonReport::LogAddMessage(const QString &message, int indent)
     });
 }
 
-void ComparisonReport::RefreshLogText()
+void ComparisonReport::refreshLogText()
 {
     guardedVoid(QStringLiteral("frmCompareLog.RefreshLogText"), [&](Steps &at) {
         at(10);
@@ -363,13 +363,13 @@ void ComparisonReport::RefreshLogText()
     });
 }
 
-bool WriteComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
+bool writeComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
                      const Project &module, const QDateTime &started)
 {
     return ReportWriter(report, project, module, Sides::module()).write(projectFile, started);
 }
 
-bool WriteFileComparison(ComparisonReport &report, const Project &first, const QString &firstFile,
+bool writeFileComparison(ComparisonReport &report, const Project &first, const QString &firstFile,
                          const Project &second, const QString &secondFile, const QDateTime &started)
 {
     return ReportWriter(report, first, second, Sides::files(firstFile, secondFile))

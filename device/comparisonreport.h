@@ -35,14 +35,14 @@ public:
     using QObject::QObject;
 
     // Empties the text and shows the empty text.
-    void LogClear();
+    void logClear();
     // Appends indent blanks, the message and CR LF; does not show it yet.
-    void LogAddMessage(const QString &message, int indent);
+    void logAddMessage(const QString &message, int indent);
     // Shows the text as it stands.
-    void RefreshLogText();
+    void refreshLogText();
 
     const QString &text() const { return m_text; }
-    // The differences of the report written since the last LogClear, in the report's order.
+    // The differences of the report written since the last logClear, in the report's order.
     const QList<ComparisonDifference> &differences() const { return m_differences; }
     void addDifference(const ComparisonDifference &difference) { m_differences.append(difference); }
 
@@ -56,12 +56,12 @@ private:
 
 // Writes the report of the differences between the module and the project, with `started` as the
 // time the comparison began. Returns true when they agree.
-bool WriteComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
+bool writeComparison(ComparisonReport &report, const Project &project, const QString &projectFile,
                      const Project &module, const QDateTime &started);
 
 // The same report for two project files: the second stands in the module's place, and the two
 // files' names stand where the report names the module and the project. No module is involved.
-bool WriteFileComparison(ComparisonReport &report, const Project &first, const QString &firstFile,
+bool writeFileComparison(ComparisonReport &report, const Project &first, const QString &firstFile,
                          const Project &second, const QString &secondFile,
                          const QDateTime &started);
 

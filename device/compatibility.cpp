@@ -39,7 +39,7 @@ bool tableIsConsistent(const Project &project)
 
 QString unitOf(const Project &record)
 {
-    return HWList()(record.hwType()).Unit;
+    return hwList()(record.hwType()).Unit;
 }
 
 } // namespace
@@ -87,7 +87,7 @@ QCoro::Task<Compatibility> checkAgainstModule(const Project &project, const Modu
         co_return Compatibility::Incompatible;
     }
     at(70);
-    if (!HasSwitchingTable(project) || !tableIsConsistent(project)) {
+    if (!hasSwitchingTable(project) || !tableIsConsistent(project)) {
         log.addLine(QStringLiteral("E018: Nekonzistence v konfiguraci spínače!"));
         co_return Compatibility::Inconsistent;
     }
@@ -122,7 +122,7 @@ QCoro::Task<VerifyResult> verifyProject(Project project, const ModuleContext &co
             ModuleCommandScope command(context);
             co_await command.stepAside();
             at(20);
-            if (!HasSwitchingTable(project)) {
+            if (!hasSwitchingTable(project)) {
                 co_await showError(context, FlowText::E030);
                 command.keepMeasurementOff();
                 co_return VerifyResult{VerifyOutcome::NoProject, std::nullopt};

@@ -2,7 +2,7 @@
 
 namespace Vorlix {
 
-QString CsvField(const QString &text)
+QString csvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
@@ -12,16 +12,16 @@ QString CsvField(const QString &text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-QByteArray CsvLine(const QStringList &fields)
+QByteArray csvLine(const QStringList &fields)
 {
     QStringList quoted;
     quoted.reserve(fields.size());
     for (const QString &field : fields)
-        quoted.append(CsvField(field));
+        quoted.append(csvField(field));
     return (quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
 }
 
-CsvRows ParseCsv(const QByteArray &bytes)
+CsvRows parseCsv(const QByteArray &bytes)
 {
     CsvRows result;
     QStringList row;

@@ -10,9 +10,9 @@
 
 namespace Vorlix {
 
-QString CsvField(const QString &text);
+QString csvField(const QString &text);
 // The fields quoted where needed, joined by commas, with CR LF.
-QByteArray CsvLine(const QStringList &fields);
+QByteArray csvLine(const QStringList &fields);
 
 struct CsvRows
 {
@@ -24,6 +24,6 @@ struct CsvRows
 
 // Splits the bytes into lines and fields; a line end inside quotes belongs to its field. A last
 // line without its line end is not among the rows.
-CsvRows ParseCsv(const QByteArray &bytes);
+CsvRows parseCsv(const QByteArray &bytes);
 
 } // namespace Vorlix

@@ -23,7 +23,7 @@ QStringList headerNames(const QList<RecordColumn> &columns)
 {
     QStringList names;
     for (const RecordColumn column : columns)
-        names.append(RecordColumnName(column));
+        names.append(recordColumnName(column));
     return names;
 }
 
@@ -43,7 +43,7 @@ CsvRecord::CsvRecord(const QString &file)
 
 QByteArray CsvRecord::header()
 {
-    return CsvLine(headerNames(RecordColumns()));
+    return csvLine(headerNames(recordColumns()));
 }
 
 bool CsvRecord::open()
@@ -56,7 +56,7 @@ bool CsvRecord::prepare()
 {
     QByteArray torn;
     QString error;
-    const std::optional<CsvRows> parsed = ReadMendedCsv(target(), &torn, &error);
+    const std::optional<CsvRows> parsed = readMendedCsv(target(), &torn, &error);
     if (!parsed)
         return fail(error);
     if (!torn.isEmpty())
@@ -65,9 +65,9 @@ bool CsvRecord::prepare()
                  .arg(target(), tornText(torn)));
     m_columns.clear();
     if (parsed->rows.isEmpty()) {
-        for (const RecordColumn column : RecordColumns())
+        for (const RecordColumn column : recordColumns())
             m_columns.append(column);
-        if (!AppendWhole(target(), header(), &error))
+        if (!appendWhole(target(), header(), &error))
             return fail(error);
         m_prepared = true;
         return true;
@@ -75,13 +75,13 @@ bool CsvRecord::prepare()
     const QStringList names = parsed->rows.first();
     QStringList missing;
     for (const QString &name : names)
-        m_columns.append(RecordColumnNamed(name));
-    for (const RecordColumn column : RecordColumns()) {
-        if (!names.contains(RecordColumnName(column)))
-            missing.append(RecordColumnName(column));
+        m_columns.append(recordColumnNamed(name));
+    for (const RecordColumn column : recordColumns()) {
+        if (!names.contains(recordColumnName(column)))
+            missing.append(recordColumnName(column));
     }
-    if (missing.contains(RecordColumnName(RecordColumn::Time)) ||
-        missing.contains(RecordColumnName(RecordColumn::ResultText)))
+    if (missing.contains(recordColumnName(RecordColumn::Time)) ||
+        missing.contains(recordColumnName(RecordColumn::ResultText)))
         return fail(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
     if (!missing.isEmpty())
         note(QStringLiteral("Záznam %1 má sloupce starší verze; nové řádky mají tytéž sloupce "
@@ -98,14 +98,14 @@ bool CsvRecord::append(const RecordEntry &entry)
         return false;
     QStringList fields;
     for (const std::optional<RecordColumn> &column : std::as_const(m_columns))
-        fields.append(column ? RecordField(entry, *column) : QString());
+        fields.append(column ? recordField(entry, *column) : QString());
     QString error;
-    return AppendWhole(target(), CsvLine(fields), &error) || fail(error);
+    return appendWhole(target(), csvLine(fields), &error) || fail(error);
 }
 
 std::optional<QList<RecordEntry>> CsvRecord::readAll()
 {
-    const FileCheck check = CheckFile(target());
+    const FileCheck check = checkFile(target());
     if (check == FileCheck::Missing) {
         fail(QStringLiteral("soubor neexistuje"));
         return std::nullopt;
@@ -119,13 +119,13 @@ std::optional<QList<RecordEntry>> CsvRecord::readAll()
         fail(file.errorString());
         return std::nullopt;
     }
-    const CsvRows parsed = ParseCsv(file.readAll());
+    const CsvRows parsed = parseCsv(file.readAll());
     QList<RecordEntry> entries;
     if (parsed.rows.isEmpty())
         return entries;
     QList<std::optional<RecordColumn>> columns;
     for (const QString &name : parsed.rows.first())
-        columns.append(RecordColumnNamed(name));
+        columns.append(recordColumnNamed(name));
     if (!columns.contains(RecordColumn::Time)) {
         fail(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
         return std::nullopt;
@@ -135,22 +135,22 @@ std::optional<QList<RecordEntry>> CsvRecord::readAll()
         RecordEntry entry;
         for (qsizetype c = 0; c < columns.size() && c < row.size(); ++c) {
             if (columns.at(c))
-                SetRecordField(entry, *columns.at(c), row.at(c));
+                setRecordField(entry, *columns.at(c), row.at(c));
         }
         if (entry.resultCode.isEmpty()) {
             // A line of the first versions: its result is known by its text.
-            if (const std::optional<SeriesResult> result = SeriesResultForText(entry.resultText))
-                entry.resultCode = SeriesResultKey(*result);
+            if (const std::optional<SeriesResult> result = seriesResultForText(entry.resultText))
+                entry.resultCode = seriesResultKey(*result);
         }
         entries.append(entry);
     }
     return entries;
 }
 
-std::optional<CsvRows> ReadMendedCsv(const QString &file, QByteArray *torn, QString *error)
+std::optional<CsvRows> readMendedCsv(const QString &file, QByteArray *torn, QString *error)
 {
     torn->clear();
-    const FileCheck check = CheckFile(file);
+    const FileCheck check = checkFile(file);
     if (check == FileCheck::Missing)
         return CsvRows{};
     if (check == FileCheck::NotRegular) { // a FIFO or a folder: opening it could wait for ever
@@ -164,7 +164,7 @@ std::optional<CsvRows> ReadMendedCsv(const QString &file, QByteArray *torn, QStr
     }
     const QByteArray bytes = input.readAll();
     input.close();
-    CsvRows parsed = ParseCsv(bytes);
+    CsvRows parsed = parseCsv(bytes);
     if (parsed.completeEnd < bytes.size()) {
         // What an interrupted write left: appending onto it would spoil the next line too.
         if (!input.resize(parsed.completeEnd)) {
@@ -177,9 +177,9 @@ std::optional<CsvRows> ReadMendedCsv(const QString &file, QByteArray *torn, QStr
     return parsed;
 }
 
-bool AppendWhole(const QString &file, const QByteArray &bytes, QString *error)
+bool appendWhole(const QString &file, const QByteArray &bytes, QString *error)
 {
-    if (CheckFile(file) == FileCheck::NotRegular) {
+    if (checkFile(file) == FileCheck::NotRegular) {
         *error = QStringLiteral("není obyčejný soubor");
         return false;
     }

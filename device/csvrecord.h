@@ -32,11 +32,11 @@ private:
 
 // Reads a CSV file (none: no rows) and cuts off a torn last line, which `torn` then holds; nothing
 // with the reason in error when the file cannot be read or cut.
-std::optional<CsvRows> ReadMendedCsv(const QString &file, QByteArray *torn, QString *error);
+std::optional<CsvRows> readMendedCsv(const QString &file, QByteArray *torn, QString *error);
 
 // Appends the bytes whole or not at all: after a short write (a full disk, a file-size limit) the
 // file is cut back to where they began, so that no torn line is left for the next one. The bytes
 // are on the disk when it returns. False with the system's reason in error.
-bool AppendWhole(const QString &file, const QByteArray &bytes, QString *error);
+bool appendWhole(const QString &file, const QByteArray &bytes, QString *error);
 
 } // namespace Vorlix

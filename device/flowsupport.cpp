@@ -11,7 +11,7 @@ QCoro::Task<void> showError(const ModuleContext &context, QString text)
     co_await askUser(context.user(), text, MsgButtons::Ok, MsgIcon::Error);
 }
 
-bool HasSwitchingTable(const Project &project)
+bool hasSwitchingTable(const Project &project)
 {
     return project.table() && !project.table()->isEmpty();
 }

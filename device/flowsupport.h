@@ -34,6 +34,6 @@ QCoro::Task<void> showError(const ModuleContext &context, QString text);
 
 class Project;
 // The project has a switching table with at least one column (a Write or Verify needs one).
-bool HasSwitchingTable(const Project &project);
+bool hasSwitchingTable(const Project &project);
 
 } // namespace Vorlix

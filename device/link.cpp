@@ -27,7 +27,7 @@ public:
         : m_busy(link.m_busy)
     {
         if (link.m_busy)
-            Raise(ErrNo::InvalidCall);
+            raiseFailure(ErrNo::InvalidCall);
         link.m_busy = true;
     }
 
@@ -35,7 +35,7 @@ private:
     QScopedValueRollback<bool> m_busy;
 };
 
-LineSettings WithModuleControls(LineSettings settings)
+LineSettings withModuleControls(LineSettings settings)
 {
     settings.checkParity = false;
     settings.flowControl = SerialFlowControl::None;
@@ -46,17 +46,17 @@ LineSettings WithModuleControls(LineSettings settings)
     return settings;
 }
 
-LineSettings ModuleLineSettings()
+LineSettings moduleLineSettings()
 {
-    return WithModuleControls(ParseModeText(ModuleLineMode).value_or(LineSettings()));
+    return withModuleControls(parseModeText(ModuleLineMode).value_or(LineSettings()));
 }
 
-QueueSizes ModuleQueueSizes()
+QueueSizes moduleQueueSizes()
 {
     return {2048, 512};
 }
 
-PortTimeouts ModuleTimeouts()
+PortTimeouts moduleTimeouts()
 {
     return {110, 15, 10, 10, 100};
 }
@@ -65,7 +65,7 @@ QCoro::Task<LinkResult<std::unique_ptr<ModuleLink>>>
 ModuleLink::open(const ModuleContext &context, QString portName, LinkErrorHandler onError)
 {
     using Result = LinkResult<std::unique_ptr<ModuleLink>>;
-    const QString device = DeviceForPortName(portName, context.portDevices);
+    const QString device = deviceForPortName(portName, context.portDevices);
     std::unique_ptr<SerialPort> port = context.makePort();
     return guardedTask(
         QStringLiteral("Comm.Com_Init"), Result(LinkError{}),
@@ -87,18 +87,18 @@ ModuleLink::open(const ModuleContext &context, QString portName, LinkErrorHandle
                 new ModuleLink(std::move(port), deviceName, std::move(onError)));
             std::optional<std::pair<LinkErrorKind, int>> refused;
             at(50);
-            if (!opened->setQueueSizes(ModuleQueueSizes())) {
+            if (!opened->setQueueSizes(moduleQueueSizes())) {
                 refused = {LinkErrorKind::QueueSizes, opened->lastError()};
-            } else if (at(60), !opened->setTimeouts(ModuleTimeouts())) {
+            } else if (at(60), !opened->setTimeouts(moduleTimeouts())) {
                 refused = {LinkErrorKind::Timeouts, opened->lastError()};
             } else {
                 at(70);
-                const std::optional<LineSettings> parsed = ParseModeText(ModuleLineMode);
+                const std::optional<LineSettings> parsed = parseModeText(ModuleLineMode);
                 if (!parsed) {
                     refused = {LinkErrorKind::LineMode, EINVAL};
                 } else {
                     at(80);
-                    const LineSettings settings = WithModuleControls(*parsed);
+                    const LineSettings settings = withModuleControls(*parsed);
                     at(90);
                     if (!opened->applyLineSettings(settings))
                         refused = {LinkErrorKind::LineSettings, opened->lastError()};
@@ -237,7 +237,7 @@ QCoro::Task<LinkStatus> ModuleLink::close()
                                // until the line has been quiet for the interval between bytes,
                                // so that no stale byte reaches the next command.
                                m_drainPending = false;
-                               const PortTimeouts limits = ModuleTimeouts();
+                               const PortTimeouts limits = moduleTimeouts();
                                QElapsedTimer clock;
                                clock.start();
                                const qint64 longest =
@@ -304,7 +304,7 @@ QCoro::Task<LinkStatus> ModuleLink::write(QByteArray bytes)
                 co_return co_await fail(LinkErrorKind::Write, m_port ? m_port->lastError() : EBADF);
             }
             // The driver takes the bytes within the write time-out; a stop waits for the image.
-            const PortTimeouts limits = ModuleTimeouts();
+            const PortTimeouts limits = moduleTimeouts();
             QElapsedTimer clock;
             clock.start();
             const qint64 budget =
@@ -372,7 +372,7 @@ QCoro::Task<LinkResult<QByteArray>> ModuleLink::read(int count)
         [this, count](Steps &at) -> QCoro::Task<Result> {
             at(10);
             if (count < 0 || count > Frame::ModuleImageSize)
-                Raise(ErrNo::SubscriptOutOfRange);
+                raiseFailure(ErrNo::SubscriptOutOfRange);
             Exchange exchange(*this);
             at(20);
             QByteArray data;
@@ -384,7 +384,7 @@ QCoro::Task<LinkResult<QByteArray>> ModuleLink::read(int count)
                 m_port->readStarted(count);
                 // Ends when every byte is in, after readTotalMultiplier x count +
                 // readTotalConstant, or when more than readInterval passes between two bytes.
-                const PortTimeouts limits = ModuleTimeouts();
+                const PortTimeouts limits = moduleTimeouts();
                 const qint64 total =
                     qint64(limits.readTotalMultiplier) * count + limits.readTotalConstant;
                 QElapsedTimer clock;

@@ -104,10 +104,10 @@ using LinkErrorHandler = std::function<QCoro::Task<void>(LinkError)>;
 // checking; queue sizes 2048 and 512; the read time-outs 110 ms between bytes and 15 ms per
 // requested byte + 10 ms, the write time-out 10 ms per byte + 100 ms.
 inline const QString ModuleLineMode = QStringLiteral("1200,e,8,1");
-LineSettings ModuleLineSettings();
-LineSettings WithModuleControls(LineSettings settings);
-QueueSizes ModuleQueueSizes();
-PortTimeouts ModuleTimeouts();
+LineSettings moduleLineSettings();
+LineSettings withModuleControls(LineSettings settings);
+QueueSizes moduleQueueSizes();
+PortTimeouts moduleTimeouts();
 
 class ModuleLink final : public QObject
 {

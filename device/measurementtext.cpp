@@ -10,7 +10,7 @@ namespace Vorlix {
 MeasurementTexts measurementTexts(const Project &project, int counts)
 {
     const double value = project.toHumanRange(Fixed4::fromInt(counts));
-    return {FixedText(value, 2) + QLatin1Char(' ') + HWList()(project.hwType()).Unit,
+    return {fixedText(value, 2) + QLatin1Char(' ') + hwList()(project.hwType()).Unit,
             countsText(counts)};
 }
 

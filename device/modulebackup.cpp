@@ -45,7 +45,7 @@ struct BackupKey
 
 } // namespace
 
-int PruneBackups(const QString &folder, int keep)
+int pruneBackups(const QString &folder, int keep)
 {
     if (keep <= 0)
         return 0;
@@ -71,9 +71,9 @@ int PruneBackups(const QString &folder, int keep)
     return removed;
 }
 
-QString BackupModuleContents(Project &module, const QString &folder, int keep, IMessageLog &log)
+QString backupModuleContents(Project &module, const QString &folder, int keep, IMessageLog &log)
 {
-    const QDateTime now = CurrentDateTime();
+    const QDateTime now = currentDateTime();
     const QString stem =
         QStringLiteral("modul-") + now.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
     const QDir dir(folder);
@@ -83,7 +83,7 @@ QString BackupModuleContents(Project &module, const QString &folder, int keep, I
     bool saved = false;
     if (!file.isEmpty()) {
         module.setDescription(QStringLiteral("Obsah modulu před zápisem ") +
-                              CzechDateTimeText(now));
+                              czechDateTimeText(now));
         try {
             saved = writeProjectFile(file, module);
         } catch (const Failure &) {
@@ -98,7 +98,7 @@ QString BackupModuleContents(Project &module, const QString &folder, int keep, I
                       : QStringLiteral("Původní obsah modulu nelze uložit do souboru ") + shown,
                 FindingIndent);
     if (saved)
-        PruneBackups(dir.absolutePath(), keep);
+        pruneBackups(dir.absolutePath(), keep);
     return saved ? file : QString();
 }
 

@@ -17,11 +17,11 @@ class IMessageLog;
 // stop the write.
 // After a copy was saved, keeps the newest `keep` copies of the folder (the program settings'
 // `[Preferences] BackupsKept`; 0 keeps all) and removes the older ones.
-QString BackupModuleContents(Project &module, const QString &folder, int keep, IMessageLog &log);
+QString backupModuleContents(Project &module, const QString &folder, int keep, IMessageLog &log);
 
 // Removes all but the newest `keep` copies of the folder (0 keeps all), the newest by the time in
 // their names (and "-2", "-3", ... after the copy without a number). Other files are never
 // touched. Returns how many copies were removed.
-int PruneBackups(const QString &folder, int keep);
+int pruneBackups(const QString &folder, int keep);
 
 } // namespace Vorlix

@@ -153,7 +153,7 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
     at(10);
     if (ModuleCommandScope::busy(context))
         co_return WriteResult{WriteOutcome::Ignored, std::nullopt, std::nullopt, QString()};
-    if (!HasSwitchingTable(project)) {
+    if (!hasSwitchingTable(project)) {
         co_await showError(context, FlowText::E030);
         co_return WriteResult{WriteOutcome::NoProject, std::nullopt, std::nullopt, QString()};
     }
@@ -181,7 +181,7 @@ QCoro::Task<WriteResult> runWrite(Project project, const QString &projectFile,
         at(60);
         QString backupFile;
         if (!context.backupFolder.isEmpty()) {
-            backupFile = BackupModuleContents(previousContents, context.backupFolder,
+            backupFile = backupModuleContents(previousContents, context.backupFolder,
                                               context.backupsKept, log);
             if (backupFile.isEmpty()) {
                 const bool writeAnyway = co_await writeWithoutBackup(context);
@@ -317,15 +317,15 @@ DeviceInfoTexts DeviceInfoTexts::none()
     return {dash, dash, dash, dash, dash};
 }
 
-DeviceInfoTexts DeviceInfoFrameTexts(const Project &module)
+DeviceInfoTexts deviceInfoFrameTexts(const Project &module)
 {
-    const HWDef &type = HWList()(module.hwType());
+    const HWDef &type = hwList()(module.hwType());
     DeviceInfoTexts texts;
     texts.version =
         QString::number(module.version()) + QLatin1Char('.') + QString::number(module.subversion());
     texts.hwType = type.Name;
-    texts.range = NumberText(module.rangeMin()) + QStringLiteral(" - ") +
-                  NumberText(module.rangeMax()) + QLatin1Char(' ') + type.Unit;
+    texts.range = numberText(module.rangeMin()) + QStringLiteral(" - ") +
+                  numberText(module.rangeMax()) + QLatin1Char(' ') + type.Unit;
     texts.outputs = QString::number(module.outputs());
     texts.adcBits = QString::number(module.adConvBits()) + QStringLiteral(" bitů");
     return texts;

@@ -117,6 +117,6 @@ struct DeviceInfoTexts
     friend bool operator==(const DeviceInfoTexts &, const DeviceInfoTexts &) = default;
 };
 
-DeviceInfoTexts DeviceInfoFrameTexts(const Project &module);
+DeviceInfoTexts deviceInfoFrameTexts(const Project &module);
 
 } // namespace Vorlix

@@ -6,27 +6,27 @@ namespace Vorlix {
 
 IUserInterface &ModuleContext::user() const
 {
-    return ui ? *ui : ConsoleUserInterface();
+    return ui ? *ui : consoleUserInterface();
 }
 
 IMessageLog &ModuleContext::messages() const
 {
-    return log ? *log : NullMessageLog();
+    return log ? *log : nullMessageLog();
 }
 
 IBusyPointer &ModuleContext::busyPointer() const
 {
-    return busy ? *busy : NullBusyPointer();
+    return busy ? *busy : nullBusyPointer();
 }
 
 QString ModuleContext::device() const
 {
-    return DeviceForPortName(portName, portDevices);
+    return deviceForPortName(portName, portDevices);
 }
 
 std::unique_ptr<SerialPort> ModuleContext::makePort() const
 {
-    return ports ? ports() : CreateSystemSerialPort();
+    return ports ? ports() : createSystemSerialPort();
 }
 
 } // namespace Vorlix

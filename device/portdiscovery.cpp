@@ -98,7 +98,7 @@ namespace {
 class CollectingUserInterface final : public IUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
     {
         texts << text;
         switch (buttons) {
@@ -142,7 +142,7 @@ QCoro::Task<PortTrial> tryPort(QString device, QMap<QString, QString> portDevice
         co_return PortTrial{TrialOutcome::NoModule, boxes.texts.isEmpty()
                                                         ? QStringLiteral("Modul neodpovídá.")
                                                         : boxes.texts.join(QStringLiteral("\n"))};
-    const DeviceInfoTexts info = DeviceInfoFrameTexts(module);
+    const DeviceInfoTexts info = deviceInfoFrameTexts(module);
     co_return PortTrial{TrialOutcome::Identified,
                         QStringLiteral("Firmware %1, %2, výstupy %3, rozsah %4")
                             .arg(info.version, info.hwType, info.outputs, info.range)};

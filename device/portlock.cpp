@@ -43,7 +43,7 @@ void removeStalePortLock(const QString &device)
 {
     const QString lock = serialPortLockFile(device);
     if (!lock.isEmpty())
-        RemoveStaleLockFile(lock);
+        removeStaleLockFile(lock);
 }
 
 } // namespace Vorlix

@@ -20,7 +20,7 @@ QString resolvedDevicePath(const QString &device);
 // ("/dev/ttyS0" -> "/run/lock/LCK..ttyS0" through /var/lock); empty when no lock folder is usable.
 QString serialPortLockFile(const QString &device);
 
-// Removes the port's lock when it is stale (see IsStaleLockFile).
+// Removes the port's lock when it is stale (see isStaleLockFile).
 void removeStalePortLock(const QString &device);
 
 } // namespace Vorlix

@@ -5,7 +5,7 @@
 
 namespace Vorlix {
 
-RecordKind RecordKindOf(const QString &target)
+RecordKind recordKindOf(const QString &target)
 {
     if (target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
         target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
@@ -17,9 +17,9 @@ RecordKind RecordKindOf(const QString &target)
     return RecordKind::Csv;
 }
 
-std::unique_ptr<ProductionRecord> MakeProductionRecord(const QString &target, QString *error)
+std::unique_ptr<ProductionRecord> makeProductionRecord(const QString &target, QString *error)
 {
-    switch (RecordKindOf(target)) {
+    switch (recordKindOf(target)) {
     case RecordKind::Csv:
         return std::make_unique<CsvRecord>(target);
     case RecordKind::Sqlite:
@@ -30,7 +30,7 @@ std::unique_ptr<ProductionRecord> MakeProductionRecord(const QString &target, QS
     return nullptr;
 }
 
-QString RecordTableName()
+QString recordTableName()
 {
     return QStringLiteral("vorlix_record");
 }

@@ -63,13 +63,13 @@ private:
     QStringList m_notes;
 };
 
-RecordKind RecordKindOf(const QString &target);
+RecordKind recordKindOf(const QString &target);
 
 // The record for a name as above; nothing when the name cannot be a record (a PostgreSQL address
 // that is none, or that holds a password), with the reason in error.
-std::unique_ptr<ProductionRecord> MakeProductionRecord(const QString &target, QString *error);
+std::unique_ptr<ProductionRecord> makeProductionRecord(const QString &target, QString *error);
 
 // The table the databases keep the record in.
-QString RecordTableName();
+QString recordTableName();
 
 } // namespace Vorlix

@@ -39,7 +39,7 @@ QString fileChecksum(const QString &file)
 
 } // namespace
 
-const QList<RecordColumn> &RecordColumns()
+const QList<RecordColumn> &recordColumns()
 {
     static const QList<RecordColumn> columns{
         RecordColumn::Time,       RecordColumn::Port,    RecordColumn::Firmware,
@@ -50,13 +50,13 @@ const QList<RecordColumn> &RecordColumns()
     return columns;
 }
 
-const QList<RecordColumn> &FirstRecordColumns()
+const QList<RecordColumn> &firstRecordColumns()
 {
-    static const QList<RecordColumn> columns = RecordColumns().mid(0, 9);
+    static const QList<RecordColumn> columns = recordColumns().mid(0, 9);
     return columns;
 }
 
-QString RecordColumnName(RecordColumn column)
+QString recordColumnName(RecordColumn column)
 {
     switch (column) {
     case RecordColumn::Time:
@@ -91,20 +91,20 @@ QString RecordColumnName(RecordColumn column)
     return {};
 }
 
-std::optional<RecordColumn> RecordColumnNamed(const QString &name)
+std::optional<RecordColumn> recordColumnNamed(const QString &name)
 {
-    for (const RecordColumn column : RecordColumns()) {
-        if (RecordColumnName(column) == name)
+    for (const RecordColumn column : recordColumns()) {
+        if (recordColumnName(column) == name)
             return column;
     }
     return std::nullopt;
 }
 
-QString RecordField(const RecordEntry &entry, RecordColumn column)
+QString recordField(const RecordEntry &entry, RecordColumn column)
 {
     switch (column) {
     case RecordColumn::Time:
-        return SeriesTimeText(entry.time);
+        return seriesTimeText(entry.time);
     case RecordColumn::Port:
         return entry.port;
     case RecordColumn::Firmware:
@@ -135,7 +135,7 @@ QString RecordField(const RecordEntry &entry, RecordColumn column)
     return {};
 }
 
-bool SetRecordField(RecordEntry &entry, RecordColumn column, const QString &text)
+bool setRecordField(RecordEntry &entry, RecordColumn column, const QString &text)
 {
     switch (column) {
     case RecordColumn::Time:
@@ -194,7 +194,7 @@ RecordSource RecordSource::forProjectFile(const QString &projectFile)
     return source;
 }
 
-RecordEntry MakeRecordEntry(const SeriesEntry &entry, const RecordSource &source)
+RecordEntry makeRecordEntry(const SeriesEntry &entry, const RecordSource &source)
 {
     RecordEntry record;
     record.time = entry.time;
@@ -204,8 +204,8 @@ RecordEntry MakeRecordEntry(const SeriesEntry &entry, const RecordSource &source
     record.type = entry.identity.hwType;
     record.range = entry.identity.range;
     record.outputs = entry.identity.outputs;
-    record.resultCode = SeriesResultKey(entry.result);
-    record.resultText = SeriesResultText(entry.result, entry.limitsSnapped);
+    record.resultCode = seriesResultKey(entry.result);
+    record.resultText = seriesResultText(entry.result, entry.limitsSnapped);
     record.codes = entry.codes.join(QLatin1Char(' '));
     record.backup = entry.backupFile;
     record.project = source.project;

@@ -54,16 +54,16 @@ enum class RecordColumn {
     Checksum
 };
 
-const QList<RecordColumn> &RecordColumns();
+const QList<RecordColumn> &recordColumns();
 // The column's name in the CSV header and in the database table ("result_code").
-QString RecordColumnName(RecordColumn column);
-std::optional<RecordColumn> RecordColumnNamed(const QString &name);
+QString recordColumnName(RecordColumn column);
+std::optional<RecordColumn> recordColumnNamed(const QString &name);
 // The nine columns of the record as the first versions wrote it.
-const QList<RecordColumn> &FirstRecordColumns();
+const QList<RecordColumn> &firstRecordColumns();
 
-QString RecordField(const RecordEntry &entry, RecordColumn column);
+QString recordField(const RecordEntry &entry, RecordColumn column);
 // False when the text does not fit the column (a time that is none).
-bool SetRecordField(RecordEntry &entry, RecordColumn column, const QString &text);
+bool setRecordField(RecordEntry &entry, RecordColumn column, const QString &text);
 
 // What is the same for every module of a series: the bench, the operator and the project file.
 struct RecordSource
@@ -78,6 +78,6 @@ struct RecordSource
     static RecordSource forProjectFile(const QString &projectFile);
 };
 
-RecordEntry MakeRecordEntry(const SeriesEntry &entry, const RecordSource &source);
+RecordEntry makeRecordEntry(const SeriesEntry &entry, const RecordSource &source);
 
 } // namespace Vorlix

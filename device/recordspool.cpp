@@ -27,17 +27,17 @@ const QString TargetColumn = QStringLiteral("record");
 QStringList spoolHeader()
 {
     QStringList names{TargetColumn};
-    for (const RecordColumn column : RecordColumns())
-        names.append(RecordColumnName(column));
+    for (const RecordColumn column : recordColumns())
+        names.append(recordColumnName(column));
     return names;
 }
 
 QByteArray spoolLine(const QString &target, const RecordEntry &entry)
 {
     QStringList fields{target};
-    for (const RecordColumn column : RecordColumns())
-        fields.append(RecordField(entry, column));
-    return CsvLine(fields);
+    for (const RecordColumn column : recordColumns())
+        fields.append(recordField(entry, column));
+    return csvLine(fields);
 }
 
 struct Locked
@@ -54,7 +54,7 @@ struct Locked
 
 } // namespace
 
-QString RecordSpoolFileFor(const QString &settingsFile)
+QString recordSpoolFileFor(const QString &settingsFile)
 {
     return QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("record-spool.csv"));
 }
@@ -73,14 +73,14 @@ bool RecordSpool::add(const QString &target, const RecordEntry &entry, QString *
     }
     // The spool is a CSV file of its own: the same whole-or-nothing lines, a torn line mended.
     QByteArray torn;
-    const std::optional<CsvRows> parsed = ReadMendedCsv(m_file, &torn, error);
+    const std::optional<CsvRows> parsed = readMendedCsv(m_file, &torn, error);
     if (!parsed) {
         *error = QStringLiteral("zásobník %1: %2").arg(m_file, *error);
         return false;
     }
-    QByteArray bytes = parsed->rows.isEmpty() ? CsvLine(spoolHeader()) : QByteArray();
+    QByteArray bytes = parsed->rows.isEmpty() ? csvLine(spoolHeader()) : QByteArray();
     bytes += spoolLine(target, entry);
-    if (!AppendWhole(m_file, bytes, error)) {
+    if (!appendWhole(m_file, bytes, error)) {
         *error = QStringLiteral("zásobník %1: %2").arg(m_file, *error);
         return false;
     }
@@ -90,21 +90,21 @@ bool RecordSpool::add(const QString &target, const RecordEntry &entry, QString *
 std::optional<QList<std::pair<QString, RecordEntry>>> RecordSpool::entries(QString *error) const
 {
     QList<std::pair<QString, RecordEntry>> result;
-    if (CheckFile(m_file) == FileCheck::Missing)
+    if (checkFile(m_file) == FileCheck::Missing)
         return result;
     QFile file(m_file);
-    if (CheckFile(m_file) != FileCheck::Regular || !file.open(QIODevice::ReadOnly)) {
+    if (checkFile(m_file) != FileCheck::Regular || !file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("zásobník %1 nelze číst").arg(m_file);
         return std::nullopt;
     }
-    const CsvRows parsed = ParseCsv(file.readAll());
+    const CsvRows parsed = parseCsv(file.readAll());
     for (qsizetype i = 1; i < parsed.rows.size(); ++i) {
         const QStringList &row = parsed.rows.at(i);
-        if (row.size() != RecordColumns().size() + 1)
+        if (row.size() != recordColumns().size() + 1)
             continue;
         RecordEntry entry;
-        for (qsizetype c = 0; c < RecordColumns().size(); ++c)
-            SetRecordField(entry, RecordColumns().at(c), row.at(c + 1));
+        for (qsizetype c = 0; c < recordColumns().size(); ++c)
+            setRecordField(entry, recordColumns().at(c), row.at(c + 1));
         result.append({row.first(), entry});
     }
     return result;
@@ -114,7 +114,7 @@ SpoolFlush RecordSpool::flush(const QString &onlyTarget,
                               const std::function<ProductionRecord *(const QString &)> &record)
 {
     SpoolFlush outcome;
-    if (CheckFile(m_file) == FileCheck::Missing)
+    if (checkFile(m_file) == FileCheck::Missing)
         return outcome;
     Locked locked(m_file);
     if (!locked.held) {
@@ -139,7 +139,7 @@ SpoolFlush RecordSpool::flush(const QString &onlyTarget,
         if (!destination) {
             auto found = made.find(target);
             if (found == made.end()) {
-                std::unique_ptr<ProductionRecord> fresh = MakeProductionRecord(target, &error);
+                std::unique_ptr<ProductionRecord> fresh = makeProductionRecord(target, &error);
                 if (fresh && !fresh->open()) {
                     error = fresh->error();
                     fresh.reset();
@@ -164,11 +164,11 @@ SpoolFlush RecordSpool::flush(const QString &onlyTarget,
         QFile::remove(m_file);
         return outcome;
     }
-    QByteArray bytes = CsvLine(spoolHeader());
+    QByteArray bytes = csvLine(spoolHeader());
     for (const auto &[target, entry] : left)
         bytes += spoolLine(target, entry);
     FileWriteError failure;
-    if (!WriteFileWhole(m_file, bytes, &failure))
+    if (!writeFileWhole(m_file, bytes, &failure))
         // The sent lines stay too: sending them twice is better than losing the others.
         outcome.failures.append(QStringLiteral("zásobník %1: %2").arg(m_file, failure.text));
     return outcome;

@@ -14,7 +14,7 @@
 namespace Vorlix {
 
 // record-spool.csv beside the settings file.
-QString RecordSpoolFileFor(const QString &settingsFile);
+QString recordSpoolFileFor(const QString &settingsFile);
 
 struct SpoolFlush
 {

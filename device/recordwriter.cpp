@@ -10,7 +10,7 @@ RecordWriter::RecordWriter(std::unique_ptr<ProductionRecord> record, const QStri
 std::unique_ptr<RecordWriter> RecordWriter::create(const QString &target, const QString &spoolFile,
                                                    QString *error)
 {
-    std::unique_ptr<ProductionRecord> record = MakeProductionRecord(target, error);
+    std::unique_ptr<ProductionRecord> record = makeProductionRecord(target, error);
     if (!record)
         return nullptr;
     return std::make_unique<RecordWriter>(std::move(record), spoolFile);

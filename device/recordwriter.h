@@ -10,11 +10,11 @@
 // writer, like its QtSql connection, is made and used in one thread.
 //
 // A series uses it so:
-//   auto writer = RecordWriter::create(target, RecordSpoolFileFor(settingsFile), &error);
+//   auto writer = RecordWriter::create(target, recordSpoolFileFor(settingsFile), &error);
 //   writer->setNotice(...);                      // null writer: the name is no record
 //   writer->open(&error);                        // false: no module could be kept, stop
 //   const RecordSource source = RecordSource::forProjectFile(projectFile);  // once
-//   writer->append(MakeRecordEntry(seriesEntry, source), &error);  // per module; false: lost
+//   writer->append(makeRecordEntry(seriesEntry, source), &error);  // per module; false: lost
 
 #include "device/productionrecord.h"
 #include "device/recordspool.h"
@@ -30,7 +30,7 @@ class RecordWriter
 {
 public:
     RecordWriter(std::unique_ptr<ProductionRecord> record, const QString &spoolFile);
-    // The record named `target` (see MakeProductionRecord); nothing when the name cannot be a
+    // The record named `target` (see makeProductionRecord); nothing when the name cannot be a
     // record, with the reason in error.
     static std::unique_ptr<RecordWriter> create(const QString &target, const QString &spoolFile,
                                                 QString *error);

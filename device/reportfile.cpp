@@ -4,15 +4,15 @@
 
 namespace Vorlix {
 
-QByteArray ReportFileBytes(const QString &text, ReportEncoding encoding)
+QByteArray reportFileBytes(const QString &text, ReportEncoding encoding)
 {
-    return encoding == ReportEncoding::Utf8 ? text.toUtf8() : ToCodePage(text);
+    return encoding == ReportEncoding::Utf8 ? text.toUtf8() : toCodePage(text);
 }
 
-bool SaveReportFile(const QString &fileName, const QString &text, ReportEncoding encoding,
+bool saveReportFile(const QString &fileName, const QString &text, ReportEncoding encoding,
                     FileWriteError *failure)
 {
-    return WriteFileWhole(fileName, ReportFileBytes(text, encoding), failure);
+    return writeFileWhole(fileName, reportFileBytes(text, encoding), failure);
 }
 
 } // namespace Vorlix

@@ -13,10 +13,10 @@ namespace Vorlix {
 enum class ReportEncoding { CodePage1250, Utf8 };
 
 // The bytes of the report text; characters Windows-1250 cannot hold become "?".
-QByteArray ReportFileBytes(const QString &text, ReportEncoding encoding);
+QByteArray reportFileBytes(const QString &text, ReportEncoding encoding);
 
 // Replaces `fileName` by the report (the old file stays when the write fails).
-bool SaveReportFile(const QString &fileName, const QString &text, ReportEncoding encoding,
+bool saveReportFile(const QString &fileName, const QString &text, ReportEncoding encoding,
                     FileWriteError *failure = nullptr);
 
 } // namespace Vorlix

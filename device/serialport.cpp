@@ -28,7 +28,7 @@ std::optional<SerialParity> parityFromLetter(const QString &letter)
 
 } // namespace
 
-std::optional<LineSettings> ParseModeText(const QString &mode)
+std::optional<LineSettings> parseModeText(const QString &mode)
 {
     const QStringList parts = mode.split(QLatin1Char(','));
     if (parts.size() != 4)

@@ -74,7 +74,7 @@ struct QueueSizes
 
 // Line settings from a mode text "speed,parity,data,stop" such as "1200,e,8,1" (parity n, o, e,
 // m or s); nullopt when the text is not one. Control settings keep their defaults.
-std::optional<LineSettings> ParseModeText(const QString &mode);
+std::optional<LineSettings> parseModeText(const QString &mode);
 
 class SerialPort : public QObject
 {
@@ -149,6 +149,6 @@ private:
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
 
 // The operating system's serial ports (QSerialPort).
-std::unique_ptr<SerialPort> CreateSystemSerialPort();
+std::unique_ptr<SerialPort> createSystemSerialPort();
 
 } // namespace Vorlix

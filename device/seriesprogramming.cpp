@@ -28,11 +28,11 @@ QCoro::Task<SeriesWrite> programModule(Project project, const ModuleContext &con
                                             written.outcome == WriteOutcome::Cancelled);
     if (sent)
         project.setTable(*written.sentTable);
-    co_return SeriesWrite{SeriesResultOf(written.outcome), sent && limitsOffGrid(project),
+    co_return SeriesWrite{seriesResultOf(written.outcome), sent && limitsOffGrid(project),
                           written.backupFile};
 }
 
-SeriesResult SeriesResultOf(WriteOutcome outcome)
+SeriesResult seriesResultOf(WriteOutcome outcome)
 {
     switch (outcome) {
     case WriteOutcome::Verified:

@@ -66,6 +66,6 @@ struct SeriesWrite
 QCoro::Task<SeriesWrite> programModule(Project project, const ModuleContext &context);
 
 // The result of a module of a series for the outcome of its write.
-SeriesResult SeriesResultOf(WriteOutcome outcome);
+SeriesResult seriesResultOf(WriteOutcome outcome);
 
 } // namespace Vorlix

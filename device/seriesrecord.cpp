@@ -2,7 +2,7 @@
 
 namespace Vorlix {
 
-QString SeriesOutputsText(const QString &outputs)
+QString seriesOutputsText(const QString &outputs)
 {
     const int count = outputs.toInt();
     if (count == 1)
@@ -12,7 +12,7 @@ QString SeriesOutputsText(const QString &outputs)
     return outputs + QStringLiteral(" výstupů");
 }
 
-QString SeriesResultText(SeriesResult result, bool limitsSnapped)
+QString seriesResultText(SeriesResult result, bool limitsSnapped)
 {
     switch (result) {
     case SeriesResult::Verified:
@@ -42,7 +42,7 @@ QString SeriesResultText(SeriesResult result, bool limitsSnapped)
     return {};
 }
 
-QString SeriesResultKey(SeriesResult result)
+QString seriesResultKey(SeriesResult result)
 {
     switch (result) {
     case SeriesResult::Verified:
@@ -71,17 +71,17 @@ QString SeriesResultKey(SeriesResult result)
     return {};
 }
 
-QString SeriesLine(const SeriesEntry &entry)
+QString seriesLine(const SeriesEntry &entry)
 {
     const QString gap = QStringLiteral("  ");
     return QString::number(entry.number) + gap + QStringLiteral("fw ") + entry.identity.version +
            gap + entry.identity.hwType + gap + entry.identity.range + gap +
-           SeriesOutputsText(entry.identity.outputs) + gap +
-           SeriesResultText(entry.result, entry.limitsSnapped) + gap +
+           seriesOutputsText(entry.identity.outputs) + gap +
+           seriesResultText(entry.result, entry.limitsSnapped) + gap +
            entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString SeriesTimeText(const QDateTime &time)
+QString seriesTimeText(const QDateTime &time)
 {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
@@ -95,19 +95,19 @@ const QList<SeriesResult> AllResults{
 
 } // namespace
 
-std::optional<SeriesResult> SeriesResultForKey(const QString &key)
+std::optional<SeriesResult> seriesResultForKey(const QString &key)
 {
     for (const SeriesResult result : AllResults) {
-        if (SeriesResultKey(result) == key)
+        if (seriesResultKey(result) == key)
             return result;
     }
     return std::nullopt;
 }
 
-std::optional<SeriesResult> SeriesResultForText(const QString &text)
+std::optional<SeriesResult> seriesResultForText(const QString &text)
 {
     for (const SeriesResult result : AllResults) {
-        if (SeriesResultText(result) == text || SeriesResultText(result, true) == text)
+        if (seriesResultText(result) == text || seriesResultText(result, true) == text)
             return result;
     }
     return std::nullopt;
@@ -123,13 +123,13 @@ void SeriesSummary::add(SeriesResult result)
     ++byReason[result];
 }
 
-QStringList SeriesSummaryLines(const SeriesSummary &summary)
+QStringList seriesSummaryLines(const SeriesSummary &summary)
 {
     QStringList lines{QStringLiteral("Modulů celkem: %1").arg(summary.total()),
                       QStringLiteral("Zapsáno a ověřeno: %1").arg(summary.verified),
                       QStringLiteral("Chyba: %1").arg(summary.failed)};
     for (auto reason = summary.byReason.cbegin(); reason != summary.byReason.cend(); ++reason)
-        lines.append(QString(5, QLatin1Char(' ')) + SeriesResultText(reason.key()) +
+        lines.append(QString(5, QLatin1Char(' ')) + seriesResultText(reason.key()) +
                      QStringLiteral(": ") + QString::number(reason.value()));
     return lines;
 }

@@ -32,22 +32,22 @@ struct SeriesEntry
 
 // "zapsáno a ověřeno", "zapsáno, ověření nesouhlasí", ...; with snapped limits the verified text
 // says so.
-QString SeriesResultText(SeriesResult result, bool limitsSnapped = false);
+QString seriesResultText(SeriesResult result, bool limitsSnapped = false);
 // "verified", "differs", ...: the result for scripts.
-QString SeriesResultKey(SeriesResult result);
+QString seriesResultKey(SeriesResult result);
 
 // "6 výstupů", "4 výstupy".
-QString SeriesOutputsText(const QString &outputs);
+QString seriesOutputsText(const QString &outputs);
 
 // "3  fw 1.62  PX-26C  0 - 10 V  6 výstupů  zapsáno a ověřeno  2026-12-13 10:15:02"
-QString SeriesLine(const SeriesEntry &entry);
+QString seriesLine(const SeriesEntry &entry);
 
 // The time as the record and the JSON give it: ISO 8601, local time with its offset.
-QString SeriesTimeText(const QDateTime &time);
+QString seriesTimeText(const QDateTime &time);
 
 // The result of a key ("verified") or of a line's text, as a record read back gives them.
-std::optional<SeriesResult> SeriesResultForKey(const QString &key);
-std::optional<SeriesResult> SeriesResultForText(const QString &text);
+std::optional<SeriesResult> seriesResultForKey(const QString &key);
+std::optional<SeriesResult> seriesResultForText(const QString &text);
 
 struct SeriesSummary
 {
@@ -62,6 +62,6 @@ struct SeriesSummary
 };
 
 // "Modulů celkem: 3", "Zapsáno a ověřeno: 2", "Chyba: 1", then each reason 5 blanks in.
-QStringList SeriesSummaryLines(const SeriesSummary &summary);
+QStringList seriesSummaryLines(const SeriesSummary &summary);
 
 } // namespace Vorlix

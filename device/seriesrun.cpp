@@ -49,7 +49,7 @@ QCoro::Task<bool> SeriesRun::keepInRecord(SeriesEntry entry)
 {
     if (!m_record)
         co_return true;
-    const RecordResult kept = co_await m_record->append(MakeRecordEntry(entry, m_source));
+    const RecordResult kept = co_await m_record->append(makeRecordEntry(entry, m_source));
     if (kept.ok)
         co_return true;
     if (!m_recordFailed) {

@@ -135,10 +135,10 @@ SeriesEntry SeriesStation::describe(int number, const QByteArray &image,
     decodeIdentity(image, module);
     SeriesEntry entry;
     entry.number = number;
-    entry.time = CurrentDateTime();
+    entry.time = currentDateTime();
     const QString path = device();
     entry.port = path.isEmpty() ? portName() : path;
-    entry.identity = DeviceInfoFrameTexts(module);
+    entry.identity = deviceInfoFrameTexts(module);
     entry.result = written.result;
     entry.limitsSnapped = written.limitsSnapped;
     entry.backupFile = written.backupFile;

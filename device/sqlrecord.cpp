@@ -34,8 +34,8 @@ QString quoted(const QString &name)
 QString columnList()
 {
     QStringList names;
-    for (const RecordColumn column : RecordColumns())
-        names.append(quoted(RecordColumnName(column)));
+    for (const RecordColumn column : recordColumns())
+        names.append(quoted(recordColumnName(column)));
     return names.join(QStringLiteral(", "));
 }
 
@@ -125,14 +125,14 @@ bool SqlRecord::createTable()
     const bool postgresql = kind() == RecordKind::Postgresql;
     QStringList columns{postgresql ? QStringLiteral("\"id\" bigserial PRIMARY KEY")
                                    : QStringLiteral("\"id\" INTEGER PRIMARY KEY")};
-    for (const RecordColumn column : RecordColumns()) {
+    for (const RecordColumn column : recordColumns()) {
         const QString type = column == RecordColumn::Time && postgresql
                                  ? QStringLiteral("timestamptz NOT NULL")
                                  : QStringLiteral("text");
-        columns.append(quoted(RecordColumnName(column)) + QLatin1Char(' ') + type);
+        columns.append(quoted(recordColumnName(column)) + QLatin1Char(' ') + type);
     }
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-                               .arg(RecordTableName(), columns.join(QStringLiteral(", ")));
+                               .arg(recordTableName(), columns.join(QStringLiteral(", ")));
     // Two benches that start at once may both create it; the second then finds it made.
     QString error = execute(create);
     if (!error.isEmpty())
@@ -160,14 +160,14 @@ QString SqlRecord::insert(const RecordEntry &entry)
     if (!started)
         return errorText(db.lastError());
     QSqlQuery query(db);
-    QStringList placeholders(RecordColumns().size(), QStringLiteral("?"));
+    QStringList placeholders(recordColumns().size(), QStringLiteral("?"));
     if (!query.prepare(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(RecordTableName(), columnList(), placeholders.join(QStringLiteral(", ")))))
+                .arg(recordTableName(), columnList(), placeholders.join(QStringLiteral(", ")))))
         return errorText(query.lastError());
     // An empty text is stored as one, not as NULL.
-    for (const RecordColumn column : RecordColumns()) {
-        const QString field = RecordField(entry, column);
+    for (const RecordColumn column : recordColumns()) {
+        const QString field = recordField(entry, column);
         query.addBindValue(field.isNull() ? QString::fromUtf8("") : field);
     }
     if (!query.exec())
@@ -229,8 +229,8 @@ QString SqlRecord::select(QList<RecordEntry> &entries)
     query.setForwardOnly(true);
     // The time in UTC, read back as the local time.
     QStringList selected;
-    for (const RecordColumn column : RecordColumns()) {
-        const QString name = quoted(RecordColumnName(column));
+    for (const RecordColumn column : recordColumns()) {
+        const QString name = quoted(recordColumnName(column));
         selected.append(column == RecordColumn::Time && kind() == RecordKind::Postgresql
                             ? QStringLiteral("to_char(%1 AT TIME ZONE 'UTC', "
                                              "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')")
@@ -238,12 +238,12 @@ QString SqlRecord::select(QList<RecordEntry> &entries)
                             : name);
     }
     if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"id\"")
-                        .arg(selected.join(QStringLiteral(", ")), RecordTableName())))
+                        .arg(selected.join(QStringLiteral(", ")), recordTableName())))
         return errorText(query.lastError());
     while (query.next()) {
         RecordEntry entry;
-        for (qsizetype c = 0; c < RecordColumns().size(); ++c)
-            SetRecordField(entry, RecordColumns().at(c), query.value(int(c)).toString());
+        for (qsizetype c = 0; c < recordColumns().size(); ++c)
+            setRecordField(entry, recordColumns().at(c), query.value(int(c)).toString());
         if (entry.time.isValid() && kind() == RecordKind::Postgresql)
             entry.time = entry.time.toLocalTime();
         entries.append(entry);

@@ -328,7 +328,7 @@ bool SystemSerialPort::close()
 
 } // namespace
 
-std::unique_ptr<SerialPort> CreateSystemSerialPort()
+std::unique_ptr<SerialPort> createSystemSerialPort()
 {
     return std::make_unique<SystemSerialPort>();
 }

@@ -83,7 +83,7 @@ QCoro::Task<SendOutcome> sendImage(QString label, const ModuleContext &context, 
                 // answered or the wait has timed out.
                 const WatchedTransfer transfer(
                     **link, context.transfers, activity,
-                    ExchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize), false);
+                    exchangeSize(int(image.bytes.size()), Frame::AcknowledgementSize), false);
                 // The two bytes of the acknowledgement are one reply however the reads cut them.
                 answer = co_await (*link)->exchange(
                     command, image.bytes, Frame::AcknowledgementSize, Frame::AcknowledgementReads,

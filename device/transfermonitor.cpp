@@ -2,7 +2,7 @@
 
 namespace Vorlix {
 
-QString TransferActivityText(TransferActivity activity)
+QString transferActivityText(TransferActivity activity)
 {
     switch (activity) {
     case TransferActivity::ReadModule:

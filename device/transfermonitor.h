@@ -28,18 +28,18 @@ enum class TransferActivity {
 };
 
 // "Čtení modulu…", "Zápis do modulu…", ...
-QString TransferActivityText(TransferActivity activity);
+QString transferActivityText(TransferActivity activity);
 
 // Characters of one exchange on the wire: the command frame, the image sent, the reply.
-constexpr int ExchangeSize(int payload, int reply)
+constexpr int exchangeSize(int payload, int reply)
 {
     return Frame::CommandSize + payload + reply;
 }
 
 namespace TransferSize {
-constexpr int ReadImage = ExchangeSize(0, Frame::ModuleImageSize);
-constexpr int Configuration = ExchangeSize(Frame::ConfigurationSize, Frame::AcknowledgementSize);
-constexpr int Calibration = ExchangeSize(Frame::CalibrationSize, Frame::AcknowledgementSize);
+constexpr int ReadImage = exchangeSize(0, Frame::ModuleImageSize);
+constexpr int Configuration = exchangeSize(Frame::ConfigurationSize, Frame::AcknowledgementSize);
+constexpr int Calibration = exchangeSize(Frame::CalibrationSize, Frame::AcknowledgementSize);
 } // namespace TransferSize
 
 class TransferMonitor final : public QObject

@@ -62,7 +62,7 @@ void pucCheckGrid::setStateFlags(Fixed4 flags)
 
 QString pucCheckGrid::stateFlagsStr() const
 {
-    return Dec2Bin(m_stateFlags, quint8(m_rows));
+    return decToBin(m_stateFlags, quint8(m_rows));
 }
 
 void pucCheckGrid::setCellPrefix(const QString &prefix)
@@ -100,7 +100,7 @@ int pucCheckGrid::addRows(int count)
         at(10);
         for (int i = 0; i < count && m_rows < MaxRows; ++i) {
             at(20);
-            m_stateFlags = Fixed4::fromInt(ClearBit(m_stateFlags, quint8(m_rows)));
+            m_stateFlags = Fixed4::fromInt(clearBit(m_stateFlags, quint8(m_rows)));
             ++m_rows;
         }
         at(30);
@@ -116,7 +116,7 @@ int pucCheckGrid::removeRows(int count)
         for (int i = 0; i < count && m_rows > 0; ++i) {
             at(20);
             --m_rows;
-            m_stateFlags = Fixed4::fromInt(ClearBit(m_stateFlags, quint8(m_rows)));
+            m_stateFlags = Fixed4::fromInt(clearBit(m_stateFlags, quint8(m_rows)));
         }
         at(30);
         redrawAll();
@@ -140,7 +140,7 @@ QString pucCheckGrid::cellText(int row) const
 
 bool pucCheckGrid::isChecked(int row) const
 {
-    return GetBit(m_stateFlags, quint8(row));
+    return getBit(m_stateFlags, quint8(row));
 }
 
 void pucCheckGrid::redrawAll()
@@ -250,7 +250,7 @@ void pucCheckGrid::mouseReleaseEvent(QMouseEvent *event)
         if (m_pendingRow == -1)
             return;
         const int toggled = m_pendingRow;
-        m_stateFlags = Fixed4::fromInt(NegBit(m_stateFlags, quint8(toggled)));
+        m_stateFlags = Fixed4::fromInt(negBit(m_stateFlags, quint8(toggled)));
         redraw(toggled);
         at(40);
         Q_EMIT cellToggled(m_stateFlags, quint8(toggled));

@@ -28,7 +28,7 @@ QString decimalText(double value)
 double cleanedValue(const QString &cleaned)
 {
     QString text = cleaned;
-    text.replace(DecimalSeparator(), QStringLiteral("."));
+    text.replace(decimalSeparator(), QStringLiteral("."));
     return QLocale::c().toDouble(text);
 }
 
@@ -117,7 +117,7 @@ bool frmInputBox::initAndShow(double minimum, double maximum, const QString &vel
 
 QString frmInputBox::validString(const QString &text) const
 {
-    return CleanString(text, m_minimum, m_maximum, true, 3);
+    return cleanString(text, m_minimum, m_maximum, true, 3);
 }
 
 void frmInputBox::Text1_GotFocus()
@@ -145,7 +145,7 @@ bool frmInputBox::Text1_KeyPress(const QKeyEvent *event) const
     default:
         break;
     }
-    return IsCharInGroup(text.left(1), CharGroup::Digits | CharGroup::Point | CharGroup::Backspace);
+    return isCharInGroup(text.left(1), CharGroup::Digits | CharGroup::Point | CharGroup::Backspace);
 }
 
 void frmInputBox::Text1_Validate()

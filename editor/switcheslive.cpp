@@ -137,7 +137,7 @@ std::optional<LivePlace> pucSwitches::livePlace() const
 QString pucSwitches::liveText() const
 {
     // Two decimals, as the measurement panel shows the value.
-    return m_liveValue ? FixedText(*m_liveValue, 2) + QLatin1Char(' ') + m_ops.unit() : QString();
+    return m_liveValue ? fixedText(*m_liveValue, 2) + QLatin1Char(' ') + m_ops.unit() : QString();
 }
 
 void pucSwitches::setLiveValue(std::optional<double> value)

@@ -400,7 +400,7 @@ void pucSwitches::loadTable()
 
 void pucSwitches::rebuildColumns()
 {
-    const BusyPointerScope busy(m_busy ? *m_busy : NullBusyPointer());
+    const BusyPointerScope busy(m_busy ? *m_busy : nullBusyPointer());
     unloadTable(columnCount());
     loadTable();
     placeFocusFrame();

@@ -15,21 +15,21 @@ int checkedInt(double value)
 {
     if (!std::isfinite(value) || value > std::numeric_limits<int>::max() ||
         value < std::numeric_limits<int>::min())
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return static_cast<int>(value);
 }
 
 void requireNonZero(double divisor)
 {
     if (divisor == 0.0 || !std::isfinite(divisor))
-        Raise(ErrNo::DivisionByZero);
+        raiseFailure(ErrNo::DivisionByZero);
 }
 
 } // namespace
 
 int nearest(double value)
 {
-    return checkedInt(RoundHalfEven(value));
+    return checkedInt(roundHalfEven(value));
 }
 
 int TableMetrics::maxControlWidth() const

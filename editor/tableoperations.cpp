@@ -11,7 +11,7 @@ namespace Vorlix {
 SwitchingTable &TableOperations::boundTable() const
 {
     if (!m_project || !m_project->table())
-        Raise(ErrNo::ObjectNotSet);
+        raiseFailure(ErrNo::ObjectNotSet);
     return *m_project->table();
 }
 
@@ -23,12 +23,12 @@ bool TableOperations::bind(Project &project)
     m_metrics.rangeMin = project.rangeMin();
     m_metrics.rangeMax = project.rangeMax();
     m_outputs = project.outputs();
-    m_unit = HWList()(project.hwType()).Unit;
+    m_unit = hwList()(project.hwType()).Unit;
 
     if (!project.table())
         project.initTable();
     if (!project.table())
-        Raise(ErrNo::ObjectNotSet);
+        raiseFailure(ErrNo::ObjectNotSet);
     if (project.table()->isEmpty())
         project.addColumn(Fixed4(), project.rangeMax());
 
@@ -57,7 +57,7 @@ bool TableOperations::split(int column, int q, bool fromClick)
         SwitchingTable &table = boundTable();
         const int n = table.count();
         if (column < 0 || column >= n)
-            Raise(ErrNo::SubscriptOutOfRange);
+            raiseFailure(ErrNo::SubscriptOutOfRange);
         at(20);
         if (fromClick && column > 0)
             q += m_metrics.gapRight() + m_metrics.onePixel();
@@ -106,7 +106,7 @@ bool TableOperations::merge(int column, bool toLeft)
         if (n <= 1)
             return false;
         if (column < 0 || column >= n)
-            Raise(ErrNo::SubscriptOutOfRange);
+            raiseFailure(ErrNo::SubscriptOutOfRange);
         at(20);
         if (column == 0)
             toLeft = false;
@@ -258,7 +258,7 @@ QString TableOperations::limitCaption(double value)
         at(10);
         QString text = QString::number(value, 'f', 3);
         at(20);
-        return text.replace(QLatin1Char('.'), DecimalSeparator());
+        return text.replace(QLatin1Char('.'), decimalSeparator());
     });
 }
 

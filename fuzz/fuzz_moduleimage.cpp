@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(module.table() != nullptr);
     const QDateTime started(QDate(2004, 1, 8), QTime(9, 44, 13));
     ComparisonReport report;
-    WriteComparison(report, Project(), QString(), module, started);
-    check(WriteComparison(report, module, QString(), module, started));
+    writeComparison(report, Project(), QString(), module, started);
+    check(writeComparison(report, module, QString(), module, started));
     encodeConfiguration(module);
     encodeCalibration(module);
     return 0;

@@ -19,18 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     ProfileDocument document = ProfileDocument::fromBytes(bytes);
 
-    IniKeyGet(document, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
+    iniKeyGet(document, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
               QStringLiteral("-100"));
-    IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0);
-    IniFloatGet(document, QStringLiteral("Calibration"), QStringLiteral("Hyst"), -200.0);
+    iniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0);
+    iniFloatGet(document, QStringLiteral("Calibration"), QStringLiteral("Hyst"), -200.0);
     for (int n = 1; n <= 20; ++n) {
         const QString key = QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0'));
-        if (IniKeyGet(document, QStringLiteral("RecentFiles"), key, QStringLiteral("-100")) ==
+        if (iniKeyGet(document, QStringLiteral("RecentFiles"), key, QStringLiteral("-100")) ==
             QStringLiteral("-100"))
             break;
     }
     ProgramSettings settings;
-    ReadPortPreferences(document, settings);
+    readPortPreferences(document, settings);
 
     const QByteArray written = document.toBytes();
     // Code-page bytes that are also valid UTF-8 read back as UTF-8 by design.

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!record.open())
         return 0; // not a record: refused, left as it was
     const QByteArray opened = contents(file);
-    const CsvRows before = ParseCsv(opened);
+    const CsvRows before = parseCsv(opened);
     check(before.completeEnd == opened.size());
     RecordEntry entry;
     entry.time = QDateTime(QDate(2026, 12, 13), QTime(10, 15, 2));
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(record.append(entry));
     const QByteArray appended = contents(file);
     check(appended.startsWith(opened));
-    const CsvRows after = ParseCsv(appended);
+    const CsvRows after = parseCsv(appended);
     check(after.completeEnd == appended.size());
     check(after.rows.size() == before.rows.size() + 1);
     return 0;

@@ -22,7 +22,7 @@ namespace Vorlix::Fuzzing {
 class SilentUserInterface final : public IUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &, MsgButtons buttons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &, MsgButtons buttons, MsgIcon, const QString &) override
     {
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
@@ -32,8 +32,8 @@ struct Environment
 {
     Environment()
     {
-        SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        SetDecimalSeparator(QStringLiteral(","));
+        setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        setDecimalSeparator(QStringLiteral(","));
     }
     // Writes the bytes into a file of the private folder and gives its name.
     QString file(const QString &name, const uint8_t *data, size_t size)

@@ -11,7 +11,7 @@ constexpr int HighestBit = 30;
 qint32 mask(quint8 bit)
 {
     if (bit > HighestBit)
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return qint32(1) << bit;
 }
 
@@ -19,7 +19,7 @@ qint32 mask(quint8 bit)
 
 BitValue::BitValue(double value)
 {
-    const double rounded = RoundHalfEven(value);
+    const double rounded = roundHalfEven(value);
     m_fits = std::isfinite(rounded) && rounded >= std::numeric_limits<qint32>::min() &&
              rounded <= std::numeric_limits<qint32>::max();
     m_value = m_fits ? static_cast<qint32>(rounded) : 0;
@@ -36,11 +36,11 @@ BitValue::BitValue(Fixed4 value)
 qint32 BitValue::toInt32() const
 {
     if (!m_fits)
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return m_value;
 }
 
-bool GetBit(BitValue value, quint8 bit)
+bool getBit(BitValue value, quint8 bit)
 {
     return guarded(QStringLiteral("BitWork.GetBit"), false, [&](Steps &at) {
         at(10);
@@ -48,7 +48,7 @@ bool GetBit(BitValue value, quint8 bit)
     });
 }
 
-qint32 SetBit(BitValue value, quint8 bit)
+qint32 setBit(BitValue value, quint8 bit)
 {
     return guarded(QStringLiteral("BitWork.SetBit"), qint32(0), [&](Steps &at) {
         at(10);
@@ -56,7 +56,7 @@ qint32 SetBit(BitValue value, quint8 bit)
     });
 }
 
-qint32 ClearBit(BitValue value, quint8 bit)
+qint32 clearBit(BitValue value, quint8 bit)
 {
     return guarded(QStringLiteral("BitWork.ClearBit"), qint32(0), [&](Steps &at) {
         at(10);
@@ -64,20 +64,20 @@ qint32 ClearBit(BitValue value, quint8 bit)
     });
 }
 
-qint32 NegBit(BitValue value, quint8 bit)
+qint32 negBit(BitValue value, quint8 bit)
 {
     return guarded(QStringLiteral("BitWork.NegBit"), qint32(0), [&](Steps &at) {
         at(10);
-        if (GetBit(value, bit)) {
+        if (getBit(value, bit)) {
             at(20);
-            return ClearBit(value, bit);
+            return clearBit(value, bit);
         }
         at(30);
-        return SetBit(value, bit);
+        return setBit(value, bit);
     });
 }
 
-QString Dec2Bin(BitValue value, quint8 width)
+QString decToBin(BitValue value, quint8 width)
 {
     QString text;
     guardedVoid(QStringLiteral("BitWork.Dec2Bin"), [&](Steps &at) {
@@ -95,7 +95,7 @@ QString Dec2Bin(BitValue value, quint8 width)
         text.reserve(width);
         for (int bit = 0; bit < width; ++bit) {
             at(20);
-            text.prepend(GetBit(value, static_cast<quint8>(bit)) ? QLatin1Char('1')
+            text.prepend(getBit(value, static_cast<quint8>(bit)) ? QLatin1Char('1')
                                                                  : QLatin1Char('0'));
         }
     });
@@ -127,7 +127,7 @@ Fixed4 patternValue(const Text &text)
                 at(30);
                 // 2^position beyond 2^62 cannot be a Fixed4 either.
                 if (position > 62)
-                    Raise(ErrNo::Overflow);
+                    raiseFailure(ErrNo::Overflow);
                 total = total + Fixed4::fromInt(qint64(1) << position);
                 ++position;
             } else if (ch == u'0') {
@@ -140,12 +140,12 @@ Fixed4 patternValue(const Text &text)
 
 } // namespace
 
-Fixed4 Bin2Dec(const QString &text)
+Fixed4 binToDec(const QString &text)
 {
     return patternValue(text);
 }
 
-Fixed4 Bin2Dec(QByteArrayView text)
+Fixed4 binToDec(QByteArrayView text)
 {
     return patternValue(text);
 }

@@ -40,16 +40,16 @@ private:
     qint32 m_value = 0;
 };
 
-bool GetBit(BitValue value, quint8 bit);
-qint32 SetBit(BitValue value, quint8 bit);
-qint32 ClearBit(BitValue value, quint8 bit);
-qint32 NegBit(BitValue value, quint8 bit);
+bool getBit(BitValue value, quint8 bit);
+qint32 setBit(BitValue value, quint8 bit);
+qint32 clearBit(BitValue value, quint8 bit);
+qint32 negBit(BitValue value, quint8 bit);
 
-// `width` characters, the highest bit first: Dec2Bin(5, 6) is "000101".
-QString Dec2Bin(BitValue value, quint8 width);
+// `width` characters, the highest bit first: decToBin(5, 6) is "000101".
+QString decToBin(BitValue value, quint8 width);
 // A pattern text back to its value; characters other than "0" and "1" are skipped.
-Fixed4 Bin2Dec(const QString &text);
+Fixed4 binToDec(const QString &text);
 // The same on the pattern's bytes in a file (Windows-1250).
-Fixed4 Bin2Dec(QByteArrayView text);
+Fixed4 binToDec(QByteArrayView text);
 
 } // namespace Vorlix

@@ -14,7 +14,7 @@ bool g_defined = false;
 void ensureDefined()
 {
     if (!g_defined)
-        DefineHWList();
+        defineHwList();
 }
 
 } // namespace
@@ -22,18 +22,18 @@ void ensureDefined()
 const HWDef &HWDefList::operator()(int index) const
 {
     if (index < 1 || index > upperBound())
-        Raise(ErrNo::SubscriptOutOfRange);
+        raiseFailure(ErrNo::SubscriptOutOfRange);
     return m_entries[index - 1];
 }
 
 HWDef &HWDefList::operator()(int index)
 {
     if (index < 1 || index > upperBound())
-        Raise(ErrNo::SubscriptOutOfRange);
+        raiseFailure(ErrNo::SubscriptOutOfRange);
     return m_entries[index - 1];
 }
 
-void DefineHWList()
+void defineHwList()
 {
     guardedVoid(QStringLiteral("frmMain.DefineHWList"), [&](Steps &at) {
         at(10);
@@ -73,25 +73,25 @@ void DefineHWList()
     });
 }
 
-const HWDefList &HWList()
+const HWDefList &hwList()
 {
     ensureDefined();
     return g_hwList;
 }
 
-const HWDefList &RangeTable()
+const HWDefList &rangeTable()
 {
     ensureDefined();
     return g_rangeTable;
 }
 
-const HWDefList &OutputsTable()
+const HWDefList &outputsTable()
 {
     ensureDefined();
     return g_outputsTable;
 }
 
-int HWTypeFromModuleCode(int moduleCode)
+int hwTypeFromModuleCode(int moduleCode)
 {
     switch (moduleCode) {
     case 1:
@@ -107,14 +107,14 @@ int HWTypeFromModuleCode(int moduleCode)
     }
 }
 
-bool IsKnownModuleCode(int moduleCode)
+bool isKnownModuleCode(int moduleCode)
 {
     return moduleCode >= 1 && moduleCode <= 5;
 }
 
-int RangeTableIndex(double rangeMin, double rangeMax, const QString &unit)
+int rangeTableIndex(double rangeMin, double rangeMax, const QString &unit)
 {
-    const HWDefList &ranges = RangeTable();
+    const HWDefList &ranges = rangeTable();
     for (int i = 1; i <= ranges.upperBound(); ++i) {
         const HWDef &entry = ranges(i);
         if (entry.rangeMin == rangeMin && entry.rangeMax == rangeMax && entry.Unit == unit)
@@ -123,9 +123,9 @@ int RangeTableIndex(double rangeMin, double rangeMax, const QString &unit)
     return 0;
 }
 
-int OutputsTableIndex(int outputs)
+int outputsTableIndex(int outputs)
 {
-    const HWDefList &counts = OutputsTable();
+    const HWDefList &counts = outputsTable();
     for (int i = 1; i <= counts.upperBound(); ++i) {
         if (counts(i).Outputs == outputs)
             return i;
@@ -133,16 +133,16 @@ int OutputsTableIndex(int outputs)
     return 0;
 }
 
-bool IsHWCompatible(int hwType, int rangeIndex, int outputsIndex)
+bool isHwCompatible(int hwType, int rangeIndex, int outputsIndex)
 {
-    const HWDefList &types = HWList();
+    const HWDefList &types = hwList();
     if (hwType < 1 || hwType > types.upperBound() || rangeIndex < 1 ||
-        rangeIndex > RangeTable().upperBound() || outputsIndex < 1 ||
-        outputsIndex > OutputsTable().upperBound())
+        rangeIndex > rangeTable().upperBound() || outputsIndex < 1 ||
+        outputsIndex > outputsTable().upperBound())
         return false;
     const HWDef &type = types(hwType);
-    const HWDef &range = RangeTable()(rangeIndex);
-    return type.Outputs == OutputsTable()(outputsIndex).Outputs &&
+    const HWDef &range = rangeTable()(rangeIndex);
+    return type.Outputs == outputsTable()(outputsIndex).Outputs &&
            type.rangeMin == range.rangeMin && type.rangeMax == range.rangeMax &&
            type.Unit == range.Unit;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The module catalogue (HWList) and the two selection lists (RangeTable, OutputsTable), all
-// 1-based and fixed in size. A project's HWType is an index into HWList.
+// The module catalogue (hwList) and the two selection lists (rangeTable, outputsTable), all
+// 1-based and fixed in size. A project's HWType is an index into hwList.
 
 #include <QList>
 #include <QString>
@@ -37,23 +37,23 @@ private:
 };
 
 // Fills the three lists with the catalogue (idempotent). The accessors fill them on first use.
-void DefineHWList();
+void defineHwList();
 
-const HWDefList &HWList();
-const HWDefList &RangeTable();
-const HWDefList &OutputsTable();
+const HWDefList &hwList();
+const HWDefList &rangeTable();
+const HWDefList &outputsTable();
 
 // Catalogue index of a module-type code from an identity reply; codes outside 1..5 give 1.
-int HWTypeFromModuleCode(int moduleCode);
+int hwTypeFromModuleCode(int moduleCode);
 // True for the codes modules report (1 to 5); any other names no module type.
-bool IsKnownModuleCode(int moduleCode);
+bool isKnownModuleCode(int moduleCode);
 
 // Index of the matching selection entry; 0 when none matches.
-int RangeTableIndex(double rangeMin, double rangeMax, const QString &unit);
-int OutputsTableIndex(int outputs);
+int rangeTableIndex(double rangeMin, double rangeMax, const QString &unit);
+int outputsTableIndex(int outputs);
 
-// True when catalogue entry hwType has the outputs of OutputsTable(outputsIndex) and the range
-// and unit of RangeTable(rangeIndex). An index of 0 (nothing selected) is never compatible.
-bool IsHWCompatible(int hwType, int rangeIndex, int outputsIndex);
+// True when catalogue entry hwType has the outputs of outputsTable(outputsIndex) and the range
+// and unit of rangeTable(rangeIndex). An index of 0 (nothing selected) is never compatible.
+bool isHwCompatible(int hwType, int rangeIndex, int outputsIndex);
 
 } // namespace Vorlix

@@ -12,13 +12,13 @@ std::function<QDateTime()> &chosenClock()
 
 } // namespace
 
-QDateTime CurrentDateTime()
+QDateTime currentDateTime()
 {
     const auto &clock = chosenClock();
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void SetClock(std::function<QDateTime()> clock)
+void setClock(std::function<QDateTime()> clock)
 {
     chosenClock() = std::move(clock);
 }

@@ -9,8 +9,8 @@
 
 namespace Vorlix {
 
-QDateTime CurrentDateTime();
+QDateTime currentDateTime();
 // Read the time from `clock` from now on; an empty function restores the system clock.
-void SetClock(std::function<QDateTime()> clock);
+void setClock(std::function<QDateTime()> clock);
 
 } // namespace Vorlix

@@ -42,12 +42,12 @@ const CodePageTables &tables()
 
 } // namespace
 
-const CodePageNameTable &CodePageNames()
+const CodePageNameTable &codePageNames()
 {
     return tables().names;
 }
 
-char ToCodePageChar(QChar ch)
+char toCodePageChar(QChar ch)
 {
     const char16_t unit = ch.unicode();
     if (unit < 0x80)
@@ -55,16 +55,16 @@ char ToCodePageChar(QChar ch)
     return tables().fromUnicode.value(unit, '?');
 }
 
-QByteArray ToCodePage(QStringView text)
+QByteArray toCodePage(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const QChar ch : text)
-        bytes.append(ToCodePageChar(ch));
+        bytes.append(toCodePageChar(ch));
     return bytes;
 }
 
-QString FromCodePage(QByteArrayView bytes)
+QString fromCodePage(QByteArrayView bytes)
 {
     const CodePageTables &t = tables();
     QString text(bytes.size(), Qt::Uninitialized);

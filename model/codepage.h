@@ -13,10 +13,10 @@
 namespace Vorlix {
 
 // Characters the code page cannot hold become "?".
-QByteArray ToCodePage(QStringView text);
-QString FromCodePage(QByteArrayView bytes);
+QByteArray toCodePage(QStringView text);
+QString fromCodePage(QByteArrayView bytes);
 // One character; '?' when the code page has no such character.
-char ToCodePageChar(QChar ch);
+char toCodePageChar(QChar ch);
 
 // What names in profile files are compared by, per byte: the character case-folded
 // (QChar::toCaseFolded) and whether it is a blank (QChar::isSpace), so that comparing bytes
@@ -26,6 +26,6 @@ struct CodePageNameTable
     char16_t folded[256];
     bool blank[256];
 };
-const CodePageNameTable &CodePageNames();
+const CodePageNameTable &codePageNames();
 
 } // namespace Vorlix

@@ -22,15 +22,15 @@ public:
                                        QString title) = 0;
 };
 
-// The box for a command in progress: awaited where the interface can, else through MsgBox.
+// The box for a command in progress: awaited where the interface can, else through msgBox.
 QCoro::Task<MsgAnswer> askUser(IUserInterface &ui, QString text, MsgButtons buttons, MsgIcon icon,
                                QString title = QString());
 
 // The stand-ins: boxes on standard error answered with their cancelling button (No, Cancel or
 // OK), a log and a busy pointer that do nothing.
-IUserInterface &ConsoleUserInterface();
-IMessageLog &NullMessageLog();
-IBusyPointer &NullBusyPointer();
+IUserInterface &consoleUserInterface();
+IMessageLog &nullMessageLog();
+IBusyPointer &nullBusyPointer();
 
 // Shows the given busy pointer for the lifetime of the object.
 class BusyPointerScope
@@ -50,6 +50,6 @@ private:
 };
 
 // The device a port name opens (programsettings.h) over a map of the Ports section.
-QString DeviceForPortName(const QString &portName, const QMap<QString, QString> &portDevices);
+QString deviceForPortName(const QString &portName, const QMap<QString, QString> &portDevices);
 
 } // namespace Vorlix

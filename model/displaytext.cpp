@@ -9,17 +9,17 @@ namespace {
 
 QString withUserSeparator(QString text)
 {
-    return text.replace(QLatin1Char('.'), DecimalSeparator());
+    return text.replace(QLatin1Char('.'), decimalSeparator());
 }
 
 } // namespace
 
-QString NumberText(double value)
+QString numberText(double value)
 {
-    return withUserSeparator(FloatToIniText(value));
+    return withUserSeparator(floatToIniText(value));
 }
 
-QString FixedText(double value, int decimals)
+QString fixedText(double value, int decimals)
 {
     return withUserSeparator(QString::number(value, 'f', decimals));
 }

@@ -76,11 +76,11 @@ bool FailureReportFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *report = static_cast<FailureReportEvent *>(event);
     report->accept();
-    m_ui.MsgBox(report->text(), MsgButtons::Ok, MsgIcon::Error, ReportTitle);
+    m_ui.msgBox(report->text(), MsgButtons::Ok, MsgIcon::Error, ReportTitle);
     return true;
 }
 
-QString StandardErrorDescription(int number)
+QString standardErrorDescription(int number)
 {
     static const QHash<int, QString> descriptions = {
         {ErrNo::InvalidCall, QStringLiteral("Neplatné volání procedury nebo argument")},
@@ -103,7 +103,7 @@ QString StandardErrorDescription(int number)
 
 Failure::Failure(int number, QString description)
     : m_number(number)
-    , m_description(description.isNull() ? StandardErrorDescription(number)
+    , m_description(description.isNull() ? standardErrorDescription(number)
                                          : std::move(description))
     , m_what(QString::number(number).toUtf8() + " - " + m_description.toUtf8())
 {}
@@ -113,12 +113,12 @@ const char *Failure::what() const noexcept
     return m_what.constData();
 }
 
-void Raise(int number)
+void raiseFailure(int number)
 {
     throw Failure(number);
 }
 
-QString ErrFormat(const QString &label, int number, const QString &description, int line)
+QString errFormat(const QString &label, int number, const QString &description, int line)
 {
     try {
         return formatReport(label, number, description, line, QStringLiteral("řádek "));
@@ -129,7 +129,7 @@ QString ErrFormat(const QString &label, int number, const QString &description, 
             dynamic_cast<const std::bad_alloc *>(&e) ? ErrNo::OutOfMemory : ErrNo::InternalError;
         try {
             showReportBox(formatReport(QStringLiteral("Shared.ErrFormat"), failure,
-                                       StandardErrorDescription(failure), 0,
+                                       standardErrorDescription(failure), 0,
                                        QStringLiteral("řádek: ")));
         } catch (...) {
         }
@@ -137,16 +137,16 @@ QString ErrFormat(const QString &label, int number, const QString &description, 
     }
 }
 
-void ErrShow(const QString &label, int number, const QString &description, int line, bool stopHere)
+void errShow(const QString &label, int number, const QString &description, int line, bool stopHere)
 {
     try {
-        showReportBox(ErrFormat(label, number, description, static_cast<qint16>(line)));
+        showReportBox(errFormat(label, number, description, static_cast<qint16>(line)));
     } catch (const Failure &shown) {
         showReportBox(
-            ErrFormat(QStringLiteral("Shared.ErrShow"), shown.number(), shown.description(), 0));
+            errFormat(QStringLiteral("Shared.ErrShow"), shown.number(), shown.description(), 0));
     } catch (const std::exception &) {
-        showReportBox(ErrFormat(QStringLiteral("Shared.ErrShow"), ErrNo::InternalError,
-                                StandardErrorDescription(ErrNo::InternalError), 0));
+        showReportBox(errFormat(QStringLiteral("Shared.ErrShow"), ErrNo::InternalError,
+                                standardErrorDescription(ErrNo::InternalError), 0));
     }
     if (stopHere)
         return;
@@ -171,10 +171,10 @@ bool OpenGuardedTask::anyOpen()
     return g_openGuardedTasks > 0;
 }
 
-void ReportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere)
+void reportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere)
 {
     int number = ErrNo::InternalError;
-    QString description = StandardErrorDescription(number);
+    QString description = standardErrorDescription(number);
     try {
         std::rethrow_exception(error);
     } catch (const Failure &failure) {
@@ -182,15 +182,15 @@ void ReportGuarded(const QString &label, int step, std::exception_ptr error, boo
         description = failure.description();
     } catch (const std::bad_alloc &) {
         number = ErrNo::OutOfMemory;
-        description = StandardErrorDescription(number);
+        description = standardErrorDescription(number);
     } catch (const std::exception &e) {
         description = QString::fromLocal8Bit(e.what());
     } catch (...) {
     }
-    ErrShow(label, number, description, step, endsHere);
+    errShow(label, number, description, step, endsHere);
 }
 
-bool RunGuarded(const QString &label, bool stopHere, GuardLevel level,
+bool runGuarded(const QString &label, bool stopHere, GuardLevel level,
                 const std::function<void(Steps &)> &body)
 {
     Steps steps;
@@ -208,35 +208,35 @@ bool RunGuarded(const QString &label, bool stopHere, GuardLevel level,
         description = failure.description();
     } catch (const std::bad_alloc &) {
         number = ErrNo::OutOfMemory;
-        description = StandardErrorDescription(number);
+        description = standardErrorDescription(number);
     } catch (const std::exception &e) {
         number = ErrNo::InternalError;
         description = QString::fromLocal8Bit(e.what());
     } catch (...) {
         number = ErrNo::InternalError;
-        description = StandardErrorDescription(number);
+        description = standardErrorDescription(number);
     }
     g_guardDepth = enclosingDepth;
 
     const bool endsHere = stopHere || level == GuardLevel::Outermost ||
                           (enclosingDepth == 0 && !OpenGuardedTask::anyOpen());
-    ErrShow(label, number, description, steps.current(), endsHere);
+    errShow(label, number, description, steps.current(), endsHere);
     return false;
 }
 
 } // namespace Detail
 
-bool CatchAtEventLoop(const std::function<bool()> &fn)
+bool catchAtEventLoop(const std::function<bool()> &fn)
 {
     try {
         return fn();
     } catch (const Failure &failure) {
         if (!failure.reported())
-            ErrShow(AppTitle, failure.number(), failure.description(), 0, true);
+            errShow(AppTitle, failure.number(), failure.description(), 0, true);
     } catch (const std::exception &e) {
-        ErrShow(AppTitle, ErrNo::InternalError, QString::fromLocal8Bit(e.what()), 0, true);
+        errShow(AppTitle, ErrNo::InternalError, QString::fromLocal8Bit(e.what()), 0, true);
     } catch (...) {
-        ErrShow(AppTitle, ErrNo::InternalError, StandardErrorDescription(ErrNo::InternalError), 0,
+        errShow(AppTitle, ErrNo::InternalError, standardErrorDescription(ErrNo::InternalError), 0,
                 true);
     }
     return false;

@@ -4,7 +4,7 @@
 //
 // Every procedure that does real work runs its body through guarded(): the body records the step
 // it has reached (10, 20, 30, ...), and an unexpected failure inside it is shown as a report box
-// (ErrShow) under the procedure's label and then passed on to the calling guarded procedure, which
+// (errShow) under the procedure's label and then passed on to the calling guarded procedure, which
 // reports it again under its own label. The user so sees one report per level, innermost first,
 // all with the same number. The outermost guarded level (an event handler, start-up, or any guarded
 // call that no guarded procedure encloses) ends the failure after its report and returns its
@@ -44,7 +44,7 @@ constexpr int ObjectNotSet = 91;
 } // namespace ErrNo
 
 // The standard description of an error number (the text a passed-on failure carries).
-QString StandardErrorDescription(int number);
+QString standardErrorDescription(int number);
 
 // An unexpected failure travelling up the chain of guarded procedures.
 class Failure : public std::exception
@@ -99,14 +99,14 @@ private:
 };
 
 // Raise a failure with the standard description of its number.
-[[noreturn]] void Raise(int number);
+[[noreturn]] void raiseFailure(int number);
 
 // The report text: four lines joined by CR LF.
-QString ErrFormat(const QString &label, int number, const QString &description, int line);
+QString errFormat(const QString &label, int number, const QString &description, int line);
 
 // Shows the report box (error icon, OK, title "Chyba"). With stopHere false the failure is passed
-// on: ErrShow throws Failure(number) with the standard description.
-void ErrShow(const QString &label, int number, const QString &description, int line, bool stopHere);
+// on: errShow throws Failure(number) with the standard description.
+void errShow(const QString &label, int number, const QString &description, int line, bool stopHere);
 
 // The step a guarded procedure has reached.
 class Steps
@@ -127,7 +127,7 @@ enum class GuardLevel {
 namespace Detail {
 // Runs body; returns true when it finished, false when a failure was reported and ended here.
 // Rethrows when the failure is to travel on.
-bool RunGuarded(const QString &label, bool stopHere, GuardLevel level,
+bool runGuarded(const QString &label, bool stopHere, GuardLevel level,
                 const std::function<void(Steps &)> &body);
 } // namespace Detail
 
@@ -138,7 +138,7 @@ R guarded(const QString &label, R fallback, F &&body, GuardLevel level = GuardLe
           bool stopHere = false)
 {
     R result = std::move(fallback);
-    Detail::RunGuarded(label, stopHere, level, [&](Steps &at) { result = body(at); });
+    Detail::runGuarded(label, stopHere, level, [&](Steps &at) { result = body(at); });
     return result;
 }
 
@@ -147,7 +147,7 @@ template <typename F>
 bool guardedVoid(const QString &label, F &&body, GuardLevel level = GuardLevel::Inner,
                  bool stopHere = false)
 {
-    return Detail::RunGuarded(label, stopHere, level, [&](Steps &at) { body(at); });
+    return Detail::runGuarded(label, stopHere, level, [&](Steps &at) { body(at); });
 }
 
 // Handler of a window or control event: the outermost level of a guarded chain.
@@ -159,6 +159,6 @@ bool guardedEvent(const QString &label, F &&body)
 
 // Last line of defence for the event loop: runs fn and swallows any failure that escaped every
 // guarded level, reporting it once. Used by the application's notify().
-bool CatchAtEventLoop(const std::function<bool()> &fn);
+bool catchAtEventLoop(const std::function<bool()> &fn);
 
 } // namespace Vorlix

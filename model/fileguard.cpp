@@ -4,7 +4,7 @@
 
 namespace Vorlix {
 
-FileCheck CheckFile(const QString &fileName, qint64 maxSize)
+FileCheck checkFile(const QString &fileName, qint64 maxSize)
 {
     const QFileInfo info(fileName);
     if (!info.exists())

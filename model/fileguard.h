@@ -18,6 +18,6 @@ enum class FileCheck {
 };
 
 // What `fileName` is, without opening it. A negative maxSize accepts any size.
-FileCheck CheckFile(const QString &fileName, qint64 maxSize = -1);
+FileCheck checkFile(const QString &fileName, qint64 maxSize = -1);
 
 } // namespace Vorlix

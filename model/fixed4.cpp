@@ -7,7 +7,7 @@
 
 namespace Vorlix {
 
-double RoundHalfEven(double value)
+double roundHalfEven(double value)
 {
     const double down = std::floor(value);
     const double diff = value - down;
@@ -30,7 +30,7 @@ T checkedWhole(qint64 raw)
     else if (rest < -5000 || (rest == -5000 && (whole % 2 != 0)))
         --whole;
     if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max())
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return static_cast<T>(whole);
 }
 
@@ -39,7 +39,7 @@ T checkedWhole(qint64 raw)
 Fixed4 Fixed4::fromDouble(double value)
 {
     if (!std::isfinite(value))
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     // A double is an exact binary fraction mantissa x 2^exponent. Scaling it by 10000 in double
     // arithmetic first could round a value just off a half onto the half (or past it), so the
     // product is formed exactly in 128 bits and rounded once, an exact half to the even neighbour.
@@ -52,7 +52,7 @@ Fixed4 Fixed4::fromDouble(double value)
 
     // A nonzero double is at least 2^52 x 2^exponent, so from 2^0 on the product exceeds 2^63.
     if (exponent >= 0)
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     __int128 magnitude = 0;
     if (-exponent < 127) {
         const int shift = -exponent;
@@ -65,7 +65,7 @@ Fixed4 Fixed4::fromDouble(double value)
     }
     // Negative values may reach -2^63, positive ones stop below 2^63.
     if (magnitude > limit || (magnitude == limit && value > 0))
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return fromRaw(static_cast<qint64>(value < 0 ? -magnitude : magnitude));
 }
 
@@ -73,7 +73,7 @@ Fixed4 Fixed4::fromInt(qint64 value)
 {
     if (value > std::numeric_limits<qint64>::max() / 10000 ||
         value < std::numeric_limits<qint64>::min() / 10000)
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return fromRaw(value * 10000);
 }
 
@@ -98,7 +98,7 @@ Fixed4 Fixed4::operator+(Fixed4 other) const
 {
     qint64 sum = 0;
     if (__builtin_add_overflow(m_raw, other.m_raw, &sum))
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return fromRaw(sum);
 }
 
@@ -106,7 +106,7 @@ Fixed4 Fixed4::operator-(Fixed4 other) const
 {
     qint64 diff = 0;
     if (__builtin_sub_overflow(m_raw, other.m_raw, &diff))
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     return fromRaw(diff);
 }
 

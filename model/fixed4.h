@@ -9,7 +9,7 @@
 namespace Vorlix {
 
 // Nearest integer, an exact half to the even neighbour (127.5 -> 128, 126.5 -> 126).
-double RoundHalfEven(double value);
+double roundHalfEven(double value);
 
 class Fixed4
 {

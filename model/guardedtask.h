@@ -16,7 +16,7 @@ namespace Vorlix {
 namespace Detail {
 // Reports the failure `error` of the guarded procedure `label` at `step`: ends it there (endsHere)
 // or passes it on as a reported Failure.
-void ReportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere);
+void reportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere);
 
 // Guarded coroutines under way (started and not finished) in this thread: a guarded procedure
 // started while one is under way passes its failures on.
@@ -51,7 +51,7 @@ QCoro::Task<R> guardedTask(QString label, R fallback, F body, GuardLevel level =
     } catch (...) {
         error = std::current_exception();
     }
-    Detail::ReportGuarded(label, at.current(), error,
+    Detail::reportGuarded(label, at.current(), error,
                           level == GuardLevel::Outermost || !open.nested());
     co_return fallback;
 }

@@ -4,7 +4,7 @@
 
 namespace Vorlix {
 
-int MessageLog::LogAddMessage(const QString &text, int &position, int mode, int indent)
+int MessageLog::logAddMessage(const QString &text, int &position, int mode, int indent)
 {
     guardedVoid(QStringLiteral("frmMain.LogAddMessage"), [&](Steps &at) {
         at(10);

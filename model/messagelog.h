@@ -1,6 +1,6 @@
 #pragma once
 
-// LogAddMessage over any list of lines: the main window's list box, the command-line tool's
+// logAddMessage over any list of lines: the main window's list box, the command-line tool's
 // terminal and the tests' recorder all run this one algorithm.
 
 #include "model/userinterface.h"
@@ -33,7 +33,7 @@ public:
         : m_lines(lines)
     {}
 
-    int LogAddMessage(const QString &text, int &position, int mode, int indent) override;
+    int logAddMessage(const QString &text, int &position, int mode, int indent) override;
 
     const QString &indent() const { return m_indent; }
 

@@ -20,15 +20,15 @@ constexpr int PortCount = 4;
 // A whole number of the key; `fallback` when it is missing or no number.
 qint64 readWhole(const ProfileDocument &document, const QString &key, qint64 fallback)
 {
-    const QString text = IniKeyGet(document, Preferences, key, QString::number(fallback));
-    return IniTextToWhole(text, std::numeric_limits<qint32>::min(),
+    const QString text = iniKeyGet(document, Preferences, key, QString::number(fallback));
+    return iniTextToWhole(text, std::numeric_limits<qint32>::min(),
                           std::numeric_limits<qint32>::max())
         .value_or(fallback);
 }
 
 } // namespace
 
-void ReadPortPreferences(const ProfileDocument &document, ProgramSettings &settings)
+void readPortPreferences(const ProfileDocument &document, ProgramSettings &settings)
 {
     const qint64 port = readWhole(document, ComPortKey, 0);
     settings.port = port < 0 ? 0 : port > 3 ? 1 : static_cast<quint8>(port);
@@ -37,20 +37,20 @@ void ReadPortPreferences(const ProfileDocument &document, ProgramSettings &setti
     settings.backupsKept = kept < 0 ? ProgramSettings().backupsKept : static_cast<int>(kept);
     settings.portDevices.clear();
     for (int i = 0; i < PortCount; ++i) {
-        const QString device = IniKeyGet(document, Ports, PortName(i), QString()).trimmed();
+        const QString device = iniKeyGet(document, Ports, portName(i), QString()).trimmed();
         if (!device.isEmpty())
-            settings.portDevices.insert(PortName(i), device);
+            settings.portDevices.insert(portName(i), device);
     }
 }
 
-void WritePortPreferences(ProfileDocument &document, const ProgramSettings &settings)
+void writePortPreferences(ProfileDocument &document, const ProgramSettings &settings)
 {
-    IniKeySet(document, Preferences, ComPortKey, QString::number(settings.port));
-    IniKeySet(document, Preferences, CompareAfterSaveKey,
+    iniKeySet(document, Preferences, ComPortKey, QString::number(settings.port));
+    iniKeySet(document, Preferences, CompareAfterSaveKey,
               QString::number(settings.compareAfterWrite));
-    IniKeySet(document, Preferences, BackupsKeptKey, QString::number(settings.backupsKept));
+    iniKeySet(document, Preferences, BackupsKeptKey, QString::number(settings.backupsKept));
     for (int i = 0; i < PortCount; ++i)
-        IniKeySet(document, Ports, PortName(i), DeviceForPortName(PortName(i), settings));
+        iniKeySet(document, Ports, portName(i), deviceForPortName(portName(i), settings));
 }
 
 } // namespace Vorlix

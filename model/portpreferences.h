@@ -15,10 +15,10 @@ struct ProgramSettings;
 // ComPort: missing or not a number 0, above 3 gives 1. CompareAfterSave: 1, anything else 0.
 // BackupsKept: missing, not a number or negative 200; 0 keeps all.
 // Ports: COM1 to COM4, each a device path; missing or empty entries keep the default device.
-void ReadPortPreferences(const ProfileDocument &document, ProgramSettings &settings);
+void readPortPreferences(const ProfileDocument &document, ProgramSettings &settings);
 
 // Writes the same keys back: ComPort, CompareAfterSave, BackupsKept, then every port name with the
 // device it opens (so that users find where to change it).
-void WritePortPreferences(ProfileDocument &document, const ProgramSettings &settings);
+void writePortPreferences(ProfileDocument &document, const ProgramSettings &settings);
 
 } // namespace Vorlix

@@ -31,7 +31,7 @@ void foldName(QStringView name, FoldedName &folded)
 
 void foldName(QByteArrayView trimmed, FoldedName &folded)
 {
-    const char16_t *table = CodePageNames().folded;
+    const char16_t *table = codePageNames().folded;
     folded.resize(trimmed.size());
     for (qsizetype i = 0; i < trimmed.size(); ++i)
         folded[i] = table[uchar(trimmed[i])];
@@ -42,7 +42,7 @@ bool sameName(QByteArrayView trimmed, const FoldedName &folded)
 {
     if (trimmed.size() != folded.size())
         return false;
-    const char16_t *table = CodePageNames().folded;
+    const char16_t *table = codePageNames().folded;
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         if (table[uchar(trimmed[i])] != folded[i])
             return false;
@@ -291,7 +291,7 @@ ProfileDocument::ReadResult ProfileDocument::readFile(const QString &fileName, q
 {
     bytes.clear();
     const qint64 limit = maxSize >= 0 ? std::min(maxSize, MaxSize) : MaxSize;
-    switch (CheckFile(fileName, limit)) {
+    switch (checkFile(fileName, limit)) {
     case FileCheck::Missing:
         return ReadResult::Missing;
     case FileCheck::NotRegular:
@@ -359,7 +359,7 @@ QByteArray ProfileDocument::toBytes() const
 
 bool ProfileDocument::write(const QString &fileName, FileWriteError *failure) const
 {
-    return WriteFileWhole(fileName, toBytes(), failure);
+    return writeFileWhole(fileName, toBytes(), failure);
 }
 
 QStringList ProfileDocument::keys(QStringView section) const
@@ -371,7 +371,7 @@ QStringList ProfileDocument::keys(QStringView section) const
     for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
         if (m_lines.at(i).valueStart == 0)
             continue;
-        const QString name = FromCodePage(keyName(i)).toCaseFolded();
+        const QString name = fromCodePage(keyName(i)).toCaseFolded();
         if (findKey(found, name) == i)
             names.append(name);
     }
@@ -396,7 +396,7 @@ QString ProfileDocument::value(QStringView section, QStringView key) const
     if (bytes.isNull())
         return QString();
     return bytes.isEmpty() ? QStringLiteral("") // not null: the key is there
-                           : FromCodePage(bytes);
+                           : fromCodePage(bytes);
 }
 
 QList<ProfileDocument::NumberedValue>
@@ -409,7 +409,7 @@ ProfileDocument::numberedValues(QStringView section, QStringView prefix, int dig
     values.reserve(std::min(m_sections.at(found).lines, last));
     FoldedName folded;
     foldName(prefix, folded);
-    const char16_t *table = CodePageNames().folded;
+    const char16_t *table = codePageNames().folded;
     for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
         const Line &line = m_lines.at(i);
         if (line.valueStart == 0)
@@ -447,14 +447,14 @@ ProfileDocument::numberedValues(QStringView section, QStringView prefix, int dig
 
 void ProfileDocument::setValue(QStringView section, QStringView key, const QString &value)
 {
-    const QByteArray encoded = ToCodePage(oneLine(value));
+    const QByteArray encoded = toCodePage(oneLine(value));
     qint32 found = findSection(section);
     if (found < 0) {
-        const QByteArray header = '[' + ToCodePage(section) + ']';
+        const QByteArray header = '[' + toCodePage(section) + ']';
         m_sections.append(Section{store(header), quint32(header.size()), -1, -1, 0, true});
         found = qint32(m_sections.size() - 1);
         indexSection(found);
-        const QByteArray entry = ToCodePage(key) + '=' + encoded;
+        const QByteArray entry = toCodePage(key) + '=' + encoded;
         appendLine(found, store(entry), quint32(entry.size()));
         if (m_lines.constLast().valueStart != 0)
             indexKey(qint32(m_lines.size() - 1));
@@ -474,7 +474,7 @@ void ProfileDocument::setValue(QStringView section, QStringView key, const QStri
         if (!isBlankLine(bytesOf(m_lines.at(i).start, m_lines.at(i).length)))
             after = i;
     }
-    const QByteArray entry = ToCodePage(key) + '=' + encoded;
+    const QByteArray entry = toCodePage(key) + '=' + encoded;
     Line line;
     line.start = store(entry);
     line.length = quint32(entry.size());

@@ -21,7 +21,7 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;
-    const char16_t *folded = CodePageNames().folded;
+    const char16_t *folded = codePageNames().folded;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (folded[uchar(a[i])] != folded[uchar(b[i])])
             return false;
@@ -32,7 +32,7 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 // Seeded per process, so that no file can be made of names that all land on one place.
 quint64 hashOf(QByteArrayView name, qint32 section)
 {
-    const char16_t *folded = CodePageNames().folded;
+    const char16_t *folded = codePageNames().folded;
     quint64 hash = quint64(QHashSeed::globalSeed()) ^ (quint64(section) * 0x9E3779B97F4A7C15u);
     for (const char c : name)
         hash = (hash ^ folded[uchar(c)]) * 0x100000001B3u;
@@ -41,7 +41,7 @@ quint64 hashOf(QByteArrayView name, qint32 section)
 
 char codePageChar(QChar ch)
 {
-    return ch.unicode() < 0x80 ? char(ch.unicode()) : ToCodePageChar(ch);
+    return ch.unicode() < 0x80 ? char(ch.unicode()) : toCodePageChar(ch);
 }
 
 // Where a value ends: at the first line break or NUL.
@@ -66,7 +66,7 @@ qint32 ProfileChanges::sectionIndex(QStringView section)
             ++i;
         if (i == section.size())
             return true;
-        const char16_t *folded = CodePageNames().folded;
+        const char16_t *folded = codePageNames().folded;
         for (; i < section.size(); ++i) {
             if (folded[uchar(known[i])] != folded[uchar(codePageChar(section[i]))])
                 return false;
@@ -82,7 +82,7 @@ qint32 ProfileChanges::sectionIndex(QStringView section)
             return m_lastSection;
         }
     }
-    m_sections.append(Section{ToCodePage(section)});
+    m_sections.append(Section{toCodePage(section)});
     m_lastSection = qint32(m_sections.size() - 1);
     return m_lastSection;
 }
@@ -260,7 +260,7 @@ ProfileChanges::Outcome ProfileChanges::applyToFile(const QString &fileName,
     QByteArray bytes;
     if (ProfileDocument::readFile(fileName, -1, bytes) == ProfileDocument::ReadResult::Unreadable)
         return Outcome::Unreadable;
-    return WriteFileWhole(fileName, appliedTo(bytes), failure) ? Outcome::Written
+    return writeFileWhole(fileName, appliedTo(bytes), failure) ? Outcome::Written
                                                                : Outcome::NotWritten;
 }
 

@@ -41,7 +41,7 @@ public:
         NotWritten  // *failure says why
     };
     // Reads the file (a missing one counts as empty), applies the keys and replaces the file
-    // atomically (WriteFileWhole).
+    // atomically (writeFileWhole).
     Outcome applyToFile(const QString &fileName, FileWriteError *failure = nullptr) const;
 
 private:

@@ -16,7 +16,7 @@ Text textOf(const QByteArray &fileBytes)
     const QByteArrayView rest = QByteArrayView(fileBytes).sliced(text.start);
     if (isUtf8Text(rest)) {
         // Written back in the code page: the mark would then name the wrong encoding.
-        text.bytes = ToCodePage(QString::fromUtf8(rest));
+        text.bytes = toCodePage(QString::fromUtf8(rest));
         text.byteOrderMark = false;
         text.start = 0;
     } else {
@@ -91,7 +91,7 @@ QByteArrayView sectionNameOf(QByteArrayView line)
 
 QByteArrayView trimmedName(QByteArrayView name)
 {
-    const bool *blank = CodePageNames().blank;
+    const bool *blank = codePageNames().blank;
     qsizetype begin = 0;
     qsizetype end = name.size();
     while (begin < end && blank[uchar(name[begin])])

@@ -18,7 +18,7 @@ namespace {
 // the default.
 void reportNotANumber(const QString &label, int step)
 {
-    ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch), step, true);
+    errShow(label, ErrNo::TypeMismatch, standardErrorDescription(ErrNo::TypeMismatch), step, true);
 }
 
 } // namespace
@@ -57,10 +57,10 @@ bool isHalfwayAt15Digits(double value, std::string_view digits)
 
 } // namespace
 
-qsizetype FloatToIniChars(double value, char (&text)[FloatToIniCharsSize])
+qsizetype floatToIniChars(double value, char (&text)[FloatToIniCharsSize])
 {
     if (!std::isfinite(value))
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
     char *out = text;
     if (value == 0.0) { // minus zero too
         *out++ = '0';
@@ -143,10 +143,10 @@ qsizetype FloatToIniChars(double value, char (&text)[FloatToIniCharsSize])
     return out - text;
 }
 
-QString FloatToIniText(double value)
+QString floatToIniText(double value)
 {
     char text[FloatToIniCharsSize];
-    const qsizetype size = FloatToIniChars(value, text);
+    const qsizetype size = floatToIniChars(value, text);
     return QString::fromLatin1(text, size);
 }
 
@@ -161,7 +161,7 @@ std::optional<double> plainNumber(qsizetype size, At at)
 {
     if (size == 0 || size > IniValueMaxLength)
         return std::nullopt;
-    const QString separator = DecimalSeparator();
+    const QString separator = decimalSeparator();
     char16_t point = u'.';
     if (separator.size() == 1)
         point = separator.at(0).unicode();
@@ -211,7 +211,7 @@ std::optional<double> plainNumber(qsizetype size, At at)
 std::optional<double> localeNumber(const QString &text)
 {
     QString plain = text.trimmed();
-    const QString separator = DecimalSeparator();
+    const QString separator = decimalSeparator();
     if (!separator.isEmpty() && separator != QStringLiteral("."))
         plain.replace(separator, QStringLiteral("."));
     QLocale c = QLocale::c();
@@ -250,7 +250,7 @@ std::optional<qint64> wholeNumber(qsizetype size, At at, qint64 minimum, qint64 
 // The bytes of a value without the blanks around it.
 QByteArrayView trimmedBytes(QByteArrayView bytes)
 {
-    const bool *blank = CodePageNames().blank;
+    const bool *blank = codePageNames().blank;
     qsizetype begin = 0;
     qsizetype end = bytes.size();
     while (begin < end && blank[uchar(bytes[begin])])
@@ -274,12 +274,12 @@ std::optional<double> defaultAsRead(double defaultValue)
     if (std::isfinite(defaultValue) && defaultValue == std::trunc(defaultValue) &&
         std::fabs(defaultValue) < 1e15 && !(defaultValue == 0.0 && std::signbit(defaultValue)))
         return defaultValue;
-    return IniTextToFloat(FloatToIniText(defaultValue));
+    return iniTextToFloat(floatToIniText(defaultValue));
 }
 
 } // namespace
 
-std::optional<double> IniTextToFloat(const QString &text)
+std::optional<double> iniTextToFloat(const QString &text)
 {
     const QStringView trimmed = QStringView(text).trimmed();
     const std::optional<double> plain =
@@ -287,41 +287,41 @@ std::optional<double> IniTextToFloat(const QString &text)
     return plain ? plain : localeNumber(text);
 }
 
-std::optional<double> IniBytesToFloat(QByteArrayView bytes)
+std::optional<double> iniBytesToFloat(QByteArrayView bytes)
 {
     const QByteArrayView trimmed = trimmedBytes(bytes);
     const std::optional<double> plain =
         plainNumber(trimmed.size(), [&](qsizetype i) { return numberCharacter(trimmed[i]); });
-    return plain ? plain : localeNumber(FromCodePage(bytes));
+    return plain ? plain : localeNumber(fromCodePage(bytes));
 }
 
-std::optional<qint64> IniTextToWhole(const QString &text, qint64 minimum, qint64 maximum)
+std::optional<qint64> iniTextToWhole(const QString &text, qint64 minimum, qint64 maximum)
 {
     const QStringView trimmed = QStringView(text).trimmed();
     return wholeNumber(
         trimmed.size(), [&](qsizetype i) { return trimmed[i].unicode(); }, minimum, maximum);
 }
 
-std::optional<qint64> IniBytesToWhole(QByteArrayView bytes, qint64 minimum, qint64 maximum)
+std::optional<qint64> iniBytesToWhole(QByteArrayView bytes, qint64 minimum, qint64 maximum)
 {
     const QByteArrayView trimmed = trimmedBytes(bytes);
     return wholeNumber(
         trimmed.size(), [&](qsizetype i) { return numberCharacter(trimmed[i]); }, minimum, maximum);
 }
 
-QByteArrayView IniValueBytes(const ProfileDocument &document, QStringView section, QStringView key)
+QByteArrayView iniValueBytes(const ProfileDocument &document, QStringView section, QStringView key)
 {
-    return IniValueBytes(document.valueBytes(section, key));
+    return iniValueBytes(document.valueBytes(section, key));
 }
 
-QByteArrayView IniValueBytes(QByteArrayView stored)
+QByteArrayView iniValueBytes(QByteArrayView stored)
 {
     if (stored.size() > IniValueMaxLength)
         return stored.first(IniValueMaxLength);
     return stored;
 }
 
-QString IniKeyGet(const ProfileDocument &document, const QString &section, const QString &key,
+QString iniKeyGet(const ProfileDocument &document, const QString &section, const QString &key,
                   const QString &defaultValue)
 {
     return guarded(QStringLiteral("Shared.IniKeyGet"), defaultValue, [&](Steps &at) {
@@ -334,29 +334,29 @@ QString IniKeyGet(const ProfileDocument &document, const QString &section, const
             return text.isEmpty() ? defaultValue : text;
         }
         at(30);
-        return stored.isEmpty() ? defaultValue : FromCodePage(IniValueBytes(stored));
+        return stored.isEmpty() ? defaultValue : fromCodePage(iniValueBytes(stored));
     });
 }
 
-QString IniKeyGet(const QString &fileName, const QString &section, const QString &key,
+QString iniKeyGet(const QString &fileName, const QString &section, const QString &key,
                   const QString &defaultValue)
 {
     ProfileDocument document;
     document.read(fileName);
-    return IniKeyGet(document, section, key, defaultValue);
+    return iniKeyGet(document, section, key, defaultValue);
 }
 
-std::optional<QString> IniKeyFind(const ProfileDocument &document, const QString &section,
+std::optional<QString> iniKeyFind(const ProfileDocument &document, const QString &section,
                                   const QString &key, qint64 marker)
 {
     const QString missing = QString::number(marker);
-    const QString text = IniKeyGet(document, section, key, missing);
+    const QString text = iniKeyGet(document, section, key, missing);
     if (text == missing)
         return std::nullopt;
     return text;
 }
 
-void IniKeySet(ProfileDocument &document, const QString &section, const QString &key,
+void iniKeySet(ProfileDocument &document, const QString &section, const QString &key,
                const QString &value)
 {
     guardedVoid(QStringLiteral("Shared.IniKeySet"), [&](Steps &at) {
@@ -365,26 +365,26 @@ void IniKeySet(ProfileDocument &document, const QString &section, const QString 
     });
 }
 
-void IniKeySet(const QString &fileName, const QString &section, const QString &key,
+void iniKeySet(const QString &fileName, const QString &section, const QString &key,
                const QString &value)
 {
     ProfileDocument document;
     // A file that exists but cannot be read is left alone rather than replaced.
     if (document.read(fileName) == ProfileDocument::ReadResult::Unreadable)
         return;
-    IniKeySet(document, section, key, value);
+    iniKeySet(document, section, key, value);
     document.write(fileName);
 }
 
-double IniFloatGet(QByteArrayView stored, double defaultValue)
+double iniFloatGet(QByteArrayView stored, double defaultValue)
 {
     return guarded(QStringLiteral("Shared.IniFloatGet"), defaultValue, [&](Steps &at) {
         at(10);
-        const QByteArrayView text = IniValueBytes(stored);
+        const QByteArrayView text = iniValueBytes(stored);
         at(20);
         // An absent or empty key reads as the default's stored text.
         const std::optional<double> value =
-            text.isEmpty() ? defaultAsRead(defaultValue) : IniBytesToFloat(text);
+            text.isEmpty() ? defaultAsRead(defaultValue) : iniBytesToFloat(text);
         if (value)
             return *value;
         at(30);
@@ -393,50 +393,50 @@ double IniFloatGet(QByteArrayView stored, double defaultValue)
     });
 }
 
-double IniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
+double iniFloatGet(const ProfileDocument &document, const QString &section, const QString &key,
                    double defaultValue)
 {
-    return IniFloatGet(document.valueBytes(section, key), defaultValue);
+    return iniFloatGet(document.valueBytes(section, key), defaultValue);
 }
 
-double IniFloatGet(const QString &fileName, const QString &section, const QString &key,
+double iniFloatGet(const QString &fileName, const QString &section, const QString &key,
                    double defaultValue)
 {
     ProfileDocument document;
     document.read(fileName);
-    return IniFloatGet(document, section, key, defaultValue);
+    return iniFloatGet(document, section, key, defaultValue);
 }
 
-qint32 IniFloatSet(ProfileDocument &document, const QString &section, const QString &key,
+qint32 iniFloatSet(ProfileDocument &document, const QString &section, const QString &key,
                    double value)
 {
     return guarded(QStringLiteral("Shared.IniFloatSet"), qint32(0), [&](Steps &at) {
         at(10);
-        const QString text = FloatToIniText(value);
+        const QString text = floatToIniText(value);
         at(20);
         document.setValue(section, key, text);
         return qint32(1);
     });
 }
 
-qint32 IniFloatSet(ProfileChanges &changes, QStringView section, QByteArrayView key, double value)
+qint32 iniFloatSet(ProfileChanges &changes, QStringView section, QByteArrayView key, double value)
 {
     return guarded(QStringLiteral("Shared.IniFloatSet"), qint32(0), [&](Steps &at) {
         at(10);
         char text[FloatToIniCharsSize];
-        const qsizetype size = FloatToIniChars(value, text);
+        const qsizetype size = floatToIniChars(value, text);
         at(20);
         changes.set(section, key, QByteArrayView(text, size));
         return qint32(1);
     });
 }
 
-qint32 IniFloatSet(const QString &fileName, const QString &section, const QString &key,
+qint32 iniFloatSet(const QString &fileName, const QString &section, const QString &key,
                    double value)
 {
     return guarded(QStringLiteral("Shared.IniFloatSet"), qint32(0), [&](Steps &at) {
         at(10);
-        const QString text = FloatToIniText(value);
+        const QString text = floatToIniText(value);
         at(20);
         ProfileDocument document;
         if (document.read(fileName) == ProfileDocument::ReadResult::Unreadable)
@@ -448,11 +448,11 @@ qint32 IniFloatSet(const QString &fileName, const QString &section, const QStrin
     });
 }
 
-QString Delimiter(qint32 localeInfo)
+QString delimiter(qint32 localeInfo)
 {
     return guarded(QStringLiteral("Shared.Delimiter"), QString(), [&](Steps &at) {
         at(10);
-        const QLocale locale = UserLocale();
+        const QLocale locale = userLocale();
         QString info;
         if (localeInfo == LocaleDecimalSeparator)
             info = locale.decimalPoint();

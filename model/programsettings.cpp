@@ -6,17 +6,17 @@
 
 namespace Vorlix {
 
-QString PortName(int portIndex)
+QString portName(int portIndex)
 {
     return QStringLiteral("COM%1").arg(portIndex + 1);
 }
 
-QString DeviceForPortName(const QString &portName, const ProgramSettings &settings)
+QString deviceForPortName(const QString &portName, const ProgramSettings &settings)
 {
-    return DeviceForPortName(portName, settings.portDevices);
+    return deviceForPortName(portName, settings.portDevices);
 }
 
-QString DeviceForPortName(const QString &portName, const QMap<QString, QString> &portDevices)
+QString deviceForPortName(const QString &portName, const QMap<QString, QString> &portDevices)
 {
     static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]*)$"),
                                             QRegularExpression::CaseInsensitiveOption);

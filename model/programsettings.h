@@ -31,10 +31,10 @@ struct ProgramSettings
 };
 
 // "COM1" for index 0 ... "COM4" for index 3.
-QString PortName(int portIndex);
+QString portName(int portIndex);
 
 // The device a port name opens: the Ports entry for "COMn" (letter case ignored), /dev/ttyS<n-1>
 // without one; any other name (a device path) is returned as it is.
-QString DeviceForPortName(const QString &portName, const ProgramSettings &settings);
+QString deviceForPortName(const QString &portName, const ProgramSettings &settings);
 
 } // namespace Vorlix

@@ -9,7 +9,7 @@ namespace Vorlix {
 void SwitchingTable::check(int index, int upper) const
 {
     if (index < 1 || index > upper)
-        Raise(ErrNo::SubscriptOutOfRange);
+        raiseFailure(ErrNo::SubscriptOutOfRange);
 }
 
 TableColumn &SwitchingTable::item(int index)
@@ -54,7 +54,7 @@ Fixed4 Project::deviceValue(double value) const
 {
     const double span = m_rangeMax - m_rangeMin;
     if (span == 0.0)
-        Raise(ErrNo::DivisionByZero);
+        raiseFailure(ErrNo::DivisionByZero);
     const double scale = (std::pow(2.0, m_adConvBits) - 1.0) / span;
     return Fixed4::fromDouble((value - m_rangeMin) * scale);
 }
@@ -64,7 +64,7 @@ double Project::humanValue(Fixed4 value) const
     const double span = m_rangeMax - m_rangeMin;
     const double scale = (std::pow(2.0, m_adConvBits) - 1.0) / span;
     if (scale == 0.0 || !std::isfinite(scale))
-        Raise(ErrNo::DivisionByZero);
+        raiseFailure(ErrNo::DivisionByZero);
     return value.toDouble() / scale + m_rangeMin;
 }
 
@@ -92,7 +92,7 @@ quint8 Project::hystDc() const
 void Project::setHystDc(quint8 counts)
 {
     const double volts = humanValue(Fixed4::fromInt(counts));
-    m_hyst = RoundHalfEven(volts * 100.0) / 100.0;
+    m_hyst = roundHalfEven(volts * 100.0) / 100.0;
 }
 
 void Project::initTable()

@@ -81,7 +81,7 @@ struct SaveMoment
     QDate date;
     QTime time;
 
-    QString shown() const { return UserDateTimeText(date, time); }
+    QString shown() const { return userDateTimeText(date, time); }
     // The stored form: yyyy-MM-dd-HH-mm-ss.
     QString stored() const
     {
@@ -122,13 +122,13 @@ bool isMarkerText(QByteArrayView text, qint64 marker)
 template <typename T>
 std::optional<T> wholeValue(QByteArrayView stored, qint64 marker, const QString &label, int step)
 {
-    const QByteArrayView text = IniValueBytes(stored);
+    const QByteArrayView text = iniValueBytes(stored);
     if (text.isEmpty() || isMarkerText(text, marker))
         return std::nullopt;
     const std::optional<qint64> value =
-        IniBytesToWhole(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        iniBytesToWhole(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     if (!value) {
-        ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch), step,
+        errShow(label, ErrNo::TypeMismatch, standardErrorDescription(ErrNo::TypeMismatch), step,
                 true);
         return std::nullopt;
     }
@@ -144,11 +144,11 @@ std::optional<T> readWhole(const ProfileDocument &document, const QString &secti
     return wholeValue<T>(document.valueBytes(section, key), marker, label, step);
 }
 
-// A number key from its stored bytes; IniFloatGet reports a text that is no number and gives the
+// A number key from its stored bytes; iniFloatGet reports a text that is no number and gives the
 // marker for it.
 std::optional<double> numberValue(QByteArrayView stored, qint64 marker)
 {
-    const double value = IniFloatGet(stored, static_cast<double>(marker));
+    const double value = iniFloatGet(stored, static_cast<double>(marker));
     if (value == static_cast<double>(marker))
         return std::nullopt;
     return value;
@@ -172,7 +172,7 @@ void writeDescription(ProfileChanges &changes, const Project &project)
         // The comment is escaped once; each piece of ten characters is the part of the escaped
         // text its characters became.
         const QString &description = project.description();
-        const QString escaped = StrCRLFOut(description);
+        const QString escaped = strCrlfOut(description);
         const qsizetype pieces =
             (description.size() + DescriptionPieceLength - 1) / DescriptionPieceLength;
         at(20);
@@ -214,7 +214,7 @@ bool readDescription(const ProfileDocument &document, Project &project)
             SectionDescription, QStringLiteral("Line"), LineKeyDigits, *length);
         qsizetype size = 0;
         for (const ProfileDocument::NumberedValue &piece : pieces)
-            size += IniValueBytes(piece.bytes).size();
+            size += iniValueBytes(piece.bytes).size();
         // The pieces are undone one by one (an escape never spans two) into the code page's
         // bytes, and the whole decoded once.
         QByteArray text;
@@ -222,15 +222,15 @@ bool readDescription(const ProfileDocument &document, Project &project)
         bool complete = pieces.size() == std::max<int>(*length, 0);
         for (const ProfileDocument::NumberedValue &piece : pieces) {
             at(30);
-            const QByteArrayView escaped = IniValueBytes(piece.bytes);
+            const QByteArrayView escaped = iniValueBytes(piece.bytes);
             if (escaped.isEmpty()) {
                 complete = false;
                 continue;
             }
-            AppendStrCRLFIn(text, escaped);
+            appendStrCrlfIn(text, escaped);
         }
         at(40);
-        project.setDescription(FromCodePage(text));
+        project.setDescription(fromCodePage(text));
         return complete;
     });
 }
@@ -240,7 +240,7 @@ SaveMoment writeDateAndTime(ProfileChanges &changes)
     return guarded(QStringLiteral("CHardware.SaveDateAndTime"), SaveMoment(), [&](Steps &at) {
         at(10);
         SaveMoment now;
-        now.moment = CurrentDateTime();
+        now.moment = currentDateTime();
         now.date = now.moment.date();
         now.time = now.moment.time();
         at(20);
@@ -255,7 +255,7 @@ QString readDateAndTime(const ProfileDocument &document)
     return guarded(label, QString(), [&](Steps &at) {
         at(10);
         const std::optional<QString> found =
-            IniKeyFind(document, SectionInfo, KeyDateTime, MissingInfo);
+            iniKeyFind(document, SectionInfo, KeyDateTime, MissingInfo);
         const QString stored = found ? found->trimmed() : QString();
         if (!found || stored == QString::number(MissingInfo))
             return QStringLiteral("Neznámé");
@@ -271,7 +271,7 @@ QString readDateAndTime(const ProfileDocument &document)
                 digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
             if (!digits) {
                 at(30);
-                ErrShow(label, ErrNo::TypeMismatch, StandardErrorDescription(ErrNo::TypeMismatch),
+                errShow(label, ErrNo::TypeMismatch, standardErrorDescription(ErrNo::TypeMismatch),
                         30, true);
                 return stored;
             }
@@ -283,7 +283,7 @@ QString readDateAndTime(const ProfileDocument &document)
         // Numbers outside the calendar (month 13, hour 25) are shown as they are stored.
         if (!date.isValid() || !time.isValid())
             return stored;
-        return UserDateTimeText(date, time);
+        return userDateTimeText(date, time);
     });
 }
 
@@ -295,7 +295,7 @@ void writeCalibData(ProfileChanges &changes, const Project &project)
         setWhole(changes, SectionCalibration, "Gain", project.gain());
         setWhole(changes, SectionCalibration, "Zero", project.zero());
         at(20);
-        IniFloatSet(changes, SectionCalibration, "Hyst", project.hyst());
+        iniFloatSet(changes, SectionCalibration, "Hyst", project.hyst());
     });
 }
 
@@ -366,18 +366,18 @@ bool saveProject(Project &project, Load load, Store store)
         setWhole(changes, SectionInfo, "HWType", project.hwType());
         setWhole(changes, SectionInfo, "Outputs", project.outputs());
         setWhole(changes, SectionInfo, "ADconvBits", project.adConvBits());
-        IniFloatSet(changes, SectionInfo, "rangeMin", project.rangeMin());
-        IniFloatSet(changes, SectionInfo, "rangeMax", project.rangeMax());
+        iniFloatSet(changes, SectionInfo, "rangeMin", project.rangeMin());
+        iniFloatSet(changes, SectionInfo, "rangeMax", project.rangeMax());
         setWhole(changes, SectionInfo, "TableItemsCount", table->count());
         at(40);
         const auto width = static_cast<quint8>(qBound(0, int(project.outputs()), 255));
         for (int column = 1; column <= table->count(); ++column) {
             at(50);
             const TableColumn &item = table->item(column);
-            IniFloatSet(changes, SectionRanges,
+            iniFloatSet(changes, SectionRanges,
                         NumberedKey("Range", column, TableKeyDigits).bytes(), item.rangeMaxTech());
             changes.set(SectionOutputs, NumberedKey("Output", column, TableKeyDigits).bytes(),
-                        QStringView(Dec2Bin(item.bits(), width)));
+                        QStringView(decToBin(item.bits(), width)));
         }
         at(60);
         writeDescription(changes, project);
@@ -408,7 +408,7 @@ bool writeProjectFile(const QString &fileName, Project &project)
         },
         [&](const QByteArray &bytes) {
             FileWriteError failure;
-            if (!WriteFileWhole(fileName, bytes, &failure))
+            if (!writeFileWhole(fileName, bytes, &failure))
                 raiseFileFailure(failure, fileName);
         });
 }
@@ -437,7 +437,7 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
         if (!load(document))
             return;
         at(20);
-        if (IniValueBytes(document, SectionHeader, QStringLiteral("Ident")) != ProjectIdentBytes)
+        if (iniValueBytes(document, SectionHeader, QStringLiteral("Ident")) != ProjectIdentBytes)
             return;
         result = LoadResult::Repaired;
         bool repaired = false;
@@ -449,7 +449,7 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
         at(40);
         std::optional<qint16> whole = readWhole<qint16>(
             document, SectionInfo, QStringLiteral("HWType"), MissingInfo, label, 40);
-        if (!whole || *whole < 1 || *whole > HWList().upperBound()) {
+        if (!whole || *whole < 1 || *whole > hwList().upperBound()) {
             whole = 1;
             repaired = true;
         }
@@ -458,7 +458,7 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
         // A number of outputs no module has is an invalid value like a missing one.
         whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("Outputs"), MissingInfo,
                                   label, 50);
-        if (!whole || OutputsTableIndex(*whole) == 0) {
+        if (!whole || outputsTableIndex(*whole) == 0) {
             whole = 8;
             repaired = true;
         }
@@ -516,9 +516,9 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
                 ++nextPattern;
             const QByteArrayView pattern =
                 nextPattern < patterns.size() && patterns.at(nextPattern).number == column.number
-                    ? IniValueBytes(patterns.at(nextPattern).bytes)
+                    ? iniValueBytes(patterns.at(nextPattern).bytes)
                     : QByteArrayView();
-            table.add(TableColumn(Bin2Dec(pattern).toInt32(), *limit));
+            table.add(TableColumn(binToDec(pattern).toInt32(), *limit));
             previous = *device;
         }
 

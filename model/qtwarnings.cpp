@@ -4,7 +4,7 @@
 
 namespace Vorlix {
 
-void SilenceQtOwnWarnings()
+void silenceQtOwnWarnings()
 {
     // "default" is the category of a plain qWarning(), which Qt itself uses (QStandardPaths);
     // Vorlix writes its own warnings in its own categories. Why no platform could be started

@@ -8,6 +8,6 @@
 namespace Vorlix {
 
 // Call before the application object is made: its construction already warns.
-void SilenceQtOwnWarnings();
+void silenceQtOwnWarnings();
 
 } // namespace Vorlix

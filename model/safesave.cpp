@@ -10,7 +10,7 @@
 
 namespace Vorlix {
 
-bool WriteFileWhole(const QString &fileName, const QByteArray &bytes, FileWriteError *failure)
+bool writeFileWhole(const QString &fileName, const QByteArray &bytes, FileWriteError *failure)
 {
     // errno is read right after the step that failed: QFileDevice keeps only its own error kind
     // and the system's English text.
@@ -21,7 +21,7 @@ bool WriteFileWhole(const QString &fileName, const QByteArray &bytes, FileWriteE
                                code != 0 ? systemReasonText(code) : qtText, code};
         return false;
     };
-    if (CheckFile(fileName) == FileCheck::NotRegular)
+    if (checkFile(fileName) == FileCheck::NotRegular)
         return fail(QFileDevice::OpenError, QStringLiteral("Nejde o obyčejný soubor"), 0);
 
     QSaveFile file(fileName);
@@ -74,7 +74,7 @@ int fileFailureNumber(const FileWriteError &failure)
 
 QString fileFailureDescription(const FileWriteError &failure, const QString &fileName)
 {
-    const QString named = StandardErrorDescription(fileFailureNumber(failure));
+    const QString named = standardErrorDescription(fileFailureNumber(failure));
     QString description = named + QStringLiteral(": ") + fileName;
     if (failure.systemError != 0 && failure.text != named)
         description += QStringLiteral(" (") + failure.text + QLatin1Char(')');

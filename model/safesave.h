@@ -3,7 +3,7 @@
 // Writing a whole file so that a failure leaves the old file as it was. QSaveFile alone is not
 // enough on Qt 6.4: commit() can answer true after its buffered write failed (a full disk) and
 // then renames an empty temporary file over the target. Every file the program writes goes
-// through WriteFileWhole.
+// through writeFileWhole.
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -22,7 +22,7 @@ struct FileWriteError
 // write, the flush, the rename, or an error the file recorded); the old file, or its absence, is
 // then left as it was. A target that exists but is not a regular file (a FIFO, a device) is
 // refused without opening it.
-bool WriteFileWhole(const QString &fileName, const QByteArray &bytes,
+bool writeFileWhole(const QString &fileName, const QByteArray &bytes,
                     FileWriteError *failure = nullptr);
 
 // The failure number (ErrNo) of a file that could not be written: a full disk, a refused access

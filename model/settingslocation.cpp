@@ -7,7 +7,7 @@
 
 namespace Vorlix {
 
-QString SettingsDirectoryFor(const QString &programDirectory)
+QString settingsDirectoryFor(const QString &programDirectory)
 {
     const QFileInfo folder(programDirectory);
     const QFileInfo file(QDir(programDirectory).filePath(SettingsFileName));
@@ -22,13 +22,13 @@ QString SettingsDirectoryFor(const QString &programDirectory)
     return fallback;
 }
 
-QString DefaultSettingsFilePath()
+QString defaultSettingsFilePath()
 {
-    return QDir(SettingsDirectoryFor(QCoreApplication::applicationDirPath()))
+    return QDir(settingsDirectoryFor(QCoreApplication::applicationDirPath()))
         .filePath(SettingsFileName);
 }
 
-bool IsUserSettingsFile(const QString &settingsFile)
+bool isUserSettingsFile(const QString &settingsFile)
 {
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
@@ -36,10 +36,10 @@ bool IsUserSettingsFile(const QString &settingsFile)
            QFileInfo(settingsFile).absolutePath() == QDir::cleanPath(configFolder);
 }
 
-QString BackupFolderFor(const QString &settingsFile)
+QString backupFolderFor(const QString &settingsFile)
 {
     const QString backups = QStringLiteral("backups");
-    if (IsUserSettingsFile(settingsFile))
+    if (isUserSettingsFile(settingsFile))
         return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .filePath(backups);
     return QFileInfo(settingsFile).absoluteDir().filePath(backups);

@@ -12,19 +12,19 @@ namespace Vorlix {
 inline const QString SettingsFileName = QStringLiteral("settings.ini");
 
 // The folder for settings.ini when the program lives in `programDirectory`.
-QString SettingsDirectoryFor(const QString &programDirectory);
+QString settingsDirectoryFor(const QString &programDirectory);
 
 // settings.ini of the running program.
-QString DefaultSettingsFilePath();
+QString defaultSettingsFilePath();
 
 // True when `settingsFile` is the user's settings.ini in the configuration folder, as for an
 // installed program whose own folder cannot be written. Its companions then go to the user's data
 // folder (backups) and runtime folder (the single-instance lock).
-bool IsUserSettingsFile(const QString &settingsFile);
+bool isUserSettingsFile(const QString &settingsFile);
 
 // The folder that keeps a module's contents before a write overwrites them: "backups" beside
 // settings.ini, or in the user's data folder (~/.local/share/Vorlix/backups) for the user's
 // settings.ini.
-QString BackupFolderFor(const QString &settingsFile);
+QString backupFolderFor(const QString &settingsFile);
 
 } // namespace Vorlix

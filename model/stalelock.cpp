@@ -42,7 +42,7 @@ QString programOf(qint64 pid)
 
 } // namespace
 
-bool IsStaleLockFile(const QString &fileName)
+bool isStaleLockFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.isFile())
@@ -68,9 +68,9 @@ bool IsStaleLockFile(const QString &fileName)
     return !program.isEmpty() && !running.isEmpty() && running != program;
 }
 
-bool RemoveStaleLockFile(const QString &fileName)
+bool removeStaleLockFile(const QString &fileName)
 {
-    return IsStaleLockFile(fileName) && QFile::remove(fileName);
+    return isStaleLockFile(fileName) && QFile::remove(fileName);
 }
 
 } // namespace Vorlix

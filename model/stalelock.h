@@ -13,9 +13,9 @@ namespace Vorlix {
 // number was reused), or no process id at all (empty or garbage) once the file is older than a
 // second. False for a missing file, a lock of another machine and a lock whose process is alive
 // (a lock that names no program, as other programs' UUCP locks, is held while its process runs).
-bool IsStaleLockFile(const QString &fileName);
+bool isStaleLockFile(const QString &fileName);
 
 // Removes the lock file when it is stale; true when it was removed.
-bool RemoveStaleLockFile(const QString &fileName);
+bool removeStaleLockFile(const QString &fileName);
 
 } // namespace Vorlix

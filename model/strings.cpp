@@ -93,18 +93,18 @@ QString roundedDecimalText(double value, int decimals)
 
 } // namespace
 
-QString DecimalSeparator()
+QString decimalSeparator()
 {
     const std::optional<QString> &kept = keptSeparator();
-    return kept ? *kept : UserLocale().decimalPoint();
+    return kept ? *kept : userLocale().decimalPoint();
 }
 
-void SetDecimalSeparator(const QString &separator)
+void setDecimalSeparator(const QString &separator)
 {
     keptSeparator() = separator;
 }
 
-bool IsCharInGroup(const QString &ch, qint16 groups)
+bool isCharInGroup(const QString &ch, qint16 groups)
 {
     return guarded(QStringLiteral("Strings.IsCharInGroup"), false, [&](Steps &at) {
         at(10);
@@ -117,7 +117,7 @@ bool IsCharInGroup(const QString &ch, qint16 groups)
         if ((groups & CharGroup::Point) && (ch == QStringLiteral(".") || ch == QStringLiteral(",")))
             return true;
         at(40);
-        if ((groups & CharGroup::DecimalSeparator) && !ch.isEmpty() && ch == DecimalSeparator())
+        if ((groups & CharGroup::DecimalSeparator) && !ch.isEmpty() && ch == decimalSeparator())
             return true;
         at(50);
         if ((groups & CharGroup::Backspace) && ch == Backspace)
@@ -128,27 +128,27 @@ bool IsCharInGroup(const QString &ch, qint16 groups)
     });
 }
 
-QString NumRelatedCharsOnly(const QString &text)
+QString numRelatedCharsOnly(const QString &text)
 {
     QString result;
     guardedVoid(QStringLiteral("Strings.NumRelatedCharsOnly"), [&](Steps &at) {
         at(10);
         for (const QChar ch : text) {
             at(20);
-            if (IsCharInGroup(QString(ch), CharGroup::NumberRelated))
+            if (isCharInGroup(QString(ch), CharGroup::NumberRelated))
                 result += ch;
         }
     });
     return result;
 }
 
-QString CleanString(const QString &text, double minimum, double maximum, bool decimalsAllowed,
+QString cleanString(const QString &text, double minimum, double maximum, bool decimalsAllowed,
                     quint8 decimals)
 {
     QString result;
     guardedVoid(QStringLiteral("Strings.CleanString"), [&](Steps &at) {
         at(10);
-        const std::optional<double> typed = readTypedNumber(NumRelatedCharsOnly(text));
+        const std::optional<double> typed = readTypedNumber(numRelatedCharsOnly(text));
         at(20);
         if (!typed)
             return;
@@ -160,15 +160,15 @@ QString CleanString(const QString &text, double minimum, double maximum, bool de
             value = minimum;
         at(40);
         if (!std::isfinite(value))
-            Raise(ErrNo::Overflow);
+            raiseFailure(ErrNo::Overflow);
         result = roundedDecimalText(value, decimalsAllowed ? decimals : 0);
         at(50);
-        result.replace(QLatin1Char('.'), DecimalSeparator());
+        result.replace(QLatin1Char('.'), decimalSeparator());
     });
     return result;
 }
 
-bool SplitStr(const QString &text, qint32 length, QStringList *pieces)
+bool splitStr(const QString &text, qint32 length, QStringList *pieces)
 {
     return guarded(QStringLiteral("Strings.SplitStr"), false, [&](Steps &at) {
         at(10);
@@ -176,9 +176,9 @@ bool SplitStr(const QString &text, qint32 length, QStringList *pieces)
             return false;
         at(20);
         if (length == 0)
-            Raise(ErrNo::DivisionByZero);
+            raiseFailure(ErrNo::DivisionByZero);
         if (length < 0)
-            Raise(ErrNo::InvalidCall);
+            raiseFailure(ErrNo::InvalidCall);
         at(30);
         for (qsizetype start = 0; start < text.size(); start += length)
             pieces->append(text.mid(start, length));
@@ -186,7 +186,7 @@ bool SplitStr(const QString &text, qint32 length, QStringList *pieces)
     });
 }
 
-QString StrCRLFOut(const QString &text)
+QString strCrlfOut(const QString &text)
 {
     QString result;
     guardedVoid(QStringLiteral("Strings.StrCRLFOut"), [&](Steps &at) {
@@ -217,7 +217,7 @@ QString StrCRLFOut(const QString &text)
 
 namespace {
 
-// Undoes StrCRLFOut, appending to `out`; the escapes are ASCII, so text and bytes of the code page
+// Undoes strCrlfOut, appending to `out`; the escapes are ASCII, so text and bytes of the code page
 // go the same way.
 template <typename Out, typename In>
 void unescapeInto(Out &out, const In &text)
@@ -248,34 +248,34 @@ void unescapeInto(Out &out, const In &text)
 
 } // namespace
 
-QString StrCRLFIn(const QString &text)
+QString strCrlfIn(const QString &text)
 {
     QString result;
     unescapeInto(result, text);
     return result;
 }
 
-void AppendStrCRLFIn(QByteArray &out, QByteArrayView text)
+void appendStrCrlfIn(QByteArray &out, QByteArrayView text)
 {
     unescapeInto(out, text);
 }
 
-bool Str2ArrCopy(const QString &text, QByteArray &bytes)
+bool strToArrCopy(const QString &text, QByteArray &bytes)
 {
     return guarded(QStringLiteral("Strings.Str2ArrCopy"), false, [&](Steps &at) {
         at(10);
-        const QByteArray encoded = ToCodePage(text);
+        const QByteArray encoded = toCodePage(text);
         at(20);
         for (qsizetype position = 1; position <= encoded.size() + 1; ++position) {
             if (position > bytes.size())
-                Raise(ErrNo::SubscriptOutOfRange);
+                raiseFailure(ErrNo::SubscriptOutOfRange);
             bytes[position - 1] = position <= encoded.size() ? encoded[position - 1] : '\0';
         }
         return true;
     });
 }
 
-QString GetPathOnly(const QString &path)
+QString getPathOnly(const QString &path)
 {
     return guarded(QStringLiteral("Strings.GetPathOnly"), QString(), [&](Steps &at) {
         at(10);

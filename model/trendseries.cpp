@@ -50,7 +50,7 @@ double TrendScale::y(double volts) const
     return m_plot.bottom() - m_plot.height() * (held - m_min) / (m_max - m_min);
 }
 
-QList<QPointF> TrendPolyline(const std::deque<TrendPoint> &points, const TrendScale &scale)
+QList<QPointF> trendPolyline(const std::deque<TrendPoint> &points, const TrendScale &scale)
 {
     QList<QPointF> line;
     line.reserve(int(std::min<size_t>(points.size(), 4096)));

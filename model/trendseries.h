@@ -70,6 +70,6 @@ private:
 // The line through the points on the plot, with no more vertices than the picture can show:
 // within one pixel column only the first, the lowest, the highest and the last point are kept
 // (in time order), so the line looks the same while 1200 points cost a few hundred vertices.
-QList<QPointF> TrendPolyline(const std::deque<TrendPoint> &points, const TrendScale &scale);
+QList<QPointF> trendPolyline(const std::deque<TrendPoint> &points, const TrendScale &scale);
 
 } // namespace Vorlix

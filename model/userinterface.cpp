@@ -11,7 +11,7 @@ namespace {
 class ConsoleBoxes final : public IUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
     {
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
         switch (buttons) {
@@ -31,7 +31,7 @@ public:
 class NoLog final : public IMessageLog
 {
 public:
-    int LogAddMessage(const QString &, int &position, int, int) override { return position; }
+    int logAddMessage(const QString &, int &position, int, int) override { return position; }
 };
 
 class NoBusyPointer final : public IBusyPointer
@@ -53,18 +53,18 @@ QCoro::Task<MsgAnswer> askUser(IUserInterface &ui, QString text, MsgButtons butt
 {
     if (auto *awaitable = dynamic_cast<IAwaitableUserInterface *>(&ui))
         co_return co_await awaitable->ask(std::move(text), buttons, icon, std::move(title));
-    co_return ui.MsgBox(text, buttons, icon, title);
+    co_return ui.msgBox(text, buttons, icon, title);
 }
 
-IUserInterface &ConsoleUserInterface()
+IUserInterface &consoleUserInterface()
 {
     return g_consoleUi;
 }
-IMessageLog &NullMessageLog()
+IMessageLog &nullMessageLog()
 {
     return g_nullLog;
 }
-IBusyPointer &NullBusyPointer()
+IBusyPointer &nullBusyPointer()
 {
     return g_nullBusy;
 }

@@ -24,7 +24,7 @@ public:
     virtual ~IUserInterface() = default;
     // Shows a modal message box and returns the button chosen. An empty title shows the
     // application's own title.
-    virtual MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+    virtual MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                              const QString &title = QString()) = 0;
 };
 
@@ -36,19 +36,19 @@ class IMessageLog
 {
 public:
     virtual ~IMessageLog() = default;
-    virtual int LogAddMessage(const QString &text, int &position, int mode, int indent) = 0;
+    virtual int logAddMessage(const QString &text, int &position, int mode, int indent) = 0;
 
     // Convenience for the common cases; position -1, the indent kept unless named.
     int addLine(const QString &text, int indent = -1)
     {
         int position = -1;
-        return LogAddMessage(text, position, 0, indent);
+        return logAddMessage(text, position, 0, indent);
     }
-    void appendTo(int position, const QString &text) { LogAddMessage(text, position, 2, -1); }
+    void appendTo(int position, const QString &text) { logAddMessage(text, position, 2, -1); }
     void setIndent(int indent)
     {
         int position = -1;
-        LogAddMessage(QString(), position, 3, indent);
+        logAddMessage(QString(), position, 3, indent);
     }
 };
 

@@ -16,22 +16,22 @@ std::optional<QLocale> &chosenLocale()
 
 } // namespace
 
-QLocale UserLocale()
+QLocale userLocale()
 {
     return chosenLocale().value_or(QLocale::system());
 }
 
-void SetUserLocale(const QLocale &locale)
+void setUserLocale(const QLocale &locale)
 {
     chosenLocale() = locale;
 }
 
-void ResetUserLocale()
+void resetUserLocale()
 {
     chosenLocale().reset();
 }
 
-QString UserShortDateFormat(const QLocale &locale)
+QString userShortDateFormat(const QLocale &locale)
 {
     QString pattern = locale.dateFormat(QLocale::ShortFormat);
     static const QRegularExpression years(QStringLiteral("y+"));
@@ -46,7 +46,7 @@ QString UserShortDateFormat(const QLocale &locale)
     return pattern;
 }
 
-QString UserLongTimeFormat(const QLocale &locale)
+QString userLongTimeFormat(const QLocale &locale)
 {
     QString pattern = locale.timeFormat(QLocale::LongFormat);
     // The time zone ("t", "tt", ...) and the blanks around it are dropped: a project's time of
@@ -56,26 +56,26 @@ QString UserLongTimeFormat(const QLocale &locale)
     return pattern.trimmed();
 }
 
-QString UserDateTimeText(const QDate &date, const QTime &time, const QLocale &locale)
+QString userDateTimeText(const QDate &date, const QTime &time, const QLocale &locale)
 {
-    return locale.toString(date, UserShortDateFormat(locale)) + QLatin1Char(' ') +
-           locale.toString(time, UserLongTimeFormat(locale));
+    return locale.toString(date, userShortDateFormat(locale)) + QLatin1Char(' ') +
+           locale.toString(time, userLongTimeFormat(locale));
 }
 
-QString UserDateTimeText(const QDateTime &moment, const QLocale &locale)
+QString userDateTimeText(const QDateTime &moment, const QLocale &locale)
 {
-    return UserDateTimeText(moment.date(), moment.time(), locale);
+    return userDateTimeText(moment.date(), moment.time(), locale);
 }
 
-QDateTime UserDateTimeFromText(const QString &text, const QLocale &locale)
+QDateTime userDateTimeFromText(const QString &text, const QLocale &locale)
 {
-    return locale.toDateTime(text, UserShortDateFormat(locale) + QLatin1Char(' ') +
-                                       UserLongTimeFormat(locale));
+    return locale.toDateTime(text, userShortDateFormat(locale) + QLatin1Char(' ') +
+                                       userLongTimeFormat(locale));
 }
 
-QString CzechDateTimeText(const QDateTime &moment)
+QString czechDateTimeText(const QDateTime &moment)
 {
-    return UserDateTimeText(moment, QLocale(QLocale::Czech, QLocale::Czechia));
+    return userDateTimeText(moment, QLocale(QLocale::Czech, QLocale::Czechia));
 }
 
 } // namespace Vorlix

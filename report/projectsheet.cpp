@@ -22,7 +22,7 @@ const QString ProgramName = QStringLiteral("Vorlix " VORLIX_VERSION);
 
 QString unitOf(const Project &project)
 {
-    return HWList()(project.hwType()).Unit;
+    return hwList()(project.hwType()).Unit;
 }
 
 double lowerLimit(const Project &project, int column)
@@ -34,8 +34,8 @@ double lowerLimit(const Project &project, int column)
 // as every date of the sheet; a text that is no date ("dosud neuloženo") stays as it is.
 QString czechProjectDate(const QString &shown)
 {
-    const QDateTime moment = UserDateTimeFromText(shown);
-    return moment.isValid() ? CzechDateTimeText(moment) : shown;
+    const QDateTime moment = userDateTimeFromText(shown);
+    return moment.isValid() ? czechDateTimeText(moment) : shown;
 }
 
 bool isOn(const TableColumn &column, int output)
@@ -130,7 +130,7 @@ private:
              QStringLiteral("strana %1/%2").arg(m_page + 1).arg(m_layout.pageCount),
              Qt::AlignCenter);
         text(2 * BodyWidth / 3, top, BodyWidth / 3, LineHeight,
-             QStringLiteral("vytištěno: ") + CzechDateTimeText(m_content.printed),
+             QStringLiteral("vytištěno: ") + czechDateTimeText(m_content.printed),
              Qt::AlignRight | Qt::AlignVCenter);
         setFont(9);
     }
@@ -150,7 +150,7 @@ private:
     void parameters()
     {
         double top = at(m_layout.parameters);
-        const DeviceInfoTexts texts = DeviceInfoFrameTexts(m_project);
+        const DeviceInfoTexts texts = deviceInfoFrameTexts(m_project);
         line(top, QStringLiteral("typ modulu:"), texts.hwType);
         line(top += LineHeight, QStringLiteral("rozsah:"), texts.range);
         line(top += LineHeight, QStringLiteral("počet výstupů:"), texts.outputs);
@@ -238,7 +238,7 @@ private:
                 m_painter.translate(x * m_scale, (top + cellsHeight + 1.2) * m_scale);
                 m_painter.rotate(90);
                 text(0, -columnWidth / 2, PictureLimitHeight - 1.5, columnWidth,
-                     FixedText(value, 3), Qt::AlignLeft | Qt::AlignVCenter);
+                     fixedText(value, 3), Qt::AlignLeft | Qt::AlignVCenter);
                 m_painter.restore();
             }
             setFont(9);
@@ -274,10 +274,10 @@ private:
                 if (row % 2 == 0)
                     m_painter.fillRect(mm(0, top, right, TableRowHeight), QColor(240, 240, 240));
                 text(0, top, 10, TableRowHeight, QString::number(row) + QLatin1Char('.'));
-                text(10, top, limitWidth, TableRowHeight, FixedText(lowerLimit(m_project, row), 3),
+                text(10, top, limitWidth, TableRowHeight, fixedText(lowerLimit(m_project, row), 3),
                      Qt::AlignRight | Qt::AlignVCenter);
                 text(10 + limitWidth, top, limitWidth, TableRowHeight,
-                     FixedText(column.rangeMaxTech(), 3), Qt::AlignRight | Qt::AlignVCenter);
+                     fixedText(column.rangeMaxTech(), 3), Qt::AlignRight | Qt::AlignVCenter);
                 for (int output = 1; output <= m_outputs; ++output) {
                     const bool on = isOn(column, output);
                     m_painter.setPen(on ? m_content.onBack.darker(130) : m_content.offBack);
@@ -300,7 +300,7 @@ private:
         line(top += LineHeight, QStringLiteral("nula:"), QString::number(m_project.zero()));
         line(top += LineHeight, QStringLiteral("zesílení:"), QString::number(m_project.gain()));
         line(top += LineHeight, QStringLiteral("hystereze:"),
-             FixedText(m_project.hyst(), 2) + QLatin1Char(' ') + unitOf(m_project));
+             fixedText(m_project.hyst(), 2) + QLatin1Char(' ') + unitOf(m_project));
     }
 
     void identity()
@@ -348,7 +348,7 @@ bool WriteProjectSheetPdf(const QString &fileName, const SheetContent &content, 
         PaintProjectSheet(writer, content);
     }
     FileWriteError error;
-    if (WriteFileWhole(fileName, buffer.data(), &error))
+    if (writeFileWhole(fileName, buffer.data(), &error))
         return true;
     if (failure)
         *failure = error.text;

@@ -86,14 +86,14 @@ ModuleSimulator::ModuleSimulator()
 quint8 ModuleSimulator::imageAt(int position) const
 {
     if (position < 1 || position > Frame::ModuleImageSize)
-        Raise(ErrNo::SubscriptOutOfRange);
+        raiseFailure(ErrNo::SubscriptOutOfRange);
     return static_cast<quint8>(m_image.at(position - 1));
 }
 
 void ModuleSimulator::setImageAt(int position, quint8 value)
 {
     if (position < 1 || position > Frame::ModuleImageSize)
-        Raise(ErrNo::SubscriptOutOfRange);
+        raiseFailure(ErrNo::SubscriptOutOfRange);
     m_image[position - 1] = static_cast<char>(value);
 }
 

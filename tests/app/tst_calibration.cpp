@@ -85,12 +85,12 @@ private:
 
 void TestCalibration::initTestCase()
 {
-    SetDecimalSeparator(QStringLiteral(","));
+    setDecimalSeparator(QStringLiteral(","));
 }
 
 void TestCalibration::cleanupTestCase()
 {
-    SetDecimalSeparator(QStringLiteral("."));
+    setDecimalSeparator(QStringLiteral("."));
 }
 
 void TestCalibration::allowedCharacters_data()

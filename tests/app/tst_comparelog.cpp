@@ -55,8 +55,8 @@ private:
 void TestCompareLog::showsTheReportInAFixedPitchFont()
 {
     ComparisonReport report;
-    report.LogAddMessage(QStringLiteral("projekt:  nový projekt"), 0);
-    report.LogAddMessage(QStringLiteral("perioda"), 4);
+    report.logAddMessage(QStringLiteral("projekt:  nový projekt"), 0);
+    report.logAddMessage(QStringLiteral("perioda"), 4);
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
     frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     QCOMPARE(window.windowTitle(), QStringLiteral("Výsledky porovnání"));
@@ -82,20 +82,20 @@ void TestCompareLog::followsTheReport()
     ComparisonReport report;
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
     frmCompareLog window(report, settings, m_fixture.ui, nullptr);
-    report.LogAddMessage(QStringLiteral("Shrnutí:"), 0);
+    report.logAddMessage(QStringLiteral("Shrnutí:"), 0);
     // Added lines wait for the refresh.
     QCOMPARE(window.txtCompareLog()->toPlainText(), QString());
-    report.RefreshLogText();
+    report.refreshLogText();
     QCOMPARE(window.txtCompareLog()->toPlainText(), QStringLiteral("Shrnutí:"));
-    report.LogClear();
+    report.logClear();
     QCOMPARE(window.txtCompareLog()->toPlainText(), QString());
 }
 
 void TestCompareLog::copiesThePlainTextToTheClipboard()
 {
     ComparisonReport report;
-    report.LogAddMessage(QStringLiteral("PROJEKT            |"), 2);
-    report.LogAddMessage(QString(), 2);
+    report.logAddMessage(QStringLiteral("PROJEKT            |"), 2);
+    report.logAddMessage(QString(), 2);
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
     frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     QGuiApplication::clipboard()->clear();
@@ -120,8 +120,8 @@ void TestCompareLog::savesTheReportToAFile()
     QFETCH(int, encoding);
     QFETCH(QByteArray, bytes);
     ComparisonReport report;
-    report.LogAddMessage(QStringLiteral("Shrnutí:"), 0);
-    report.LogAddMessage(QStringLiteral("(5.020 ÷ 6.000)"), 2);
+    report.logAddMessage(QStringLiteral("Shrnutí:"), 0);
+    report.logAddMessage(QStringLiteral("(5.020 ÷ 6.000)"), 2);
     ProgramSettings settings = Placement(0, 0, 9000, 5000);
     frmCompareLog window(report, settings, m_fixture.ui, nullptr);
     QCOMPARE(window.cmdSaveToFile()->text(), QStringLiteral("&Uložit..."));

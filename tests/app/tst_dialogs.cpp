@@ -172,7 +172,7 @@ void TestDialogs::propertiesShowTheProject()
     project.setDateTimeText(QStringLiteral("8.1.2004 14:05:09"));
     ProjectDocument document;
     document.replace(project);
-    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
+    frmProperties dialog(document, consoleUserInterface(), nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Informace o projektu"));
     QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
     QCOMPARE(dialog.lblLastSaved()->text(), QStringLiteral("8.1.2004 14:05:09"));
@@ -185,7 +185,7 @@ void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
     ProjectDocument document;
     document.replace(project);
     QSignalSpy changes(&document, &ProjectDocument::modifiedChanged);
-    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
+    frmProperties dialog(document, consoleUserInterface(), nullptr);
     dialog.okButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(document.isModified());
@@ -196,7 +196,7 @@ void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
 void TestDialogs::propertiesCancelChangesNothing()
 {
     ProjectDocument document;
-    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
+    frmProperties dialog(document, consoleUserInterface(), nullptr);
     dialog.txtDescription()->setPlainText(QStringLiteral("nový text"));
     dialog.cmdCancel_Click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -207,7 +207,7 @@ void TestDialogs::propertiesCancelChangesNothing()
 void TestDialogs::propertiesEnterStartsANewLine()
 {
     ProjectDocument document;
-    frmProperties dialog(document, ConsoleUserInterface(), nullptr);
+    frmProperties dialog(document, consoleUserInterface(), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
@@ -296,7 +296,7 @@ void TestDialogs::messageBoxAnswers()
     QtUserInterface ui;
     QString shown;
     answerNextBox(click, &shown);
-    const MsgAnswer got = ui.MsgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons(buttons),
+    const MsgAnswer got = ui.msgBox(QStringLiteral("Uložit změny v projektu?"), MsgButtons(buttons),
                                     MsgIcon::Warning);
     QCOMPARE(int(got), answer);
     QCOMPARE(shown, QStringLiteral("Uložit změny v projektu?"));
@@ -322,7 +322,7 @@ void TestDialogs::boxesOpenOverTheMainWindow()
         placed = box->frameGeometry();
         box->close();
     });
-    ui.MsgBox(QStringLiteral("E045: Modul neodpovídá."), MsgButtons::Ok, MsgIcon::Error);
+    ui.msgBox(QStringLiteral("E045: Modul neodpovídá."), MsgButtons::Ok, MsgIcon::Error);
     QCOMPARE(owner, &mainWindow);
     QVERIFY((placed.center() - mainWindow.frameGeometry().center()).manhattanLength() <= 2);
 

@@ -56,13 +56,13 @@ bool handOverFromAnotherThread(const QString &serverName, const QString &fileNam
 class BoxWithEventLoop : public ScriptedUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                      const QString &title) override
     {
         QEventLoop box;
         QTimer::singleShot(300, &box, &QEventLoop::quit);
         box.exec();
-        return ScriptedUserInterface::MsgBox(text, buttons, icon, title);
+        return ScriptedUserInterface::msgBox(text, buttons, icon, title);
     }
 };
 
@@ -190,16 +190,16 @@ void TestFileHandOver::userSettingsKeepCompanionsInUserFolders()
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const QString userSettings = QDir(configFolder).filePath(SettingsFileName);
-    QVERIFY(IsUserSettingsFile(userSettings));
-    QCOMPARE(BackupFolderFor(userSettings),
+    QVERIFY(isUserSettingsFile(userSettings));
+    QCOMPARE(backupFolderFor(userSettings),
              QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                  .filePath(QStringLiteral("backups")));
     QCOMPARE(InstanceLockPath(userSettings), m_runtime.filePath(QStringLiteral("vorlix.lock")));
 
     // A program in a folder it can write (a build tree) keeps everything beside settings.ini.
     const QString besideProgram = QStringLiteral("/work/build/app/settings.ini");
-    QVERIFY(!IsUserSettingsFile(besideProgram));
-    QCOMPARE(BackupFolderFor(besideProgram), QStringLiteral("/work/build/app/backups"));
+    QVERIFY(!isUserSettingsFile(besideProgram));
+    QCOMPARE(backupFolderFor(besideProgram), QStringLiteral("/work/build/app/backups"));
     QCOMPARE(InstanceLockPath(besideProgram), QStringLiteral("/work/build/app/vorlix.lock"));
 
     // One socket per lock, in the user's runtime folder.

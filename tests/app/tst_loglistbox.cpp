@@ -12,7 +12,7 @@
 
 using namespace Vorlix;
 
-// The message log as the main window shows it: the list box under LogAddMessage.
+// The message log as the main window shows it: the list box under logAddMessage.
 class TestLogListBox : public QObject
 {
     Q_OBJECT
@@ -100,7 +100,7 @@ void TestLogListBox::modes()
     list.log().addLine(QStringLiteral("head"), 0);
     list.log().addLine(QStringLiteral("step"), 2);
     int pos = position;
-    QCOMPARE(list.log().LogAddMessage(QStringLiteral("new"), pos, mode, indent), returned);
+    QCOMPARE(list.log().logAddMessage(QStringLiteral("new"), pos, mode, indent), returned);
     QCOMPARE(pos, returned);
     QCOMPARE(list.lines(), lines);
     if (mode == 3) {

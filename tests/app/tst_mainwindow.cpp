@@ -498,12 +498,12 @@ void TestMainWindow::closingWritesTheSettings()
     w.window.settings().portDevices.insert(QStringLiteral("COM3"), QStringLiteral("/dev/pts/9"));
     w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
     QVERIFY(w.window.close());
-    QCOMPARE(IniKeyGet(w.settings, "Preferences", "ComPort", "?"), QStringLiteral("2"));
-    QCOMPARE(IniKeyGet(w.settings, "Ports", "COM3", "?"), QStringLiteral("/dev/pts/9"));
-    QCOMPARE(IniKeyGet(w.settings, "RecentFiles", "File01", "?"),
+    QCOMPARE(iniKeyGet(w.settings, "Preferences", "ComPort", "?"), QStringLiteral("2"));
+    QCOMPARE(iniKeyGet(w.settings, "Ports", "COM3", "?"), QStringLiteral("/dev/pts/9"));
+    QCOMPARE(iniKeyGet(w.settings, "RecentFiles", "File01", "?"),
              Fixtures + QStringLiteral("/example.prj"));
-    QCOMPARE(IniKeyGet(w.settings, "RecentFiles", "File02", "?"), QStringLiteral("-"));
-    QCOMPARE(IniKeyGet(w.settings, "Paths", "OpenPath", "?"),
+    QCOMPARE(iniKeyGet(w.settings, "RecentFiles", "File02", "?"), QStringLiteral("-"));
+    QCOMPARE(iniKeyGet(w.settings, "Paths", "OpenPath", "?"),
              Fixtures + QStringLiteral("/example.prj"));
 }
 
@@ -512,8 +512,8 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
     const QString project = Fixtures + QStringLiteral("/example.prj");
-    IniKeySet(settings, "RecentFiles", "File01", project);
-    IniKeySet(settings, "RecentFiles", "File02", "-");
+    iniKeySet(settings, "RecentFiles", "File01", project);
+    iniKeySet(settings, "RecentFiles", "File02", "-");
     UiFixture fixture;
     frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
     QVERIFY(window.Form_Load());
@@ -556,7 +556,7 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
         QVERIFY(w.fixture.ui.boxes().isEmpty());
         // The command's box comes, and then the command ends.
         w.fixture.ui.expectOk(QStringLiteral("E034"));
-        w.window.user().ui.MsgBox(QStringLiteral("E034: Modul neodpovídá."), MsgButtons::Ok,
+        w.window.user().ui.msgBox(QStringLiteral("E034: Modul neodpovídá."), MsgButtons::Ok,
                                   MsgIcon::Error);
         w.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
     }
@@ -660,7 +660,7 @@ void TestMainWindow::zoomIsKeptInTheSettings()
         QCOMPARE(first.switches()->innerWidth(), normal * 2);
         QVERIFY(first.close());
     }
-    QCOMPARE(IniKeyGet(settings, "Editor", "Zoom", "?"), QStringLiteral("2"));
+    QCOMPARE(iniKeyGet(settings, "Editor", "Zoom", "?"), QStringLiteral("2"));
     // The next start shows the table as wide.
     UiFixture fixture;
     frmMain again(settings, nullptr, &fixture.ui, &fixture.busy);

@@ -31,7 +31,7 @@ public:
     explicit TickingUserInterface(LiveMeasurement &measurement)
         : m_measurement(measurement)
     {}
-    MsgAnswer MsgBox(const QString &text, MsgButtons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &text, MsgButtons, MsgIcon, const QString &) override
     {
         texts << text;
         const int missed = m_measurement.missedReplies();
@@ -87,7 +87,7 @@ private:
 void TestMeasurement::init()
 {
     savedSettings = TestSettings();
-    SetDecimalSeparator(QStringLiteral(","));
+    setDecimalSeparator(QStringLiteral(","));
     uiFixture = std::make_unique<UiFixture>();
     project = std::make_unique<Project>();
     measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
@@ -167,7 +167,7 @@ void TestMeasurement::replyShowsValue()
 {
     QFETCH(QString, separator);
     QFETCH(QList<QByteArray>, arrivals);
-    SetDecimalSeparator(separator);
+    setDecimalSeparator(separator);
     FakeLine &fakeLine = useFakePort();
     measurement->toggle();
     for (const QByteArray &a : arrivals)

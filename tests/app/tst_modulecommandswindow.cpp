@@ -234,7 +234,7 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Vypnout"));
     QVERIFY(w.window->Timer()->isActive());
-    const QString volts = QStringLiteral("5") + DecimalSeparator() + QStringLiteral("02 V");
+    const QString volts = QStringLiteral("5") + decimalSeparator() + QStringLiteral("02 V");
     QTRY_COMPARE_WITH_TIMEOUT(w.window->lblMeasureU()->text(), volts, 5000);
     QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("(128)"));
     SaveScreenshot(w.window->cmdMeasure()->parentWidget(), QStringLiteral("measurement-on.png"));

@@ -102,7 +102,7 @@ struct Lists
 
 QList<int> MarksFor(const QList<int> &compatiblePositions)
 {
-    QList<int> marks(HWList().upperBound(), MarkIncompatible);
+    QList<int> marks(hwList().upperBound(), MarkIncompatible);
     for (int position : compatiblePositions)
         marks[position] = MarkCompatible;
     return marks;
@@ -226,7 +226,7 @@ void TestParameterLists::choiceFromLists()
     const ParameterChoice choice = ChoiceFromLists(project, rangePosition, outputsPosition);
     QCOMPARE(int(choice.change), change);
     if (choice.change != ProjectChange::None) {
-        QCOMPARE(choice.outputs, OutputsTable()(outputsPosition + 1).Outputs);
+        QCOMPARE(choice.outputs, outputsTable()(outputsPosition + 1).Outputs);
         QCOMPARE(choice.rangeMax, 10.0);
     }
 }
@@ -236,7 +236,7 @@ void TestParameterLists::startUpShowsTypeFourSixOutputs()
     Lists l;
     QCOMPARE(l.type.count(), 9);
     QCOMPARE(l.type.currentIndex(), 3);
-    QCOMPARE(l.type.currentText(), HWList()(4).Name);
+    QCOMPARE(l.type.currentText(), hwList()(4).Name);
     QCOMPARE(l.range.currentText(), QStringLiteral("0 - 10 V"));
     QCOMPARE(l.outputs.currentText(), QStringLiteral("6"));
     QCOMPARE(l.marks(), MarksFor({3, 6, 8}));

@@ -54,7 +54,7 @@ public:
                                 CRecentFiles::SeparatorBefore))
         , lifecycle(document, recent, group, view, &window, fixture.side(), settings)
     {
-        SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         window.resize(577, 400);
         QObject::connect(&document, &ProjectDocument::replaced, &window,
                          [this] { view.replaced(); });
@@ -68,7 +68,7 @@ public:
         lifecycle.mnNew();
         fixture.log.clear();
     }
-    ~Document() { ResetUserLocale(); }
+    ~Document() { resetUserLocale(); }
 
     // Edits the project as the editor would.
     void edit()

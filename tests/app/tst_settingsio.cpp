@@ -55,7 +55,7 @@ public:
     bool save() { return SaveSettings(path, settings, &window, group); }
     QString key(const QString &section, const QString &name)
     {
-        return IniKeyGet(path, section, name, QStringLiteral("<none>"));
+        return iniKeyGet(path, section, name, QStringLiteral("<none>"));
     }
 
     QTemporaryDir dir;
@@ -149,7 +149,7 @@ void TestSettingsIo::comPortSevenSelectsCom2InTheDialog()
     f.load();
     frmOptions dialog(f.settings, nullptr);
     QVERIFY(dialog.optCom(1)->isChecked());
-    QCOMPARE(PortName(f.settings.port), QStringLiteral("COM2"));
+    QCOMPARE(portName(f.settings.port), QStringLiteral("COM2"));
 }
 
 void TestSettingsIo::mainWindowStaysOnScreen_data()
@@ -318,7 +318,7 @@ void TestSettingsIo::portsSectionIsReadAndWrittenBack()
     SettingsFixture f;
     f.write("[Ports]\r\nCOM1=/dev/pts/7\r\ncom3 = /dev/ttyUSB0 \r\n");
     f.load();
-    QCOMPARE(DeviceForPortName(QStringLiteral("COM1"), f.settings), QStringLiteral("/dev/pts/7"));
+    QCOMPARE(deviceForPortName(QStringLiteral("COM1"), f.settings), QStringLiteral("/dev/pts/7"));
     QCOMPARE(f.settings.portDevices.value(QStringLiteral("COM1")), QStringLiteral("/dev/pts/7"));
     QVERIFY(f.save());
     QCOMPARE(f.key("Ports", "COM1"), QStringLiteral("/dev/pts/7"));
@@ -331,16 +331,16 @@ void TestSettingsIo::settingsFolderFallsBackWhenNotWritable()
 {
     QStandardPaths::setTestModeEnabled(true); // the fallback folder goes to a test location
     QTemporaryDir dir;
-    QCOMPARE(SettingsDirectoryFor(dir.path()), QDir::cleanPath(dir.path()));
+    QCOMPARE(settingsDirectoryFor(dir.path()), QDir::cleanPath(dir.path()));
     const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
-    const QString fallback = SettingsDirectoryFor(missing);
+    const QString fallback = settingsDirectoryFor(missing);
     QVERIFY(fallback != missing);
     QVERIFY(QFileInfo(fallback).isDir());
     // An installed program keeps its settings in the user's folder even where it could write
     // its own (root and /usr/bin).
     const QString bin = dir.filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
-    QCOMPARE(SettingsDirectoryFor(bin), fallback);
+    QCOMPARE(settingsDirectoryFor(bin), fallback);
 }
 
 void TestSettingsIo::optionsCancelKeepsTheRecord()

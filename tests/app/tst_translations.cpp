@@ -61,7 +61,7 @@ void TestTranslations::ownDialogsSayStorno()
     ProgramSettings settings;
     ProjectDocument document;
     frmOptions options(settings, nullptr);
-    frmProperties properties(document, ConsoleUserInterface(), nullptr);
+    frmProperties properties(document, consoleUserInterface(), nullptr);
     for (const QWidget *dialog :
          {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
         QStringList captions;

@@ -66,10 +66,10 @@ private slots:
                                  [&](const QString &text) { order.append("err:" + text); });
         log.addLine(QStringLiteral("Ověření kompatibility projektu:"), 0);
         const int step = log.addLine(QStringLiteral("Ověřuji typ připojeného modulu ... "), 5);
-        ui.MsgBox(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"), MsgButtons::Ok,
+        ui.msgBox(QStringLiteral("E034: Chyba komunikace: zařízení neodpovídá!"), MsgButtons::Ok,
                   MsgIcon::Error);
         log.appendTo(step, QStringLiteral("chyba"));
-        ui.MsgBox(QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!"),
+        ui.msgBox(QStringLiteral("E023: Projekt není kompatibilní s připojeným modulem!"),
                   MsgButtons::Ok, MsgIcon::Error);
         log.lines().flushAll();
         const QStringList expected{
@@ -97,7 +97,7 @@ private slots:
     {
         QString written;
         TerminalUserInterface ui(false, nullptr, [&](const QString &text) { written += text; });
-        QCOMPARE(ui.MsgBox(QStringLiteral("line 1\r\nline 2"), MsgButtons::Ok, MsgIcon::Error,
+        QCOMPARE(ui.msgBox(QStringLiteral("line 1\r\nline 2"), MsgButtons::Ok, MsgIcon::Error,
                            QStringLiteral("Chyba")),
                  MsgAnswer::Ok);
         QCOMPARE(written, QStringLiteral("line 1\nline 2\n"));
@@ -153,7 +153,7 @@ private slots:
                     return std::nullopt;
                 return typed;
             });
-        QCOMPARE(int(ui.MsgBox(QStringLiteral("Zapsat do modulu?"), MsgButtons(buttons),
+        QCOMPARE(int(ui.msgBox(QStringLiteral("Zapsat do modulu?"), MsgButtons(buttons),
                                MsgIcon::Question)),
                  answer);
         QCOMPARE(written, shown);

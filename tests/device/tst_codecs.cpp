@@ -154,7 +154,7 @@ void TestCodecs::confImageOfFortyEightColumns()
     const QByteArray image = encoded.bytes;
     QCOMPARE(quint8(image.at(1)), quint8(48));
     for (int k = 1; k <= 48; ++k) {
-        const int limit = k == 1 ? 0 : int(RoundHalfEven((k - 1) * 0.2 * 25.5));
+        const int limit = k == 1 ? 0 : int(roundHalfEven((k - 1) * 0.2 * 25.5));
         QCOMPARE(quint8(image.at(2 * k)), quint8(limit));
         QCOMPARE(quint8(image.at(2 * k + 1)), quint8(k % 2));
     }
@@ -306,7 +306,7 @@ void TestCodecs::identity()
     QCOMPARE(int(module.subversion()), 58);
     QCOMPARE(int(module.hwType()), hwType);
     QCOMPARE(int(module.outputs()), outputs);
-    QCOMPARE(HWList()(hwType).Name.isEmpty(), false);
+    QCOMPARE(hwList()(hwType).Name.isEmpty(), false);
 }
 
 void TestCodecs::rangeCodeOneSetsTheRange()

@@ -66,9 +66,9 @@ private:
 
 void TestComparisonReport::init()
 {
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    SetDecimalSeparator(QStringLiteral("."));
-    report.LogClear();
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    setDecimalSeparator(QStringLiteral("."));
+    report.logClear();
     for (Project *r : {&project, &module}) {
         r->setHwType(4);
         r->setOutputs(6);
@@ -84,7 +84,7 @@ void TestComparisonReport::init()
 
 void TestComparisonReport::cleanup()
 {
-    ResetUserLocale();
+    resetUserLocale();
 }
 
 void TestComparisonReport::exampleReport()
@@ -94,7 +94,7 @@ void TestComparisonReport::exampleReport()
     project.setPeriod(20);
     module.setPeriod(8);
 
-    QVERIFY(!WriteComparison(report, project, QString(), module, when));
+    QVERIFY(!writeComparison(report, project, QString(), module, when));
 
     const QStringList expected = {
         Started,
@@ -132,7 +132,7 @@ void TestComparisonReport::exampleReport()
          QStringLiteral("6.000 ÷ 10.000")},
         {QStringLiteral("period"), 0, QStringLiteral("20"), QStringLiteral("8")}};
     QVERIFY(report.differences() == differences);
-    report.LogClear();
+    report.logClear();
     QVERIFY(report.differences().isEmpty());
     // Every bar stands in column 37.
     for (const QString &line : expected) {
@@ -144,7 +144,7 @@ void TestComparisonReport::exampleReport()
 void TestComparisonReport::equalRecordsAgree()
 {
     QVERIFY(
-        WriteComparison(report, project, QStringLiteral("/home/technik/hala.prj"), module, when));
+        writeComparison(report, project, QStringLiteral("/home/technik/hala.prj"), module, when));
     QCOMPARE(report.text(), joined({QStringLiteral("projekt:  /home/technik/hala.prj"),
                                     QStringLiteral("porovnávání zahájeno:  8.1.2004 9:44:13"),
                                     QString(), QStringLiteral("Shrnutí:"), AgreeSummary}));
@@ -154,13 +154,13 @@ void TestComparisonReport::limitsEqualToThreeDecimalsAgree()
 {
     fill(project, {{2.5098, 1}, {10.0, 2}});
     fill(module, {{2.5100, 1}, {10.0, 2}});
-    QVERIFY(WriteComparison(report, project, QString(), module, when));
+    QVERIFY(writeComparison(report, project, QString(), module, when));
 }
 
 void TestComparisonReport::differentColumnCounts()
 {
     fill(project, {{5.0, 1}, {10.0, 2}});
-    QVERIFY(!WriteComparison(report, project, QString(), module, when));
+    QVERIFY(!writeComparison(report, project, QString(), module, when));
     QVERIFY(report.text().contains(
         QStringLiteral("\r\n\r\npočet definovaných výstupních konfigurací:\r\n\r\n"
                        "        modul: 1\r\n      projekt: 2\r\n\r\n")));
@@ -200,7 +200,7 @@ void TestComparisonReport::missingTableComparesAsEmpty()
     const Project p = projectHasTable ? project : withoutTable(project);
     const Project m = moduleHasTable ? module : withoutTable(module);
 
-    QCOMPARE(WriteComparison(report, p, QString(), m, when), counts.isEmpty());
+    QCOMPARE(writeComparison(report, p, QString(), m, when), counts.isEmpty());
     if (counts.isEmpty())
         QVERIFY(report.text().endsWith(AgreeSummary + QStringLiteral("\r\n")));
     else
@@ -214,7 +214,7 @@ void TestComparisonReport::hysteresisAndWidePatterns()
     module.setOutputs(8);
     fill(project, {{10.0, 0b000101}});
     fill(module, {{10.0, 0b10000101}});
-    QVERIFY(!WriteComparison(report, project, QString(), module, when));
+    QVERIFY(!writeComparison(report, project, QString(), module, when));
     const QString text = report.text();
     // Equal limits leave 19 blanks where the module's limits would stand.
     QVERIFY(text.contains(QStringLiteral("  1.    (0.000 ÷10.000)    00000101 |  ") +
@@ -231,8 +231,8 @@ void TestComparisonReport::typeOutputsAndRangeBlocks()
     module.setOutputs(8);
     module.setRangeMax(5);
     fill(module, {{5.0, 0}});
-    SetDecimalSeparator(QStringLiteral(","));
-    QVERIFY(!WriteComparison(report, project, QString(), module, when));
+    setDecimalSeparator(QStringLiteral(","));
+    QVERIFY(!writeComparison(report, project, QString(), module, when));
     const QString text = report.text();
     QVERIFY(text.contains(QStringLiteral(
         "\r\ntyp zařízení:\r\n\r\n        modul: PX-28C\r\n      projekt: PX-26C\r\n\r\n")));
@@ -245,11 +245,11 @@ void TestComparisonReport::typeOutputsAndRangeBlocks()
 void TestComparisonReport::textSurvivesUntilCleared()
 {
     QSignalSpy shown(&report, &ComparisonReport::textShown);
-    report.LogAddMessage(QStringLiteral("x"), 3);
+    report.logAddMessage(QStringLiteral("x"), 3);
     QCOMPARE(shown.count(), 0); // appending does not refresh
-    report.RefreshLogText();
+    report.refreshLogText();
     QCOMPARE(shown.last().first().toString(), QStringLiteral("   x\r\n"));
-    report.LogClear();
+    report.logClear();
     QCOMPARE(shown.last().first().toString(), QString());
     QVERIFY(report.text().isEmpty());
 }
@@ -262,7 +262,7 @@ void TestComparisonReport::twoFilesNameTheirSides()
     module.setPeriod(8);
     const QString a = QStringLiteral("/data/loni.prj");
     const QString b = QStringLiteral("/data/letos-hala.prj");
-    QVERIFY(!WriteFileComparison(report, project, a, module, b, when));
+    QVERIFY(!writeFileComparison(report, project, a, module, b, when));
 
     const QStringList expected = {
         QStringLiteral("projekt:  /data/loni.prj"),
@@ -302,8 +302,8 @@ void TestComparisonReport::twoFilesNameTheirSides()
     QCOMPARE(report.text().split(QStringLiteral("\r\n")), expected + QStringList{QString()});
 
     // Equal files agree; two files of one name are named by their paths.
-    report.LogClear();
-    QVERIFY(WriteFileComparison(report, project, QStringLiteral("a/x.prj"), project,
+    report.logClear();
+    QVERIFY(writeFileComparison(report, project, QStringLiteral("a/x.prj"), project,
                                 QStringLiteral("b/x.prj"), when));
     QVERIFY(report.text().endsWith(
         QStringLiteral("Nastavení v souboru b/x.prj odpovídá nastavením v souboru a/x.prj.\r\n")));

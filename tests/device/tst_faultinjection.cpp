@@ -34,7 +34,7 @@ namespace {
 class RecordingUserInterface : public IUserInterface
 {
 public:
-    MsgAnswer MsgBox(const QString &text, MsgButtons, MsgIcon, const QString &) override
+    MsgAnswer msgBox(const QString &text, MsgButtons, MsgIcon, const QString &) override
     {
         texts << text;
         return MsgAnswer::Ok;
@@ -105,8 +105,8 @@ private:
 
 void TestFaultInjection::init()
 {
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    SetDecimalSeparator(QStringLiteral(","));
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    setDecimalSeparator(QStringLiteral(","));
     boxes.texts.clear();
     fixture = std::make_unique<UiFixture>(&boxes);
     host = std::make_unique<FakeModuleHost>();
@@ -118,7 +118,7 @@ void TestFaultInjection::cleanup()
     host.reset();
     sim.reset();
     fixture.reset();
-    ResetUserLocale();
+    resetUserLocale();
 }
 
 void TestFaultInjection::killedDuringRead()

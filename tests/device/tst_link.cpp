@@ -204,7 +204,7 @@ void TestLink::modeText()
 {
     QFETCH(QString, mode);
     QFETCH(bool, valid);
-    const std::optional<LineSettings> settings = ParseModeText(mode);
+    const std::optional<LineSettings> settings = parseModeText(mode);
     QFETCH(int, baud);
     QFETCH(int, parity);
     QCOMPARE(settings.has_value(), valid);

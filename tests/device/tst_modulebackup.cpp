@@ -72,7 +72,7 @@ private slots:
         for (const QString &name : files)
             touch(dir, name);
         const qsizetype before = filesIn(dir).size();
-        const int removed = PruneBackups(dir.path(), keep);
+        const int removed = pruneBackups(dir.path(), keep);
         left.sort();
         QCOMPARE(filesIn(dir), left);
         QCOMPARE(removed, before - left.size());
@@ -87,12 +87,12 @@ private slots:
                                  "modul-2026-01-01-10-00-00.prj", "notes.txt"})
             touch(dir, QLatin1String(name));
         MemoryMessageLog log;
-        SetClock([] { return QDateTime(QDate(2026, 1, 1), QTime(11, 0)); });
+        setClock([] { return QDateTime(QDate(2026, 1, 1), QTime(11, 0)); });
         Project module;
         QCOMPARE(readProjectFile(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"), module),
                  LoadResult::Intact);
-        const QString file = BackupModuleContents(module, dir.path(), 2, log);
-        SetClock({});
+        const QString file = backupModuleContents(module, dir.path(), 2, log);
+        setClock({});
         QVERIFY2(QFileInfo(file).fileName() == QStringLiteral("modul-2026-01-01-11-00-00.prj"),
                  qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(filesIn(dir), (QStringList{"modul-2026-01-01-10-00-00.prj",

@@ -139,9 +139,9 @@ private:
 
 void TestModuleFlows::init()
 {
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    SetDecimalSeparator(QStringLiteral(","));
-    SetClock([] { return QDateTime(QDate(2004, 1, 8), QTime(9, 44, 13)); });
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    setDecimalSeparator(QStringLiteral(","));
+    setClock([] { return QDateTime(QDate(2004, 1, 8), QTime(9, 44, 13)); });
     fixture = std::make_unique<UiFixture>();
     host = std::make_unique<FakeModuleHost>();
     sim = std::make_unique<ModSim>();
@@ -154,7 +154,7 @@ void TestModuleFlows::cleanup()
     if (fixture)
         QCOMPARE(fixture->ui.pendingAnswers(), 0);
     fixture.reset();
-    SetClock({});
+    setClock({});
 }
 
 bool TestModuleFlows::startSim(const QStringList &options)
@@ -341,7 +341,7 @@ void TestModuleFlows::verificationThatCannotReadTheModule()
         std::exchange(TestPortFactory(), [&]() -> std::unique_ptr<SerialPort> {
             if (++ports == 3)
                 return std::make_unique<FakeSerialPort>(gone);
-            return CreateSystemSerialPort();
+            return createSystemSerialPort();
         });
     const auto restore = qScopeGuard([&] { TestPortFactory() = previous; });
     fixture->ui.expect(MsgAnswer::Ok);
@@ -515,7 +515,7 @@ void TestModuleFlows::deviceInfoTexts()
     module.setFirmware(1, 62);
     module.setRangeMin(0);
     module.setRangeMax(2.5);
-    const DeviceInfoTexts texts = DeviceInfoFrameTexts(module);
+    const DeviceInfoTexts texts = deviceInfoFrameTexts(module);
     QCOMPARE(texts.version, QStringLiteral("1.62"));
     QCOMPARE(texts.hwType, QStringLiteral("PX-26C"));
     QCOMPARE(texts.range, QStringLiteral("0 - 2,5 V"));
@@ -611,7 +611,7 @@ void TestModuleFlows::verifyWithoutTableKeepsMeasurementOff()
 void TestModuleFlows::compareWithoutModule()
 {
     QVERIFY(startSim({"--fault", "short-reply"}));
-    host->report.LogAddMessage(QStringLiteral("an old report"), 0);
+    host->report.logAddMessage(QStringLiteral("an old report"), 0);
     fixture->ui.expectOk(QStringLiteral("E034"));
 
     QCOMPARE(host->compare(), Comparison::NotCompared);

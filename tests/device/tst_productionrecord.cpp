@@ -48,7 +48,7 @@ RecordEntry module(int number, const QString &resultCode = QStringLiteral("verif
     entry.range = QStringLiteral("0 - 2,5 V"); // a comma: quoted in the CSV
     entry.outputs = QStringLiteral("6");
     entry.resultCode = resultCode;
-    entry.resultText = SeriesResultText(*SeriesResultForKey(resultCode));
+    entry.resultText = seriesResultText(*seriesResultForKey(resultCode));
     entry.codes = resultCode == QLatin1String("verified") ? QString() : QStringLiteral("E031");
     entry.backup = QStringLiteral("/home/op/backups/modul-%1.prj").arg(number);
     entry.project = QStringLiteral("/home/op/čerpadlo \"A\".prj");
@@ -73,9 +73,9 @@ void writeFile(const QString &file, const QByteArray &bytes)
 QByteArray csvLineOf(const RecordEntry &entry)
 {
     QStringList fields;
-    for (const RecordColumn column : RecordColumns())
-        fields.append(RecordField(entry, column));
-    return CsvLine(fields);
+    for (const RecordColumn column : recordColumns())
+        fields.append(recordField(entry, column));
+    return csvLine(fields);
 }
 
 // A writer whose notices are kept.
@@ -118,9 +118,9 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(int, kind);
-        QCOMPARE(int(RecordKindOf(target)), kind);
+        QCOMPARE(int(recordKindOf(target)), kind);
         QString error;
-        QVERIFY2(MakeProductionRecord(target, &error), qPrintable(error));
+        QVERIFY2(makeProductionRecord(target, &error), qPrintable(error));
     }
 
     // Addresses that are no record are refused before anything is tried; a password never
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, reason);
         QString error;
-        QVERIFY(!MakeProductionRecord(address, &error));
+        QVERIFY(!makeProductionRecord(address, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!error.contains(QLatin1String("tajne")));
     }
@@ -182,7 +182,7 @@ private slots:
         CsvRecord record(file);
         QVERIFY(record.open());
         QVERIFY(record.append(module(1)));
-        const QList<QStringList> rows = ParseCsv(contents(file)).rows;
+        const QList<QStringList> rows = parseCsv(contents(file)).rows;
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(2).size(), 9);
         QCOMPARE(rows.at(2).at(6), module(1).resultText);
@@ -323,7 +323,7 @@ private slots:
         QVERIFY(!opened || !record.append(module(1)));
         QCOMPARE(record.error(), QStringLiteral("disk je plný"));
         QCOMPARE(contents(file), opened ? before : QByteArray());
-        QVERIFY(ParseCsv(contents(file)).completeEnd == contents(file).size());
+        QVERIFY(parseCsv(contents(file)).completeEnd == contents(file).size());
     }
 
     // Two benches on one computer writing one SQLite file at the same moment: every module of
@@ -336,7 +336,7 @@ private slots:
         const auto bench = [&](int first) {
             return [file, first] {
                 QString error;
-                std::unique_ptr<ProductionRecord> record = MakeProductionRecord(file, &error);
+                std::unique_ptr<ProductionRecord> record = makeProductionRecord(file, &error);
                 if (!record || !record->open())
                     return 3;
                 for (int i = 0; i < Each; ++i) {
@@ -362,7 +362,7 @@ private slots:
             QCOMPARE(WEXITSTATUS(status), 0);
         }
         QString error;
-        std::unique_ptr<ProductionRecord> record = MakeProductionRecord(file, &error);
+        std::unique_ptr<ProductionRecord> record = makeProductionRecord(file, &error);
         const auto entries = record->readAll();
         QVERIFY2(entries, qPrintable(record->error()));
         QCOMPARE(entries->size(), 2 * Each);
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(w.writer->append(module(3), &error));
         QVERIFY2(w.writer->spooled() == 0, qPrintable(w.writer->record().error()));
         QVERIFY(!QFile::exists(spoolFile));
-        std::unique_ptr<ProductionRecord> record = MakeProductionRecord(target, &error);
+        std::unique_ptr<ProductionRecord> record = makeProductionRecord(target, &error);
         const auto entries = record->readAll();
         QVERIFY(entries);
         QCOMPARE(entries->size(), 3);
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(!QFile::exists(spoolFile));
 
         QString error;
-        std::unique_ptr<ProductionRecord> record = MakeProductionRecord(server.address(), &error);
+        std::unique_ptr<ProductionRecord> record = makeProductionRecord(server.address(), &error);
         const auto entries = record->readAll();
         QVERIFY2(entries, qPrintable(record->error()));
         QCOMPARE(entries->size(), 6);

@@ -32,7 +32,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("konfigurace spínače:\r\n  2.    (2.510 ÷ 5.020)\r\n");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("report.txt"));
-        QVERIFY(SaveReportFile(file, text, ReportEncoding(encoding)));
+        QVERIFY(saveReportFile(file, text, ReportEncoding(encoding)));
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), expected);
@@ -42,7 +42,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         FileWriteError failure;
-        QVERIFY(!SaveReportFile(dir.filePath(QStringLiteral("missing/report.txt")),
+        QVERIFY(!saveReportFile(dir.filePath(QStringLiteral("missing/report.txt")),
                                 QStringLiteral("x\r\n"), ReportEncoding::CodePage1250, &failure));
         QVERIFY(failure.error != QFileDevice::NoError);
     }

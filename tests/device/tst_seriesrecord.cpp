@@ -77,7 +77,7 @@ private slots:
         SeriesEntry e = entry(number, result);
         e.identity.outputs = outputs;
         e.limitsSnapped = snapped;
-        QCOMPARE(SeriesLine(e), expected);
+        QCOMPARE(seriesLine(e), expected);
     }
 
     void csvField_data()
@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, field);
-        QCOMPARE(CsvField(text), field);
+        QCOMPARE(Vorlix::csvField(text), field);
     }
 
     // A module of the series as the record keeps it: the series' texts, the bench, the operator
@@ -121,26 +121,26 @@ private slots:
         const RecordSource source = RecordSource::forProjectFile(project);
         QVERIFY(!source.bench.isEmpty());
         QVERIFY(!source.operatorName.isEmpty());
-        const RecordEntry record = MakeRecordEntry(e, source);
+        const RecordEntry record = makeRecordEntry(e, source);
         QStringList fields;
-        for (const RecordColumn column : RecordColumns())
-            fields.append(RecordField(record, column));
+        for (const RecordColumn column : recordColumns())
+            fields.append(recordField(record, column));
         QCOMPARE(fields,
                  (QStringList{"2026-12-13T10:15:02+01:00", "/dev/ttyUSB0", "1.62", "PX-26C",
                               "0 - 2,5 V", "6", "nekompatibilní modul", "E017 E032", "/b/modul.prj",
                               "incompatible", source.bench, source.operatorName, project,
                               // SHA-256 of "abc"
                               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}));
-        QVERIFY(SeriesResultForKey(QStringLiteral("incompatible")) == SeriesResult::Incompatible);
-        QVERIFY(SeriesResultForText(SeriesResultText(SeriesResult::Verified, true)) ==
+        QVERIFY(seriesResultForKey(QStringLiteral("incompatible")) == SeriesResult::Incompatible);
+        QVERIFY(seriesResultForText(seriesResultText(SeriesResult::Verified, true)) ==
                 SeriesResult::Verified);
-        QVERIFY(!SeriesResultForKey(QStringLiteral("nekompatibilní modul")));
+        QVERIFY(!seriesResultForKey(QStringLiteral("nekompatibilní modul")));
     }
 
     void summary()
     {
         SeriesSummary summary;
-        QCOMPARE(SeriesSummaryLines(summary),
+        QCOMPARE(seriesSummaryLines(summary),
                  (QStringList{"Modulů celkem: 0", "Zapsáno a ověřeno: 0", "Chyba: 0"}));
         QVERIFY(summary.allPassed());
         for (const SeriesResult result :
@@ -149,7 +149,7 @@ private slots:
             summary.add(entry(1, result));
         QVERIFY(!summary.allPassed());
         QCOMPARE(
-            SeriesSummaryLines(summary),
+            seriesSummaryLines(summary),
             (QStringList{"Modulů celkem: 5", "Zapsáno a ověřeno: 2", "Chyba: 3",
                          "     modul nepotvrdil zápis: 1", "     zapsáno, ověření nesouhlasí: 2"}));
     }

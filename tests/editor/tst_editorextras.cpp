@@ -331,7 +331,7 @@ void TestEditorExtras::liveLineShowsAndHides()
     e.view->setLiveValue(3.0);
     QVERIFY(e.view->liveOverlay()->isVisible());
     QCOMPARE(e.view->livePlace()->column, 1);
-    QCOMPARE(e.view->liveText(), FixedText(3.0, 2) + QStringLiteral(" V")); // as the panel shows it
+    QCOMPARE(e.view->liveText(), fixedText(3.0, 2) + QStringLiteral(" V")); // as the panel shows it
     // The line in the picture: dark blue at its x, below the header.
     const QImage image = e.view->innerArea()->grab().toImage();
     const int x = e.view->twipScale().toPixelsX(e.view->livePlace()->position);

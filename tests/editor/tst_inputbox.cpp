@@ -37,7 +37,7 @@ class TestInputBox : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { SetDecimalSeparator(QStringLiteral(",")); }
+    void initTestCase() { setDecimalSeparator(QStringLiteral(",")); }
     void opensWithTheMinimumSelected();
     void typedValueIsClampedToTheMaximum();
     void pointIsTakenAsTheDecimalSeparator();

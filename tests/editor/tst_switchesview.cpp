@@ -76,7 +76,7 @@ class TestSwitchesView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { SetDecimalSeparator(QStringLiteral(",")); }
+    void initTestCase() { setDecimalSeparator(QStringLiteral(",")); }
     void cleanup()
     {
         if (QWidget *popup = QApplication::activePopupWidget())

@@ -65,7 +65,7 @@ class TestTableOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { SetDecimalSeparator(QStringLiteral(",")); }
+    void initTestCase() { setDecimalSeparator(QStringLiteral(",")); }
 
     void bindGivesANewProjectOneColumn();
     void bindWorksOnTheProjectsOwnTable();
@@ -419,9 +419,9 @@ void TestTableOperations::captions()
     QCOMPARE(TableOperations::limitCaption(0.0), QStringLiteral("0,000"));
     QCOMPARE(TableOperations::limitCaption(127 * 10.0 / 255), QStringLiteral("4,980"));
     QCOMPARE(TableOperations::limitCaption(10.0), QStringLiteral("10,000"));
-    SetDecimalSeparator(QStringLiteral("."));
+    setDecimalSeparator(QStringLiteral("."));
     QCOMPARE(TableOperations::limitCaption(0.4), QStringLiteral("0.400"));
-    SetDecimalSeparator(QStringLiteral(","));
+    setDecimalSeparator(QStringLiteral(","));
 }
 
 QTEST_GUILESS_MAIN(TestTableOperations)

@@ -25,41 +25,41 @@ private Q_SLOTS:
 
 void TestBitWork::bitOperations()
 {
-    QVERIFY(GetBit(5, 2));
-    QVERIFY(!GetBit(5, 1));
-    QCOMPARE(SetBit(5, 1), 7);
-    QCOMPARE(SetBit(5, 0), 5);
-    QCOMPARE(ClearBit(7, 0), 6);
-    QCOMPARE(ClearBit(6, 0), 6);
-    QCOMPARE(NegBit(6, 0), 7);
-    QCOMPARE(NegBit(7, 0), 6);
-    QCOMPARE(SetBit(0, 30), 0x40000000);
-    QCOMPARE(ClearBit(-1, 30), qint32(0xbfffffff));
+    QVERIFY(getBit(5, 2));
+    QVERIFY(!getBit(5, 1));
+    QCOMPARE(setBit(5, 1), 7);
+    QCOMPARE(setBit(5, 0), 5);
+    QCOMPARE(clearBit(7, 0), 6);
+    QCOMPARE(clearBit(6, 0), 6);
+    QCOMPARE(negBit(6, 0), 7);
+    QCOMPARE(negBit(7, 0), 6);
+    QCOMPARE(setBit(0, 30), 0x40000000);
+    QCOMPARE(clearBit(-1, 30), qint32(0xbfffffff));
 }
 
 void TestBitWork::operandsConvertByFixed4Rule()
 {
-    QVERIFY(GetBit(Fixed4::fromInt(5), 2));
-    QVERIFY(GetBit(2.5, 1)); // 2.5 -> 2
-    QVERIFY(GetBit(3.5, 2)); // 3.5 -> 4
-    QVERIFY(GetBit(Fixed4::fromDouble(0.5), 0) == false);
+    QVERIFY(getBit(Fixed4::fromInt(5), 2));
+    QVERIFY(getBit(2.5, 1)); // 2.5 -> 2
+    QVERIFY(getBit(3.5, 2)); // 3.5 -> 4
+    QVERIFY(getBit(Fixed4::fromDouble(0.5), 0) == false);
 }
 
 void TestBitWork::bitAbove30ReportsOverflow()
 {
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <BitWork.GetBit> řádek 10."));
-    QVERIFY(!GetBit(1, 31));
+    QVERIFY(!getBit(1, 31));
     QVERIFY(fixture.ui.texts().first().endsWith(QStringLiteral("6 - Přetečení")));
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <BitWork.SetBit>"));
-    QCOMPARE(SetBit(1, 40), 0);
+    QCOMPARE(setBit(1, 40), 0);
 }
 
 void TestBitWork::valueBeyond32BitsReportsOverflow()
 {
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <BitWork.ClearBit>"));
-    QCOMPARE(ClearBit(qint64(1) << 40, 0), 0);
+    QCOMPARE(clearBit(qint64(1) << 40, 0), 0);
 }
 
 void TestBitWork::dec2Bin_data()
@@ -78,7 +78,7 @@ void TestBitWork::dec2Bin()
     QFETCH(int, value);
     QFETCH(int, width);
     QFETCH(QString, text);
-    QCOMPARE(Dec2Bin(value, static_cast<quint8>(width)), text);
+    QCOMPARE(decToBin(value, static_cast<quint8>(width)), text);
 }
 
 void TestBitWork::bin2Dec_data()
@@ -96,7 +96,7 @@ void TestBitWork::bin2Dec()
 {
     QFETCH(QString, text);
     QFETCH(qint64, value);
-    QCOMPARE(Bin2Dec(text), Fixed4::fromInt(value));
+    QCOMPARE(binToDec(text), Fixed4::fromInt(value));
 }
 
 void TestBitWork::bin2DecBeyondFixed4Reports()
@@ -104,14 +104,14 @@ void TestBitWork::bin2DecBeyondFixed4Reports()
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <BitWork.Bin2Dec> řádek 30."));
     // Bit 50 does not fit a Fixed4: the total reached so far comes back.
-    QCOMPARE(Bin2Dec(QStringLiteral("1") + QString(50, QLatin1Char('0')) + QStringLiteral("11")),
+    QCOMPARE(binToDec(QStringLiteral("1") + QString(50, QLatin1Char('0')) + QStringLiteral("11")),
              Fixed4::fromInt(3));
 }
 
 void TestBitWork::roundTripKeepsLowBits()
 {
     for (int width = 0; width <= 8; ++width)
-        QCOMPARE(Bin2Dec(Dec2Bin(0x1ab, static_cast<quint8>(width))).toInt32(),
+        QCOMPARE(binToDec(decToBin(0x1ab, static_cast<quint8>(width))).toInt32(),
                  0x1ab & ((1 << width) - 1));
 }
 

@@ -20,23 +20,23 @@ private Q_SLOTS:
 
 void TestCatalogue::listsHaveTheirBounds()
 {
-    DefineHWList();
-    QCOMPARE(HWList().upperBound(), 9);
-    QCOMPARE(RangeTable().upperBound(), 1);
-    QCOMPARE(OutputsTable().upperBound(), 3);
-    for (int i = 1; i <= HWList().upperBound(); ++i) {
-        QCOMPARE(HWList()(i).ADConvBits, qint16(8));
-        QCOMPARE(HWList()(i).Unit, QStringLiteral("V"));
-        QCOMPARE(HWList()(i).HasHyst, quint8(1));
+    defineHwList();
+    QCOMPARE(hwList().upperBound(), 9);
+    QCOMPARE(rangeTable().upperBound(), 1);
+    QCOMPARE(outputsTable().upperBound(), 3);
+    for (int i = 1; i <= hwList().upperBound(); ++i) {
+        QCOMPARE(hwList()(i).ADConvBits, qint16(8));
+        QCOMPARE(hwList()(i).Unit, QStringLiteral("V"));
+        QCOMPARE(hwList()(i).HasHyst, quint8(1));
     }
-    QCOMPARE(HWList()(1).Name, QStringLiteral("KL-28A"));
-    QCOMPARE(HWList()(9).Name, QStringLiteral("MV-26B"));
+    QCOMPARE(hwList()(1).Name, QStringLiteral("KL-28A"));
+    QCOMPARE(hwList()(9).Name, QStringLiteral("MV-26B"));
 }
 
 void TestCatalogue::newProjectTypeIsPx26c()
 {
-    QCOMPARE(HWList()(4).Name, QStringLiteral("PX-26C"));
-    QCOMPARE(HWList()(4).Outputs, qint16(6));
+    QCOMPARE(hwList()(4).Name, QStringLiteral("PX-26C"));
+    QCOMPARE(hwList()(4).Outputs, qint16(6));
 }
 
 void TestCatalogue::moduleCodes_data()
@@ -58,7 +58,7 @@ void TestCatalogue::moduleCodes()
     QFETCH(int, code);
     QFETCH(QString, name);
     QFETCH(int, outputs);
-    const HWDef &def = HWList()(HWTypeFromModuleCode(code));
+    const HWDef &def = hwList()(hwTypeFromModuleCode(code));
     QCOMPARE(def.Name, name);
     QCOMPARE(int(def.Outputs), outputs);
 }
@@ -77,20 +77,20 @@ void TestCatalogue::compatibleTypes()
     QFETCH(int, outputs);
     QFETCH(QList<int>, types);
     QList<int> compatible;
-    for (int t = 1; t <= HWList().upperBound(); ++t) {
-        if (IsHWCompatible(t, 1, OutputsTableIndex(outputs)))
+    for (int t = 1; t <= hwList().upperBound(); ++t) {
+        if (isHwCompatible(t, 1, outputsTableIndex(outputs)))
             compatible.append(t);
     }
     QCOMPARE(compatible, types);
-    QVERIFY(!IsHWCompatible(types.first(), 0, OutputsTableIndex(outputs)));
+    QVERIFY(!isHwCompatible(types.first(), 0, outputsTableIndex(outputs)));
 }
 
 void TestCatalogue::selectionLookups()
 {
-    QCOMPARE(OutputsTableIndex(5), 0);
-    QCOMPARE(OutputsTableIndex(8), 3);
-    QCOMPARE(RangeTableIndex(0, 10, QStringLiteral("V")), 1);
-    QCOMPARE(RangeTableIndex(0, 5, QStringLiteral("V")), 0);
+    QCOMPARE(outputsTableIndex(5), 0);
+    QCOMPARE(outputsTableIndex(8), 3);
+    QCOMPARE(rangeTableIndex(0, 10, QStringLiteral("V")), 1);
+    QCOMPARE(rangeTableIndex(0, 5, QStringLiteral("V")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -51,14 +51,14 @@ void TestFailure::reportText()
     QFETCH(QString, description);
     QFETCH(int, line);
     QFETCH(QString, text);
-    QCOMPARE(ErrFormat(label, number, description, line), text);
+    QCOMPARE(errFormat(label, number, description, line), text);
 }
 
 void TestFailure::boxHasErrorIconOkAndTitle()
 {
     UiFixture fixture;
     fixture.ui.expectOk();
-    ErrShow(QStringLiteral("frmAbout.Form_Load"), 5, QStringLiteral("d"), 10, true);
+    errShow(QStringLiteral("frmAbout.Form_Load"), 5, QStringLiteral("d"), 10, true);
     QCOMPARE(fixture.ui.boxes().size(), 1);
     const auto &box = fixture.ui.boxes().first();
     QCOMPARE(box.icon, MsgIcon::Error);
@@ -73,7 +73,7 @@ int innermost()
     return guarded(QStringLiteral("Inner.Third"), -1, [](Steps &at) {
         at(10);
         at(20);
-        Raise(ErrNo::Overflow);
+        raiseFailure(ErrNo::Overflow);
         return 0;
     });
 }

@@ -68,7 +68,7 @@ bool runWriter(int writer, const QString &file)
 {
     switch (writer) {
     case WholeFile:
-        return WriteFileWhole(file, QByteArray(8192, 'n'));
+        return writeFileWhole(file, QByteArray(8192, 'n'));
     case ProjectSave: {
         UiFixture fixture;
         fixture.ui.expectOk();
@@ -77,7 +77,7 @@ bool runWriter(int writer, const QString &file)
         return writeProjectFile(file, hw);
     }
     case FloatKey:
-        return IniFloatSet(file, QStringLiteral("Info"), QString(300, QLatin1Char('k')), 2.5) != 0;
+        return iniFloatSet(file, QStringLiteral("Info"), QString(300, QLatin1Char('k')), 2.5) != 0;
     case DocumentWrite: {
         ProfileDocument document;
         document.read(file);
@@ -118,7 +118,7 @@ QByteArray generatedProject(int count, int ranges, int sections)
 
 enum Fault { FileSizeLimit, FullFilesystem, ReadOnlyFilesystem, ReadOnlyFolder };
 
-// What a failed save said: the report box of the project save and the reason WriteFileWhole gave,
+// What a failed save said: the report box of the project save and the reason writeFileWhole gave,
 // found in a child process (under the file size limit for FileSizeLimit) and sent up a pipe,
 // which the limit does not cut.
 struct SaveFailure
@@ -141,7 +141,7 @@ SaveFailure saveFailureInChild(const QString &file, qint64 fileSizeLimit)
             Project hw;
             fillProject(hw, QLatin1Char('x'), 8000);
             FileWriteError failure;
-            if (writeProjectFile(file, hw) || WriteFileWhole(file, QByteArray(8192, 'n'), &failure))
+            if (writeProjectFile(file, hw) || writeFileWhole(file, QByteArray(8192, 'n'), &failure))
                 return 1;
             const QByteArray said =
                 (fixture.ui.texts().value(0) + QChar(0) + failure.text).toUtf8();
@@ -167,16 +167,16 @@ class TestFileFaults : public QObject
 private Q_SLOTS:
     void init()
     {
-        SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        SetDecimalSeparator(QStringLiteral(","));
-        SetClock([] { return SavedAt; });
+        setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        setDecimalSeparator(QStringLiteral(","));
+        setClock([] { return SavedAt; });
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
     void cleanup()
     {
-        SetClock({});
-        ResetUserLocale();
+        setClock({});
+        resetUserLocale();
     }
 
     // A write cut short by the file size limit fails and leaves the old file byte for byte.
@@ -313,7 +313,7 @@ private Q_SLOTS:
             Project hw;
             if (readProjectFile(file, hw) != LoadResult::NotAProject)
                 return 1;
-            if (IniKeyGet(file, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+            if (iniKeyGet(file, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
                           QStringLiteral("0")) != QStringLiteral("0"))
                 return 2;
             if (ProfileDocument().read(file) != ProfileDocument::ReadResult::Unreadable)
@@ -321,7 +321,7 @@ private Q_SLOTS:
             return 0;
         });
         QCOMPARE(status, 0);
-        QCOMPARE(CheckFile(file), FileCheck::NotRegular);
+        QCOMPARE(checkFile(file), FileCheck::NotRegular);
     }
     void saveOverFifoFails()
     {
@@ -336,8 +336,8 @@ private Q_SLOTS:
             return saved || fixture.ui.boxes().size() != 1 ? 1 : 0;
         });
         QCOMPARE(status, 0);
-        QVERIFY(!WriteFileWhole(fifo, "x"));
-        QCOMPARE(CheckFile(fifo), FileCheck::NotRegular);
+        QVERIFY(!writeFileWhole(fifo, "x"));
+        QCOMPARE(checkFile(fifo), FileCheck::NotRegular);
     }
 
     // A project file above 16 MiB is no project and is not read; one of exactly 16 MiB is.
@@ -400,10 +400,10 @@ private Q_SLOTS:
 
         const QString settings = m_dir->filePath(QStringLiteral("settings.ini"));
         writeBytes(settings, mark + "[Preferences]\r\nComPort=2\r\n");
-        QCOMPARE(IniKeyGet(settings, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+        QCOMPARE(iniKeyGet(settings, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
                            QStringLiteral("0")),
                  QStringLiteral("2"));
-        IniKeySet(settings, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
+        iniKeySet(settings, QStringLiteral("Preferences"), QStringLiteral("ComPort"),
                   QStringLiteral("3"));
         QCOMPARE(readBytes(settings), mark + "[Preferences]\r\nComPort=3\r\n");
     }

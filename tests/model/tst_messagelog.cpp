@@ -22,7 +22,7 @@ void TestMessageLog::stepLineWithResultWord()
     MemoryMessageLog log;
     log.addLine(QStringLiteral("Zápis dat do modulu:"), 0);
     int pos = -1;
-    const int step = log.LogAddMessage(QStringLiteral("Zapisuji data ... "), pos, 0, 5);
+    const int step = log.logAddMessage(QStringLiteral("Zapisuji data ... "), pos, 0, 5);
     QCOMPARE(step, 1);
     QCOMPARE(pos, 1);
     log.appendTo(step, QStringLiteral("hotovo"));
@@ -47,7 +47,7 @@ void TestMessageLog::positionBeyondLastLineAddsLine()
     MemoryMessageLog log;
     log.addLine(QStringLiteral("a"), 2);
     int pos = 7;
-    QCOMPARE(log.LogAddMessage(QStringLiteral("x"), pos, mode, -1), 1);
+    QCOMPARE(log.logAddMessage(QStringLiteral("x"), pos, mode, -1), 1);
     QCOMPARE(log.lines().size(), 2);
     QCOMPARE(log.lines().at(1), expected);
 }
@@ -56,7 +56,7 @@ void TestMessageLog::modeThreeOnlySetsIndent()
 {
     MemoryMessageLog log;
     int pos = 4;
-    QCOMPARE(log.LogAddMessage(QStringLiteral("ignored"), pos, 3, 10), 4);
+    QCOMPARE(log.logAddMessage(QStringLiteral("ignored"), pos, 3, 10), 4);
     QVERIFY(log.lines().isEmpty());
     log.addLine(QStringLiteral("finding"));
     QCOMPARE(log.lines().first(), QStringLiteral("          finding"));
@@ -67,7 +67,7 @@ void TestMessageLog::replaceKeepsIndent()
     MemoryMessageLog log;
     log.addLine(QStringLiteral("old"), 3);
     int pos = 0;
-    log.LogAddMessage(QStringLiteral("new"), pos, 1, -1);
+    log.logAddMessage(QStringLiteral("new"), pos, 1, -1);
     QCOMPARE(log.lines(), QStringList{QStringLiteral("   new")});
 }
 
@@ -83,7 +83,7 @@ void TestMessageLog::selectionFollowsOnlyFromLastLine()
     log.addLine(QStringLiteral("3"));
     QCOMPARE(lines.selectedIndex(), 0);
     int pos = 2;
-    log.LogAddMessage(QStringLiteral("+"), pos, 2, -1); // appending adds no line
+    log.logAddMessage(QStringLiteral("+"), pos, 2, -1); // appending adds no line
     QCOMPARE(lines.selectedIndex(), 0);
 }
 

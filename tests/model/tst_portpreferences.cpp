@@ -50,11 +50,11 @@ private slots:
 
         ProgramSettings settings;
         settings.portDevices.insert(QStringLiteral("COM1"), QStringLiteral("/dev/stale"));
-        ReadPortPreferences(ProfileDocument::fromBytes(ini), settings);
+        readPortPreferences(ProfileDocument::fromBytes(ini), settings);
         QCOMPARE(int(settings.port), port);
         QCOMPARE(int(settings.compareAfterWrite), compare);
-        QCOMPARE(DeviceForPortName(QStringLiteral("COM1"), settings), com1);
-        QCOMPARE(DeviceForPortName(QStringLiteral("COM3"), settings), com3);
+        QCOMPARE(deviceForPortName(QStringLiteral("COM1"), settings), com1);
+        QCOMPARE(deviceForPortName(QStringLiteral("COM3"), settings), com3);
     }
 
     void backupsKept_data()
@@ -73,7 +73,7 @@ private slots:
         QFETCH(int, kept);
         ProgramSettings settings;
         settings.backupsKept = 7;
-        ReadPortPreferences(ProfileDocument::fromBytes(ini), settings);
+        readPortPreferences(ProfileDocument::fromBytes(ini), settings);
         QCOMPARE(settings.backupsKept, kept);
     }
 
@@ -85,20 +85,20 @@ private slots:
         settings.backupsKept = 12;
         settings.portDevices.insert(QStringLiteral("COM4"), QStringLiteral("/dev/ttyACM1"));
         ProfileDocument document;
-        WritePortPreferences(document, settings);
+        writePortPreferences(document, settings);
         QCOMPARE(document.value(QStringLiteral("Ports"), QStringLiteral("COM2")),
                  QStringLiteral("/dev/ttyS1"));
         ProgramSettings back;
-        ReadPortPreferences(document, back);
+        readPortPreferences(document, back);
         QCOMPARE(int(back.port), 3);
         QCOMPARE(int(back.compareAfterWrite), 1);
         QCOMPARE(back.backupsKept, 12);
-        QCOMPARE(DeviceForPortName(QStringLiteral("COM4"), back), QStringLiteral("/dev/ttyACM1"));
+        QCOMPARE(deviceForPortName(QStringLiteral("COM4"), back), QStringLiteral("/dev/ttyACM1"));
     }
 
     void backupsBesideSettings()
     {
-        QCOMPARE(BackupFolderFor(QStringLiteral("/opt/vorlix/settings.ini")),
+        QCOMPARE(backupFolderFor(QStringLiteral("/opt/vorlix/settings.ini")),
                  QStringLiteral("/opt/vorlix/backups"));
     }
 };

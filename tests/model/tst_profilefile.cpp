@@ -20,7 +20,7 @@ class TestProfileFile : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanupTestCase() { ResetUserLocale(); }
+    void cleanupTestCase() { resetUserLocale(); }
 
     void keyGet_data();
     void keyGet();
@@ -54,8 +54,8 @@ private:
 
 void TestProfileFile::init()
 {
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    SetDecimalSeparator(QStringLiteral(","));
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    setDecimalSeparator(QStringLiteral(","));
 }
 
 void TestProfileFile::keyGet_data()
@@ -111,16 +111,16 @@ void TestProfileFile::keyGet()
     QFETCH(QString, key);
     QFETCH(QString, defaultValue);
     QFETCH(QString, value);
-    QCOMPARE(IniKeyGet(fixtureFile("profile-mixed.ini"), section, key, defaultValue), value);
+    QCOMPARE(iniKeyGet(fixtureFile("profile-mixed.ini"), section, key, defaultValue), value);
 }
 
 void TestProfileFile::missingFileGivesDefault()
 {
     const QString name = m_dir.filePath(QStringLiteral("none.ini"));
     QCOMPARE(
-        IniKeyGet(name, QStringLiteral("Info"), QStringLiteral("HWType"), QStringLiteral("-100")),
+        iniKeyGet(name, QStringLiteral("Info"), QStringLiteral("HWType"), QStringLiteral("-100")),
         QStringLiteral("-100"));
-    QCOMPARE(IniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0), 10.0);
+    QCOMPARE(iniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0), 10.0);
     QVERIFY(!QFile::exists(name));
 }
 
@@ -130,8 +130,8 @@ void TestProfileFile::longValueIsCut()
     QString value;
     for (int i = 0; i < 300; ++i)
         value += QChar(u'a' + i % 26);
-    IniKeySet(name, QStringLiteral("S"), QStringLiteral("K"), value);
-    QCOMPARE(IniKeyGet(name, QStringLiteral("S"), QStringLiteral("K"), QString()), value.left(254));
+    iniKeySet(name, QStringLiteral("S"), QStringLiteral("K"), value);
+    QCOMPARE(iniKeyGet(name, QStringLiteral("S"), QStringLiteral("K"), QString()), value.left(254));
     // The file holds the whole value.
     QVERIFY(readBytes(name).contains(value.toLatin1()));
 }
@@ -139,9 +139,9 @@ void TestProfileFile::longValueIsCut()
 void TestProfileFile::linesEndingInLfAlone()
 {
     const QString name = fixtureFile("profile-lf.ini");
-    QCOMPARE(IniKeyGet(name, QStringLiteral("paths"), QStringLiteral("openpath"), QString()),
+    QCOMPARE(iniKeyGet(name, QStringLiteral("paths"), QStringLiteral("openpath"), QString()),
              QStringLiteral("/home/jan/prj/čerpadla.prj"));
-    QCOMPARE(IniKeyGet(name, QStringLiteral("Preferences"), QStringLiteral("ComPort"), QString()),
+    QCOMPARE(iniKeyGet(name, QStringLiteral("Preferences"), QStringLiteral("ComPort"), QString()),
              QStringLiteral("2"));
 }
 
@@ -149,7 +149,7 @@ void TestProfileFile::setChangesOnlyThatValue()
 {
     const QString name = m_dir.filePath(QStringLiteral("change.ini"));
     writeBytes(name, "[Info]\r\nHWTYPE = 4\r\nOutputs=6\r\n[Calibration]\r\nPeriod=4\r\n");
-    IniKeySet(name, QStringLiteral("info"), QStringLiteral("HWType"), QStringLiteral("12"));
+    iniKeySet(name, QStringLiteral("info"), QStringLiteral("HWType"), QStringLiteral("12"));
     QCOMPARE(readBytes(name),
              QByteArray("[Info]\r\nHWTYPE =12\r\nOutputs=6\r\n[Calibration]\r\nPeriod=4\r\n"));
 }
@@ -158,8 +158,8 @@ void TestProfileFile::setAppendsAtEndOfSection()
 {
     const QString name = m_dir.filePath(QStringLiteral("append.ini"));
     writeBytes(name, "[Info]\r\nHWType=4\r\n\r\n[Calibration]\r\nPeriod=4\r\n");
-    IniKeySet(name, QStringLiteral("Info"), QStringLiteral("Outputs"), QStringLiteral("6"));
-    IniKeySet(name, QStringLiteral("Calibration"), QStringLiteral("Gain"), QStringLiteral("0"));
+    iniKeySet(name, QStringLiteral("Info"), QStringLiteral("Outputs"), QStringLiteral("6"));
+    iniKeySet(name, QStringLiteral("Calibration"), QStringLiteral("Gain"), QStringLiteral("0"));
     QCOMPARE(readBytes(name), QByteArray("[Info]\r\nHWType=4\r\nOutputs=6\r\n\r\n"
                                          "[Calibration]\r\nPeriod=4\r\nGain=0\r\n"));
 }
@@ -167,9 +167,9 @@ void TestProfileFile::setAppendsAtEndOfSection()
 void TestProfileFile::setAppendsNewSectionAndCreatesFile()
 {
     const QString name = m_dir.filePath(QStringLiteral("new.ini"));
-    IniKeySet(name, QStringLiteral("HEADER"), QStringLiteral("Ident"),
+    iniKeySet(name, QStringLiteral("HEADER"), QStringLiteral("Ident"),
               QStringLiteral("PROJECT_TORVEL"));
-    IniKeySet(name, QStringLiteral("Description"), QStringLiteral("Line001"),
+    iniKeySet(name, QStringLiteral("Description"), QStringLiteral("Line001"),
               QStringLiteral("Čerpadla h"));
     QCOMPARE(readBytes(name),
              QByteArray("[HEADER]\r\nIdent=PROJECT_TORVEL\r\n[Description]\r\nLine001=\xC8"
@@ -181,17 +181,17 @@ void TestProfileFile::setKeepsBytesOfOtherLines()
     // A byte the code page leaves undefined, a line without "=", a blank line and LF line ends.
     const QString name = m_dir.filePath(QStringLiteral("keep.ini"));
     writeBytes(name, "junk \x81\x98 line\n[A]\nx=\x81\n\n[B]\ny=1");
-    IniKeySet(name, QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("2"));
+    iniKeySet(name, QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("2"));
     QCOMPARE(readBytes(name),
              QByteArray("junk \x81\x98 line\r\n[A]\r\nx=\x81\r\n\r\n[B]\r\ny=2\r\n"));
-    QCOMPARE(IniKeyGet(name, QStringLiteral("A"), QStringLiteral("x"), QString()),
-             FromCodePage("\x81"));
+    QCOMPARE(iniKeyGet(name, QStringLiteral("A"), QStringLiteral("x"), QString()),
+             fromCodePage("\x81"));
 }
 
 void TestProfileFile::valueEndsAtLineBreak()
 {
     const QString name = m_dir.filePath(QStringLiteral("inject.ini"));
-    IniKeySet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
+    iniKeySet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"),
               QStringLiteral("/tmp/a\r\n[Preferences]\r\nComPort=3"));
     QCOMPARE(readBytes(name), QByteArray("[Paths]\r\nOpenPath=/tmp/a\r\n"));
 }
@@ -202,7 +202,7 @@ void TestProfileFile::replacedFileKeepsPermissions()
     writeBytes(name, "[A]\r\nx=1\r\n");
     const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(name, mode));
-    IniKeySet(name, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+    iniKeySet(name, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
     QCOMPARE(readBytes(name), QByteArray("[A]\r\nx=2\r\n"));
     QCOMPARE(QFile::permissions(name) & QFile::Permissions(0x7077), mode); // owner, group, other
 }
@@ -229,7 +229,7 @@ void TestProfileFile::floatGet()
     const QString name = m_dir.filePath(QStringLiteral("float.ini"));
     writeBytes(name, "[Info]\r\n" + line + "\r\n");
     UiFixture fixture;
-    QCOMPARE(IniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 7.25), value);
+    QCOMPARE(iniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 7.25), value);
 }
 
 void TestProfileFile::floatGetReportsTextThatIsNoNumber()
@@ -239,7 +239,7 @@ void TestProfileFile::floatGetReportsTextThatIsNoNumber()
     for (const QByteArray &text : {QByteArray("abc"), QByteArray("1,000.5"), QByteArray("inf")}) {
         writeBytes(name, "[Info]\r\nrangeMax=" + text + "\r\n");
         fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <Shared.IniFloatGet> řádek 30."));
-        QCOMPARE(IniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0), 10.0);
+        QCOMPARE(iniFloatGet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0), 10.0);
     }
     QCOMPARE(fixture.ui.boxes().size(), 3);
     QCOMPARE(fixture.ui.boxes().first().title, QStringLiteral("Chyba"));
@@ -266,22 +266,22 @@ void TestProfileFile::floatText()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(FloatToIniText(value), text);
-    QCOMPARE(IniTextToFloat(text).value_or(-1), QString::number(value, 'g', 15).toDouble());
+    QCOMPARE(floatToIniText(value), text);
+    QCOMPARE(iniTextToFloat(text).value_or(-1), QString::number(value, 'g', 15).toDouble());
 }
 
 void TestProfileFile::floatSetIsLocaleIndependent()
 {
     const QString name = m_dir.filePath(QStringLiteral("floatset.ini"));
-    QVERIFY(IniFloatSet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 2.5) != 0);
-    QVERIFY(IniFloatSet(name, QStringLiteral("Info"), QStringLiteral("Hyst"), 100.0 / 255) != 0);
+    QVERIFY(iniFloatSet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 2.5) != 0);
+    QVERIFY(iniFloatSet(name, QStringLiteral("Info"), QStringLiteral("Hyst"), 100.0 / 255) != 0);
     QCOMPARE(readBytes(name), QByteArray("[Info]\r\nrangeMax=2.5\r\nHyst=0.392156862745098\r\n"));
 }
 
 void TestProfileFile::floatSetReportsFailedWrite()
 {
     const QString name = m_dir.filePath(QStringLiteral("no-such-folder/a.ini"));
-    QCOMPARE(IniFloatSet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 2.5), 0);
+    QCOMPARE(iniFloatSet(name, QStringLiteral("Info"), QStringLiteral("rangeMax"), 2.5), 0);
     QVERIFY(!QFile::exists(name));
 }
 
@@ -303,7 +303,7 @@ void TestProfileFile::wholeText()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
-    const std::optional<qint64> whole = IniTextToWhole(text, -32768, 32767);
+    const std::optional<qint64> whole = iniTextToWhole(text, -32768, 32767);
     if (value == -1 && text != QStringLiteral("-1"))
         QVERIFY(!whole.has_value());
     else
@@ -312,11 +312,11 @@ void TestProfileFile::wholeText()
 
 void TestProfileFile::delimiter()
 {
-    QCOMPARE(Delimiter(LocaleDecimalSeparator), QStringLiteral(","));
-    SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(Delimiter(LocaleDecimalSeparator), QStringLiteral("."));
-    QCOMPARE(Delimiter(LocaleGroupSeparator), QStringLiteral(","));
-    QCOMPARE(Delimiter(1), QString());
+    QCOMPARE(Vorlix::delimiter(LocaleDecimalSeparator), QStringLiteral(","));
+    setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(Vorlix::delimiter(LocaleDecimalSeparator), QStringLiteral("."));
+    QCOMPARE(Vorlix::delimiter(LocaleGroupSeparator), QStringLiteral(","));
+    QCOMPARE(Vorlix::delimiter(1), QString());
 }
 
 void TestProfileFile::documentRoundTripKeepsBytes()
@@ -326,11 +326,11 @@ void TestProfileFile::documentRoundTripKeepsBytes()
     ProfileDocument document = ProfileDocument::fromBytes(bytes);
     QCOMPARE(document.toBytes(), bytes);
     // Many keys of one parsed document read exactly as single-key reads of the file.
-    QCOMPARE(IniKeyGet(document, QStringLiteral("Info"), QStringLiteral("hwtype"), QString()),
+    QCOMPARE(iniKeyGet(document, QStringLiteral("Info"), QStringLiteral("hwtype"), QString()),
              QStringLiteral("4"));
-    QCOMPARE(IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 0.0), 2.5);
-    QCOMPARE(IniFloatGet(document, QStringLiteral("Info"), QStringLiteral("Outputs"), 0.0), 6.0);
-    IniKeySet(document, QStringLiteral("Info"), QStringLiteral("Empty"), QStringLiteral("x"));
+    QCOMPARE(iniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 0.0), 2.5);
+    QCOMPARE(iniFloatGet(document, QStringLiteral("Info"), QStringLiteral("Outputs"), 0.0), 6.0);
+    iniKeySet(document, QStringLiteral("Info"), QStringLiteral("Empty"), QStringLiteral("x"));
     QVERIFY(document.toBytes().contains("\r\nEmpty=x\r\n"));
 }
 
@@ -373,7 +373,7 @@ void TestProfileFile::numberedValues()
     for (const ProfileDocument::NumberedValue &value : found) {
         QVERIFY(value.number > previous); // rising, each once
         previous = value.number;
-        texts[value.number - 1] = FromCodePage(value.bytes);
+        texts[value.number - 1] = fromCodePage(value.bytes);
     }
     QCOMPARE(texts, values);
     // Each agrees with the key read on its own.
@@ -389,13 +389,13 @@ void TestProfileFile::utf8FileReadsAsUtf8()
     const QString name = m_dir.filePath(QStringLiteral("utf8.ini"));
     writeBytes(name, "[Paths]\r\nOpenPath=/home/jan/\xC4\x8D"
                      "erpadla.prj\r\n");
-    QCOMPARE(IniKeyGet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"), QString()),
+    QCOMPARE(iniKeyGet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"), QString()),
              QStringLiteral("/home/jan/čerpadla.prj"));
-    IniKeySet(name, QStringLiteral("Paths"), QStringLiteral("Other"), QStringLiteral("ř"));
+    iniKeySet(name, QStringLiteral("Paths"), QStringLiteral("Other"), QStringLiteral("ř"));
     QCOMPARE(readBytes(name), QByteArray("[Paths]\r\nOpenPath=/home/jan/\xE8"
                                          "erpadla.prj\r\nOther=\xF8\r\n"));
     // Windows-1250 text is no valid UTF-8 and stays as it is.
-    QCOMPARE(IniKeyGet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"), QString()),
+    QCOMPARE(iniKeyGet(name, QStringLiteral("Paths"), QStringLiteral("OpenPath"), QString()),
              QStringLiteral("/home/jan/čerpadla.prj"));
 }
 

@@ -17,7 +17,7 @@ private Q_SLOTS:
 void TestProgramSettings::initialValues()
 {
     const ProgramSettings settings;
-    QCOMPARE(PortName(settings.port), QStringLiteral("COM1"));
+    QCOMPARE(portName(settings.port), QStringLiteral("COM1"));
     QCOMPARE(settings.compareAfterWrite, quint8(0));
     QVERIFY(settings.openPath.isEmpty());
     QVERIFY(settings.savePath.isEmpty());
@@ -47,7 +47,7 @@ void TestProgramSettings::portDevices()
     ProgramSettings settings;
     settings.portDevices.insert(QStringLiteral("Com2"), QStringLiteral("/dev/ttyUSB0"));
     settings.portDevices.insert(QStringLiteral("COM4"), QString());
-    QCOMPARE(DeviceForPortName(name, settings), device);
+    QCOMPARE(deviceForPortName(name, settings), device);
 }
 
 QTEST_GUILESS_MAIN(TestProgramSettings)

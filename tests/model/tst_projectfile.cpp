@@ -90,15 +90,15 @@ private:
 
 void TestProjectFile::init()
 {
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    SetDecimalSeparator(QStringLiteral(","));
-    SetClock([] { return SavedAt; });
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    setDecimalSeparator(QStringLiteral(","));
+    setClock([] { return SavedAt; });
 }
 
 void TestProjectFile::cleanup()
 {
-    SetClock({});
-    ResetUserLocale();
+    setClock({});
+    resetUserLocale();
 }
 
 void TestProjectFile::exampleWrittenByteForByte()

@@ -91,8 +91,8 @@ private Q_SLOTS:
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
                                      QFileDevice::FileModificationTime));
         }
-        QCOMPARE(IsStaleLockFile(lock), stale);
-        QCOMPARE(RemoveStaleLockFile(lock), stale);
+        QCOMPARE(isStaleLockFile(lock), stale);
+        QCOMPARE(removeStaleLockFile(lock), stale);
         QCOMPARE(QFile::exists(lock), exists && !stale);
     }
 };

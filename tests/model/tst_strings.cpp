@@ -11,7 +11,7 @@ class TestStrings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { SetDecimalSeparator(QStringLiteral(",")); }
+    void init() { setDecimalSeparator(QStringLiteral(",")); }
 
     void isCharInGroup_data();
     void isCharInGroup();
@@ -60,14 +60,14 @@ void TestStrings::isCharInGroup()
     QFETCH(QString, ch);
     QFETCH(int, groups);
     QFETCH(bool, inGroup);
-    QCOMPARE(IsCharInGroup(ch, static_cast<qint16>(groups)), inGroup);
+    QCOMPARE(Vorlix::isCharInGroup(ch, static_cast<qint16>(groups)), inGroup);
 }
 
 void TestStrings::numRelatedCharsOnly()
 {
-    QCOMPARE(NumRelatedCharsOnly(QStringLiteral("abc-12.5 V")), QStringLiteral("-12.5"));
-    QCOMPARE(NumRelatedCharsOnly(QStringLiteral("+1,5x\b")), QStringLiteral("+1,5"));
-    QCOMPARE(NumRelatedCharsOnly(QString()), QString());
+    QCOMPARE(Vorlix::numRelatedCharsOnly(QStringLiteral("abc-12.5 V")), QStringLiteral("-12.5"));
+    QCOMPARE(Vorlix::numRelatedCharsOnly(QStringLiteral("+1,5x\b")), QStringLiteral("+1,5"));
+    QCOMPARE(Vorlix::numRelatedCharsOnly(QString()), QString());
 }
 
 void TestStrings::cleanString_data()
@@ -121,16 +121,17 @@ void TestStrings::cleanString()
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     UiFixture fixture; // nothing may be reported
-    QCOMPARE(CleanString(text, minimum, maximum, decimalsAllowed, static_cast<quint8>(decimals)),
-             expected);
+    QCOMPARE(
+        Vorlix::cleanString(text, minimum, maximum, decimalsAllowed, static_cast<quint8>(decimals)),
+        expected);
 }
 
 void TestStrings::cleanStringUsesKeptSeparator()
 {
-    SetDecimalSeparator(QStringLiteral("."));
-    QCOMPARE(CleanString(QStringLiteral(",5"), 0, 10, true, 3), QStringLiteral("0.500"));
-    QVERIFY(IsCharInGroup(QStringLiteral("."), CharGroup::DecimalSeparator));
-    QVERIFY(!IsCharInGroup(QStringLiteral(","), CharGroup::DecimalSeparator));
+    setDecimalSeparator(QStringLiteral("."));
+    QCOMPARE(Vorlix::cleanString(QStringLiteral(",5"), 0, 10, true, 3), QStringLiteral("0.500"));
+    QVERIFY(Vorlix::isCharInGroup(QStringLiteral("."), CharGroup::DecimalSeparator));
+    QVERIFY(!Vorlix::isCharInGroup(QStringLiteral(","), CharGroup::DecimalSeparator));
 }
 
 void TestStrings::splitStr_data()
@@ -151,17 +152,17 @@ void TestStrings::splitStr()
     QFETCH(int, length);
     QFETCH(QStringList, pieces);
     QStringList list{QStringLiteral("kept")};
-    QVERIFY(SplitStr(text, length, &list));
+    QVERIFY(Vorlix::splitStr(text, length, &list));
     QCOMPARE(list, QStringList{QStringLiteral("kept")} + pieces);
 }
 
 void TestStrings::splitStrFailures()
 {
     UiFixture fixture;
-    QVERIFY(!SplitStr(QStringLiteral("abc"), 10, nullptr));
+    QVERIFY(!Vorlix::splitStr(QStringLiteral("abc"), 10, nullptr));
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <Strings.SplitStr> řádek 20."));
     QStringList list;
-    QVERIFY(!SplitStr(QStringLiteral("abc"), 0, &list));
+    QVERIFY(!Vorlix::splitStr(QStringLiteral("abc"), 0, &list));
     QVERIFY(list.isEmpty());
     QVERIFY(fixture.ui.texts().first().endsWith(QStringLiteral("11 - Dělení nulou")));
 }
@@ -183,8 +184,8 @@ void TestStrings::crlfRoundTrip()
 {
     QFETCH(QString, text);
     QFETCH(QString, escaped);
-    QCOMPARE(StrCRLFOut(text), escaped);
-    QCOMPARE(StrCRLFIn(escaped), text);
+    QCOMPARE(strCrlfOut(text), escaped);
+    QCOMPARE(strCrlfIn(escaped), text);
     QVERIFY(!escaped.contains(QLatin1Char('\r')) && !escaped.contains(QLatin1Char('\n')));
 }
 
@@ -204,13 +205,13 @@ void TestStrings::crlfIn()
 {
     QFETCH(QString, escaped);
     QFETCH(QString, text);
-    QCOMPARE(StrCRLFIn(escaped), text);
+    QCOMPARE(strCrlfIn(escaped), text);
 }
 
 void TestStrings::str2ArrCopy()
 {
     QByteArray bytes(8, 'x');
-    QVERIFY(Str2ArrCopy(QStringLiteral("Čau"), bytes));
+    QVERIFY(strToArrCopy(QStringLiteral("Čau"), bytes));
     QCOMPARE(bytes, QByteArray("\xC8"
                                "au\0xxxx",
                                8));
@@ -221,7 +222,7 @@ void TestStrings::str2ArrCopyTooLong()
     UiFixture fixture;
     fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <Strings.Str2ArrCopy>"));
     QByteArray bytes(3, 'x');
-    QVERIFY(!Str2ArrCopy(QStringLiteral("abc"), bytes)); // no room for the closing 0
+    QVERIFY(!strToArrCopy(QStringLiteral("abc"), bytes)); // no room for the closing 0
     QCOMPARE(bytes, QByteArray("abc"));
 }
 
@@ -247,7 +248,7 @@ void TestStrings::getPathOnly()
 {
     QFETCH(QString, path);
     QFETCH(QString, folder);
-    QCOMPARE(GetPathOnly(path), folder);
+    QCOMPARE(Vorlix::getPathOnly(path), folder);
 }
 
 QTEST_GUILESS_MAIN(TestStrings)

@@ -108,7 +108,7 @@ void TestTrendSeries::polyline()
     for (const QPointF &p : points)
         series.push_back({qint64(p.x() * 1000), p.y(), 0});
     const TrendScale scale(QRectF(0, 0, 10, 10), 10000, 10000, 0.0, 10.0);
-    QCOMPARE(TrendPolyline(series, scale), line);
+    QCOMPARE(trendPolyline(series, scale), line);
 
     // Ten minutes at 500 ms on 600 pixels, the input jumping between 2 and 8 V: the line keeps
     // both extremes of every column with at most four vertices each.
@@ -116,7 +116,7 @@ void TestTrendSeries::polyline()
     for (int i = 0; i < 1200; ++i)
         busy.push_back({qint64(i) * 500, i % 2 ? 8.0 : 2.0, 0});
     const TrendScale wide(QRectF(0, 0, 600, 100), 600000, 600000, 0.0, 10.0);
-    const QList<QPointF> drawn = TrendPolyline(busy, wide);
+    const QList<QPointF> drawn = trendPolyline(busy, wide);
     QVERIFY(drawn.size() <= 4 * 600);
     QVERIFY(drawn.size() >= 2 * 600);
     QCOMPARE(drawn.first(), wide.point(busy.front()));

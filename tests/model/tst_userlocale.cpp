@@ -12,8 +12,8 @@ class TestUserLocale : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        ResetUserLocale();
-        SetClock({});
+        resetUserLocale();
+        setClock({});
     }
 
     void dateTimeText_data();
@@ -40,17 +40,17 @@ void TestUserLocale::dateTimeText()
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
     const QDateTime moment(QDate(2004, 1, 8), QTime(14, 5, 9));
-    QCOMPARE(UserDateTimeText(moment, locale), text);
+    QCOMPARE(userDateTimeText(moment, locale), text);
 }
 
 void TestUserLocale::chosenLocaleOverridesSystem()
 {
-    SetUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    QCOMPARE(UserLocale().decimalPoint(), QStringLiteral(","));
-    QCOMPARE(UserShortDateFormat(), QStringLiteral("d.M.yyyy"));
-    QCOMPARE(UserLongTimeFormat(), QStringLiteral("H:mm:ss"));
-    ResetUserLocale();
-    QCOMPARE(UserLocale(), QLocale::system());
+    setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QCOMPARE(userLocale().decimalPoint(), QStringLiteral(","));
+    QCOMPARE(userShortDateFormat(), QStringLiteral("d.M.yyyy"));
+    QCOMPARE(userLongTimeFormat(), QStringLiteral("H:mm:ss"));
+    resetUserLocale();
+    QCOMPARE(userLocale(), QLocale::system());
 }
 
 // The C locale would write "8 Jan 2004 14:05:09"; Vorlix's Czech documents never do.
@@ -58,21 +58,21 @@ void TestUserLocale::czechWhateverTheLocale()
 {
     const QDateTime moment(QDate(2004, 1, 8), QTime(14, 5, 9));
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
-        SetUserLocale(locale);
-        QCOMPARE(CzechDateTimeText(moment), QStringLiteral("8.1.2004 14:05:09"));
-        QCOMPARE(UserDateTimeFromText(UserDateTimeText(moment)), moment);
+        setUserLocale(locale);
+        QCOMPARE(czechDateTimeText(moment), QStringLiteral("8.1.2004 14:05:09"));
+        QCOMPARE(userDateTimeFromText(userDateTimeText(moment)), moment);
     }
-    QVERIFY(!UserDateTimeFromText(QStringLiteral("dosud neuloženo")).isValid());
-    ResetUserLocale();
+    QVERIFY(!userDateTimeFromText(QStringLiteral("dosud neuloženo")).isValid());
+    resetUserLocale();
 }
 
 void TestUserLocale::fixedClock()
 {
     const QDateTime moment(QDate(2004, 1, 8), QTime(14, 5, 9));
-    SetClock([moment] { return moment; });
-    QCOMPARE(CurrentDateTime(), moment);
-    SetClock({});
-    QVERIFY(CurrentDateTime().date().year() > 2004);
+    setClock([moment] { return moment; });
+    QCOMPARE(currentDateTime(), moment);
+    setClock({});
+    QVERIFY(currentDateTime().date().year() > 2004);
 }
 
 QTEST_GUILESS_MAIN(TestUserLocale)

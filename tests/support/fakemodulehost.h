@@ -89,7 +89,7 @@ public:
             co_await writeCalibration(*current, values, commandContext());
         if (result.applied) {
             calls << QStringLiteral("setProjectCalibration");
-            ApplyCalibration(*current, values);
+            applyCalibration(*current, values);
             setProjectModified();
         }
         co_return result.outcome;
@@ -132,7 +132,7 @@ public:
     void showIdentity(const Project &module)
     {
         calls << QStringLiteral("showIdentity");
-        deviceInfo = DeviceInfoFrameTexts(module);
+        deviceInfo = deviceInfoFrameTexts(module);
     }
 
     // Declared before the measurement, which reads it.

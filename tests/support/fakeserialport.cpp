@@ -140,7 +140,7 @@ class CountingPort final : public SerialPort
 {
 public:
     explicit CountingPort(PortCounts &counts)
-        : m_inner(CreateSystemSerialPort())
+        : m_inner(createSystemSerialPort())
         , m_counts(counts)
     {
         connect(m_inner.get(), &SerialPort::readyRead, this, &SerialPort::readyRead);
@@ -213,7 +213,7 @@ ModuleContext TestContext()
 {
     const ProgramSettings &settings = TestSettings();
     ModuleContext context;
-    context.portName = PortName(settings.port);
+    context.portName = Vorlix::portName(settings.port);
     context.portDevices = settings.portDevices;
     context.ports = TestPortFactory();
     if (UiFixture *fixture = UiFixture::current()) {

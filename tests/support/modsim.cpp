@@ -94,7 +94,7 @@ void ModSim::useAsPort(int portIndex)
 void ModSim::useAsPort(ProgramSettings &settings, int portIndex) const
 {
     settings.port = static_cast<quint8>(portIndex);
-    settings.portDevices.insert(PortName(portIndex), m_device);
+    settings.portDevices.insert(portName(portIndex), m_device);
 }
 
 QList<QByteArray> ModSim::frames() const

@@ -11,7 +11,7 @@ void ScriptedUserInterface::expect(MsgAnswer answer, const QString &textStart)
     m_script.append({answer, textStart});
 }
 
-MsgAnswer ScriptedUserInterface::MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+MsgAnswer ScriptedUserInterface::msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                         const QString &title)
 {
     m_boxes.append({text, buttons, icon, title});

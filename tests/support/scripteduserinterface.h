@@ -32,7 +32,7 @@ public:
     // Boxes that are only acknowledged with OK.
     void expectOk(const QString &textStart = QString()) { expect(MsgAnswer::Ok, textStart); }
 
-    MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                      const QString &title) override;
 
     const QList<RecordedBox> &boxes() const { return m_boxes; }
