@@ -171,23 +171,36 @@ bool OpenGuardedTask::anyOpen()
     return g_openGuardedTasks > 0;
 }
 
-void reportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere)
+namespace {
+
+struct CaughtFailure
 {
     int number = ErrNo::InternalError;
-    QString description = standardErrorDescription(number);
+    QString description;
+};
+
+// The number and description a report gives for whatever a guarded step threw.
+CaughtFailure caughtFailure(std::exception_ptr error)
+{
     try {
         std::rethrow_exception(error);
     } catch (const Failure &failure) {
-        number = failure.number();
-        description = failure.description();
+        return {failure.number(), failure.description()};
     } catch (const std::bad_alloc &) {
-        number = ErrNo::OutOfMemory;
-        description = standardErrorDescription(number);
+        return {ErrNo::OutOfMemory, standardErrorDescription(ErrNo::OutOfMemory)};
     } catch (const std::exception &e) {
-        description = QString::fromLocal8Bit(e.what());
+        return {ErrNo::InternalError, QString::fromLocal8Bit(e.what())};
     } catch (...) {
     }
-    errShow(label, number, description, step, endsHere);
+    return {ErrNo::InternalError, standardErrorDescription(ErrNo::InternalError)};
+}
+
+} // namespace
+
+void reportGuarded(const QString &label, int step, std::exception_ptr error, bool endsHere)
+{
+    const CaughtFailure caught = caughtFailure(error);
+    errShow(label, caught.number, caught.description, step, endsHere);
 }
 
 bool runGuarded(const QString &label, bool stopHere, GuardLevel level,
@@ -197,30 +210,19 @@ bool runGuarded(const QString &label, bool stopHere, GuardLevel level,
     const int enclosingDepth = g_guardDepth;
     g_guardDepth = level == GuardLevel::Outermost ? 1 : enclosingDepth + 1;
 
-    int number = 0;
-    QString description;
+    std::exception_ptr error;
     try {
         body(steps);
         g_guardDepth = enclosingDepth;
         return true;
-    } catch (const Failure &failure) {
-        number = failure.number();
-        description = failure.description();
-    } catch (const std::bad_alloc &) {
-        number = ErrNo::OutOfMemory;
-        description = standardErrorDescription(number);
-    } catch (const std::exception &e) {
-        number = ErrNo::InternalError;
-        description = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        number = ErrNo::InternalError;
-        description = standardErrorDescription(number);
+        error = std::current_exception();
     }
     g_guardDepth = enclosingDepth;
 
     const bool endsHere = stopHere || level == GuardLevel::Outermost ||
                           (enclosingDepth == 0 && !OpenGuardedTask::anyOpen());
-    errShow(label, number, description, steps.current(), endsHere);
+    reportGuarded(label, steps.current(), error, endsHere);
     return false;
 }
 
