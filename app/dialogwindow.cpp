@@ -3,6 +3,9 @@
 #include "app/twips.h"
 
 #include <QDialog>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace Vorlix {
 
@@ -22,8 +25,15 @@ void CenterOver(QWidget *window, const QWidget *owner)
         return;
     const QRect outer = owner->window()->frameGeometry();
     const QSize size = window->frameGeometry().size();
-    window->move(outer.left() + (outer.width() - size.width()) / 2,
+    QPoint place(outer.left() + (outer.width() - size.width()) / 2,
                  outer.top() + (outer.height() - size.height()) / 2);
+    // A window wider or taller than its owner near the screen's edge stays on the screen.
+    if (const QScreen *screen = owner->screen()) {
+        const QRect free = screen->availableGeometry();
+        place.setX(std::max(free.left(), std::min(place.x(), free.right() + 1 - size.width())));
+        place.setY(std::max(free.top(), std::min(place.y(), free.bottom() + 1 - size.height())));
+    }
+    window->move(place);
 }
 
 } // namespace Vorlix

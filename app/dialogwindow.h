@@ -12,7 +12,7 @@ namespace Vorlix {
 void SetUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips, int clientHeightTwips);
 
 // Centres the window over its owner (left = owner left + (owner width - width) / 2, top
-// likewise); without an owner it stays where it is.
+// likewise), kept on the owner's screen; without an owner it stays where it is.
 void CenterOver(QWidget *window, const QWidget *owner);
 
 } // namespace Vorlix

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/dialogwindow.h"
 #include "app/documentcommands.h"
 
 #include "app/appicons.h"
@@ -771,6 +772,7 @@ void frmMain::showSeries()
         setup.ports = SystemPortInfoSource().ports();
         m_series = new SeriesWindow(std::move(setup), this);
         m_series->setAttribute(Qt::WA_DeleteOnClose);
+        CenterOver(m_series, this);
     }
     m_series->show();
     m_series->raise();
