@@ -1,5 +1,5 @@
 // Start-up of the program to its shown main window, and its memory once idle, against a minimal
-// Qt Widgets window of the same size built with the same flags, in interleaved runs.
+// Qt Widgets window of the same size, in interleaved runs.
 //
 //   bench_startup [runs]     (default 10; run it under the platform to measure, e.g. xvfb-run)
 //
@@ -8,73 +8,27 @@
 // exposed; what the start-up leaves for after the first paint runs in the idle second. A run
 // reports the time from its process start (the kernel's start time, so loading the libraries
 // counts) and from main() to the exposed window, the processor time it used until then, and the
-// resident and proportional memory after one idle second. Each run is paired with a run of
-// --minimal: a QApplication and a QMainWindow of the program's window size, shown and exposed the
-// same way. The parent prints the median and the worst run, and the ratios program / minimal window
-// of each pair as minimum, median and maximum. Goals: first paint 1.05, idle PSS 1.10; 250 ms, 60
-// MB.
+// resident and proportional memory after one idle second (startupreport.h). Each run is paired with
+// a run of bench_startup_minimal, a program of its own built with the same flags: a QApplication
+// and a QMainWindow of the program's window size, shown and reported the same way. The parent
+// prints the median and the worst run, and the ratios program / minimal window of each pair as
+// minimum, median and maximum. Goals: first paint 1.05, idle PSS 1.10; 250 ms, 60 MB.
 
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "startupreport.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QMainWindow>
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <optional>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-// Milliseconds since this process was started, from /proc (10 ms resolution).
-double msSinceProcessStart()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Field 22 (starttime, clock ticks since boot) counts from after the command's ")".
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-    return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// Processor time this process has used so far (user and system), ms. On a shared machine it
-// varies far less than the elapsed time.
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// A field of /proc/self/status or smaps_rollup in MB.
-double memoryMb(const QString &file, const QByteArray &field)
-{
-    QFile status(file);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void report(const QElapsedTimer &sinceMain, const QSize &size);
 
 // The program's own start-up routine up to its shown window, on a settings file of its own.
 int child(char **argv)
@@ -89,39 +43,8 @@ int child(char **argv)
         Vorlix::StartVorlix(app, &exitCode, dir.filePath(QStringLiteral("settings.ini")));
     if (!session)
         return 1;
-    Vorlix::frmMain &window = Vorlix::MainWindowOf(*session);
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 1;
-    report(sinceMain, window.size());
-    return 0;
-}
-
-// Times, memory and the window's size on one line for the parent.
-void report(const QElapsedTimer &sinceMain, const QSize &size)
-{
-    const double fromMain = sinceMain.nsecsElapsed() / 1e6;
-    const double fromStart = msSinceProcessStart();
-    const double cpu = cpuMs();
-    QTest::qWait(1000);
-    std::printf("%.1f %.1f %.1f %.1f %.1f %d %d\n", fromStart, fromMain, cpu,
-                memoryMb(QStringLiteral("/proc/self/status"), "VmRSS"),
-                memoryMb(QStringLiteral("/proc/self/smaps_rollup"), "Pss"), size.width(),
-                size.height());
-}
-
-// The reference: a plain window of the given size, shown the same way.
-int minimal(int argc, char **argv)
-{
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(atoi(argv[2]), atoi(argv[3]));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 1;
-    report(sinceMain, window.size());
-    return 0;
+    VorlixBench::ExposedReport report(Vorlix::MainWindowOf(*session), sinceMain);
+    return app.exec();
 }
 
 double median(QList<double> values)
@@ -131,11 +54,11 @@ double median(QList<double> values)
 }
 
 // One run of this program in the given mode; its figures, or nothing when it failed.
-std::optional<QList<double>> run(const char *self, const QStringList &arguments)
+std::optional<QList<double>> run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QString::fromLocal8Bit(self), arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return std::nullopt;
     QList<double> values;
@@ -165,8 +88,11 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return child(argv);
-    if (argc > 3 && QByteArray(argv[1]) == "--minimal")
-        return minimal(argc, argv);
+    QCoreApplication parent(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    // The reference is built beside this program.
+    const QString minimal =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_minimal");
 
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     QList<double> fromStart, fromMain, cpu, rss, pss;
@@ -179,13 +105,13 @@ int main(int argc, char **argv)
         std::optional<QList<double>> program;
         std::optional<QList<double>> plain;
         if (i % 2 == 0 || size.isEmpty()) {
-            program = run(argv[0], {QStringLiteral("--child")});
+            program = run(self, {QStringLiteral("--child")});
             if (program)
                 size = {QString::number(program->at(5)), QString::number(program->at(6))};
-            plain = run(argv[0], QStringList{QStringLiteral("--minimal")} + size);
+            plain = run(minimal, size);
         } else {
-            plain = run(argv[0], QStringList{QStringLiteral("--minimal")} + size);
-            program = run(argv[0], {QStringLiteral("--child")});
+            plain = run(minimal, size);
+            program = run(self, {QStringLiteral("--child")});
         }
         if (!program || !plain) {
             std::fprintf(stderr, "run %d failed\n", i + 1);
