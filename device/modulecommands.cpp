@@ -239,15 +239,21 @@ QCoro::Task<ImageReply> readImageForStep(const ModuleContext &context, int step)
     co_return reply;
 }
 
-QCoro::Task<ModuleRead> runRead(const ModuleContext &context, Steps &at)
+// A read of the module's image under its heading, decoded by `decode`. The identity's failure
+// reports number the taking of the port after it, the read's before it.
+QCoro::Task<ModuleRead> runImageRead(const ModuleContext &context, Steps &at, QString heading,
+                                     bool (*decode)(QByteArrayView, Project &), bool stepAfterScope)
 {
     at(10);
     if (ModuleCommandScope::busy(context))
         co_return ModuleRead{ReadOutcome::Ignored, Project()};
-    at(20);
+    if (!stepAfterScope)
+        at(20);
     ModuleCommandScope command(context);
     co_await command.stepAside();
-    command.logHeading(QStringLiteral("Načítání z modulu spínače:"));
+    if (stepAfterScope)
+        at(20);
+    command.logHeading(heading);
     const int step = context.messages().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
     ModuleRead result{ReadOutcome::NotRead, Project()};
     at(30);
@@ -255,33 +261,23 @@ QCoro::Task<ModuleRead> runRead(const ModuleContext &context, Steps &at)
     result.outcome = readOutcomeOf(reply.status);
     if (reply.read()) {
         at(40);
-        // Saving goes to the same file; description and save time are those of a new record.
-        decodeModuleImage(reply.image, result.module);
+        decode(reply.image, result.module);
     }
     at(50);
     co_return result;
 }
 
+QCoro::Task<ModuleRead> runRead(const ModuleContext &context, Steps &at)
+{
+    // Saving goes to the same file; description and save time are those of a new record.
+    return runImageRead(context, at, QStringLiteral("Načítání z modulu spínače:"),
+                        &decodeModuleImage, false);
+}
+
 QCoro::Task<ModuleRead> runIdentity(const ModuleContext &context, Steps &at)
 {
-    at(10);
-    if (ModuleCommandScope::busy(context))
-        co_return ModuleRead{ReadOutcome::Ignored, Project()};
-    ModuleCommandScope command(context);
-    co_await command.stepAside();
-    at(20);
-    command.logHeading(QStringLiteral("Načítání informací o připojeném modulu:"));
-    const int step = context.messages().addLine(QStringLiteral("Načítání dat ... "), StepIndent);
-    ModuleRead result{ReadOutcome::NotRead, Project()};
-    at(30);
-    const ImageReply reply = co_await readImageForStep(context, step);
-    result.outcome = readOutcomeOf(reply.status);
-    if (reply.read()) {
-        at(40);
-        decodeIdentity(reply.image, result.module);
-    }
-    at(50);
-    co_return result;
+    return runImageRead(context, at, QStringLiteral("Načítání informací o připojeném modulu:"),
+                        &decodeIdentity, true);
 }
 
 } // namespace
