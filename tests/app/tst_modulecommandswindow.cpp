@@ -1,18 +1,22 @@
 // The module commands through the main window against the module simulator: Read fills the
 // table, the module information and the lists; the toolbar's comparison opens its window; Write
-// keeps a copy of the module; live measurement shows the input and steps aside for commands.
+// keeps a copy of the module; live measurement shows the input and steps aside for commands;
+// "Přerušit" stops a read cleanly, and Storno a trial of the program settings.
 //
 // With VORLIX_SCREENSHOT_DIR set, the window after a Read, the comparison window showing
 // differences and the calibration dialog are saved there as PNG files.
 
 #include "app/frmcalibration.h"
 #include "app/frmcomparelog.h"
+#include "app/frmoptions.h"
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/modulecontroller.h"
 #include "app/projectdocument.h"
+#include "app/transferstatusbar.h"
 #include "controls.h"
+#include "device/frame.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"
 #include "model/project.h"
@@ -31,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,6 +125,8 @@ private Q_SLOTS:
     void measurementShowsTheInputAndStepsAside();
     void verifyFromTheToolbar();
     void calibrationFromTheMenu();
+    void stoppedReadLeavesTheProjectAndTheNextReadWorks();
+    void stornoEndsATrialOfTheProgramSettings();
 };
 
 void TestModuleCommandsWindow::readFillsTableInformationAndLists()
@@ -326,6 +333,82 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
     entry->trigger();
     QVERIFY(seen);
     QVERIFY(!w.window->document().isModified());
+}
+
+// "Přerušit" in the status bar while the module's image comes in: the read ends with its line in
+// the log and no box (no silent module either); the bar has nothing left to show, the project is
+// as it was, and the next read brings the module whole.
+void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
+{
+    WindowOnSimulator w({QStringLiteral("--pace"), QStringLiteral("--project"),
+                         Fixtures + QStringLiteral("/example.prj")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
+    QVERIFY(bar);
+    const Project before = w.window->udcCurrentProject();
+    QPushButton *cmdUpload = control<QPushButton>(*w.window, "cmdUpload");
+    QSignalSpy finished(&w.window->modules().controller(), &ModuleController::commandFinished);
+    cmdUpload->click();
+    // A paced image takes over a second: stop it once its characters are coming in.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->progressBar()->value() > Frame::CommandSize, 5000);
+    QCOMPARE(bar->activityLabel()->text(), QStringLiteral("Čtení modulu…"));
+    QVERIFY(bar->cmdCancel()->isEnabled());
+    QTest::mouseClick(bar->cmdCancel(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+
+    QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                                   QStringLiteral("     Načítání dat ... Chyba"),
+                                   QStringLiteral("     Přerušeno uživatelem."), QString()}));
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QVERIFY(bar->activityLabel()->text().isEmpty());
+    QVERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(bar->progressBar()->isHidden());
+    QVERIFY(bar->cmdCancel()->isHidden());
+    QVERIFY(w.window->udcCurrentProject() == before);
+    QVERIFY(!w.window->document().isModified());
+    QVERIFY(cmdUpload->isEnabled());
+
+    // At once the next read.
+    const int logged = w.log().size();
+    QVERIFY(w.run([cmdUpload] { cmdUpload->click(); }));
+    QCOMPARE(w.log().mid(logged),
+             QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                          QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
+    QCOMPARE(w.window->udcCurrentProject().table()->count(), 3);
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QCOMPARE(w.sim.frames(), (QList<QByteArray>{"/C", "/C"}));
+    QVERIFY(bar->activityLabel()->text().isEmpty());
+}
+
+// "Vyzkoušet" in the program settings opened from the window, on a silent line: Storno ends the
+// trial with the dialog, and the window's status bar has nothing of it to show afterwards.
+void TestModuleCommandsWindow::stornoEndsATrialOfTheProgramSettings()
+{
+    WindowOnSimulator w({QStringLiteral("--fault"), QStringLiteral("silent")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
+    QVERIFY(bar);
+    bool trying = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        auto *dialog = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->deviceCombo(0)->setEditText(w.sim.devicePath());
+        dialog->tryButton(0)->click();
+        trying = dialog->trying();
+        QTimer::singleShot(200, dialog, &frmOptions::cmdCancel_Click);
+    });
+    w.toolbar("Preferences");
+    QVERIFY(trying);
+    // The trial's read ends at once (a silent line would keep it for seconds).
+    QTRY_VERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(bar->activityLabel()->text().isEmpty());
+    QVERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(bar->progressBar()->isHidden());
+    QVERIFY(bar->cmdCancel()->isHidden());
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QVERIFY(w.log().isEmpty());
+    QCOMPARE(w.sim.frames(), QList<QByteArray>{"/C"});
 }
 
 QTEST_MAIN(TestModuleCommandsWindow)
