@@ -159,12 +159,12 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *b
     m_measurementFrame = std::make_unique<MeasurementFrame>(
         measurement, m_cmdMeasure, [this](int picture) { setMeasurePicture(picture); },
         m_lblMeasureU, m_lblMeasureAD);
-    new PendingClose(*this, measurement);
-    setStatusBar(new TransferStatusBar(m_modules->controller().transfers(), measurement, this));
     connect(&measurement, &LiveMeasurement::commandRunningChanged, this,
             [this](bool running) { enableModuleCommands(!running); });
     connect(&m_modules->controller(), &ModuleController::identityRead, this,
             &frmMain::SetDeviceInfoFrame);
+    new PendingClose(*this, measurement);
+    setStatusBar(new TransferStatusBar(m_modules->controller().transfers(), measurement, this));
     // The measured input on the editor and the strip while measurement runs.
     connect(&measurement, &LiveMeasurement::valueMeasured, this, [this](double volts, int) {
         m_pucSwitches->setLiveValue(volts);
