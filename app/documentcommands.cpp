@@ -1,6 +1,5 @@
 #include "app/documentcommands.h"
 
-#include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/projectdocument.h"
 #include "app/projectlifecycle.h"
@@ -15,7 +14,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -43,15 +41,22 @@ bool AskPdfFile(QWidget *parent, const ProgramSettings &settings, const QString 
 
 } // namespace
 
-DocumentCommands::DocumentCommands(frmMain &window)
+DocumentCommands::DocumentCommands(QWidget &window, ProjectDocument &document,
+                                   const ProgramSettings &settings, UserSide user,
+                                   ModuleCommandsHost &modules, const DeviceInfoLabels &identity,
+                                   const pucSwitches &editor)
     : QObject(&window)
     , m_window(window)
-    , m_compareFile([w = &window](QString &fileName) {
-        return MyCommonDialog(w, w->settings(), FileDialogMode::Open, fileName,
-                              w->document().fileName());
+    , m_document(document)
+    , m_user(user)
+    , m_modules(modules)
+    , m_identity(identity)
+    , m_editor(editor)
+    , m_compareFile([w = &window, s = &settings, d = &document](QString &fileName) {
+        return MyCommonDialog(w, *s, FileDialogMode::Open, fileName, d->fileName());
     })
-    , m_pdfFile([w = &window](QString &fileName) {
-        return AskPdfFile(w, w->settings(), w->document().fileName(), fileName);
+    , m_pdfFile([w = &window, s = &settings, d = &document](QString &fileName) {
+        return AskPdfFile(w, *s, d->fileName(), fileName);
     })
 {}
 
@@ -69,45 +74,38 @@ Comparison DocumentCommands::CompareWithFile(const QString &fileName)
 {
     Project other;
     const LoadResult code = readProjectFile(fileName, other);
-    const UserSide user = m_window.user();
     if (code == LoadResult::NotAProject) {
-        user.log.addLine(ProjectFileText::E063, 5);
-        user.ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_user.log.addLine(ProjectFileText::E063, 5);
+        m_user.ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         return Comparison::NotCompared;
     }
     if (code == LoadResult::Repaired) {
-        user.log.addLine(ProjectFileText::E011, 5);
-        user.log.addLine(ProjectFileText::E011Continued, 5);
+        m_user.log.addLine(ProjectFileText::E011, 5);
+        m_user.log.addLine(ProjectFileText::E011Continued, 5);
     }
-    ModuleCommandsHost &modules = m_window.modules();
-    ComparisonReport &report = modules.CompareReport();
+    ComparisonReport &report = m_modules.CompareReport();
     report.logClear();
-    const ProjectDocument &document = m_window.document();
-    const bool agree = writeFileComparison(report, document.project(), document.fileName(), other,
-                                           fileName, QDateTime::currentDateTime());
+    const bool agree = writeFileComparison(report, m_document.project(), m_document.fileName(),
+                                           other, fileName, QDateTime::currentDateTime());
     report.refreshLogText();
-    modules.showComparison();
+    m_modules.showComparison();
     return agree ? Comparison::Agree : Comparison::Differ;
 }
 
 SheetContent DocumentCommands::sheetContent() const
 {
     SheetContent content;
-    content.project = m_window.document().project();
-    content.fileName = m_window.document().fileName();
+    content.project = m_document.project();
+    content.fileName = m_document.fileName();
     content.printed = QDateTime::currentDateTime();
-    const DeviceInfoTexts shown{m_window.lblVersion()->text(), m_window.lblHWType()->text(),
-                                m_window.lblRange()->text(), m_window.lblOutputs()->text(),
-                                m_window.lblADCbits()->text()};
+    const DeviceInfoTexts shown = ShownDeviceInfo(m_identity);
     if (shown != DeviceInfoTexts::none())
         content.identity = shown;
-    if (const pucSwitches *view = m_window.switches()) {
-        content.onBack = view->colCheckedBack();
-        content.offBack = view->colUncheckedBack();
-        content.onFore = view->colCheckedFore();
-        content.offFore = view->colUncheckedFore();
-        content.marks = view->showMarks();
-    }
+    content.onBack = m_editor.colCheckedBack();
+    content.offBack = m_editor.colUncheckedBack();
+    content.onFore = m_editor.colCheckedFore();
+    content.offFore = m_editor.colUncheckedFore();
+    content.marks = m_editor.showMarks();
     return content;
 }
 
@@ -140,9 +138,8 @@ bool DocumentCommands::ExportPdf(const QString &fileName)
     QString failure;
     if (WriteProjectSheetPdf(fileName, sheetContent(), &failure))
         return true;
-    m_window.user().ui.msgBox(
-        QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure), MsgButtons::Ok,
-        MsgIcon::Error, AppTitle);
+    m_user.ui.msgBox(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(fileName, failure),
+                     MsgButtons::Ok, MsgIcon::Error, AppTitle);
     return false;
 }
 

@@ -3,23 +3,36 @@
 // The project's documents from the "Soubor" menu: the project sheet printed or exported to PDF,
 // and the open project compared with a second project file (no module involved).
 
+#include "app/moduleframes.h"
 #include "device/comparison.h"
+#include "model/userinterface.h"
 #include "report/projectsheet.h"
 
 #include <QObject>
 
 #include <functional>
 
+class QWidget;
+
 namespace Vorlix {
 
-class frmMain;
+class ModuleCommandsHost;
+class ProjectDocument;
+class pucSwitches;
+struct ProgramSettings;
 
 class DocumentCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DocumentCommands(frmMain &window);
+    // The commands belong to `window` (their dialogs too) and work on `document`; their file
+    // dialogs start where `settings` say, they report through `user`, and show a comparison in
+    // the module side's comparison window. The sheet shows the module as the frame `identity`
+    // does and the table in `editor`'s colours and marks.
+    DocumentCommands(QWidget &window, ProjectDocument &document, const ProgramSettings &settings,
+                     UserSide user, ModuleCommandsHost &modules, const DeviceInfoLabels &identity,
+                     const pucSwitches &editor);
 
     // Asks for a file name; false when the user cancels. Replaceable for tests.
     using FileQuestion = std::function<bool(QString &fileName)>;
@@ -42,7 +55,12 @@ public:
     SheetContent sheetContent() const;
 
 private:
-    frmMain &m_window;
+    QWidget &m_window;
+    ProjectDocument &m_document;
+    const UserSide m_user;
+    ModuleCommandsHost &m_modules;
+    const DeviceInfoLabels m_identity;
+    const pucSwitches &m_editor;
     FileQuestion m_compareFile;
     FileQuestion m_pdfFile;
 };

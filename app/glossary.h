@@ -31,9 +31,9 @@
 //   TakeOverRecord               ProjectDocument::replace()
 //   ShowProject, TinyViewRefresh the window's handlers of ProjectDocument::replaced(),
 //   SetCombos                    tableChanged() and parametersChanged()
-//   SetDeviceInfoFrame           ModuleCommandsHost::showIdentity()
-//   (ModuleController::identityRead) ShowComparisonWindow ModuleCommandsHost::showComparison()
-//   (comparisonShown)
+//   SetDeviceInfoFrame           frmMain::SetDeviceInfoFrame(), on ModuleController::identityRead
+//   ShowComparisonWindow         ModuleCommandsHost::showComparison(), on comparisonShown
+//   Timer (the measurement tick) LiveMeasurement::timer()
 //
 // The table editor (editor/). The controls keep the spec's names as their classes (pucSwitches,
 // pucCheckGrid, pucSplitter, pucTinyView, frmInputBox), and so do their child controls (Text1,

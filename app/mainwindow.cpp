@@ -151,18 +151,26 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *b
     setFont(font);
     createControls();
     m_document = new ProjectDocument(this);
-    m_modules = std::make_unique<ModuleCommandsHost>(*this, *m_document);
-    m_timer = &m_modules->Measurement().timer();
-    new PendingClose(*this, m_modules->Measurement());
-    setStatusBar(
-        new TransferStatusBar(m_modules->controller().transfers(), m_modules->Measurement(), this));
+    m_modules = std::make_unique<ModuleCommandsHost>(*m_document, m_settings, m_settingsFile,
+                                                     user(), *this);
+    m_lists = std::make_unique<ParameterLists>(m_cboHWType, m_cboRange, m_cboOutputs,
+                                               static_cast<IParameterListsHost &>(*this));
+    LiveMeasurement &measurement = m_modules->Measurement();
+    m_measurementFrame = std::make_unique<MeasurementFrame>(
+        measurement, m_cmdMeasure, [this](int picture) { setMeasurePicture(picture); },
+        m_lblMeasureU, m_lblMeasureAD);
+    connect(&measurement, &LiveMeasurement::commandRunningChanged, this,
+            [this](bool running) { enableModuleCommands(!running); });
+    connect(&m_modules->controller(), &ModuleController::identityRead, this,
+            &frmMain::SetDeviceInfoFrame);
+    new PendingClose(*this, measurement);
+    setStatusBar(new TransferStatusBar(m_modules->controller().transfers(), measurement, this));
     // The measured input on the editor and the strip while measurement runs.
-    connect(&m_modules->Measurement(), &LiveMeasurement::valueMeasured, this,
-            [this](double volts, int) {
-                m_pucSwitches->setLiveValue(volts);
-                m_pucTinyView->setLiveValue(volts);
-            });
-    connect(&m_modules->Measurement(), &LiveMeasurement::runningChanged, this, [this](bool on) {
+    connect(&measurement, &LiveMeasurement::valueMeasured, this, [this](double volts, int) {
+        m_pucSwitches->setLiveValue(volts);
+        m_pucTinyView->setLiveValue(volts);
+    });
+    connect(&measurement, &LiveMeasurement::runningChanged, this, [this](bool on) {
         if (!on) {
             m_pucSwitches->setLiveValue(std::nullopt);
             m_pucTinyView->setLiveValue(std::nullopt);
@@ -205,16 +213,19 @@ void frmMain::createControls()
     {
         QString label;
         QString toolTip;
+        const char *name;
         QComboBox **combo;
     } lists[] = {
-        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), &m_cboHWType},
-        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), &m_cboRange},
-        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), &m_cboOutputs},
+        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), "cboHWType", &m_cboHWType},
+        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), "cboRange", &m_cboRange},
+        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "cboOutputs",
+         &m_cboOutputs},
     };
     int top = 360;
     for (const auto &list : lists) {
         addLabel(paramFrame, list.label, 120, top + 45);
         auto *combo = new QComboBox(paramFrame);
+        combo->setObjectName(QLatin1String(list.name));
         combo->setToolTip(list.toolTip);
         PlaceTwips(combo, 960, top, 1395, 315);
         *list.combo = combo;
@@ -227,18 +238,20 @@ void frmMain::createControls()
     const struct
     {
         QString label;
+        const char *name;
         QLabel **value;
     } infos[] = {
-        {QStringLiteral("verze firmware:"), &m_lblVersion},
-        {QStringLiteral("HW konfigurace:"), &m_lblHWType},
-        {QStringLiteral("rozsah:"), &m_lblRange},
-        {QStringLiteral("počet výstupů:"), &m_lblOutputs},
-        {QStringLiteral("rozlišení AD převodníku:"), &m_lblADCbits},
+        {QStringLiteral("verze firmware:"), "lblVersion", &m_deviceInfo.version},
+        {QStringLiteral("HW konfigurace:"), "lblHWType", &m_deviceInfo.hwType},
+        {QStringLiteral("rozsah:"), "lblRange", &m_deviceInfo.range},
+        {QStringLiteral("počet výstupů:"), "lblOutputs", &m_deviceInfo.outputs},
+        {QStringLiteral("rozlišení AD převodníku:"), "lblADCbits", &m_deviceInfo.adcBits},
     };
     top = 345;
     for (const auto &info : infos) {
         addLabel(infoFrame, info.label, 120, top);
         QLabel *value = addLabel(infoFrame, QStringLiteral("-"), 1800, top, 2835 - 1800 - 120);
+        value->setObjectName(QLatin1String(info.name));
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         setGreyText(value);
         *info.value = value;
@@ -247,8 +260,10 @@ void frmMain::createControls()
 
     // Live measurement.
     m_fraMeasure = new QGroupBox(QStringLiteral("Online měření"), m_client);
+    m_fraMeasure->setObjectName(QStringLiteral("fraMeasure"));
     PlaceTwips(m_fraMeasure, 5640, 480, 2895, 1095);
     m_cmdMeasure = new QToolButton(m_fraMeasure);
+    m_cmdMeasure->setObjectName(QStringLiteral("cmdMeasure"));
     m_cmdMeasure->setText(QStringLiteral("&Zapnout"));
     m_cmdMeasure->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_cmdMeasure->setIconSize(QSize(TwipsToPixelsX(480), TwipsToPixelsY(480)));
@@ -263,7 +278,9 @@ void frmMain::createControls()
             &QAbstractButton::click);
     addLabel(m_fraMeasure, QStringLiteral("vstup:"), 1380, 390);
     m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 390, 735);
+    m_lblMeasureU->setObjectName(QStringLiteral("lblMeasureU"));
     m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 675, 735);
+    m_lblMeasureAD->setObjectName(QStringLiteral("lblMeasureAD"));
     m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 675);
     // The live trend opens from beside the value.
     auto *cmdTrend = new QToolButton(m_fraMeasure);
@@ -280,14 +297,17 @@ void frmMain::createControls()
     PlaceTwips(m_picture1, OverviewLeft, 1980, 2610, 510);
     m_picture1->setToolTip(QStringLiteral("Náhled na celý rozsah"));
     m_pucTinyView = new pucTinyView(m_picture1);
+    m_pucTinyView->setObjectName(QStringLiteral("pucTinyView"));
     PlaceTwips(m_pucTinyView, 60, 30, 2475, 420);
     m_pucTinyView->setToolTip(QStringLiteral("Náhled na celý rozsah"));
 
     addLabel(m_client, QStringLiteral("tabulka spínání:"), 180, 2220);
     m_pctBorder = greyBox(m_client, true);
+    m_pctBorder->setObjectName(QStringLiteral("pctBorder"));
     PlaceTwips(m_pctBorder, 120, 2460, TableWidth, 2715);
     m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
     m_pucSwitches = new pucSwitches(m_pctBorder);
+    m_pucSwitches->setObjectName(QStringLiteral("pucSwitches"));
     m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
     connect(m_pucSwitches, &pucSwitches::outputsChanged, this,
             &frmMain::pucSwitches_OnOutputsChange);
@@ -302,14 +322,17 @@ void frmMain::createControls()
     m_pucSwitches->setBusyPointer(m_busy);
 
     m_lstLog = new LogListBox(m_client);
+    m_lstLog->setObjectName(QStringLiteral("lstLog"));
     PlaceTwips(m_lstLog, 120, 5400, LogWidth, LogHeight);
     m_lstLog->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
 
     m_cmdUpload = new QPushButton(QStringLiteral("&Načíst"), m_client);
+    m_cmdUpload->setObjectName(QStringLiteral("cmdUpload"));
     PlaceTwips(m_cmdUpload, ButtonsLeft, 5400, 1035, 375);
     m_cmdUpload->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
     connect(m_cmdUpload, &QPushButton::clicked, this, &frmMain::cmdUpload_Click);
     m_cmdDownload = new QPushButton(QStringLiteral("&Zapsat"), m_client);
+    m_cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
     PlaceTwips(m_cmdDownload, ButtonsLeft, 5820, 1035, 375);
     m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_cmdDownload, &QPushButton::clicked, this, &frmMain::cmdDownload_Click);
@@ -318,6 +341,7 @@ void frmMain::createControls()
 void frmMain::createToolbar()
 {
     m_toolbar = new QToolBar(m_client);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(QSize(16, 16));
@@ -353,6 +377,7 @@ void frmMain::createMenu()
 {
     QMenuBar *bar = menuBar();
     m_fileMenu = bar->addMenu(QStringLiteral("&Soubor"));
+    m_fileMenu->setObjectName(QStringLiteral("mnFile"));
     m_fileMenu->addAction(QStringLiteral("&Nový"), NewShortcut(), this,
                           [this] { m_lifecycle->mnNew(); });
     m_fileMenu->addAction(QStringLiteral("&Otevřít..."), OpenShortcut(), this,
@@ -366,13 +391,15 @@ void frmMain::createMenu()
                           &frmMain::showProperties);
     // The recent files go in above this separator (position 6).
     m_fileMenu->addSeparator();
-    m_documents = new DocumentCommands(*this);
-    m_fileMenu->addAction(QStringLiteral("Po&rovnat se souborem..."), m_documents,
+    auto *documents = new DocumentCommands(*this, *m_document, m_settings, user(), *m_modules,
+                                           m_deviceInfo, *m_pucSwitches);
+    documents->setObjectName(QStringLiteral("documents"));
+    m_fileMenu->addAction(QStringLiteral("Po&rovnat se souborem..."), documents,
                           qOverload<>(&DocumentCommands::CompareWithFile));
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(QStringLiteral("&Tisk..."), QKeySequence(Qt::CTRL | Qt::Key_P),
-                          m_documents, &DocumentCommands::PrintSheet);
-    m_fileMenu->addAction(QStringLiteral("&Exportovat do PDF..."), m_documents,
+    m_fileMenu->addAction(QStringLiteral("&Tisk..."), QKeySequence(Qt::CTRL | Qt::Key_P), documents,
+                          &DocumentCommands::PrintSheet);
+    m_fileMenu->addAction(QStringLiteral("&Exportovat do PDF..."), documents,
                           qOverload<>(&DocumentCommands::ExportPdf));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(QStringLiteral("&Konec"), this, &QWidget::close);
@@ -446,8 +473,9 @@ bool frmMain::Form_Load()
         connect(m_recentFiles, &CRecentFiles::RecentFileClick, this,
                 &frmMain::udcRecentFiles_RecentFileClick);
         at(40);
-        m_timer->setInterval(MeasureTimerInterval);
-        m_timer->stop();
+        QTimer &timer = m_modules->Measurement().timer();
+        timer.setInterval(MeasureTimerInterval);
+        timer.stop();
         at(50);
         InitCombos();
         at(60);

@@ -6,7 +6,11 @@
 // operations that do the work. It is glue: the document's signals drive the editor, the overview
 // strip, the parameter lists and the caption; the document handling lives in ProjectLifecycle,
 // the settings in settingsio, the log algorithm in MessageLog, the recent files in CRecentFiles.
+// The classes that work on its controls get them handed over when the window makes them; the
+// controls carry their names as object names (lblVersion, cmdUpload, pucSwitches ...).
 
+#include "app/moduleframes.h"
+#include "app/parameterlists.h"
 #include "app/projectlifecycle.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"
@@ -25,7 +29,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -37,14 +40,13 @@ class CRecentFiles;
 class IMessageLog;
 class LogListBox;
 class ModuleCommandsHost;
-class DocumentCommands;
 class FailureReportFilter;
 class QtUserInterface;
 class WaitCursor;
 class SingleInstance;
 class pucTinyView;
 
-class frmMain : public QMainWindow, private IProjectView
+class frmMain : public QMainWindow, private IProjectView, private IParameterListsHost
 {
     Q_OBJECT
 
@@ -66,8 +68,8 @@ public:
     // Closing. False when the user cancelled; the window then stays open.
     bool Form_Unload();
 
-    // The current project and its file state; made by Form_Load.
-    ProjectDocument &document() { return *m_document; }
+    // The current project and its file state; made by Form_Load. The parameter lists show it.
+    ProjectDocument &document() override { return *m_document; }
     const Project &udcCurrentProject() const;
     CRecentFiles &udcRecentFiles() { return *m_recentFiles; }
     quint16 recentFilesGroup() const { return m_recentGroup; }
@@ -78,34 +80,9 @@ public:
     // The window's boxes, its message log (the list lstLog) and its busy pointer.
     UserSide user() const;
 
-    // Controls the other Parts fill.
-    LogListBox *lstLog() const { return m_lstLog; }
-    QToolBar *toolbar() const { return m_toolbar; }
-    QAction *toolbarButton(const QString &key) const;
-    QMenu *fileMenu() const { return m_fileMenu; }
-    QComboBox *cboHWType() const { return m_cboHWType; }
-    QComboBox *cboRange() const { return m_cboRange; }
-    QComboBox *cboOutputs() const { return m_cboOutputs; }
-    QLabel *lblVersion() const { return m_lblVersion; }
-    QLabel *lblHWType() const { return m_lblHWType; }
-    QLabel *lblRange() const { return m_lblRange; }
-    QLabel *lblOutputs() const { return m_lblOutputs; }
-    QLabel *lblADCbits() const { return m_lblADCbits; }
-    QToolButton *cmdMeasure() const { return m_cmdMeasure; }
-    QLabel *lblMeasureU() const { return m_lblMeasureU; }
-    QLabel *lblMeasureAD() const { return m_lblMeasureAD; }
-    QPushButton *cmdUpload() const { return m_cmdUpload; }
-    QPushButton *cmdDownload() const { return m_cmdDownload; }
-    QFrame *pctBorder() const { return m_pctBorder; }
-    pucSwitches *switches() const { return m_pucSwitches; }
-    pucTinyView *tinyView() const { return m_pucTinyView; }
-    QTimer *Timer() const { return m_timer; }
-    // The module commands' side of the window: live measurement, comparison, parameter lists.
+    // The module commands' side of the window: its port's controller, the comparison window and
+    // the calibration dialog.
     ModuleCommandsHost &modules() const { return *m_modules; }
-    DocumentCommands &documents() const { return *m_documents; }
-
-    // The measurement button's pictures: 1 to 4 the animation, 5 stopped.
-    void setMeasurePicture(int index);
 
     // Fits the editor's border box, the log, the two buttons and the window's height to the
     // editor. That size is the window's default and its least; room the user adds is kept.
@@ -114,7 +91,7 @@ public:
 public Q_SLOTS:
     void Toolbar1_ButtonClick(const QString &key);
 
-    // Module commands and their companions. They do nothing yet: the module commands fill them.
+    // Module commands and their companions: each hands over to the module side.
     void cmdDownload_Click();   // write the project into the module
     void cmdUpload_Click();     // read the module into the project
     void cmdMeasure_Click();    // live measurement on / off
@@ -130,6 +107,8 @@ protected:
 private:
     // IProjectView
     bool ProjectShown() const override { return m_projectShown; }
+    // IParameterListsHost
+    void NewProject() override;
 
     // The views follow the document.
     void udcCurrentProject_Replaced();
@@ -148,12 +127,20 @@ private:
     bool ExchangeBusy() const;
     void HookParameterFrame();
     void UnhookParameterFrame();
+    // The module buttons, their toolbar keys and the parameter lists wait while a module command
+    // runs (a choice in the lists would change the project the command works on).
+    void enableModuleCommands(bool enabled);
+    // Shows a module's identity in the frame "Informace o modulu".
+    void SetDeviceInfoFrame(const Project &module);
+    // The measurement button's pictures: 1 to 4 the animation, 5 stopped.
+    void setMeasurePicture(int index);
 
     void createControls();
     // Gives what the window has beyond its least size to the table's and the log's width and to
     // the log's height; the controls at the right edge move with it.
     void layoutExtraRoom();
     void createToolbar();
+    QAction *toolbarButton(const QString &key) const;
     void createMenu();
     QLabel *addLabel(QWidget *parent, const QString &text, int left, int top, int width = 0);
 
@@ -199,11 +186,7 @@ private:
     QComboBox *m_cboHWType = nullptr;
     QComboBox *m_cboRange = nullptr;
     QComboBox *m_cboOutputs = nullptr;
-    QLabel *m_lblVersion = nullptr;
-    QLabel *m_lblHWType = nullptr;
-    QLabel *m_lblRange = nullptr;
-    QLabel *m_lblOutputs = nullptr;
-    QLabel *m_lblADCbits = nullptr;
+    DeviceInfoLabels m_deviceInfo;
     QGroupBox *m_fraMeasure = nullptr;
     QToolButton *m_cmdMeasure = nullptr;
     QLabel *m_lblMeasureU = nullptr;
@@ -217,9 +200,9 @@ private:
     LogListBox *m_lstLog = nullptr;
     QPushButton *m_cmdUpload = nullptr;
     QPushButton *m_cmdDownload = nullptr;
-    QTimer *m_timer = nullptr; // the live measurement's
     std::unique_ptr<ModuleCommandsHost> m_modules;
-    DocumentCommands *m_documents = nullptr;
+    std::unique_ptr<ParameterLists> m_lists;
+    std::unique_ptr<MeasurementFrame> m_measurementFrame;
     QIcon m_measurePictures[5];
 };
 

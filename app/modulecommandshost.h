@@ -1,44 +1,42 @@
 #pragma once
 
 // The main window's side of the module commands: the controller of the window's port
-// (app/modulecontroller.h) with the context the window gives its commands, the parameter lists
-// (the host of app/parameterlists.h over the window's document and lists), the comparison
-// window and the measurement frame. What a command hands back goes into the document, whose
-// signals redraw the views; the identity frame and the comparison window follow the
-// controller's signals.
+// (app/modulecontroller.h) with the context the window gives its commands, the comparison window
+// and the calibration dialog. What a command hands back goes into the document, whose signals
+// redraw the views; the window's frames and the comparison window follow the controller's
+// signals.
 
 #include "app/modulecontroller.h"
-#include "app/parameterlists.h"
+#include "model/userinterface.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
+class QWidget;
+
 namespace Vorlix {
 
 class frmCompareLog;
-class frmMain;
-class MeasurementFrame;
 class ProjectDocument;
+struct ProgramSettings;
 
-class ModuleCommandsHost final : public QObject, public IParameterListsHost
+class ModuleCommandsHost final : public QObject
 {
     Q_OBJECT
 
 public:
-    // Made once the window's controls exist.
-    ModuleCommandsHost(frmMain &window, ProjectDocument &document);
+    // The commands work on `document` through `settings`' port and options (read when each
+    // starts), ask and log through `user`, and keep the module's copies beside `settingsFile`;
+    // the comparison window and the calibration dialog belong to `window`.
+    ModuleCommandsHost(ProjectDocument &document, ProgramSettings &settings,
+                       const QString &settingsFile, UserSide user, QWidget &window);
     ~ModuleCommandsHost() override;
-
-    // IParameterListsHost
-    ProjectDocument &document() override { return m_document; }
-    void NewProject() override;
 
     ModuleController &controller() { return *m_controller; }
     LiveMeasurement &Measurement() { return m_controller->measurement(); }
     ComparisonReport &CompareReport() { return m_controller->report(); }
-    ParameterLists &lists() { return *m_lists; }
     // The comparison window while it is open; null otherwise.
     frmCompareLog *compareWindow() const;
 
@@ -46,22 +44,18 @@ public:
     ModuleContext context() const { return windowContext(); }
     // Shows the comparison window with the report's text, without blocking.
     void showComparison();
-    // Shows a module's identity in the frame "Informace o modulu".
-    void showIdentity(const Project &module);
     // The calibration dialog, modal.
     void ShowCalibration();
 
 private:
-    // The module buttons and the parameter lists wait while a module command runs.
-    void enableModuleCommands(bool enabled);
     // The window's context: its port and options, its boxes, log and busy pointer.
     ModuleContext windowContext() const;
 
-    frmMain &m_window;
-    ProjectDocument &m_document;
+    ProgramSettings &m_settings;
+    const QString m_settingsFile;
+    const UserSide m_user;
+    QWidget &m_window;
     std::unique_ptr<ModuleController> m_controller;
-    std::unique_ptr<ParameterLists> m_lists;
-    std::unique_ptr<MeasurementFrame> m_measurementFrame;
     QPointer<frmCompareLog> m_compareWindow;
 };
 

@@ -49,4 +49,10 @@ void ShowDeviceInfo(const DeviceInfoLabels &labels, const DeviceInfoTexts &texts
     }
 }
 
+DeviceInfoTexts ShownDeviceInfo(const DeviceInfoLabels &labels)
+{
+    return {labels.version->text(), labels.hwType->text(), labels.range->text(),
+            labels.outputs->text(), labels.adcBits->text()};
+}
+
 } // namespace Vorlix

@@ -49,5 +49,7 @@ struct DeviceInfoLabels
 // Writes the texts into the labels, in the usual text colour (the "-" of a frame that has shown
 // no module yet stands in grey).
 void ShowDeviceInfo(const DeviceInfoLabels &labels, const DeviceInfoTexts &texts);
+// The texts the labels show now.
+DeviceInfoTexts ShownDeviceInfo(const DeviceInfoLabels &labels);
 
 } // namespace Vorlix

@@ -1,12 +1,28 @@
 // The main window's module commands, parameter lists and live measurement: each hands over to
 // the controller of the window's port (app/modulecontroller.h), which runs the flows of device/
-// guarded under these handlers' own labels (frmMain.cmdDownload_Click, ...).
+// guarded under these handlers' own labels (frmMain.cmdDownload_Click, ...). The window follows
+// the controller: its module controls wait while a command runs, the frame "Informace o modulu"
+// shows the identity a command read.
 
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
+#include "device/modulecommands.h"
 #include "model/failure.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+
 namespace Vorlix {
+
+namespace {
+
+// The toolbar keys that talk to the module.
+const QStringList ModuleKeys = {QStringLiteral("Upload"), QStringLiteral("Download"),
+                                QStringLiteral("Compare"), QStringLiteral("Verify"),
+                                QStringLiteral("Device Info")};
+
+} // namespace
 
 void frmMain::cmdDownload_Click()
 {
@@ -48,12 +64,17 @@ void frmMain::mnCalibration_Click()
 
 void frmMain::InitCombos()
 {
-    m_modules->lists().InitCombos();
+    m_lists->InitCombos();
 }
 
 void frmMain::SetCombos()
 {
-    m_modules->lists().SetCombos();
+    m_lists->SetCombos();
+}
+
+void frmMain::NewProject()
+{
+    m_lifecycle->NewProject();
 }
 
 // The module-type list draws its entries through the item roles: there is nothing to hook.
@@ -68,6 +89,28 @@ void frmMain::SetMeasureState(bool on)
 bool frmMain::ExchangeBusy() const
 {
     return m_modules->Measurement().exchangeBusy();
+}
+
+void frmMain::enableModuleCommands(bool enabled)
+{
+    m_cmdUpload->setEnabled(enabled);
+    m_cmdDownload->setEnabled(enabled);
+    for (QComboBox *list : {m_cboHWType, m_cboRange, m_cboOutputs})
+        list->setEnabled(enabled);
+    for (const QString &key : ModuleKeys) {
+        if (QAction *action = toolbarButton(key))
+            action->setEnabled(enabled);
+    }
+}
+
+void frmMain::SetDeviceInfoFrame(const Project &module)
+{
+    guardedVoid(QStringLiteral("frmMain.SetDeviceInfoFrame"), [&](Steps &at) {
+        at(10);
+        const DeviceInfoTexts texts = deviceInfoFrameTexts(module);
+        at(20);
+        ShowDeviceInfo(m_deviceInfo, texts);
+    });
 }
 
 } // namespace Vorlix

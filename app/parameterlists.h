@@ -95,10 +95,6 @@ public:
     ParameterLists(QComboBox *cboHWType, QComboBox *cboRange, QComboBox *cboOutputs,
                    IParameterListsHost &host, QObject *parent = nullptr);
 
-    QComboBox *cboHWType() const { return m_cboHWType; }
-    QComboBox *cboRange() const { return m_cboRange; }
-    QComboBox *cboOutputs() const { return m_cboOutputs; }
-
     // False while the program itself changes the lists: the click handlers then only copy the
     // type into the project (and a range change marks it modified).
     bool listsReady() const { return m_listsReady; }

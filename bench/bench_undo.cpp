@@ -37,9 +37,11 @@ void BenchUndo::undoRedo48Columns()
     document.replace(project);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.switches()->columnCount(), 48);
+    const pucSwitches *editor = window.findChild<pucSwitches *>(QStringLiteral("pucSwitches"));
+    QVERIFY(editor);
+    QCOMPARE(editor->columnCount(), 48);
 
-    QTest::mouseClick(window.switches()->grid(0), Qt::LeftButton, {}, QPoint(5, 7));
+    QTest::mouseClick(editor->grid(0), Qt::LeftButton, {}, QPoint(5, 7));
     QUndoStack &stack = *document.undoStack();
     QCOMPARE(stack.count(), 1);
     const Project after = document.project();
@@ -49,7 +51,7 @@ void BenchUndo::undoRedo48Columns()
         stack.redo();
     }
     QVERIFY(document.project() == after);
-    QCOMPARE(window.switches()->columnCount(), 48);
+    QCOMPARE(editor->columnCount(), 48);
     document.setModified(false);
 }
 

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/projectlifecycle.h"
+#include "controls.h"
 #include "device/comparison.h"
 #include "device/comparisonreport.h"
 #include "model/programsettings.h"
@@ -41,9 +42,10 @@ void TestDocumentCommands::comparesWithAFile()
 {
     StartedWindow w;
     QVERIFY(w.started);
+    DocumentCommands *documents = control<DocumentCommands>(w.window, "documents");
     const QString example = Fixtures + QStringLiteral("/example.prj");
     w.window.lifecycle().LoadProject(example);
-    QCOMPARE(w.window.documents().CompareWithFile(example), Comparison::Agree);
+    QCOMPARE(documents->CompareWithFile(example), Comparison::Agree);
     frmCompareLog *shown = w.window.modules().compareWindow();
     QVERIFY(shown && shown->isVisible());
     QVERIFY(shown->txtCompareLog()->toPlainText().endsWith(
@@ -51,11 +53,11 @@ void TestDocumentCommands::comparesWithAFile()
 
     // Through the menu's file question; a different file differs.
     const QString other = Fixtures + QStringLiteral("/no-description.prj");
-    w.window.documents().setCompareFileDialog([&](QString &fileName) {
+    documents->setCompareFileDialog([&](QString &fileName) {
         fileName = other;
         return true;
     });
-    w.window.documents().CompareWithFile();
+    documents->CompareWithFile();
     const QString text = w.window.modules().CompareReport().text();
     QVERIFY(text.startsWith(QStringLiteral("projekt:  ") + example +
                             QStringLiteral("\r\nporovnáno se souborem:  ") + other));
@@ -72,8 +74,9 @@ void TestDocumentCommands::brokenFileIsNotCompared()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("nothing of a project\r\n");
     file.close();
+    DocumentCommands *documents = control<DocumentCommands>(w.window, "documents");
     w.fixture.ui.expectOk(QStringLiteral("E063: "));
-    QCOMPARE(w.window.documents().CompareWithFile(broken), Comparison::NotCompared);
+    QCOMPARE(documents->CompareWithFile(broken), Comparison::NotCompared);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
     QVERIFY(!w.window.modules().compareWindow());
 }
@@ -82,25 +85,26 @@ void TestDocumentCommands::exportsThePdf()
 {
     StartedWindow w;
     QVERIFY(w.started);
+    DocumentCommands *documents = control<DocumentCommands>(w.window, "documents");
     w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
-    const SheetContent content = w.window.documents().sheetContent();
+    const SheetContent content = documents->sheetContent();
     QCOMPARE(content.fileName, Fixtures + QStringLiteral("/example.prj"));
     QVERIFY(!content.identity); // the information frame shows no module
     QCOMPARE(content.project.table()->count(), 3);
 
     const QString pdf = w.dir.filePath(QStringLiteral("sheet.pdf"));
-    w.window.documents().setPdfFileDialog([&](QString &fileName) {
+    documents->setPdfFileDialog([&](QString &fileName) {
         fileName = pdf;
         return true;
     });
-    w.window.documents().ExportPdf();
+    documents->ExportPdf();
     QFile written(pdf);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().startsWith("%PDF-"));
 
     // A module shown in the frame goes on the sheet.
-    w.window.lblHWType()->setText(QStringLiteral("PX-26C"));
-    QVERIFY(w.window.documents().sheetContent().identity.has_value());
+    control<QLabel>(w.window, "lblHWType")->setText(QStringLiteral("PX-26C"));
+    QVERIFY(documents->sheetContent().identity.has_value());
 }
 
 QTEST_MAIN(TestDocumentCommands)

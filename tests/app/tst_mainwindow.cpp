@@ -5,6 +5,7 @@
 #include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
+#include "controls.h"
 #include "device/measurement.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -110,9 +111,9 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(!w.window.document().isModified());
     QCOMPARE(project.table()->count(), 1);
     QCOMPARE(project.table()->item(1).bits(), 0);
-    QCOMPARE(w.window.switches()->columnCount(), 1);
-    QCOMPARE(w.window.Timer()->interval(), 500);
-    QVERIFY(!w.window.Timer()->isActive());
+    QCOMPARE(control<pucSwitches>(w.window, "pucSwitches")->columnCount(), 1);
+    QCOMPARE(w.window.modules().Measurement().timer().interval(), 500);
+    QVERIFY(!w.window.modules().Measurement().timer().isActive());
     QVERIFY(w.fixture.ui.boxes().isEmpty());
     QCOMPARE(w.window.settings().recentFiles, &w.window.udcRecentFiles());
     QCOMPARE(w.window.recentFilesGroup(), quint16(1));
@@ -131,7 +132,8 @@ void TestMainWindow::toolbarButtons()
                               "Porovnání s daty z modulu (F8)", "Ověřit kompatibilitu (F7)",
                               "Informace o připojeném modulu"};
     QStringList shownKeys;
-    const QList<QAction *> actions = w.window.toolbar()->actions();
+    const QToolBar *toolbar = control<QToolBar>(w.window, "Toolbar1");
+    const QList<QAction *> actions = toolbar->actions();
     for (const QAction *action : actions) {
         if (action->isSeparator())
             continue;
@@ -140,7 +142,7 @@ void TestMainWindow::toolbarButtons()
         QVERIFY(!action->icon().isNull());
     }
     QCOMPARE(shownKeys, keys);
-    QCOMPARE(w.window.toolbar()->geometry(), TwipsRect(0, 0, 8655, 405));
+    QCOMPARE(toolbar->geometry(), TwipsRect(0, 0, 8655, 405));
     QVERIFY(!w.window.windowIcon().isNull());
 }
 
@@ -152,11 +154,12 @@ void TestMainWindow::menusAndShortcuts()
     for (const QAction *menu : menus)
         titles.append(menu->text());
     QCOMPARE(titles, (QStringList{"&Soubor", "Ú&pravy", "&Modul", "&Nastavení", "&Nápověda"}));
-    QCOMPARE(menuTexts(w.window.fileMenu()),
+    const QMenu *fileMenu = control<QMenu>(w.window, "mnFile");
+    QCOMPARE(menuTexts(fileMenu),
              (QStringList{"&Nový", "&Otevřít...", "&Uložit", "Uložit &jako...", "-",
                           "&Informace o projektu...", "-", "Po&rovnat se souborem...", "-",
                           "&Tisk...", "&Exportovat do PDF...", "-", "&Konec"}));
-    const QList<QAction *> file = w.window.fileMenu()->actions();
+    const QList<QAction *> file = fileMenu->actions();
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(file.at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(file.at(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -184,9 +187,10 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
                   {"Verify", Qt::Key_F7},
                   {"Compare", Qt::Key_F8}};
     for (const auto &command : module)
-        QCOMPARE(w.window.toolbarButton(QString::fromLatin1(command.key))->shortcut(),
+        QCOMPARE(control<QAction>(w.window, command.key)->shortcut(),
                  QKeySequence(command.shortcut));
-    QCOMPARE(w.window.cmdMeasure()->toolTip(), QStringLiteral("Online měření (F9)"));
+    QToolButton *measure = control<QToolButton>(w.window, "cmdMeasure");
+    QCOMPARE(measure->toolTip(), QStringLiteral("Online měření (F9)"));
 
     // No key is bound twice (Qt would then run neither).
     QList<QKeySequence> bound;
@@ -206,8 +210,8 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     // Only the press is watched: no port is opened.
-    w.window.cmdMeasure()->disconnect(SIGNAL(clicked(bool)));
-    QSignalSpy pressed(w.window.cmdMeasure(), &QAbstractButton::clicked);
+    measure->disconnect(SIGNAL(clicked(bool)));
+    QSignalSpy pressed(measure, &QAbstractButton::clicked);
     QTest::keyClick(&w.window, Qt::Key_F9);
     QCOMPARE(pressed.count(), 1);
 
@@ -215,7 +219,7 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     QList<QAction *> entries = w.window.menuBar()->actions().at(2)->menu()->actions();
     const char *keys[] = {"Download", "Upload", "Verify", "Compare", "Device Info"};
     for (int i = 0; i < 5; ++i) {
-        QAction *button = w.window.toolbarButton(QString::fromLatin1(keys[i]));
+        QAction *button = control<QAction>(w.window, keys[i]);
         button->disconnect(SIGNAL(triggered(bool)));
         QSignalSpy run(button, &QAction::triggered);
         entries.at(i)->trigger();
@@ -233,7 +237,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
 {
     StartedWindow w;
     // Every entry of every menu (the table's context menu too) has a key of its own there.
-    QList<QMenu *> menus{w.window.switches()->contextMenu()};
+    QList<QMenu *> menus{control<pucSwitches>(w.window, "pucSwitches")->contextMenu()};
     const QList<QAction *> titles = w.window.menuBar()->actions();
     for (const QAction *title : titles)
         menus.append(title->menu());
@@ -253,7 +257,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
 
     // The measurement button keeps its key through switching on and off.
     LiveMeasurement &measurement = w.window.modules().Measurement();
-    QToolButton *measure = w.window.cmdMeasure();
+    QToolButton *measure = control<QToolButton>(w.window, "cmdMeasure");
     QCOMPARE(accessKey(measure->text()), QChar(u'z'));
     Q_EMIT measurement.runningChanged(true);
     QCOMPARE(measure->text(), QStringLiteral("&Vypnout"));
@@ -266,11 +270,13 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     measure->disconnect(SIGNAL(clicked(bool)));
-    w.window.cmdDownload()->disconnect(SIGNAL(clicked(bool)));
-    w.window.cmdUpload()->disconnect(SIGNAL(clicked(bool)));
+    QPushButton *cmdDownload = control<QPushButton>(w.window, "cmdDownload");
+    QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
+    cmdDownload->disconnect(SIGNAL(clicked(bool)));
+    cmdUpload->disconnect(SIGNAL(clicked(bool)));
     QSignalSpy measured(measure, &QAbstractButton::clicked);
-    QSignalSpy written(w.window.cmdDownload(), &QAbstractButton::clicked);
-    QSignalSpy read(w.window.cmdUpload(), &QAbstractButton::clicked);
+    QSignalSpy written(cmdDownload, &QAbstractButton::clicked);
+    QSignalSpy read(cmdUpload, &QAbstractButton::clicked);
     QList<QWidget *> focused;
     for (int i = 0; i < 2; ++i) {
         QTest::keyClick(&w.window, Qt::Key_Z, Qt::AltModifier);
@@ -280,7 +286,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     QCOMPARE(measured.count(), 0);
     QCOMPARE(written.count(), 0);
     QVERIFY(focused.contains(measure));
-    QVERIFY(focused.contains(w.window.cmdDownload()));
+    QVERIFY(focused.contains(cmdDownload));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(&w.window, Qt::Key_N, Qt::AltModifier);
         if (QWidget *popup = QApplication::activePopupWidget())
@@ -325,45 +331,47 @@ void TestMainWindow::userGuideOpensWithF1()
 void TestMainWindow::moduleInformationShowsDashes()
 {
     StartedWindow w;
-    const QLabel *values[] = {w.window.lblVersion(),  w.window.lblHWType(),  w.window.lblRange(),
-                              w.window.lblOutputs(),  w.window.lblADCbits(), w.window.lblMeasureU(),
-                              w.window.lblMeasureAD()};
-    for (const QLabel *value : values)
-        QCOMPARE(value->text(), QStringLiteral("-"));
-    const QPalette palette = w.window.lblVersion()->palette();
+    for (const char *name : {"lblVersion", "lblHWType", "lblRange", "lblOutputs", "lblADCbits",
+                             "lblMeasureU", "lblMeasureAD"})
+        QCOMPARE(control<QLabel>(w.window, name)->text(), QStringLiteral("-"));
+    const QPalette palette = control<QLabel>(w.window, "lblVersion")->palette();
     QCOMPARE(palette.color(QPalette::WindowText),
              palette.color(QPalette::Disabled, QPalette::WindowText));
-    QCOMPARE(w.window.cmdUpload()->text(), QStringLiteral("&Načíst"));
-    QCOMPARE(w.window.cmdUpload()->toolTip(), QStringLiteral("Načte do projektu data z modulu"));
-    QCOMPARE(w.window.cmdDownload()->text(), QStringLiteral("&Zapsat"));
-    QCOMPARE(w.window.cmdDownload()->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
-    QCOMPARE(w.window.cboHWType()->toolTip(), QStringLiteral("typ modulu"));
+    const QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
+    const QPushButton *cmdDownload = control<QPushButton>(w.window, "cmdDownload");
+    QCOMPARE(cmdUpload->text(), QStringLiteral("&Načíst"));
+    QCOMPARE(cmdUpload->toolTip(), QStringLiteral("Načte do projektu data z modulu"));
+    QCOMPARE(cmdDownload->text(), QStringLiteral("&Zapsat"));
+    QCOMPARE(cmdDownload->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
+    const QComboBox *types = control<QComboBox>(w.window, "cboHWType");
+    QCOMPARE(types->toolTip(), QStringLiteral("typ modulu"));
     // Each module type says whether it fits the chosen range and outputs, as its face shows.
-    const QComboBox *types = w.window.cboHWType();
     for (int row = 0; row < types->count(); ++row) {
         const QString tip = types->itemData(row, Qt::ToolTipRole).toString();
         QVERIFY2(tip.startsWith(types->itemText(row) + QStringLiteral(": ")), qPrintable(tip));
         const bool bold = types->itemData(row, Qt::FontRole).value<QFont>().bold();
         QCOMPARE(tip.contains(QStringLiteral(": hodí se")), bold);
     }
-    QCOMPARE(w.window.lstLog()->toolTip(),
+    QCOMPARE(control<LogListBox>(w.window, "lstLog")->toolTip(),
              QStringLiteral("Výpis informativních a chybových hlášení"));
 }
 
 void TestMainWindow::layoutFollowsTheEditor()
 {
     StartedWindow w;
-    const QRect border = w.window.pctBorder()->geometry();
-    const QRect editor = w.window.switches()->geometry();
-    const QRect log = w.window.lstLog()->geometry();
+    const QRect border = control<QFrame>(w.window, "pctBorder")->geometry();
+    const QRect editor = control<pucSwitches>(w.window, "pucSwitches")->geometry();
+    const QRect log = control<LogListBox>(w.window, "lstLog")->geometry();
     QCOMPARE(border.left(), TwipsToPixelsX(120));
     QCOMPARE(border.top(), TwipsToPixelsY(2460));
     QCOMPARE(border.width(), TwipsToPixelsX(8415));
     QCOMPARE(editor.width(), border.width() - 4);
     QCOMPARE(border.height(), editor.height() + 4);
     QCOMPARE(log.top(), border.bottom() + 1 + 20);
-    QCOMPARE(w.window.cmdUpload()->y(), log.top());
-    QCOMPARE(w.window.cmdDownload()->y(), w.window.cmdUpload()->geometry().bottom() + 1 + 5);
+    const QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
+    QCOMPARE(cmdUpload->y(), log.top());
+    QCOMPARE(control<QPushButton>(w.window, "cmdDownload")->y(),
+             cmdUpload->geometry().bottom() + 1 + 5);
     QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + TwipsToPixelsY(120));
     QCOMPARE(w.window.width(), TwipsToPixelsX(8655));
     // The default size is the least; the window may grow and be maximised.
@@ -379,38 +387,42 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     const QSize least = w.window.size();
+    const QFrame *border = control<QFrame>(w.window, "pctBorder");
+    pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    const LogListBox *log = control<LogListBox>(w.window, "lstLog");
+    const QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
+    const QPushButton *cmdDownload = control<QPushButton>(w.window, "cmdDownload");
+    const QToolBar *toolbar = control<QToolBar>(w.window, "Toolbar1");
+    const pucTinyView *strip = control<pucTinyView>(w.window, "pucTinyView");
     auto places = [&] {
-        return QList<QRect>{w.window.pctBorder()->geometry(),   w.window.switches()->geometry(),
-                            w.window.lstLog()->geometry(),      w.window.cmdUpload()->geometry(),
-                            w.window.cmdDownload()->geometry(), w.window.toolbar()->geometry()};
+        return QList<QRect>{border->geometry(),    editor->geometry(),      log->geometry(),
+                            cmdUpload->geometry(), cmdDownload->geometry(), toolbar->geometry()};
     };
     const QList<QRect> before = places();
-    auto stripRight = [&] {
-        return w.window.tinyView()->mapTo(&w.window, QPoint(w.window.tinyView()->width(), 0)).x();
-    };
+    auto stripRight = [&] { return strip->mapTo(&w.window, QPoint(strip->width(), 0)).x(); };
     const int stripGap = before.at(0).right() - stripRight();
 
     w.window.resize(least + QSize(300, 200));
-    QTRY_COMPARE(w.window.lstLog()->height(), before.at(2).height() + 200);
-    QCOMPARE(w.window.pctBorder()->width(), before.at(0).width() + 300);
-    QCOMPARE(w.window.switches()->width(), before.at(1).width() + 300);
-    QCOMPARE(w.window.switches()->viewArea()->width(), w.window.switches()->width());
-    QCOMPARE(w.window.switches()->height(), before.at(1).height()); // rows stay as they are
-    QCOMPARE(w.window.lstLog()->width(), before.at(2).width() + 300);
-    QCOMPARE(w.window.cmdUpload()->pos(), before.at(3).topLeft() + QPoint(300, 0));
-    QCOMPARE(w.window.cmdDownload()->pos(), before.at(4).topLeft() + QPoint(300, 0));
-    QCOMPARE(w.window.toolbar()->width(), before.at(5).width() + 300);
+    QTRY_COMPARE(log->height(), before.at(2).height() + 200);
+    QCOMPARE(border->width(), before.at(0).width() + 300);
+    QCOMPARE(editor->width(), before.at(1).width() + 300);
+    QCOMPARE(editor->viewArea()->width(), editor->width());
+    QCOMPARE(editor->height(), before.at(1).height()); // rows stay as they are
+    QCOMPARE(log->width(), before.at(2).width() + 300);
+    QCOMPARE(cmdUpload->pos(), before.at(3).topLeft() + QPoint(300, 0));
+    QCOMPARE(cmdDownload->pos(), before.at(4).topLeft() + QPoint(300, 0));
+    QCOMPARE(toolbar->width(), before.at(5).width() + 300);
     // The overview strip stays on the table's right end.
-    QCOMPARE(w.window.pctBorder()->geometry().right() - stripRight(), stripGap);
+    QCOMPARE(border->geometry().right() - stripRight(), stripGap);
 
     // More outputs make the window taller and keep the added room.
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
-    QVERIFY(w.window.switches()->showProject(project, false));
+    QVERIFY(editor->showProject(project, false));
     QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * TwipsToPixelsY(210));
-    QTRY_COMPARE(w.window.lstLog()->height(), before.at(2).height() + 200);
+    QTRY_COMPARE(log->height(), before.at(2).height() + 200);
     project.setOutputs(6);
-    QVERIFY(w.window.switches()->showProject(project, false));
+    QVERIFY(editor->showProject(project, false));
     QTRY_COMPARE(w.window.height(), least.height() + 200);
 
     // Nothing can be made smaller than the default, and back at it everything is where it was.
@@ -437,12 +449,13 @@ void TestMainWindow::heightFollowsTheOutputs()
 {
     StartedWindow w;
     const int sixHeight = w.window.height();
+    pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
-    QVERIFY(w.window.switches()->showProject(project, false));
+    QVERIFY(editor->showProject(project, false));
     QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
     project.setOutputs(4);
-    QVERIFY(w.window.switches()->showProject(project, false));
+    QVERIFY(editor->showProject(project, false));
     QCOMPARE(w.window.height(), sixHeight - 2 * TwipsToPixelsY(210));
 }
 
@@ -453,7 +466,7 @@ void TestMainWindow::logGoesToTheList()
     IMessageLog &log = w.window.user().log;
     const int step = log.addLine(QStringLiteral("Čtení dat z modulu ... "), 5);
     log.appendTo(step, QStringLiteral("hotovo"));
-    QCOMPARE(w.window.lstLog()->lines(),
+    QCOMPARE(control<LogListBox>(w.window, "lstLog")->lines(),
              QStringList{QStringLiteral("     Čtení dat z modulu ... hotovo")});
     QVERIFY(w.fixture.log.lines().isEmpty());
 }
@@ -517,12 +530,12 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     UiFixture fixture;
     frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
     QVERIFY(window.Form_Load());
-    const QList<QAction *> file = window.fileMenu()->actions();
+    const QList<QAction *> file = control<QMenu>(window, "mnFile")->actions();
     QCOMPARE(file.size(), 15);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
     QCOMPARE(window.udcCurrentProject().table()->count(), 3);
-    QCOMPARE(window.switches()->columnCount(), 3);
+    QCOMPARE(control<pucSwitches>(window, "pucSwitches")->columnCount(), 3);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
 }
 
@@ -532,7 +545,7 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
     w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
     w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
-    w.window.toolbarButton(QStringLiteral("New"))->trigger();
+    control<QAction>(w.window, "New")->trigger();
     QCOMPARE(w.window.udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     w.window.Toolbar1_ButtonClick(QStringLiteral("no such key")); // does nothing
@@ -583,10 +596,10 @@ void TestMainWindow::overviewShowsTheViewRightAfterStartUp()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     // The strip knows the editor's visible part without any scroll or edit.
-    const pucSwitches *editor = w.window.switches();
+    const pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
     QVERIFY(editor->innerWidth() > 0);
     QVERIFY(editor->viewWidth() > 0);
-    const pucTinyView *strip = w.window.tinyView();
+    const pucTinyView *strip = control<pucTinyView>(w.window, "pucTinyView");
     QTRY_VERIFY(strip->showsWindow());
     const TinyWindow view = strip->viewWindow();
     QCOMPARE(view.x1, strip->frameBox().left + 1); // scrolled to the left end
@@ -613,8 +626,8 @@ void TestMainWindow::overviewClickCentresTheEditor()
     StartedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    pucTinyView *strip = w.window.tinyView();
-    const pucSwitches *editor = w.window.switches();
+    pucTinyView *strip = control<pucTinyView>(w.window, "pucTinyView");
+    const pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
     const FrameBox frame = strip->frameBox();
     const auto stripX = [&](double share) {
         return frame.left + 1 + qRound(share * (frame.right - frame.left - 1));
@@ -655,9 +668,10 @@ void TestMainWindow::zoomIsKeptInTheSettings()
         frmMain first(settings, nullptr, &fixture.ui, &fixture.busy);
         QVERIFY(first.Form_Load());
         first.show();
-        normal = first.switches()->innerWidth();
-        first.switches()->zoomBy(2.0, 0);
-        QCOMPARE(first.switches()->innerWidth(), normal * 2);
+        pucSwitches *editor = control<pucSwitches>(first, "pucSwitches");
+        normal = editor->innerWidth();
+        editor->zoomBy(2.0, 0);
+        QCOMPARE(editor->innerWidth(), normal * 2);
         QVERIFY(first.close());
     }
     QCOMPARE(iniKeyGet(settings, "Editor", "Zoom", "?"), QStringLiteral("2"));
@@ -665,7 +679,7 @@ void TestMainWindow::zoomIsKeptInTheSettings()
     UiFixture fixture;
     frmMain again(settings, nullptr, &fixture.ui, &fixture.busy);
     QVERIFY(again.Form_Load());
-    QCOMPARE(again.switches()->innerWidth(), normal * 2);
+    QCOMPARE(control<pucSwitches>(again, "pucSwitches")->innerWidth(), normal * 2);
 }
 
 QTEST_MAIN(TestMainWindow)

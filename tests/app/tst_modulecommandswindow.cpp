@@ -1,17 +1,22 @@
 // The module commands through the main window against the module simulator: Read fills the
 // table, the module information and the lists; the toolbar's comparison opens its window; Write
-// keeps a copy of the module; live measurement shows the input and steps aside for commands.
+// keeps a copy of the module; live measurement shows the input and steps aside for commands;
+// "Přerušit" stops a read cleanly, and Storno a trial of the program settings.
 //
 // With VORLIX_SCREENSHOT_DIR set, the window after a Read, the comparison window showing
 // differences and the calibration dialog are saved there as PNG files.
 
 #include "app/frmcalibration.h"
 #include "app/frmcomparelog.h"
+#include "app/frmoptions.h"
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/modulecontroller.h"
 #include "app/projectdocument.h"
+#include "app/transferstatusbar.h"
+#include "controls.h"
+#include "device/frame.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"
 #include "model/project.h"
@@ -30,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,8 +72,8 @@ public:
         window.reset();
     }
 
-    QStringList log() const { return window->lstLog()->lines(); }
-    void toolbar(const QString &key) { window->toolbarButton(key)->trigger(); }
+    QStringList log() const { return control<LogListBox>(*window, "lstLog")->lines(); }
+    void toolbar(const char *key) { control<QAction>(*window, key)->trigger(); }
     // Starts a module command and waits until the controller has finished it.
     bool run(const std::function<void()> &start)
     {
@@ -75,7 +81,7 @@ public:
         start();
         return !done.isEmpty() || done.wait(20000);
     }
-    bool command(const QString &key)
+    bool command(const char *key)
     {
         return run([this, key] { toolbar(key); });
     }
@@ -100,8 +106,10 @@ void SaveScreenshot(QWidget *widget, const QString &name)
 
 QStringList shownDeviceInfo(const frmMain &window)
 {
-    return {window.lblVersion()->text(), window.lblHWType()->text(), window.lblRange()->text(),
-            window.lblOutputs()->text(), window.lblADCbits()->text()};
+    QStringList texts;
+    for (const char *name : {"lblVersion", "lblHWType", "lblRange", "lblOutputs", "lblADCbits"})
+        texts.append(control<QLabel>(window, name)->text());
+    return texts;
 }
 
 } // namespace
@@ -117,6 +125,8 @@ private Q_SLOTS:
     void measurementShowsTheInputAndStepsAside();
     void verifyFromTheToolbar();
     void calibrationFromTheMenu();
+    void stoppedReadLeavesTheProjectAndTheNextReadWorks();
+    void stornoEndsATrialOfTheProgramSettings();
 };
 
 void TestModuleCommandsWindow::readFillsTableInformationAndLists()
@@ -125,34 +135,34 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
                          QStringLiteral("--module-code"), QStringLiteral("4")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     QVERIFY(w.started);
-    QVERIFY(w.run([&w] { w.window->cmdUpload()->click(); }));
+    QVERIFY(w.run([&w] { control<QPushButton>(*w.window, "cmdUpload")->click(); }));
 
     QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
                                    QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
     const Project &project = w.window->udcCurrentProject();
     QCOMPARE(project.table()->count(), 3);
-    QCOMPARE(w.window->switches()->columnCount(), 3);
+    QCOMPARE(control<pucSwitches>(*w.window, "pucSwitches")->columnCount(), 3);
     QCOMPARE(project.table()->item(2).bits(), 3);
     QVERIFY(w.window->document().isModified());
     QVERIFY(w.window->windowTitle().contains(QLatin1Char('*')) || w.window->isWindowModified());
     // Module code 4 is catalogue entry 2, with 8 outputs.
     QCOMPARE(project.hwType(), qint16(2));
-    QCOMPARE(w.window->cboHWType()->currentIndex(), 1);
-    QCOMPARE(w.window->cboOutputs()->currentText(), QStringLiteral("8"));
+    QCOMPARE(control<QComboBox>(*w.window, "cboHWType")->currentIndex(), 1);
+    QCOMPARE(control<QComboBox>(*w.window, "cboOutputs")->currentText(), QStringLiteral("8"));
     QCOMPARE(shownDeviceInfo(*w.window),
              QStringList({"1.62", "MV-28B", "0 - 10 V", "8", "8 bitů"}));
-    QCOMPARE(w.window->lblVersion()->palette().color(QPalette::WindowText),
+    QCOMPARE(control<QLabel>(*w.window, "lblVersion")->palette().color(QPalette::WindowText),
              w.window->palette().color(QPalette::WindowText));
     SaveScreenshot(w.window.get(), QStringLiteral("mainwindow-after-read.png"));
     if (qEnvironmentVariableIsSet("VORLIX_SCREENSHOT_DIR")) {
-        w.window->cboHWType()->showPopup();
-        SaveScreenshot(w.window->cboHWType()->view()->window(),
-                       QStringLiteral("module-type-list.png"));
-        w.window->cboHWType()->hidePopup();
+        QComboBox *types = control<QComboBox>(*w.window, "cboHWType");
+        types->showPopup();
+        SaveScreenshot(types->view()->window(), QStringLiteral("module-type-list.png"));
+        types->hidePopup();
     }
 
     // Right afterwards the module and the project agree, type included.
-    QVERIFY(w.command(QStringLiteral("Compare")));
+    QVERIFY(w.command("Compare"));
     frmCompareLog *report = w.window->modules().compareWindow();
     QVERIFY(report);
     QVERIFY(!report->txtCompareLog()->toPlainText().contains(QStringLiteral("typ zařízení")));
@@ -171,7 +181,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     project.table()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
     w.window->document().replace(project); // the editor shows it
-    QVERIFY(w.command(QStringLiteral("Compare")));
+    QVERIFY(w.command("Compare"));
     frmCompareLog *report = w.window->modules().compareWindow();
     QVERIFY(report);
     QVERIFY(report->isVisible());
@@ -189,7 +199,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     // Without a module the window still opens, with the empty report.
     w.sim.stop();
     w.fixture.ui.expectOk(QStringLiteral("E03")); // the port is gone with the simulator
-    QVERIFY(w.command(QStringLiteral("Compare")));
+    QVERIFY(w.command("Compare"));
     QCOMPARE(w.window->modules().compareWindow(), report);
     QVERIFY(report->isVisible());
     QCOMPARE(report->txtCompareLog()->toPlainText(), QString());
@@ -201,7 +211,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     w.window->settings().compareAfterWrite = 0;
     w.fixture.ui.expectOk(QStringLiteral("Zapsat do modulu?"));
-    QVERIFY(w.command(QStringLiteral("Upload"))); // the key Upload writes
+    QVERIFY(w.command("Upload")); // the key Upload writes
     const QStringList log = w.log();
     QCOMPARE(log.value(0), QStringLiteral("Zápis dat do modulu spínače:"));
     QCOMPARE(log.value(1), QStringLiteral("     Ověřuji typ připojeného modulu ... hotovo"));
@@ -220,7 +230,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
 
     // The key Download reads (after the question about the written, modified project).
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(w.command(QStringLiteral("Download")));
+    QVERIFY(w.command("Download"));
     QCOMPARE(w.log().value(5), QStringLiteral("Načítání z modulu spínače:"));
     QCOMPARE(w.window->udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
@@ -230,42 +240,44 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
 {
     WindowOnSimulator w({QStringLiteral("--input"), QStringLiteral("128")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    QToolButton *button = w.window->cmdMeasure();
+    QToolButton *button = control<QToolButton>(*w.window, "cmdMeasure");
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Vypnout"));
-    QVERIFY(w.window->Timer()->isActive());
+    QVERIFY(w.window->modules().Measurement().timer().isActive());
     const QString volts = QStringLiteral("5") + decimalSeparator() + QStringLiteral("02 V");
-    QTRY_COMPARE_WITH_TIMEOUT(w.window->lblMeasureU()->text(), volts, 5000);
-    QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("(128)"));
-    SaveScreenshot(w.window->cmdMeasure()->parentWidget(), QStringLiteral("measurement-on.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*w.window, "lblMeasureU")->text(), volts, 5000);
+    QCOMPARE(control<QLabel>(*w.window, "lblMeasureAD")->text(), QStringLiteral("(128)"));
+    SaveScreenshot(button->parentWidget(), QStringLiteral("measurement-on.png"));
 
     // A command switches measurement off, works, and switches it on again.
     QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged);
     // While it works, the module buttons and the lists wait.
     bool disabledMeanwhile = false;
+    const QPushButton *cmdUpload = control<QPushButton>(*w.window, "cmdUpload");
+    const QComboBox *outputs = control<QComboBox>(*w.window, "cboOutputs");
+    const QAction *verify = control<QAction>(*w.window, "Verify");
     QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged,
                      w.window.get(), [&](bool on) {
                          if (!on)
-                             disabledMeanwhile = !w.window->cmdUpload()->isEnabled() &&
-                                                 !w.window->cboOutputs()->isEnabled() &&
-                                                 !w.window->toolbarButton("Verify")->isEnabled();
+                             disabledMeanwhile = !cmdUpload->isEnabled() && !outputs->isEnabled() &&
+                                                 !verify->isEnabled();
                      });
-    QVERIFY(w.command(QStringLiteral("Device Info")));
+    QVERIFY(w.command("Device Info"));
     QVERIFY(disabledMeanwhile);
-    QVERIFY(w.window->cboOutputs()->isEnabled());
+    QVERIFY(outputs->isEnabled());
     QTRY_COMPARE(measuring.size(), 2);
     QCOMPARE(measuring.at(0).at(0).toBool(), false);
     QCOMPARE(measuring.at(1).at(0).toBool(), true);
     QCOMPARE(w.log().value(1), QStringLiteral("     Načítání dat ... Hotovo"));
-    QCOMPARE(w.window->lblVersion()->text(), QStringLiteral("1.62"));
-    QVERIFY(w.window->cmdUpload()->isEnabled());
-    QVERIFY(w.window->Timer()->isActive());
+    QCOMPARE(control<QLabel>(*w.window, "lblVersion")->text(), QStringLiteral("1.62"));
+    QVERIFY(cmdUpload->isEnabled());
+    QVERIFY(w.window->modules().Measurement().timer().isActive());
 
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Zapnout"));
-    QCOMPARE(w.window->lblMeasureU()->text(), QStringLiteral("-"));
-    QCOMPARE(w.window->lblMeasureAD()->text(), QStringLiteral("-"));
-    QVERIFY(!w.window->Timer()->isActive());
+    QCOMPARE(control<QLabel>(*w.window, "lblMeasureU")->text(), QStringLiteral("-"));
+    QCOMPARE(control<QLabel>(*w.window, "lblMeasureAD")->text(), QStringLiteral("-"));
+    QVERIFY(!w.window->modules().Measurement().timer().isActive());
 
     // Closing the window while measuring switches measurement off first.
     button->click();
@@ -273,14 +285,14 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QVERIFY(w.window->close());
     QVERIFY(!w.window->modules().Measurement().isOn());
     QVERIFY(!w.window->modules().Measurement().isLinkOpen());
-    QVERIFY(!w.window->Timer()->isActive());
+    QVERIFY(!w.window->modules().Measurement().timer().isActive());
 }
 
 void TestModuleCommandsWindow::verifyFromTheToolbar()
 {
     WindowOnSimulator w({QStringLiteral("--module-code"), QStringLiteral("3")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    QVERIFY(w.command(QStringLiteral("Verify")));
+    QVERIFY(w.command("Verify"));
     QCOMPARE(
         w.log(),
         QStringList({QStringLiteral("Ověření kompatibility projektu:"),
@@ -321,6 +333,82 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
     entry->trigger();
     QVERIFY(seen);
     QVERIFY(!w.window->document().isModified());
+}
+
+// "Přerušit" in the status bar while the module's image comes in: the read ends with its line in
+// the log and no box (no silent module either); the bar has nothing left to show, the project is
+// as it was, and the next read brings the module whole.
+void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
+{
+    WindowOnSimulator w({QStringLiteral("--pace"), QStringLiteral("--project"),
+                         Fixtures + QStringLiteral("/example.prj")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
+    QVERIFY(bar);
+    const Project before = w.window->udcCurrentProject();
+    QPushButton *cmdUpload = control<QPushButton>(*w.window, "cmdUpload");
+    QSignalSpy finished(&w.window->modules().controller(), &ModuleController::commandFinished);
+    cmdUpload->click();
+    // A paced image takes over a second: stop it once its characters are coming in.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->progressBar()->value() > Frame::CommandSize, 5000);
+    QCOMPARE(bar->activityLabel()->text(), QStringLiteral("Čtení modulu…"));
+    QVERIFY(bar->cmdCancel()->isEnabled());
+    QTest::mouseClick(bar->cmdCancel(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+
+    QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                                   QStringLiteral("     Načítání dat ... Chyba"),
+                                   QStringLiteral("     Přerušeno uživatelem."), QString()}));
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QVERIFY(bar->activityLabel()->text().isEmpty());
+    QVERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(bar->progressBar()->isHidden());
+    QVERIFY(bar->cmdCancel()->isHidden());
+    QVERIFY(w.window->udcCurrentProject() == before);
+    QVERIFY(!w.window->document().isModified());
+    QVERIFY(cmdUpload->isEnabled());
+
+    // At once the next read.
+    const int logged = w.log().size();
+    QVERIFY(w.run([cmdUpload] { cmdUpload->click(); }));
+    QCOMPARE(w.log().mid(logged),
+             QStringList({QStringLiteral("Načítání z modulu spínače:"),
+                          QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
+    QCOMPARE(w.window->udcCurrentProject().table()->count(), 3);
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QCOMPARE(w.sim.frames(), (QList<QByteArray>{"/C", "/C"}));
+    QVERIFY(bar->activityLabel()->text().isEmpty());
+}
+
+// "Vyzkoušet" in the program settings opened from the window, on a silent line: Storno ends the
+// trial with the dialog, and the window's status bar has nothing of it to show afterwards.
+void TestModuleCommandsWindow::stornoEndsATrialOfTheProgramSettings()
+{
+    WindowOnSimulator w({QStringLiteral("--fault"), QStringLiteral("silent")});
+    QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
+    const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
+    QVERIFY(bar);
+    bool trying = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        auto *dialog = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->deviceCombo(0)->setEditText(w.sim.devicePath());
+        dialog->tryButton(0)->click();
+        trying = dialog->trying();
+        QTimer::singleShot(200, dialog, &frmOptions::cmdCancel_Click);
+    });
+    w.toolbar("Preferences");
+    QVERIFY(trying);
+    // The trial's read ends at once (a silent line would keep it for seconds).
+    QTRY_VERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(bar->activityLabel()->text().isEmpty());
+    QVERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(bar->progressBar()->isHidden());
+    QVERIFY(bar->cmdCancel()->isHidden());
+    QVERIFY(w.fixture.ui.boxes().isEmpty());
+    QVERIFY(w.log().isEmpty());
+    QCOMPARE(w.sim.frames(), QList<QByteArray>{"/C"});
 }
 
 QTEST_MAIN(TestModuleCommandsWindow)

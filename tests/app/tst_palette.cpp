@@ -4,6 +4,7 @@
 // window is saved there as a picture under each palette.
 
 #include "app/mainwindow.h"
+#include "controls.h"
 #include "editor/panelcolours.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -70,23 +71,24 @@ void TestPalette::readableUnderEveryPalette()
     {
         StartedWindow w;
         QVERIFY(w.started);
-        const QPalette editor = w.window.switches()->palette();
+        const QPalette editor = control<pucSwitches>(w.window, "pucSwitches")->palette();
         const QColor back = editor.color(QPalette::Window);
         if (dark) {
             QCOMPARE(back, darkPalette().color(QPalette::Button));
         } else {
             QCOMPARE(back, QColor(224, 224, 224)); // the tool's own grey on a light desktop
-            QCOMPARE(w.window.pctBorder()->palette().color(QPalette::Window),
+            QCOMPARE(control<QFrame>(w.window, "pctBorder")->palette().color(QPalette::Window),
                      QColor(224, 224, 224));
         }
         // The limit values and captions on the header band, and the strip, can be read.
         QVERIFY(contrast(panelText(editor), back) >= 100);
-        QCOMPARE(w.window.pctBorder()->palette().color(QPalette::Window), back);
-        QCOMPARE(w.window.tinyView()->palette().color(QPalette::Window), back);
+        QCOMPARE(control<QFrame>(w.window, "pctBorder")->palette().color(QPalette::Window), back);
+        QCOMPARE(control<pucTinyView>(w.window, "pucTinyView")->palette().color(QPalette::Window),
+                 back);
         // The module-type list writes its compatible types in the palette's text colour.
-        const QPalette list = QApplication::palette(w.window.cboHWType());
-        const QColor typeText =
-            w.window.cboHWType()->itemData(3, Qt::ForegroundRole).value<QBrush>().color();
+        const QComboBox *types = control<QComboBox>(w.window, "cboHWType");
+        const QPalette list = QApplication::palette(types);
+        const QColor typeText = types->itemData(3, Qt::ForegroundRole).value<QBrush>().color();
         QVERIFY(contrast(typeText, list.color(QPalette::Base)) >= 100);
 
         const QByteArray folder = qgetenv("VORLIX_SCREENSHOT_DIR");

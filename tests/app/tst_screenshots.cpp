@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/projectdocument.h"
 #include "app/projectlifecycle.h"
+#include "controls.h"
 #include "editor/switchesview.h"
 #include "startedwindow.h"
 
@@ -109,8 +110,9 @@ void TestScreenshots::everyWindow()
     StartedWindow w;
     w.window.lifecycle().LoadRecent(Fixtures + QStringLiteral("/example.prj"));
     // The whole range in the window, with a measured input on it.
-    w.window.switches()->setZoom(0.01);
-    w.window.switches()->setLiveValue(3.3);
+    pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    editor->setZoom(0.01);
+    editor->setLiveValue(3.3);
     w.window.show();
     w.window.move(20, 20);
     save(&w.window, QStringLiteral("hlavni-okno"));
@@ -120,12 +122,13 @@ void TestScreenshots::everyWindow()
     w.window.resize(least);
 
     // The context menu's "Vložit mez ..." asks for the value.
-    saveDialog([&] { w.window.switches()->splitAtValue(); }, QStringLiteral("vlozit-mez"));
+    saveDialog([&] { editor->splitAtValue(); }, QStringLiteral("vlozit-mez"));
     saveDialog([&] { w.window.mnCalibration_Click(); }, QStringLiteral("kalibrace"));
     const QList<QAction *> settings = w.window.menuBar()->actions().at(3)->menu()->actions();
     saveDialog([&] { settings.first()->trigger(); }, QStringLiteral("nastaveni"));
 
-    w.window.documents().CompareWithFile(Fixtures + QStringLiteral("/pattern-eight-of-four.prj"));
+    control<DocumentCommands>(w.window, "documents")
+        ->CompareWithFile(Fixtures + QStringLiteral("/pattern-eight-of-four.prj"));
     QWidget *comparison = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowTitle() == QStringLiteral("Výsledky porovnání"))

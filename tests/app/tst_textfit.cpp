@@ -10,6 +10,7 @@
 #include "app/frmproperties.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
+#include "controls.h"
 #include "editor/inputbox.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
@@ -218,7 +219,7 @@ void TestTextFit::mainWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     QStringList cut = cutTexts(&w.window);
     // The measurement button also shows its other caption.
-    w.window.cmdMeasure()->setText(QStringLiteral("&Vypnout"));
+    control<QToolButton>(w.window, "cmdMeasure")->setText(QStringLiteral("&Vypnout"));
     cut += cutTexts(&w.window);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/projectdocument.h"
+#include "controls.h"
 #include "device/calibrationcommand.h"
 #include "editor/checkgrid.h"
 #include "editor/splitter.h"
@@ -50,7 +51,7 @@ public:
 
     ProjectDocument &document() { return window.document(); }
     QUndoStack &stack() { return *document().undoStack(); }
-    pucSwitches *editor() { return window.switches(); }
+    pucSwitches *editor() { return control<pucSwitches>(window, "pucSwitches"); }
     QAction *editAction(int index)
     {
         return window.menuBar()->actions().at(1)->menu()->actions().at(index);
@@ -128,13 +129,13 @@ void perform(EditedWindow &w, Action action)
         break;
     }
     case Action::OutputsList: // "8": the type list moves to the first type of 8 outputs
-        w.window.cboOutputs()->setCurrentIndex(2);
+        control<QComboBox>(w.window, "cboOutputs")->setCurrentIndex(2);
         break;
     case Action::TypeList: // a type of 4 outputs: the outputs list follows
-        w.window.cboHWType()->setCurrentIndex(2);
+        control<QComboBox>(w.window, "cboHWType")->setCurrentIndex(2);
         break;
     case Action::RangeList: // 0 - 10 V for a project over another range: a new project
-        w.window.cboRange()->setCurrentIndex(0);
+        control<QComboBox>(w.window, "cboRange")->setCurrentIndex(0);
         break;
     }
 }
@@ -143,9 +144,11 @@ void perform(EditedWindow &w, Action action)
 void verifyLists(EditedWindow &w)
 {
     const Project &project = w.document().project();
-    QCOMPARE(w.window.cboHWType()->currentIndex(), project.hwType() - 1);
-    QCOMPARE(w.window.cboOutputs()->currentText(), QString::number(project.outputs()));
-    QCOMPARE(w.window.cboRange()->currentIndex(), project.rangeMax() == 10.0 ? 0 : -1);
+    QCOMPARE(control<QComboBox>(w.window, "cboHWType")->currentIndex(), project.hwType() - 1);
+    QCOMPARE(control<QComboBox>(w.window, "cboOutputs")->currentText(),
+             QString::number(project.outputs()));
+    QCOMPARE(control<QComboBox>(w.window, "cboRange")->currentIndex(),
+             project.rangeMax() == 10.0 ? 0 : -1);
 }
 
 } // namespace
