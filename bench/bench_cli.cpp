@@ -10,6 +10,7 @@
 //     bench_cli [rounds] [other vorlix-cli]
 
 #include "modsim.h"
+#include "wiretime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,10 +22,9 @@
 #include <utility>
 
 using namespace Vorlix::Testing;
+using namespace VorlixBench;
 
 namespace {
-
-constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
 
 struct Command
 {
@@ -53,12 +53,6 @@ double runMs(const QString &program, const QString &device, const QStringList &a
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 // The medians of this vorlix-cli's runs and of the other one's (none when there is none), in
 // alternating order; -1 when a run failed.
 std::pair<double, double> medianMs(int rounds, const QString &other, const QString &device,
@@ -79,7 +73,7 @@ std::pair<double, double> medianMs(int rounds, const QString &other, const QStri
             (mine ? times : otherTimes).append(ms);
         }
     }
-    return {median(times), otherTimes.isEmpty() ? 0.0 : median(otherTimes)};
+    return {medianOf(times), otherTimes.isEmpty() ? 0.0 : medianOf(otherTimes)};
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "device/recordwriter.h"
 #include "device/seriesrecord.h"
 #include "pgserver.h"
+#include "wiretime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,11 +21,9 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
+using namespace VorlixBench;
 
 namespace {
-
-constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
-constexpr int ModuleCharacters = 3 * 126 + 102 + 20;
 
 RecordEntry module(int number)
 {
@@ -70,7 +69,7 @@ double medianAppendMs(const QString &target, const QString &spool, int modules)
 
 void report(const char *kind, double ms)
 {
-    const double wireMs = ModuleCharacters * CharacterMs;
+    const double wireMs = SeriesModuleCharacters * CharacterMs;
     if (ms < 0)
         std::printf("%-12s failed\n", kind);
     else

@@ -12,6 +12,7 @@
 #include "fakeserialport.h"
 #include "model/project.h"
 #include "modsim.h"
+#include "wiretime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,39 +26,9 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
+using namespace VorlixBench;
 
-namespace {
-
-constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
-constexpr int ModuleCharacters = 3 * 126 + 102 + 20;
-
-double medianMs(int rounds, const std::function<bool()> &step)
-{
-    QList<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!step()) {
-            std::fprintf(stderr, "step failed\n");
-            return -1.0;
-        }
-        times.append(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
-Project fullProject()
-{
-    Project project;
-    project.setOutputs(6);
-    project.initTable();
-    for (int k = 1; k <= 48; ++k)
-        project.table()->add(TableColumn(k % 2 ? 0x15 : 0x2A, k == 48 ? 10.0 : k * 5 * 10.0 / 255));
-    return project;
-}
-
-} // namespace
+namespace {} // namespace
 
 const ModuleContext &context(const QString &backupFolder = QString())
 {
@@ -77,7 +48,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    const Project project = fullProject();
+    const Project project = seriesProject();
     QTemporaryDir backups;
 
     ModSim sim;
@@ -90,10 +61,10 @@ int main(int argc, char *argv[])
                    SeriesResult::Verified;
     });
     sim.stop();
-    const double wireMs = ModuleCharacters * CharacterMs;
+    const double wireMs = SeriesModuleCharacters * CharacterMs;
     std::printf("one module (identity, check, backup, write, calibration, read-back): %.0f ms\n",
                 moduleMs);
-    std::printf("wire time of its %d characters: %.0f ms\n", ModuleCharacters, wireMs);
+    std::printf("wire time of its %d characters: %.0f ms\n", SeriesModuleCharacters, wireMs);
     std::printf("overhead beyond the wire time: %.0f ms = %.2f %% (target <= 2 %% plus the "
                 "polling period)\n",
                 moduleMs - wireMs, 100.0 * (moduleMs - wireMs) / wireMs);

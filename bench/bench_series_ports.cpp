@@ -11,6 +11,7 @@
 #include "model/clock.h"
 #include "model/project.h"
 #include "modsim.h"
+#include "wiretime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,22 +26,9 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
+using namespace VorlixBench;
 
 namespace {
-
-constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
-// One module: the question that finds it, the check, both images and the read back.
-constexpr int ModuleCharacters = 3 * 126 + 102 + 20;
-
-Project fullProject()
-{
-    Project project;
-    project.setOutputs(6);
-    project.initTable();
-    for (int k = 1; k <= 48; ++k)
-        project.table()->add(TableColumn(k % 2 ? 0x15 : 0x2A, k == 48 ? 10.0 : k * 5 * 10.0 / 255));
-    return project;
-}
 
 // One series of one module per port; its time in ms, or a negative one when a module failed.
 double seriesMs(const std::vector<std::unique_ptr<ModSim>> &sims, const Project &project,
@@ -76,7 +64,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
-    const Project project = fullProject();
+    const Project project = seriesProject();
     QTemporaryDir folder;
     double oneMs = 0;
     for (const int ports : {1, 2, 4}) {
@@ -120,7 +108,7 @@ int main(int argc, char *argv[])
             return 1;
     }
     const double perModuleMs = double(clock.nsecsElapsed()) / 1e6 / Entries;
-    const double wireMs = ModuleCharacters * CharacterMs;
+    const double wireMs = SeriesModuleCharacters * CharacterMs;
     std::printf("CSV record per module (written and synced, on its thread): %.2f ms = %.3f %% of "
                 "the module's %.0f ms wire time\n",
                 perModuleMs, 100.0 * perModuleMs / wireMs, wireMs);

@@ -9,6 +9,7 @@
 #include "device/transactions.h"
 #include "fakeserialport.h"
 #include "modsim.h"
+#include "wiretime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,26 +22,9 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
+using namespace VorlixBench;
 
 namespace {
-
-constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
-
-double medianMs(int rounds, const std::function<bool()> &transaction)
-{
-    QList<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!transaction()) {
-            std::fprintf(stderr, "transaction failed\n");
-            return -1.0;
-        }
-        times.append(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 std::unique_ptr<Project> fullProject()
 {

@@ -15,6 +15,7 @@
 #include "model/strings.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
+#include "wiretime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,18 +25,12 @@
 
 using namespace Vorlix;
 using namespace Vorlix::Testing;
+using namespace VorlixBench;
 
 namespace {
 
-constexpr double CharacterMs = 11.0 * 1000.0 / 1200.0;
 constexpr int WriteCharacters = (2 + 124) + (2 + 98 + 2) + (2 + 124);
 constexpr int MeasurementCharacters = 2 + 3;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 } // namespace
 
@@ -92,10 +87,10 @@ int main(int argc, char **argv)
     const double measurementWire = MeasurementCharacters * CharacterMs;
     std::printf("simulator latency: \"M\" exchange median %.1f ms against %.1f ms on the wire "
                 "(%.1f ms over)\n",
-                median(measurement), measurementWire, median(measurement) - measurementWire);
+                medianOf(measurement), measurementWire, medianOf(measurement) - measurementWire);
     std::printf("write + compare: %d runs, median %.0f ms, best %.0f ms, wire %.0f ms\n", runs,
-                median(writes), *std::min_element(writes.begin(), writes.end()), wireMs);
-    std::printf("ratio to wire time: median %.3f, best %.3f\n", median(writes) / wireMs,
+                medianOf(writes), *std::min_element(writes.begin(), writes.end()), wireMs);
+    std::printf("ratio to wire time: median %.3f, best %.3f\n", medianOf(writes) / wireMs,
                 *std::min_element(writes.begin(), writes.end()) / wireMs);
     std::printf("progress updates: %d per write\n", progressUpdates / runs);
     return 0;
