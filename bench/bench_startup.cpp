@@ -17,10 +17,10 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "benchsupport.h"
 #include "startupreport.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,12 +47,6 @@ int child(char **argv)
     return app.exec();
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 // One run of this program in the given mode; its figures, or nothing when it failed.
 std::optional<QList<double>> run(const QString &program, const QStringList &arguments)
 {
@@ -69,20 +63,9 @@ std::optional<QList<double>> run(const QString &program, const QStringList &argu
     return values;
 }
 
-struct Spread
-{
-    double min;
-    double median;
-    double max;
-};
-
-Spread spreadOf(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values.first(), values.at(values.size() / 2), values.last()};
-}
-
 } // namespace
+
+using namespace VorlixBench;
 
 int main(int argc, char **argv)
 {
@@ -128,7 +111,8 @@ int main(int argc, char **argv)
         cpuRatio.append(program->at(2) / plain->at(2));
         pssRatio.append(program->at(4) / plain->at(4));
     }
-    const auto worst = [](const QList<double> &v) { return *std::max_element(v.begin(), v.end()); };
+    const auto median = [](const QList<double> &v) { return spreadOf(v).median; };
+    const auto worst = [](const QList<double> &v) { return spreadOf(v).max; };
     std::printf("start-up to the shown window, from process start: median %.0f ms, worst %.0f ms "
                 "(target 250 ms); minimal window: median %.0f ms\n",
                 median(fromStart), worst(fromStart), median(minimalStart));

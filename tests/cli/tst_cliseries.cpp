@@ -93,14 +93,6 @@ QList<QList<QByteArray>> framesPerModule(const QList<QByteArray> &logLines)
     return modules;
 }
 
-int commandsOf(const QList<QByteArray> &frames, char letter)
-{
-    int count = 0;
-    for (const QByteArray &frame : frames)
-        count += frame.size() >= 2 && frame.at(0) == '/' && frame.at(1) == letter;
-    return count;
-}
-
 } // namespace
 
 class TestCliSeries : public QObject

@@ -27,13 +27,6 @@ int linesStartingWith(const QStringList &lines, const QString &start)
                              [&](const QString &line) { return line.startsWith(start); }));
 }
 
-int commandsOf(const QList<QByteArray> &frames, char letter)
-{
-    return int(std::count_if(frames.cbegin(), frames.cend(), [letter](const QByteArray &frame) {
-        return frame.size() >= 2 && frame.at(0) == '/' && frame.at(1) == letter;
-    }));
-}
-
 } // namespace
 
 class TestCliSeriesPorts : public QObject

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+
 namespace Vorlix::Testing {
 
 namespace {
@@ -138,6 +140,13 @@ QList<QByteArray> ModSim::frameLogLines() const
 QString ModSim::errorOutput()
 {
     return QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+int commandsOf(const QList<QByteArray> &frames, char letter)
+{
+    return int(std::count_if(frames.cbegin(), frames.cend(), [letter](const QByteArray &frame) {
+        return frame.size() >= 2 && frame.at(0) == '/' && frame.at(1) == letter;
+    }));
 }
 
 } // namespace Vorlix::Testing

@@ -72,4 +72,7 @@ private:
     std::optional<ProgramSettings> m_savedSettings;
 };
 
+// How many of the frames are the command `letter` ("/I" for 'I').
+int commandsOf(const QList<QByteArray> &frames, char letter);
+
 } // namespace Vorlix::Testing
