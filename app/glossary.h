@@ -114,7 +114,7 @@
 //   IniKeyGet -> iniKeyGet                        IniKeySet -> iniKeySet
 //   IniTextToFloat -> iniTextToFloat              IniTextToWhole -> iniTextToWhole
 //   IniValueBytes -> iniValueBytes                IsCharInGroup -> isCharInGroup
-//   IsHWCompatible -> isHwCompatible              IsKnownModuleCode -> isKnownModuleCode
+//   IsHWCompatible -> isHwCompatible
 //   IsStaleLockFile -> isStaleLockFile            IsUserSettingsFile -> isUserSettingsFile
 //   Log -> (gone)                                 LogAddMessage -> logAddMessage
 //   LogClear -> logClear                          MakeProductionRecord -> makeProductionRecord

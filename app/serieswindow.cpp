@@ -57,6 +57,7 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_projectFile = new QLineEdit(m_setup.projectFile, this);
+    m_projectFile->setObjectName(QStringLiteral("projectFile"));
     m_projectFile->setPlaceholderText(QStringLiteral("otevřený projekt"));
     auto *browseProject = new QPushButton(QStringLiteral("&Procházet..."), this);
     connect(browseProject, &QPushButton::clicked, this, &SeriesWindow::chooseProject);
@@ -196,9 +197,17 @@ bool SeriesWindow::projectToWrite(Project &project, QString *reason) const
         project = m_setup.project;
     } else {
         bool failed = false;
-        const LoadResult loaded = readProjectFile(file, project, &failed);
+        ProjectRepairs repairs;
+        const LoadResult loaded = readProjectFile(file, project, &failed, &repairs);
         if (loaded == LoadResult::NotAProject || failed) {
             *reason = QStringLiteral("Projekt %1 nelze načíst.").arg(file);
+            return false;
+        }
+        // A series is production: a project that needed repairs is checked and saved first.
+        if (repairs) {
+            *reason = QStringLiteral("Projekt %1 byl při načtení opraven (%2). Otevřete ho, "
+                                     "zkontrolujte a uložte.")
+                          .arg(file, projectRepairsText(repairs));
             return false;
         }
     }

@@ -204,8 +204,12 @@ const QList<CliCommandSpec> &CliCommands()
            QStringLiteral("N"),
            QStringLiteral("skončí po N-tém modulu (bez --count do přerušení, Ctrl+C)"),
            checkSeriesCount},
+          {{QStringLiteral("allow-repaired")},
+           {},
+           QStringLiteral("zapisuje i projekt, který byl při načtení opraven (E011);\n"
+                          "každý řádek záznamu pak nese E011")},
           JsonOutput},
-         QStringLiteral("SOUBOR [--record ZÁZNAM] [--count N]"),
+         QStringLiteral("SOUBOR [--record ZÁZNAM] [--count N] [--allow-repaired]"),
          QStringLiteral("zapisuje projekt do jednoho modulu za druhým: čeká, až modul\n"
                         "odpoví, zapíše a ověří ho, vypíše řádek a čeká, až bude modul\n"
                         "odpojen; na konci souhrn (0 všechny ověřeny, 1 jinak)")},

@@ -39,9 +39,6 @@ namespace Vorlix {
 
 namespace {
 
-// How often Ctrl+C is looked at while a command runs.
-constexpr int InterruptCheckMs = 20;
-
 // Tells the measure command that measuring has ended.
 class MeasuringEnd final : public QObject
 {
@@ -254,13 +251,15 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_failureReports(m_ui)
 {
-    // Ctrl+C stops a read or a wait for the module's reply; an image going out is finished.
-    m_interruptWatch.setInterval(InterruptCheckMs);
-    QObject::connect(&m_interruptWatch, &QTimer::timeout, [this] {
-        if (InterruptRequested())
-            m_host.transfers().requestCancel();
-    });
-    m_interruptWatch.start();
+    // Ctrl+C stops a module command at once: a read or a wait for the module's reply ends, and
+    // no image goes out after it; an image already going out is finished. A series and a
+    // measurement end in their own way (see series() and measure()).
+    if (isModuleCommand(m_request.command)) {
+        QObject::connect(&m_interrupts, &InterruptNotifier::interrupted,
+                         [this] { m_host.transfers().stopCommand(); });
+        // A Ctrl+C whose event has not come yet still stops the command before its next image.
+        m_host.transfers().setStopSource(InterruptRequested);
+    }
 }
 
 CliSession::~CliSession()
@@ -373,7 +372,7 @@ QJsonObject CliSession::jsonResult(int status, const std::optional<DeviceInfoTex
 
 LoadResult CliSession::readCurrentProject(bool *failed)
 {
-    const LoadResult code = readProjectFile(m_request.file, m_host.current(), failed);
+    const LoadResult code = readProjectFile(m_request.file, m_host.current(), failed, &m_repairs);
     if (code != LoadResult::NotAProject)
         m_host.setProjectFileName(m_request.file);
     return code;
@@ -634,6 +633,18 @@ QCoro::Task<int> CliSession::series()
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
+    // A series is production: a project that needed repairs when it was read is programmed only
+    // when the operator says so, and then every module's entry says it was.
+    const bool repaired = bool(m_repairs);
+    if (repaired && !m_request.has(QStringLiteral("allow-repaired"))) {
+        warn(QStringLiteral("Série nezačala: projekt byl při načtení opraven (%1). Opravte a "
+                            "uložte ho, nebo ho zapište tak, jak byl načten, s volbou "
+                            "--allow-repaired.")
+                 .arg(projectRepairsText(m_repairs)));
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        co_return CliExit::Failure;
+    }
     // What no module can change is refused once, before the first module.
     Project merged = m_host.current();
     mergeEqualColumns(merged);
@@ -650,6 +661,8 @@ QCoro::Task<int> CliSession::series()
     options.spoolFile = recordSpoolFileFor(m_settingsFile);
     options.projectFile = m_request.file;
     options.count = m_request.count;
+    if (repaired)
+        options.projectCodes = {QStringLiteral("E011")};
     SeriesOutput output;
     // The lines for people: standard output, or standard error beside the JSON.
     output.print = [this](const QString &line) {
@@ -692,7 +705,6 @@ QCoro::Task<int> CliSession::series()
     }
     // The series itself is the confirmation: nothing is asked. Ctrl+C ends it between modules,
     // never a module's transfers half-way.
-    m_interruptWatch.stop();
     co_return co_await RunSeries(m_host.current(), ports, options, output);
 }
 
@@ -782,15 +794,10 @@ QCoro::Task<int> CliSession::measure()
     }
     // Ctrl+C is how measuring ends: the measurement stops and the port is closed in order.
     ResetInterrupt();
-    QTimer interruptWatch;
-    interruptWatch.setInterval(100);
-    QObject::connect(&interruptWatch, &QTimer::timeout, [&]() {
-        if (InterruptRequested())
-            done.start(0);
-    });
-    interruptWatch.start();
+    const auto interrupted =
+        QObject::connect(&m_interrupts, &InterruptNotifier::interrupted, [&] { done.start(0); });
     co_await qCoro(&end, &MeasuringEnd::reached);
-    interruptWatch.stop();
+    QObject::disconnect(interrupted);
     ResetInterrupt();
 
     QObject::disconnect(values);

@@ -6,6 +6,7 @@
 
 #include "cli/cliarguments.h"
 #include "cli/clihost.h"
+#include "cli/interrupt.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
@@ -17,7 +18,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -81,6 +81,8 @@ private:
                            const std::optional<DeviceInfoTexts> &identity = std::nullopt) const;
 
     CliRequest m_request;
+    // What loading the project file repaired (E011).
+    ProjectRepairs m_repairs;
     // The command completed although Ctrl+C may have come during it.
     bool m_completed = false;
     ProgramSettings m_settings;
@@ -100,8 +102,8 @@ private:
     TerminalMessageLog m_log;
     TerminalUserInterface m_ui;
     FailureReportFilter m_failureReports;
-    // Turns Ctrl+C into a stop of the running transfer.
-    QTimer m_interruptWatch;
+    // Ctrl+C as an event: a module command stops at its next step (see run()).
+    InterruptNotifier m_interrupts;
 };
 
 } // namespace Vorlix

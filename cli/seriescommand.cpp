@@ -57,6 +57,7 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
     runOptions.projectFile = options.projectFile;
     runOptions.count = options.count;
     runOptions.pollMs = options.pollMs;
+    runOptions.projectCodes = options.projectCodes;
     SeriesRun run(runOptions);
     run.setStopRequest(InterruptRequested);
     const bool several = ports.size() > 1;

@@ -29,6 +29,8 @@ struct SeriesOptions
     QString projectFile; // the project file, as the record names it
     int count = 0;       // stop after this many modules over all ports; 0: until Ctrl+C
     int pollMs = 1000;   // how often the identity is asked while waiting
+    // What every module's entry carries: E011 when the project was repaired as it was read.
+    QStringList projectCodes;
 };
 
 // One port of the series: its context (the port, the boxes and the log of that port) and the

@@ -68,6 +68,9 @@ QCoro::Task<CalibrationWrite> writeCalibration(Project project, CalibrationValue
                 if (written == SendOutcome::Acknowledged) {
                     log.appendTo(step, FlowText::Done);
                     result.outcome = CalibrationWriteOutcome::Written;
+                } else if (written == SendOutcome::Cancelled) {
+                    log.appendTo(step, FlowText::Failed);
+                    result.outcome = CalibrationWriteOutcome::Cancelled;
                 } else {
                     log.appendTo(step, FlowText::Failed);
                     if (written == SendOutcome::LineFailed)

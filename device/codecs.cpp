@@ -157,11 +157,9 @@ bool isModuleImage(QByteArrayView reply)
     return reply.size() >= 2 && reply[0] == Frame::Start && reply[1] == Frame::ModuleImageLetter;
 }
 
-bool isPlausibleModuleImage(QByteArrayView reply)
+bool isWholeModuleImage(QByteArrayView reply)
 {
-    return reply.size() == Frame::ModuleImageSize && isModuleImage(reply) &&
-           isKnownModuleCode(byteAt(reply, ModuleCodeAt)) &&
-           byteAt(reply, RangeCodeAt) == CatalogueRangeCode;
+    return reply.size() == Frame::ModuleImageSize && isModuleImage(reply);
 }
 
 bool isAcknowledgement(QByteArrayView reply, char letter)

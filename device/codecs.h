@@ -49,11 +49,10 @@ bool mergeEqualColumns(Project &project);
 // The reply begins with "/c": a module image.
 bool isModuleImage(QByteArrayView reply);
 
-// The reply is an image a module sends: all of its 124 bytes, beginning with "/c", naming a
-// module type of the catalogue (codes 1 to 5) and the input range (code 1). Noise on the line
-// that happens to begin with "/c" names neither, while the decoders would still make a module
-// of it (an unknown module code reads as KL-28A): a reply that fails here is no module image.
-bool isPlausibleModuleImage(QByteArrayView reply);
+// The reply is a whole module image: all of its 124 bytes, beginning with "/c". Nothing else is
+// judged: every module code names a module (5 and every unknown code read as KL-28A) and a range
+// code other than 1 leaves the input range as it is, so a real module may send any byte there.
+bool isWholeModuleImage(QByteArrayView reply);
 
 // Decode a module image into a fresh record standing for the module; false, with the record
 // unchanged, when the reply is no module image. decodeIdentity takes the identity (firmware,

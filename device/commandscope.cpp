@@ -1,6 +1,7 @@
 #include "device/commandscope.h"
 
 #include "device/flowsupport.h"
+#include "device/transfermonitor.h"
 #include "model/userinterface.h"
 
 #include <exception>
@@ -17,6 +18,8 @@ ModuleCommandScope::~ModuleCommandScope()
 {
     if (m_headingLogged && std::uncaught_exceptions() == m_exceptions)
         m_context.messages().addLine(QString(), HeadingIndent);
+    if (m_context.transfers)
+        m_context.transfers->clearStop();
 }
 
 void ModuleCommandScope::logHeading(const QString &heading)

@@ -26,8 +26,9 @@ public:
     // Switches live measurement off until the scope ends; stepAside() then waits for a
     // measurement exchange still on the line.
     explicit ModuleCommandScope(const ModuleContext &context);
-    // Logs the closing empty line when a heading was logged, then lets measurement run again. A
-    // failure travelling through leaves the log as it stands.
+    // Logs the closing empty line when a heading was logged, then lets measurement run again and
+    // forgets a stop of the command (TransferMonitor::stopCommand). A failure travelling through
+    // leaves the log as it stands.
     ~ModuleCommandScope();
 
     ModuleCommandScope(const ModuleCommandScope &) = delete;

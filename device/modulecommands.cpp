@@ -31,6 +31,8 @@ const QString NoBackupStop =
 QCoro::Task<WriteOutcome> sendFailed(SendOutcome sent, int step, const ModuleContext &context)
 {
     context.messages().appendTo(step, FlowText::Failed);
+    if (sent == SendOutcome::Cancelled)
+        co_return WriteOutcome::Cancelled;
     // A project the image refuses never reached the port: nothing was sent.
     const bool refused = sent == SendOutcome::Refused;
     co_await showError(context, refused ? FlowText::E060 : FlowText::E031);

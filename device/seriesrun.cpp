@@ -90,6 +90,12 @@ QCoro::Task<bool> SeriesRun::run()
         hooks.nextNumber = [this] { return m_claimed + 1; };
         hooks.moreWanted = [this] { return moreWanted(); };
         hooks.keep = [this, station](SeriesEntry entry) -> QCoro::Task<bool> {
+            QStringList codes = m_options.projectCodes;
+            for (const QString &code : std::as_const(entry.codes)) {
+                if (!codes.contains(code))
+                    codes.append(code);
+            }
+            entry.codes = codes;
             m_summary.add(entry);
             emit moduleDone(station, entry);
             return keepInRecord(std::move(entry));

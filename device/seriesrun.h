@@ -31,6 +31,9 @@ struct SeriesRunOptions
     QString projectFile; // the project file, as the record names it
     int count = 0;       // stop after this many modules over all ports; 0: until stopped
     int pollMs = 1000;   // how often each port asks for a module while waiting
+    // Codes every module's entry carries besides its own: E011 when the project written was
+    // repaired as it was read.
+    QStringList projectCodes;
 };
 
 class SeriesRun final : public QObject

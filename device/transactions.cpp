@@ -67,6 +67,14 @@ QCoro::Task<SendOutcome> sendImage(QString label, const ModuleContext &context, 
             if (!link)
                 co_return SendOutcome::LineFailed;
             lineFailed = false; // what the port's opening reported is no write failure
+            // The last moment the command may still be stopped: before anything is encoded (which
+            // merges the project's columns) or sent. From the command frame on the image goes out
+            // whole.
+            if (context.transfers && context.transfers->commandStopped()) {
+                context.messages().addLine(TransferMonitor::StoppedText);
+                co_await (*link)->close();
+                co_return SendOutcome::Cancelled;
+            }
             at(20);
             BusyPointerScope busy(context.busyPointer());
             at(30);
@@ -166,7 +174,7 @@ QCoro::Task<ImageReply> readImage(const ModuleContext &context, TransferActivity
 QCoro::Task<ImageReply> readImageQuietly(const ModuleContext &context)
 {
     ImageReply reply = co_await readImageAs(context, TransferActivity::ReadModule, true);
-    if (reply.read() && !isPlausibleModuleImage(reply.image))
+    if (reply.read() && !isWholeModuleImage(reply.image))
         co_return ImageReply{ReadStatus::NotRead, QByteArray(), true};
     co_return reply;
 }
@@ -174,7 +182,7 @@ QCoro::Task<ImageReply> readImageQuietly(const ModuleContext &context)
 QCoro::Task<ImageReply> readCheckedImage(const ModuleContext &context, TransferActivity activity)
 {
     ImageReply reply = co_await readImage(context, activity);
-    if (reply.read() && !isPlausibleModuleImage(reply.image)) {
+    if (reply.read() && !isWholeModuleImage(reply.image)) {
         co_await showError(context, FlowText::E035);
         co_return ImageReply();
     }

@@ -59,8 +59,9 @@ enum class SendOutcome {
     Acknowledged,    // the module acknowledged the image
     Refused,         // the project could not be encoded: nothing was sent
     NotAcknowledged, // no acknowledgement came
-    LineFailed       // the line failed after the port was open (its message shown): a
+    LineFailed,      // the line failed after the port was open (its message shown): a
                      // communication failure rather than a refusal by the module
+    Cancelled        // the command was stopped before the image went out: nothing was sent
 };
 
 // Sends "I" and the configuration image of the project, and waits about 0.8 s for "/i". Once the

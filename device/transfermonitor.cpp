@@ -27,6 +27,12 @@ void TransferMonitor::requestCancel()
     emit cancelRequested();
 }
 
+void TransferMonitor::stopCommand()
+{
+    m_commandStopped = true;
+    requestCancel();
+}
+
 void TransferMonitor::begin(TransferActivity activity, int total, bool cancellable)
 {
     m_running = true;
@@ -38,6 +44,9 @@ void TransferMonitor::begin(TransferActivity activity, int total, bool cancellab
     emit started(activity, total);
     emit cancellableChanged(cancellable);
     emit progressed(0, total);
+    // The command was stopped between two transfers: this one ends as it starts.
+    if (commandStopped())
+        requestCancel();
 }
 
 void TransferMonitor::setDone(int done)

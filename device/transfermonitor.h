@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace Vorlix {
 
 // What a transfer does, as the user sees it.
@@ -60,6 +62,17 @@ public:
     // The user asks to stop the transfer; ignored unless it may be stopped now. The link of the
     // transfer ends its wait at once (cancelRequested).
     void requestCancel();
+    // The user asks to stop the whole command (Ctrl+C): the running transfer is stopped where it
+    // may be, every later read stops as it starts, and no image goes out any more (the command
+    // looks at commandStopped before its command frame). An image already on its way is
+    // finished first.
+    void stopCommand();
+    bool commandStopped() const { return m_commandStopped || (m_stopSource && m_stopSource()); }
+    // The command that was stopped has ended: the next one runs.
+    void clearStop() { m_commandStopped = false; }
+    // A stop that may have come before the event loop has carried it here (a signal handler's
+    // flag), looked at with stopCommand's own wherever a command may stop.
+    void setStopSource(std::function<bool()> source) { m_stopSource = std::move(source); }
 
     // For the transactions and the link. An image transfer may not be stopped (cancellable
     // false) from its command frame to the acknowledgement or its time-out.
@@ -78,6 +91,8 @@ private:
     bool m_running = false;
     bool m_cancellable = true;
     bool m_cancelRequested = false;
+    bool m_commandStopped = false;
+    std::function<bool()> m_stopSource;
     TransferActivity m_activity = TransferActivity::ReadModule;
     int m_done = 0;
     int m_total = 0;

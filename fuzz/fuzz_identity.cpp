@@ -1,6 +1,6 @@
 // The identity decoder on any reply to "C" (the module information and the firmware check), and
-// the judgement whether the reply is a module's image at all: what passes it decodes to a module
-// of the catalogue, with its outputs and the input range 0 to 10.
+// the judgement whether the reply is a whole module image: what passes it decodes to a module of
+// the catalogue, with its outputs, and a fresh record keeps the input range 0 to 10.
 
 #include "device/codecs.h"
 #include "fuzzsupport.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool decoded = decodeIdentity(bytes, module);
     if (decoded)
         isFirmwareSupported(module.version(), module.subversion());
-    if (isPlausibleModuleImage(bytes)) {
+    if (isWholeModuleImage(bytes)) {
         check(decoded);
         check(module.outputs() == 4 || module.outputs() == 6 || module.outputs() == 8);
         check(module.rangeMin() == 0.0 && module.rangeMax() == 10.0);

@@ -107,11 +107,6 @@ int hwTypeFromModuleCode(int moduleCode)
     }
 }
 
-bool isKnownModuleCode(int moduleCode)
-{
-    return moduleCode >= 1 && moduleCode <= 5;
-}
-
 int rangeTableIndex(double rangeMin, double rangeMax, const QString &unit)
 {
     const HWDefList &ranges = rangeTable();

@@ -45,8 +45,6 @@ const HWDefList &outputsTable();
 
 // Catalogue index of a module-type code from an identity reply; codes outside 1..5 give 1.
 int hwTypeFromModuleCode(int moduleCode);
-// True for the codes modules report (1 to 5); any other names no module type.
-bool isKnownModuleCode(int moduleCode);
 
 // Index of the matching selection entry; 0 when none matches.
 int rangeTableIndex(double rangeMin, double rangeMax, const QString &unit);

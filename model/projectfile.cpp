@@ -425,12 +425,15 @@ namespace {
 
 // A load: the document comes from `load` (false: no document, not a project).
 template <typename Load>
-LoadResult loadProject(Project &project, bool *failed, Load load)
+LoadResult loadProject(Project &project, bool *failed, ProjectRepairs *repairs, Load load)
 {
     const QString label = QStringLiteral("CHardware.Load");
     // When an unexpected failure ends here after the record was touched, the record counts as
     // loaded with repairs.
     LoadResult result = LoadResult::NotAProject;
+    ProjectRepairs unused;
+    ProjectRepairs &repaired = repairs ? *repairs : unused;
+    repaired = {};
     const bool finished = guardedVoid(label, [&](Steps &at) {
         at(10);
         ProfileDocument document;
@@ -440,7 +443,6 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
         if (iniValueBytes(document, SectionHeader, QStringLiteral("Ident")) != ProjectIdentBytes)
             return;
         result = LoadResult::Repaired;
-        bool repaired = false;
 
         at(30);
         project.initTable();
@@ -451,7 +453,7 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
             document, SectionInfo, QStringLiteral("HWType"), MissingInfo, label, 40);
         if (!whole || *whole < 1 || *whole > hwList().upperBound()) {
             whole = 1;
-            repaired = true;
+            repaired |= ProjectRepair::ModuleType;
         }
         project.setHwType(*whole);
         at(50);
@@ -460,33 +462,35 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
                                   label, 50);
         if (!whole || outputsTableIndex(*whole) == 0) {
             whole = 8;
-            repaired = true;
+            repaired |= ProjectRepair::Outputs;
         }
         project.setOutputs(*whole);
         at(60);
         whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("ADconvBits"), MissingInfo,
                                   label, 60);
-        repaired |= !whole;
+        repaired.setFlag(ProjectRepair::Resolution, !whole);
         project.setAdConvBits(whole.value_or(8));
         at(70);
         std::optional<double> number =
             readNumber(document, SectionInfo, QStringLiteral("rangeMin"), MissingInfo);
-        repaired |= !number;
+        repaired.setFlag(ProjectRepair::Range, !number);
         project.setRangeMin(number.value_or(0.0));
         number = readNumber(document, SectionInfo, QStringLiteral("rangeMax"), MissingInfo);
-        repaired |= !number;
+        if (!number)
+            repaired |= ProjectRepair::Range;
         project.setRangeMax(number.value_or(10.0));
 
         at(80);
         whole = readWhole<qint16>(document, SectionInfo, QStringLiteral("TableItemsCount"),
                                   MissingInfo, label, 80);
-        repaired |= !whole;
+        repaired.setFlag(ProjectRepair::Table, !whole);
         const int count = whole.value_or(0);
         const QList<ProfileDocument::NumberedValue> limits =
             document.numberedValues(SectionRanges, QStringLiteral("Range"), TableKeyDigits, count);
         const QList<ProfileDocument::NumberedValue> patterns = document.numberedValues(
             SectionOutputs, QStringLiteral("Output"), TableKeyDigits, count);
-        repaired |= limits.size() < count;
+        if (limits.size() < count)
+            repaired |= ProjectRepair::Table;
         // Limits must rise on the four-decimal device scale of the range just read.
         Fixed4 previous = project.toDeviceRange(0.0);
         qsizetype nextPattern = 0; // both lists rise
@@ -495,7 +499,7 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
             at(90);
             const std::optional<double> limit = numberValue(stored, MissingInfo);
             if (!limit) {
-                repaired = true;
+                repaired |= ProjectRepair::Table;
                 continue;
             }
             // A limit with no device value (too large for Fixed4) is an invalid value like any
@@ -508,7 +512,7 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
                     throw;
             }
             if (!device || *device <= previous) {
-                repaired = true;
+                repaired |= ProjectRepair::Table;
                 continue;
             }
             at(100);
@@ -523,12 +527,14 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
         }
 
         at(110);
-        repaired |= !readDescription(document, project);
+        if (!readDescription(document, project))
+            repaired |= ProjectRepair::Description;
         at(120);
         project.setDateTimeText(readDateAndTime(document));
         at(130);
         at(140);
-        repaired |= !readCalibData(document, project);
+        if (!readCalibData(document, project))
+            repaired |= ProjectRepair::Calibration;
         at(150);
         result = repaired ? LoadResult::Repaired : LoadResult::Intact;
     });
@@ -539,16 +545,18 @@ LoadResult loadProject(Project &project, bool *failed, Load load)
 
 } // namespace
 
-LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed)
+LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed,
+                           ProjectRepairs *repairs)
 {
-    return loadProject(project, failed, [&](ProfileDocument &document) {
+    return loadProject(project, failed, repairs, [&](ProfileDocument &document) {
         return document.read(fileName, ProjectFileMaxSize) == ProfileDocument::ReadResult::Read;
     });
 }
 
-LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *failed)
+LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *failed,
+                            ProjectRepairs *repairs)
 {
-    return loadProject(project, failed, [&](ProfileDocument &document) {
+    return loadProject(project, failed, repairs, [&](ProfileDocument &document) {
         if (bytes.size() > ProjectFileMaxSize)
             return false;
         document = ProfileDocument::fromBytes(bytes);

@@ -4,6 +4,8 @@
 // TableOutputs, Description and Calibration. Neither reading nor writing touches the holder's
 // file state (file name, modified): that is the caller's.
 
+#include "model/projectrepairs.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -21,8 +23,10 @@ enum class LoadResult {
 
 // Replaces the project's contents by the file's, repairing what is missing or unusable. *failed
 // (when given) tells whether an unexpected failure (reported) ended the loading on the way: the
-// project then holds what was read up to it, and the result is Repaired.
-LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed = nullptr);
+// project then holds what was read up to it, and the result is Repaired. *repairs (when given)
+// tells what was repaired.
+LoadResult readProjectFile(const QString &fileName, Project &project, bool *failed = nullptr,
+                           ProjectRepairs *repairs = nullptr);
 // Writes the project and sets its date-time text to the moment written; false when it has no
 // table or the file could not be written (the failure is reported then). The old file is replaced
 // whole or not at all.
@@ -30,7 +34,8 @@ bool writeProjectFile(const QString &fileName, Project &project);
 
 // The two on bytes instead of a file: what reading a file of these bytes gives, and the bytes a
 // save into a new file writes (empty when it fails). The rules without the disk, for fuzzing.
-LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *failed = nullptr);
+LoadResult readProjectBytes(const QByteArray &bytes, Project &project, bool *failed = nullptr,
+                            ProjectRepairs *repairs = nullptr);
 QByteArray projectFileBytes(Project &project);
 
 // The parts of the two, each on its own keys of the file: read the file, do the keys, write it

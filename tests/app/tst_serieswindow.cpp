@@ -212,6 +212,37 @@ private slots:
         QCOMPARE(file.readAll().count("\r\n"), 2);
     }
 
+    // A project file that needed repairs as it was read (the example cut in half) is no project
+    // to program a series with: the window names the repairs and starts nothing.
+    void repairedProjectFile()
+    {
+        QFile example(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QByteArray bytes = example.readAll();
+        QTemporaryDir dir;
+        const QString cut = dir.filePath(QStringLiteral("půlka.prj"));
+        QFile half(cut);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write(bytes.left(bytes.size() / 2));
+        half.close();
+        SeriesWindowSetup setup;
+        FoundPort port;
+        port.device = QStringLiteral("/dev/ttyUSB0");
+        setup.ports = {port};
+        setup.context.portName = QStringLiteral("/dev/ttyUSB0");
+        setup.project = projectWithTable();
+        SeriesWindow window(setup);
+        auto *file = window.findChild<QLineEdit *>(QStringLiteral("projectFile"));
+        QVERIFY(file);
+        file->setText(cut);
+        QVERIFY(!window.start());
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->text().contains(QStringLiteral("byl při načtení opraven (tabulka "
+                                                         "spínače, popis projektu"));
+        }));
+    }
+
     // Without a switching table nothing starts (E030), as a Write would refuse.
     void projectWithoutTable()
     {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -88,6 +89,9 @@ private slots:
     void interruptedWhileWriting_data()
     {
         QTest::addColumn<int>("afterCheckMs"); // after the check's command reached the module
+        // -1: the moment the copy of the module's contents appears, a few milliseconds before the
+        // image would go out.
+        QTest::newRow("as the backup is kept") << -1;
         QTest::newRow("during the check") << 300;
         QTest::newRow("during the image") << 1500;
         QTest::newRow("about the acknowledgement") << 2000;
@@ -101,7 +105,15 @@ private slots:
                             QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj")},
                            m_environment);
         QTRY_VERIFY_WITH_TIMEOUT(!m_sim.frames().isEmpty(), 20000);
-        QTest::qWait(afterCheckMs);
+        if (afterCheckMs < 0) {
+            const QDir backups(m_dir->filePath(QStringLiteral("backups")));
+            QElapsedTimer waited;
+            waited.start();
+            while (backups.entryList(QDir::Files).isEmpty() && waited.elapsed() < 20000)
+                QThread::usleep(200);
+        } else {
+            QTest::qWait(afterCheckMs);
+        }
         process.interrupt();
         const CliResult result = process.finish(20000);
         QVERIFY2(result.finished, qPrintable(result.describe()));

@@ -122,20 +122,27 @@ private slots:
         QTest::addColumn<QString>("result");
         // The calibration checks only the firmware, without decoding the module's identity.
         QTest::addColumn<bool>("identity");
+        QTest::addColumn<QStringList>("codes");
         QTest::newRow("read") << QStringList{QStringLiteral("read"), QStringLiteral("read.prj")}
-                              << QString() << true;
+                              << QString() << true << QStringList();
         QTest::newRow("write") << QStringList{QStringLiteral("--yes"), QStringLiteral("write"),
                                               Example}
-                               << QStringLiteral("written") << true;
+                               << QStringLiteral("written") << true << QStringList();
+        // A project repaired as it was read is written as it was loaded; the result says so.
+        QTest::newRow("write, repaired file")
+            << QStringList{QStringLiteral("--yes"), QStringLiteral("write"),
+                           QStringLiteral(VORLIX_FIXTURES_DIR "/no-description.prj")}
+            << QStringLiteral("written") << true << QStringList{"E011"};
         QTest::newRow("calibrate")
             << QStringList{QStringLiteral("--yes"), QStringLiteral("calibrate"), Example}
-            << QStringLiteral("written") << false;
+            << QStringLiteral("written") << false << QStringList();
     }
     void moduleCommands()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, result);
         QFETCH(bool, identity);
+        QFETCH(QStringList, codes);
         QVERIFY(m_sim.start({QStringLiteral("--firmware"), QStringLiteral("1.62")}));
         for (QString &argument : arguments)
             if (argument == QLatin1String("read.prj"))
@@ -152,6 +159,7 @@ private slots:
         }
         if (!result.isEmpty())
             QCOMPARE(object.value("result").toString(), result);
+        QCOMPARE(JsonStrings(object.value("codes")), codes);
     }
 
     // A failure that has no message code still says what went wrong.

@@ -1,6 +1,6 @@
-// Noise on the line taken for a module: a reply that begins with "/c" but names no module type
-// or no input range a module reports is no module. "read" saves nothing and "info" shows nothing;
-// both say E035 and end with status 2, while every module type's own image is still read.
+// What a module may send is a module: every module code (5 and every unknown one read as KL-28A)
+// and every range code is read and shown. A reply that does not begin with "/c" is no module
+// image: "read" saves nothing and "info" shows nothing; both say E035 and end with status 2.
 
 #include "clirun.h"
 #include "modsim.h"
@@ -24,28 +24,30 @@ private slots:
     }
     void cleanup() { m_sim.stop(); }
 
-    void imageOfNoModule_data()
+    void everyModuleImageIsAModule_data()
     {
         QTest::addColumn<QStringList>("simulator");
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("module");
         for (const char *name : {"read", "info"}) {
             const QString command = QString::fromLatin1(name);
-            QTest::addRow("module code 0, %s", name)
-                << QStringList{"--module-code", "0"} << command << false;
-            QTest::addRow("module code 86, %s", name)
-                << QStringList{"--module-code", "86"} << command << false;
-            QTest::addRow("range code 0, %s", name)
-                << QStringList{"--range-code", "0"} << command << false;
-            QTest::addRow("range code 143, %s", name)
-                << QStringList{"--range-code", "143"} << command << false;
+            for (const char *code : {"0", "6", "86", "255"}) {
+                QTest::addRow("module code %s, %s", code, name)
+                    << QStringList{"--module-code", code} << command << true;
+            }
+            for (const char *code : {"0", "2", "7", "143", "255"}) {
+                QTest::addRow("range code %s, %s", code, name)
+                    << QStringList{"--range-code", code} << command << true;
+            }
+            QTest::addRow("wrong header, %s", name)
+                << QStringList{"--fault", "wrong-header"} << command << false;
             QTest::addRow("KL-28A, %s", name)
                 << QStringList{"--module-code", "5"} << command << true;
             QTest::addRow("PX-24C with firmware 2.05, %s", name)
                 << QStringList{"--module-code", "1", "--firmware", "2.05"} << command << true;
         }
     }
-    void imageOfNoModule()
+    void everyModuleImageIsAModule()
     {
         QFETCH(QStringList, simulator);
         QFETCH(QString, command);

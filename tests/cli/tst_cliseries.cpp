@@ -458,6 +458,53 @@ private slots:
         QVERIFY(m_sim.frames().isEmpty());
     }
 
+    // A project that needed repairs when it was read (the example cut in half) is no project to
+    // program a series with: refused before the first module, naming the repairs, unless the
+    // operator allows it; then every record line and JSON object carries E011.
+    void repairedProject()
+    {
+        QFile example(Example);
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QByteArray bytes = example.readAll();
+        const QString cut = m_dir.filePath(QStringLiteral("půlka.prj"));
+        QFile half(cut);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write(bytes.left(bytes.size() / 2));
+        half.close();
+        QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
+        const QStringList series{QStringLiteral("--port"), m_sim.devicePath(),
+                                 QStringLiteral("series"), cut};
+
+        const CliResult refused = RunCli(series, m_environment);
+        QVERIFY2(refused.exitCode == 2, qPrintable(refused.describe()));
+        QVERIFY2(refused.err.contains(QStringLiteral("E011")), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("Série nezačala: projekt byl při načtení "
+                                                     "opraven (tabulka spínače, popis projektu")),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("--allow-repaired")), qPrintable(refused.err));
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY(m_sim.frames().isEmpty());
+
+        CliProcess cli(series + QStringList{QStringLiteral("--allow-repaired"),
+                                            QStringLiteral("--record"), m_record,
+                                            QStringLiteral("--count"), QStringLiteral("1"),
+                                            QStringLiteral("--json")},
+                       m_environment);
+        const CliResult allowed = cli.finish();
+        QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.describe()));
+        const QList<QJsonObject> objects = JsonLines(allowed);
+        QCOMPARE(objects.size(), 2);
+        for (const QJsonObject &object : objects)
+            QVERIFY2(JsonStrings(object.value("codes")).contains(QStringLiteral("E011")),
+                     qPrintable(allowed.out));
+        QFile file(m_record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = parseCsv(file.readAll());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).at(7), QStringLiteral("E011"));
+        QCOMPARE(commandsOf(m_sim.frames(), 'I'), 1);
+    }
+
 private:
     CliProcess start(const QStringList &options)
     {

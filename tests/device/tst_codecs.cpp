@@ -5,7 +5,6 @@
 #include "model/catalogue.h"
 #include "scripteduserinterface.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -106,9 +105,8 @@ private Q_SLOTS:
     void roundTrip();
     void replies_data();
     void replies();
-    void plausibleModuleImages_data();
-    void plausibleModuleImages();
-    void noiseIsNoModule();
+    void wholeModuleImages_data();
+    void wholeModuleImages();
 };
 
 void TestCodecs::init() {}
@@ -535,17 +533,22 @@ void TestCodecs::replies()
     QCOMPARE(value ? int(*value) : -1, measured);
 }
 
-// What a module sends is taken, whatever its firmware, calibration and table (a blank EEPROM
-// included); a reply that names no module type or range, or is not the whole image, is noise.
-void TestCodecs::plausibleModuleImages_data()
+// What a module sends is taken, whatever its module code, range code, firmware, calibration and
+// table (a blank EEPROM included); a reply that is not the whole image beginning with "/c" is not.
+void TestCodecs::wholeModuleImages_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("plausible");
+    QTest::addColumn<bool>("whole");
     const QByteArray table = QByteArray::fromHex("0300014003800000");
-    for (int code = 1; code <= 5; ++code) {
+    // A real module may send any module code (5 and every unknown one read as KL-28A) and any
+    // range code (other than 1 they leave the input range as it is).
+    for (const int code : {0, 1, 2, 3, 4, 5, 6, 9, 86, 255}) {
         QTest::addRow("module code %d", code)
             << moduleImage(1, 62, quint8(code), 1, {}, table) << true;
     }
+    for (const int range : {0, 2, 7, 143, 255})
+        QTest::addRow("range code %d", range)
+            << moduleImage(1, 62, 2, quint8(range), {}, {}) << true;
     QTest::newRow("firmware 1.5") << moduleImage(1, 5, 2, 1, {}, {}) << true;
     QTest::newRow("firmware 2.05") << moduleImage(2, 5, 3, 1, {}, table) << true;
     QTest::newRow("firmware 0.0") << moduleImage(0, 0, 4, 1, {}, {}) << true;
@@ -558,43 +561,31 @@ void TestCodecs::plausibleModuleImages_data()
     numbered[7] = '\xff';
     QTest::newRow("unused positions filled") << numbered << true;
 
-    for (const int code : {0, 6, 9, 86, 255})
-        QTest::addRow("module code %d", code)
-            << moduleImage(1, 62, quint8(code), 1, {}, {}) << false;
-    for (const int range : {0, 2, 143, 255})
-        QTest::addRow("range code %d", range)
-            << moduleImage(1, 62, 2, quint8(range), {}, {}) << false;
     const QByteArray good = moduleImage(1, 62, 2, 1, {}, table);
     QTest::newRow("one byte short") << good.left(Frame::ModuleImageSize - 1) << false;
     QTest::newRow("one byte more") << good + '\0' << false;
     QTest::newRow("header only") << QByteArray("/c") << false;
+    QTest::newRow("empty") << QByteArray() << false;
     QByteArray upper = good;
     upper[1] = 'C';
     QTest::newRow("/C") << upper << false;
+    QByteArray slash = good;
+    slash[0] = 'x';
+    QTest::newRow("no slash") << slash << false;
 }
 
-void TestCodecs::plausibleModuleImages()
+void TestCodecs::wholeModuleImages()
 {
     QFETCH(QByteArray, reply);
-    QFETCH(bool, plausible);
-    QCOMPARE(isPlausibleModuleImage(reply), plausible);
-}
-
-// Random replies that begin with "/c" (a fixed seed): practically none passes for a module.
-void TestCodecs::noiseIsNoModule()
-{
-    QRandomGenerator random(27);
-    const int replies = 100000;
-    int taken = 0;
-    for (int i = 0; i < replies; ++i) {
-        QByteArray reply(Frame::ModuleImageSize, '\0');
-        random.fillRange(reinterpret_cast<quint32 *>(reply.data()), reply.size() / 4);
-        reply[0] = '/';
-        reply[1] = 'c';
-        taken += isPlausibleModuleImage(reply) ? 1 : 0;
-    }
-    // 5 of 256 module codes and 1 of 256 range codes: about 8 in 100 000.
-    QVERIFY2(taken < 30, qPrintable(QString::number(taken)));
+    QFETCH(bool, whole);
+    QCOMPARE(isWholeModuleImage(reply), whole);
+    if (!whole)
+        return;
+    // What is whole decodes: module code 5 and every unknown one to KL-28A with 8 outputs.
+    Project module;
+    QVERIFY(decodeModuleImage(reply, module));
+    QCOMPARE(module.hwType(), qint16(hwTypeFromModuleCode(quint8(reply[10]))));
+    QVERIFY(module.outputs() == 4 || module.outputs() == 6 || module.outputs() == 8);
 }
 
 QTEST_GUILESS_MAIN(TestCodecs)

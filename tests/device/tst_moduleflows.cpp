@@ -7,6 +7,7 @@
 #include "device/compatibility.h"
 #include "device/measurementtext.h"
 #include "device/modulecommands.h"
+#include "device/transfermonitor.h"
 #include "fakemodulehost.h"
 #include "model/clock.h"
 #include "model/projectfile.h"
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Vorlix::VerifyOutcome)
+Q_DECLARE_METATYPE(Vorlix::TransferActivity)
 Q_DECLARE_METATYPE(Vorlix::ModuleContext::MissingBackup)
 
 using namespace Vorlix;
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void unencodableTableSendsNothing();
     void writeCancelledOrWithoutTable();
     void writeNotAcknowledged();
+    void stoppedWrite_data();
+    void stoppedWrite();
     void compareAfterWrite_data();
     void compareAfterWrite();
     void verificationThatCannotReadTheModule();
@@ -117,6 +121,8 @@ private Q_SLOTS:
     void backupThatCannotBeSaved();
     void readCancelledChangesNothing();
     void readOfAReplyThatIsNoModuleImage();
+    void everyModuleAndRangeCodeIsAModule_data();
+    void everyModuleAndRangeCodeIsAModule();
     void deviceInfoShowsFirmware();
     void deviceInfoTexts();
     void verifyLogs_data();
@@ -284,6 +290,64 @@ void TestModuleFlows::writeNotAcknowledged()
              QStringList({WriteHeading, CheckDone,
                           QStringLiteral("     Zapisuji do spínače ... chyba"), QString()}));
     QVERIFY(host->calls.isEmpty());
+}
+
+void TestModuleFlows::stoppedWrite_data()
+{
+    QTest::addColumn<TransferActivity>("stopAt");
+    QTest::addColumn<bool>("whenStarted");
+    QTest::addColumn<WriteOutcome>("outcome");
+    QTest::addColumn<QByteArray>("commands");
+    QTest::addColumn<QStringList>("lines");
+    const QString stopped = QStringLiteral("     Přerušeno uživatelem.");
+    // Between the check and the image (the backup is saved then): nothing goes out, the
+    // project keeps its columns.
+    QTest::newRow("after the check")
+        << TransferActivity::ReadModule << false << WriteOutcome::Cancelled << QByteArray("C")
+        << QStringList{WriteHeading, CheckDone,
+                       QStringLiteral("     Zapisuji do spínače ... chyba"), stopped, QString()};
+    // During the check's read: it ends at once.
+    QTest::newRow("during the check")
+        << TransferActivity::ReadModule << true << WriteOutcome::Cancelled << QByteArray("")
+        << QStringList{WriteHeading,
+                       QStringLiteral("     Ověřuji typ připojeného modulu ... chyba"), stopped,
+                       QString()};
+    // Once the image is on its way it is finished: the module's acknowledgement stands.
+    QTest::newRow("during the image")
+        << TransferActivity::WriteConfiguration << true << WriteOutcome::Written << QByteArray("CI")
+        << QStringList{WriteHeading, CheckDone, WriteDone, QString()};
+}
+
+// Ctrl+C in vorlix-cli stops the command wherever it comes: between two steps the next transfer
+// does not start, during a read the read ends, an image already going out is finished.
+void TestModuleFlows::stoppedWrite()
+{
+    QFETCH(TransferActivity, stopAt);
+    QFETCH(bool, whenStarted);
+    QFETCH(WriteOutcome, outcome);
+    QFETCH(QByteArray, commands);
+    QFETCH(QStringList, lines);
+    QVERIFY(startSim());
+    const QList<Column> columns = {{L(64), 0x01}, {L(128), 0x01}, {10.0, 0x03}};
+    setTable(*host->current, columns);
+    fixture->ui.expect(MsgAnswer::Ok);
+    TransferMonitor &monitor = *TestContext().transfers;
+    const auto stop = [&monitor, stopAt] {
+        if (monitor.activity() == stopAt)
+            monitor.stopCommand();
+    };
+    const QMetaObject::Connection connection =
+        whenStarted ? connect(&monitor, &TransferMonitor::started, stop)
+                    : connect(&monitor, &TransferMonitor::finished, stop);
+
+    QCOMPARE(host->write(), outcome);
+    disconnect(connection);
+    QCOMPARE(fixture->log.lines(), lines);
+    QCOMPARE(letters(sim->frames()), commands);
+    // Stopped before the image, the project keeps its equal neighbours unmerged.
+    QCOMPARE(host->modified, outcome == WriteOutcome::Written);
+    if (outcome == WriteOutcome::Cancelled)
+        QVERIFY(sameTable(tableOf(*host->current), columns));
 }
 
 void TestModuleFlows::compareAfterWrite_data()
@@ -495,6 +559,51 @@ void TestModuleFlows::readOfAReplyThatIsNoModuleImage()
                           QStringLiteral("     Načítání dat ... Chyba"), QString()}));
 }
 
+void TestModuleFlows::everyModuleAndRangeCodeIsAModule_data()
+{
+    QTest::addColumn<int>("moduleCode");
+    QTest::addColumn<int>("rangeCode");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("outputs");
+    const QList<std::pair<int, std::pair<QString, int>>> modules = {
+        {0, {"KL-28A", 8}}, {1, {"PX-24C", 4}}, {2, {"PX-26C", 6}},
+        {3, {"PX-28C", 8}}, {4, {"MV-28B", 8}}, {5, {"KL-28A", 8}},
+        {6, {"KL-28A", 8}}, {9, {"KL-28A", 8}}, {255, {"KL-28A", 8}}};
+    for (const auto &[code, type] : modules)
+        QTest::addRow("module code %d", code) << code << 1 << type.first << type.second;
+    for (const int range : {0, 2, 7, 255})
+        QTest::addRow("range code %d", range) << 2 << range << QStringLiteral("PX-26C") << 6;
+    QTest::newRow("module code 9, range code 0") << 9 << 0 << QStringLiteral("KL-28A") << 8;
+}
+
+// Every module code names a module (5 and every unknown one a KL-28A) and a range code other than
+// 1 leaves the input range as it is: read, write, compare and calibrate all talk to such a module.
+void TestModuleFlows::everyModuleAndRangeCodeIsAModule()
+{
+    QFETCH(int, moduleCode);
+    QFETCH(int, rangeCode);
+    QFETCH(QString, type);
+    QFETCH(int, outputs);
+    QVERIFY(startSim({"--module-code", QString::number(moduleCode), "--range-code",
+                      QString::number(rangeCode)}));
+
+    QCOMPARE(host->read(), ReadOutcome::Read);
+    QCOMPARE(host->deviceInfo.hwType, type);
+    QCOMPARE(host->current->outputs(), outputs);
+    QCOMPARE(host->current->rangeMin(), 0.0);
+    QCOMPARE(host->current->rangeMax(), 10.0);
+
+    // The module's own contents, changed and written back, then compared and calibrated.
+    setTable(*host->current, {{L(100), 0x05}, {10.0, 0x02}});
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat do modulu?"));
+    QCOMPARE(host->write(), WriteOutcome::Written);
+    QCOMPARE(host->compare(), Comparison::Agree);
+    fixture->ui.expect(MsgAnswer::Ok, QStringLiteral("Zapsat kalibrační data do modulu?"));
+    QCOMPARE(host->calibrate({8, 1, 2, 1.0}), CalibrationWriteOutcome::Written);
+    QCOMPARE(host->verify(), VerifyOutcome::Compatible);
+    QCOMPARE(letters(sim->frames()), QByteArray("CCICCSC"));
+}
+
 void TestModuleFlows::deviceInfoShowsFirmware()
 {
     QVERIFY(startSim({"--firmware", "1.5", "--module-code", "3"}));
@@ -554,15 +663,18 @@ void TestModuleFlows::verifyLogs_data()
                                          heading, failed,
                                          QStringLiteral("          E013: Nepodporovaný firmware!"),
                                          QStringLiteral("     ") + e023, QString()};
-    // An image that names no input range or no module type is noise, not a module.
-    const QString e035 = QStringLiteral("E035: Nepodařilo se ověřit typ připojeného modulu!");
-    const QString e024 = QStringLiteral("     E024: Chyba komunikace, ověření nelze provést.");
-    QTest::newRow("no known range")
-        << QStringList{"--range-code", "2"} << plain << VerifyOutcome::NotVerified
-        << QStringList{e035} << QStringList{heading, failed, e024, QString()};
-    QTest::newRow("no known module type")
-        << QStringList{"--module-code", "9"} << plain << VerifyOutcome::NotVerified
-        << QStringList{e035} << QStringList{heading, failed, e024, QString()};
+    // Any range code and any module code come from a module: code 2 leaves the range as it is,
+    // code 9 reads as KL-28A with 8 outputs.
+    const QString writable = QStringLiteral("     Projekt lze zapsat do připojeného modulu.");
+    QTest::newRow("range code 2") << QStringList{"--range-code", "2"} << plain
+                                  << VerifyOutcome::Compatible << QStringList()
+                                  << QStringList{heading, CheckDone, writable, QString()};
+    QTest::newRow("module code 9")
+        << QStringList{"--module-code", "9"} << plain << VerifyOutcome::Compatible << QStringList()
+        << QStringList{heading, CheckDone,
+                       QStringLiteral("          W016: Připojeno zařízení, má vyšší počet "
+                                      "výstupů!"),
+                       writable, QString()};
     QTest::newRow("inconsistent")
         << QStringList() << QList<Column>{{0.02, 1}, {0.03, 2}, {10.0, 0}}
         << VerifyOutcome::Inconsistent << QStringList()
