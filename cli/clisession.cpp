@@ -628,10 +628,23 @@ int CliSession::sheet()
 
 QCoro::Task<int> CliSession::series()
 {
-    if (!loadProject()) {
+    // Nothing is written: the series ends before its first module.
+    const auto refuse = [this] {
         if (jsonOutput())
             printJson(jsonResult(CliExit::Failure));
-        co_return CliExit::Failure;
+        return CliExit::Failure;
+    };
+    if (!loadProject()) {
+        co_return refuse();
+    }
+    // What no module can change is refused once, before the first module.
+    Project merged = m_host.current();
+    mergeEqualColumns(merged);
+    if (!hasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
+        !encodeCalibration(merged).ok()) {
+        co_await showError(m_host.context(),
+                           hasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
+        co_return refuse();
     }
     // A series is production: a project that needed repairs when it was read is programmed only
     // when the operator says so, and then every module's entry says it was.
@@ -641,20 +654,7 @@ QCoro::Task<int> CliSession::series()
                             "uložte ho, nebo ho zapište tak, jak byl načten, s volbou "
                             "--allow-repaired.")
                  .arg(projectRepairsText(m_repairs)));
-        if (jsonOutput())
-            printJson(jsonResult(CliExit::Failure));
-        co_return CliExit::Failure;
-    }
-    // What no module can change is refused once, before the first module.
-    Project merged = m_host.current();
-    mergeEqualColumns(merged);
-    if (!hasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
-        !encodeCalibration(merged).ok()) {
-        co_await showError(m_host.context(),
-                           hasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
-        if (jsonOutput())
-            printJson(jsonResult(CliExit::Failure));
-        co_return CliExit::Failure;
+        co_return refuse();
     }
     SeriesOptions options;
     options.recordFile = m_request.value(QStringLiteral("record"));
