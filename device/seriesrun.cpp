@@ -61,8 +61,8 @@ QCoro::Task<bool> SeriesRun::keepInRecord(SeriesEntry entry)
                                          "ani v zásobníku; uschovejte si jeho řádek:\n%4")
                               .arg(m_options.recordFile, kept.failure)
                               .arg(entry.number)
-                              .arg(QString::fromUtf8(lines.chopped(2)).replace(
-                                  QLatin1String("\r\n"), QLatin1String("\n"))));
+                              .arg(QString::fromUtf8(lines.chopped(2))
+                                       .replace(QLatin1String("\r\n"), QLatin1String("\n"))));
     stop();
     co_return false;
 }

@@ -207,9 +207,9 @@ bool SqlRecord::checkColumns()
         QSqlDatabase::database(m_connection, false).record(recordTableName());
     // The table is there: no columns at all means they could not be read.
     if (present.isEmpty())
-        return broken(QSqlError(QStringLiteral("sloupce tabulky %1 nelze zjistit")
-                                    .arg(recordTableName()),
-                                QString(), QSqlError::StatementError));
+        return broken(
+            QSqlError(QStringLiteral("sloupce tabulky %1 nelze zjistit").arg(recordTableName()),
+                      QString(), QSqlError::StatementError));
     QStringList missing;
     for (const RecordColumn column : recordColumns()) {
         if (!present.contains(recordColumnName(column)))

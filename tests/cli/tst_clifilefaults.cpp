@@ -183,8 +183,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no right to read") << QStringLiteral("locked.prj")
-                                          << QStringLiteral("přístup odepřen");
+        QTest::newRow("no right to read")
+            << QStringLiteral("locked.prj") << QStringLiteral("přístup odepřen");
         QTest::newRow("above the size limit")
             << QStringLiteral("big.prj")
             << QStringLiteral("má 16777217 bajtů, program čte soubory nejvýše do 16 MiB");

@@ -76,8 +76,8 @@ private slots:
         QTest::newRow("5 kB of noise named .sqlite")
             << QStringLiteral("line3.sqlite") << noise
             << QStringLiteral("soubor není databáze SQLite");
-        QTest::newRow("FIFO named .sqlite")
-            << QStringLiteral("line3.sqlite") << QByteArray() << QStringLiteral("není obyčejný soubor");
+        QTest::newRow("FIFO named .sqlite") << QStringLiteral("line3.sqlite") << QByteArray()
+                                            << QStringLiteral("není obyčejný soubor");
         QTest::newRow("another program's CSV")
             << QStringLiteral("line3.csv") << QByteArray("name,value\r\na,1\r\n")
             << QStringLiteral("soubor není záznam série");
@@ -98,16 +98,15 @@ private slots:
              QStringLiteral("--record"), record, QStringLiteral("--count"), QStringLiteral("1")},
             m_environment, 30000);
         QVERIFY2(result.exitCode == 2, qPrintable(result.describe()));
-        QVERIFY2(result.err.contains(
-                     QStringLiteral("Záznam %1 nelze zapsat: %2").arg(record, reason)),
-                 qPrintable(result.describe()));
+        QVERIFY2(
+            result.err.contains(QStringLiteral("Záznam %1 nelze zapsat: %2").arg(record, reason)),
+            qPrintable(result.describe()));
         QVERIFY(m_sim.frames().isEmpty());
         QVERIFY(!QFile::exists(m_spool));
         if (!bytes.isEmpty())
             QCOMPARE(readBytes(record), bytes);
 
-        const CliResult read =
-            RunCli({QStringLiteral("records"), record}, m_environment, 30000);
+        const CliResult read = RunCli({QStringLiteral("records"), record}, m_environment, 30000);
         QVERIFY2(read.exitCode == 2, qPrintable(read.describe()));
         QVERIFY2(read.err.contains(QStringLiteral("Záznam %1 nelze číst: %2").arg(record, reason)),
                  qPrintable(read.describe()));
@@ -163,8 +162,7 @@ private slots:
         QTest::addColumn<bool>("otherTable");
         QTest::newRow("new PostgreSQL database") << QString() << false;
         QTest::newRow("empty SQLite file") << QStringLiteral("line3.sqlite") << false;
-        QTest::newRow("another program's SQLite database")
-            << QStringLiteral("shared.db") << true;
+        QTest::newRow("another program's SQLite database") << QStringLiteral("shared.db") << true;
     }
     void recordsOnEmptyDatabase()
     {

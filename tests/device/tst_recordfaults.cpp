@@ -160,17 +160,16 @@ private slots:
             << Kind::Noise << QStringLiteral("line3.sqlite") << notADatabase;
         QTest::newRow("a few bytes named .db")
             << Kind::FewBytes << QStringLiteral("line3.db") << notADatabase;
-        QTest::newRow("FIFO named .sqlite") << Kind::Fifo << QStringLiteral("fifo.sqlite")
-                                            << notAFile;
+        QTest::newRow("FIFO named .sqlite")
+            << Kind::Fifo << QStringLiteral("fifo.sqlite") << notAFile;
         QTest::newRow("folder named .sqlite")
             << Kind::Folder << QStringLiteral("folder.sqlite") << notAFile;
         QTest::newRow("another program's table")
             << Kind::ForeignSqliteTable << QStringLiteral("shared.sqlite") << foreignTable;
         QTest::newRow("another program's table on PostgreSQL")
             << Kind::ForeignPgTable << QString() << foreignTable;
-        QTest::newRow("another program's CSV")
-            << Kind::ForeignCsv << QStringLiteral("line3.csv")
-            << QStringLiteral("soubor není záznam série");
+        QTest::newRow("another program's CSV") << Kind::ForeignCsv << QStringLiteral("line3.csv")
+                                               << QStringLiteral("soubor není záznam série");
     }
     void refusedBeforeTheFirstModule()
     {

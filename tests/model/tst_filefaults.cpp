@@ -177,9 +177,9 @@ QStringList notAProjectReport(const QString &file, bool unprivileged)
         UiFixture fixture;
         fixture.ui.expectOk();
         ProjectFileText::reportNotAProject(fixture.side(), file);
-        const QStringList report = QStringList{fixture.ui.texts().value(0),
-                                               ProjectFileText::notAProject(file)} +
-                                   fixture.log.lines();
+        const QStringList report =
+            QStringList{fixture.ui.texts().value(0), ProjectFileText::notAProject(file)} +
+            fixture.log.lines();
         const QByteArray said = report.join(QChar(0)).toUtf8();
         return ::write(ends[1], said.constData(), size_t(said.size())) == said.size() ? 0 : 1;
     });
@@ -403,8 +403,8 @@ private Q_SLOTS:
         QTest::newRow("not there") << QStringLiteral("missing.prj") << QString();
         QTest::newRow("another identifier")
             << fixtureFile(QStringLiteral("ident-other-case.prj")) << QString();
-        QTest::newRow("no right to read") << QStringLiteral("locked.prj")
-                                          << QStringLiteral("přístup odepřen");
+        QTest::newRow("no right to read")
+            << QStringLiteral("locked.prj") << QStringLiteral("přístup odepřen");
         QTest::newRow("above the size limit")
             << QStringLiteral("big.prj")
             << QStringLiteral("má 16777217 bajtů, program čte soubory nejvýše do 16 MiB");
@@ -440,10 +440,10 @@ private Q_SLOTS:
             return;
         }
         const QString cause = QStringLiteral("Soubor %1 nelze číst: %2.").arg(file, reason);
-        QCOMPARE(report, (QStringList{e063 + QStringLiteral("\n\n") + cause,
-                                      e063 + QStringLiteral("\n\n") + cause,
-                                      QStringLiteral("     ") + e063,
-                                      QStringLiteral("     ") + cause}));
+        QCOMPARE(report,
+                 (QStringList{e063 + QStringLiteral("\n\n") + cause,
+                              e063 + QStringLiteral("\n\n") + cause, QStringLiteral("     ") + e063,
+                              QStringLiteral("     ") + cause}));
     }
 
     // Counts and key numbers from the file allocate nothing ahead, and lookups do not grow with
