@@ -6,7 +6,9 @@
 //   line3.sqlite, line3.db                  a SQLite database file
 //   postgresql://user@host[:port]/db        a PostgreSQL database (password from ~/.pgpass or
 //                                           PGPASSWORD, as every libpq client takes it)
-// The databases keep the entries in the table vorlix_record, made when missing.
+// The databases keep the entries in the table vorlix_record, made when missing. A file that is no
+// SQLite database, or a vorlix_record table without the record's columns, is another program's:
+// refused (refused()), never written to.
 
 #include "device/recordentry.h"
 
