@@ -75,8 +75,7 @@ Comparison DocumentCommands::CompareWithFile(const QString &fileName)
     Project other;
     const LoadResult code = readProjectFile(fileName, other);
     if (code == LoadResult::NotAProject) {
-        m_user.log.addLine(ProjectFileText::E063, 5);
-        m_user.ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        ProjectFileText::reportNotAProject(m_user, fileName);
         return Comparison::NotCompared;
     }
     if (code == LoadResult::Repaired) {

@@ -226,9 +226,7 @@ bool ProjectLifecycle::LoadProject(const QString &fileName)
         at(40);
         if (code == LoadResult::NotAProject) {
             result = false;
-            const QString &message = ProjectFileText::E063;
-            m_user.log.addLine(message, 5);
-            m_user.ui.msgBox(message, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+            ProjectFileText::reportNotAProject(m_user, fileName);
             return;
         }
         at(50);

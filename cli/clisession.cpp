@@ -388,7 +388,8 @@ bool CliSession::loadProject()
 bool CliSession::reportLoad(LoadResult code, bool failed)
 {
     if (code == LoadResult::NotAProject) {
-        m_ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.msgBox(ProjectFileText::notAProject(m_request.file), MsgButtons::Ok, MsgIcon::Error,
+                    AppTitle);
         return false;
     }
     if (code == LoadResult::Repaired)
@@ -413,7 +414,8 @@ int CliSession::show()
         return status;
     };
     if (code == LoadResult::NotAProject) {
-        m_ui.msgBox(ProjectFileText::E063, MsgButtons::Ok, MsgIcon::Error, AppTitle);
+        m_ui.msgBox(ProjectFileText::notAProject(m_request.file), MsgButtons::Ok, MsgIcon::Error,
+                    AppTitle);
         return reportJson(CliExit::Failure);
     }
     if (code == LoadResult::Repaired) {

@@ -58,7 +58,7 @@ bool CsvRecord::prepare()
     QString error;
     const std::optional<CsvRows> parsed = readMendedCsv(target(), &torn, &error);
     if (!parsed)
-        return fail(error);
+        return checkFile(target()) == FileCheck::NotRegular ? refuse(error) : fail(error);
     if (!torn.isEmpty())
         note(QStringLiteral("Záznam %1 končil neúplným řádkem (přerušený zápis); řádek byl "
                             "odstraněn: %2")
@@ -82,7 +82,7 @@ bool CsvRecord::prepare()
     }
     if (missing.contains(recordColumnName(RecordColumn::Time)) ||
         missing.contains(recordColumnName(RecordColumn::ResultText)))
-        return fail(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
+        return refuse(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
     if (!missing.isEmpty())
         note(QStringLiteral("Záznam %1 má sloupce starší verze; nové řádky mají tytéž sloupce "
                             "(bez %2)")
@@ -184,35 +184,22 @@ bool appendWhole(const QString &file, const QByteArray &bytes, QString *error)
         return false;
     }
     QFile output(file);
+    errno = 0;
     if (!output.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        *error = output.errorString();
+        *error = errno != 0 ? systemReasonClause(errno) : output.errorString();
         return false;
     }
     // Written with the system's calls, so that the reason of a failure is the system's own.
     const int descriptor = output.handle();
     const off_t start = ::lseek(descriptor, 0, SEEK_END);
-    qsizetype written = 0;
-    int failure = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + written,
-                                  static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        written += n;
-    }
+    int failure = writeAll(descriptor, bytes);
     // On the disk before the next module: a power loss loses at most the module in progress.
     if (failure == 0 && ::fdatasync(descriptor) != 0 && errno != EINVAL)
         failure = errno;
     if (failure == 0)
         return true;
     // The reason continues a sentence of the message ("nelze zapsat: disk je plný").
-    *error = systemReasonText(failure);
-    if (!error->isEmpty())
-        (*error)[0] = error->at(0).toLower();
+    *error = systemReasonClause(failure);
     if (start < 0 || ::ftruncate(descriptor, start) != 0)
         *error += QStringLiteral("; neúplný řádek zůstal v souboru");
     return false;

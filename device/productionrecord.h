@@ -6,7 +6,9 @@
 //   line3.sqlite, line3.db                  a SQLite database file
 //   postgresql://user@host[:port]/db        a PostgreSQL database (password from ~/.pgpass or
 //                                           PGPASSWORD, as every libpq client takes it)
-// The databases keep the entries in the table vorlix_record, made when missing.
+// The databases keep the entries in the table vorlix_record, made when missing. A file that is no
+// SQLite database, or a vorlix_record table without the record's columns, is another program's:
+// refused (refused()), never written to.
 
 #include "device/recordentry.h"
 
@@ -42,6 +44,9 @@ public:
     virtual std::optional<QList<RecordEntry>> readAll() = 0;
 
     const QString &error() const { return m_error; }
+    // The last failure is the record's own: a file that is no database, a table of another
+    // program. Waiting mends nothing, so its modules are not spooled; the series does not start.
+    bool refused() const { return m_refused; }
     QStringList takeNotes() { return std::exchange(m_notes, QStringList()); }
 
 protected:
@@ -52,6 +57,13 @@ protected:
     bool fail(const QString &reason)
     {
         m_error = reason;
+        m_refused = false;
+        return false;
+    }
+    bool refuse(const QString &reason)
+    {
+        fail(reason);
+        m_refused = true;
         return false;
     }
     void note(const QString &text) { m_notes.append(text); }
@@ -60,6 +72,7 @@ private:
     RecordKind m_kind;
     QString m_target;
     QString m_error;
+    bool m_refused = false;
     QStringList m_notes;
 };
 

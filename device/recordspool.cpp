@@ -4,6 +4,7 @@
 #include "device/csvrecord.h"
 #include "model/fileguard.h"
 #include "model/safesave.h"
+#include "model/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,16 @@ struct Locked
         lock.setStaleLockTime(StaleLockMs);
         held = lock.tryLock(LockWaitMs);
     }
+    // Why the lock is not held: another program holds it, or its file cannot be made (a full
+    // disk, a folder that may not be written; QLockFile keeps no reason of the system's).
+    QString failure(const QString &spool) const
+    {
+        if (lock.error() == QLockFile::LockFailedError)
+            return QStringLiteral("zásobník %1 je zamčený").arg(spool);
+        const int code = folderWriteError(QFileInfo(spool).absolutePath());
+        return QStringLiteral("zásobník %1: zámek nelze vytvořit: %2")
+            .arg(spool, code != 0 ? systemReasonClause(code) : QStringLiteral("neznámá chyba"));
+    }
     QLockFile lock;
     bool held = false;
 };
@@ -68,7 +79,7 @@ bool RecordSpool::add(const QString &target, const RecordEntry &entry, QString *
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     Locked locked(m_file);
     if (!locked.held) {
-        *error = QStringLiteral("zásobník %1 je zamčený").arg(m_file);
+        *error = locked.failure(m_file);
         return false;
     }
     // The spool is a CSV file of its own: the same whole-or-nothing lines, a torn line mended.
@@ -85,6 +96,22 @@ bool RecordSpool::add(const QString &target, const RecordEntry &entry, QString *
         return false;
     }
     return true;
+}
+
+bool RecordSpool::check(QString *error) const
+{
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    Locked locked(m_file);
+    if (!locked.held) {
+        *error = locked.failure(m_file);
+        return false;
+    }
+    return entries(error).has_value();
+}
+
+QByteArray RecordSpool::linesFor(const QString &target, const RecordEntry &entry)
+{
+    return csvLine(spoolHeader()) + spoolLine(target, entry);
 }
 
 std::optional<QList<std::pair<QString, RecordEntry>>> RecordSpool::entries(QString *error) const
@@ -118,7 +145,7 @@ SpoolFlush RecordSpool::flush(const QString &onlyTarget,
         return outcome;
     Locked locked(m_file);
     if (!locked.held) {
-        outcome.failures.append(QStringLiteral("zásobník %1 je zamčený").arg(m_file));
+        outcome.failures.append(locked.failure(m_file));
         return outcome;
     }
     QString error;

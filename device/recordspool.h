@@ -30,6 +30,9 @@ public:
 
     const QString &file() const { return m_file; }
 
+    // Whether the spool could keep a module now: its lock file can be made and it can be read.
+    // False with the reason in error (a full disk named as such).
+    bool check(QString *error) const;
     // Keeps one module for the record `target`; false with the reason in error.
     bool add(const QString &target, const RecordEntry &entry, QString *error);
     // The modules waiting, with the record each is for; nothing with the reason in error.
@@ -39,6 +42,11 @@ public:
     // the record for a target (the one a series has open); by default a new one is made.
     SpoolFlush flush(const QString &onlyTarget = {},
                      const std::function<ProductionRecord *(const QString &)> &record = {});
+
+    // The spool's header line and the module's line: a spool of that one module, for the operator
+    // to keep when neither the record nor the spool could take it (put into the spool, a flush
+    // sends it).
+    static QByteArray linesFor(const QString &target, const RecordEntry &entry);
 
 private:
     QString m_file;

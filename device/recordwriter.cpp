@@ -47,8 +47,7 @@ bool RecordWriter::open(QString *error)
     }
     // The spool must take the modules, or the series would lose them.
     QString spoolError;
-    const auto waiting = m_spool.entries(&spoolError);
-    if (!waiting) {
+    if (!m_spool.check(&spoolError)) {
         *error = m_record->error() + QStringLiteral("; ") + spoolError;
         return false;
     }

@@ -44,12 +44,12 @@ public:
     // How long after a failure the database is left alone (each module goes to the spool).
     void setRetryInterval(int ms) { m_retryMs = ms; }
 
-    // Readies the record. False (with the reason) only when no module could be kept: a CSV record
-    // that cannot be written, or a database that cannot be reached and a spool that cannot be
-    // written either.
+    // Readies the record. False (with the reason) when no module could be kept: a CSV record
+    // that cannot be written, a file that is no record of ours (not spooled: waiting mends
+    // nothing), or a database that cannot be reached and a spool that cannot be written either.
     bool open(QString *error);
     // Records one module: in the record, or in the spool. False (with the reason) when it is in
-    // neither.
+    // neither: RecordSpool::linesFor gives what the operator should keep then.
     bool append(const RecordEntry &entry, QString *error);
 
     const ProductionRecord &record() const { return *m_record; }
@@ -57,7 +57,9 @@ public:
     int spooled() const { return m_spooled; }
 
 private:
-    bool canSpool() const { return m_record->kind() != RecordKind::Csv; }
+    // A database that cannot be reached now: a CSV file or a record refused as none of ours is
+    // no better later.
+    bool canSpool() const { return m_record->kind() != RecordKind::Csv && !m_record->refused(); }
     void tell(const QStringList &texts);
     // The database failed: the operator is told, the next try waits.
     void goDown();

@@ -1,5 +1,6 @@
 #include "device/seriesrun.h"
 
+#include "device/recordspool.h"
 #include "device/recordthread.h"
 
 #include <QCoro/QCoroFuture>
@@ -49,14 +50,19 @@ QCoro::Task<bool> SeriesRun::keepInRecord(SeriesEntry entry)
 {
     if (!m_record)
         co_return true;
-    const RecordResult kept = co_await m_record->append(makeRecordEntry(entry, m_source));
+    const RecordEntry recorded = makeRecordEntry(entry, m_source);
+    const RecordResult kept = co_await m_record->append(recorded);
     if (kept.ok)
         co_return true;
-    if (!m_recordFailed) {
-        m_recordFailed = true;
-        emit recordFailedWith(
-            QStringLiteral("Záznam %1 nelze zapsat: %2").arg(m_options.recordFile, kept.failure));
-    }
+    // The module is nowhere else: its whole line goes to the operator, for each module so lost.
+    m_recordFailed = true;
+    const QByteArray lines = RecordSpool::linesFor(m_options.recordFile, recorded);
+    emit recordFailedWith(QStringLiteral("Záznam %1 nelze zapsat: %2\nModul č. %3 není v záznamu "
+                                         "ani v zásobníku; uschovejte si jeho řádek:\n%4")
+                              .arg(m_options.recordFile, kept.failure)
+                              .arg(entry.number)
+                              .arg(QString::fromUtf8(lines.chopped(2))
+                                       .replace(QLatin1String("\r\n"), QLatin1String("\n"))));
     stop();
     co_return false;
 }

@@ -70,7 +70,8 @@ signals:
     void moduleDone(Vorlix::SeriesStation *station, const Vorlix::SeriesEntry &entry);
     // A station's notice, or the record's (station null).
     void notice(Vorlix::SeriesStation *station, const QString &text);
-    // The record cannot be written: "Záznam R nelze zapsat: reason". The series stops.
+    // The record cannot be written: "Záznam R nelze zapsat: reason", and for a module that is in
+    // neither the record nor the spool its line, for the operator to keep. The series stops.
     void recordFailedWith(const QString &text);
     void finished();
 

@@ -1,15 +1,21 @@
 #include "device/sqlrecord.h"
 
 #include "device/seriesrecord.h"
+#include "model/fileguard.h"
+#include "model/systemerror.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cerrno>
 
 namespace Vorlix {
 
@@ -38,6 +44,14 @@ QString columnList()
         names.append(quoted(recordColumnName(column)));
     return names.join(QStringLiteral(", "));
 }
+
+// SQLite's result codes for a file that is none of its databases (the low byte of an extended
+// code).
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+// How every SQLite database file begins.
+const QByteArray SqliteHeader("SQLite format 3\0", 16);
+const QString NotADatabase = QStringLiteral("soubor není databáze SQLite");
 
 QString errorText(const QSqlError &error)
 {
@@ -110,15 +124,40 @@ bool SqlRecord::connect()
     if (db.isOpen())
         return true;
     m_tableReady = false;
+    m_inTransaction = false;
     if (!db.isValid())
         return fail(QStringLiteral("ovladač databáze chybí (balíček libqt6sql6-sqlite nebo "
                                    "libqt6sql6-psql)"));
+    if (kind() == RecordKind::Sqlite && !checkSqliteFile())
+        return false;
     if (!db.open())
         return fail(errorText(db.lastError()));
     return true;
 }
 
-bool SqlRecord::createTable()
+bool SqlRecord::checkSqliteFile()
+{
+    switch (checkFile(target())) {
+    case FileCheck::Missing:
+        return true;
+    case FileCheck::NotRegular: // a FIFO would hold SQLite's first read for ever
+        return refuse(QStringLiteral("není obyčejný soubor"));
+    case FileCheck::Regular:
+    case FileCheck::TooLarge:
+        break;
+    }
+    QFile file(target());
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(errno != 0 ? systemReasonClause(errno) : file.errorString());
+    // An empty file is a new database.
+    const QByteArray start = file.read(SqliteHeader.size());
+    if (!start.isEmpty() && start != SqliteHeader)
+        return refuse(NotADatabase);
+    return true;
+}
+
+bool SqlRecord::prepareTable()
 {
     if (m_tableReady)
         return true;
@@ -134,96 +173,166 @@ bool SqlRecord::createTable()
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                                .arg(recordTableName(), columns.join(QStringLiteral(", ")));
     // Two benches that start at once may both create it; the second then finds it made.
-    QString error = execute(create);
-    if (!error.isEmpty())
+    QSqlError error = execute(create);
+    if (error.isValid())
         error = execute(create);
-    if (!error.isEmpty())
+    if (error.isValid())
         return broken(error);
+    if (!checkColumns())
+        return false;
     m_tableReady = true;
     return true;
 }
 
-QString SqlRecord::execute(const QString &statement)
+std::optional<bool> SqlRecord::tableExists()
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    return query.exec(statement) ? QString() : errorText(query.lastError());
+    const QString statement =
+        kind() == RecordKind::Sqlite
+            ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+            : QStringLiteral("SELECT 1 FROM pg_catalog.pg_class WHERE relname = '%1' AND "
+                             "relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(oid)");
+    if (!query.exec(statement.arg(recordTableName()))) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        broken(error);
+        return std::nullopt;
+    }
+    return query.next();
 }
 
-QString SqlRecord::insert(const RecordEntry &entry)
+bool SqlRecord::checkColumns()
+{
+    const QSqlRecord present =
+        QSqlDatabase::database(m_connection, false).record(recordTableName());
+    // The table is there: no columns at all means they could not be read.
+    if (present.isEmpty())
+        return broken(
+            QSqlError(QStringLiteral("sloupce tabulky %1 nelze zjistit").arg(recordTableName()),
+                      QString(), QSqlError::StatementError));
+    QStringList missing;
+    for (const RecordColumn column : recordColumns()) {
+        if (!present.contains(recordColumnName(column)))
+            missing.append(recordColumnName(column));
+    }
+    if (missing.isEmpty())
+        return true;
+    disconnect();
+    return refuse(QStringLiteral("tabulka %1 není záznam série (chybí sloupce %2)")
+                      .arg(recordTableName(), missing.join(QStringLiteral(", "))));
+}
+
+QSqlError SqlRecord::execute(const QString &statement)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    return query.exec(statement) ? QSqlError() : query.lastError();
+}
+
+QSqlError SqlRecord::insert(const RecordEntry &entry)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // SQLite: the write lock at once, so that two benches never both hold a read lock and wait
     // for each other's (SQLite would answer one of them "database is locked" at once).
-    const bool started = kind() == RecordKind::Sqlite
-                             ? execute(QStringLiteral("BEGIN IMMEDIATE")).isEmpty()
-                             : db.transaction();
-    if (!started)
-        return errorText(db.lastError());
+    if (kind() == RecordKind::Sqlite) {
+        const QSqlError error = execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (error.isValid())
+            return error;
+    } else if (!db.transaction()) {
+        return db.lastError();
+    }
+    m_inTransaction = true;
     QSqlQuery query(db);
     QStringList placeholders(recordColumns().size(), QStringLiteral("?"));
     if (!query.prepare(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(recordTableName(), columnList(), placeholders.join(QStringLiteral(", ")))))
-        return errorText(query.lastError());
+        return query.lastError();
     // An empty text is stored as one, not as NULL.
     for (const RecordColumn column : recordColumns()) {
         const QString field = recordField(entry, column);
         query.addBindValue(field.isNull() ? QString::fromUtf8("") : field);
     }
     if (!query.exec())
-        return errorText(query.lastError());
+        return query.lastError();
     query.finish();
-    if (kind() == RecordKind::Sqlite)
-        return execute(QStringLiteral("COMMIT"));
-    return db.commit() ? QString() : errorText(db.lastError());
+    if (kind() == RecordKind::Sqlite) {
+        // A COMMIT SQLite could not finish (busy, full) leaves the transaction open.
+        const QSqlError error = execute(QStringLiteral("COMMIT"));
+        m_inTransaction = error.isValid();
+        return error;
+    }
+    // PostgreSQL ends the transaction whatever its COMMIT answers.
+    m_inTransaction = false;
+    return db.commit() ? QSqlError() : db.lastError();
 }
 
 bool SqlRecord::open()
 {
-    return connect() && createTable();
+    return connect() && prepareTable();
 }
 
-bool SqlRecord::broken(const QString &reason)
+void SqlRecord::disconnect()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (db.isOpen()) {
-        if (kind() == RecordKind::Sqlite)
-            execute(QStringLiteral("ROLLBACK"));
-        else
-            db.rollback();
+        // Only a transaction in progress: PostgreSQL warns on standard error about any other.
+        if (m_inTransaction) {
+            if (kind() == RecordKind::Sqlite)
+                execute(QStringLiteral("ROLLBACK"));
+            else
+                db.rollback();
+        }
         db.close();
     }
+    m_inTransaction = false;
     m_tableReady = false;
-    return fail(reason);
+}
+
+bool SqlRecord::broken(const QSqlError &error)
+{
+    disconnect();
+    const int sqliteCode = error.nativeErrorCode().toInt() & 0xff;
+    if (kind() == RecordKind::Sqlite &&
+        (sqliteCode == SqliteNotADatabase || sqliteCode == SqliteCorrupt))
+        return refuse(NotADatabase);
+    return fail(errorText(error));
 }
 
 bool SqlRecord::append(const RecordEntry &entry)
 {
     if (!open())
         return false;
-    const QString error = insert(entry);
-    return error.isEmpty() || broken(error);
+    const QSqlError error = insert(entry);
+    return !error.isValid() || broken(error);
 }
 
 std::optional<QList<RecordEntry>> SqlRecord::readAll()
 {
     // Reading makes nothing: no database file, no table.
-    if (kind() == RecordKind::Sqlite && !QFileInfo(target()).isFile()) {
+    if (kind() == RecordKind::Sqlite && !QFileInfo(target()).exists()) {
         fail(QStringLiteral("soubor neexistuje"));
         return std::nullopt;
     }
     if (!connect())
         return std::nullopt;
+    const std::optional<bool> exists = tableExists();
+    if (!exists)
+        return std::nullopt;
+    // A database no series has written to yet holds no module.
+    if (!*exists)
+        return QList<RecordEntry>();
+    if (!checkColumns())
+        return std::nullopt;
     QList<RecordEntry> entries;
-    const QString error = select(entries);
-    if (!error.isEmpty()) {
+    const QSqlError error = select(entries);
+    if (error.isValid()) {
         broken(error);
         return std::nullopt;
     }
     return entries;
 }
 
-QString SqlRecord::select(QList<RecordEntry> &entries)
+QSqlError SqlRecord::select(QList<RecordEntry> &entries)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
@@ -239,7 +348,7 @@ QString SqlRecord::select(QList<RecordEntry> &entries)
     }
     if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"id\"")
                         .arg(selected.join(QStringLiteral(", ")), recordTableName())))
-        return errorText(query.lastError());
+        return query.lastError();
     while (query.next()) {
         RecordEntry entry;
         for (qsizetype c = 0; c < recordColumns().size(); ++c)

@@ -7,6 +7,8 @@
 
 #include "device/productionrecord.h"
 
+#include <QSqlError>
+
 namespace Vorlix {
 
 class SqlRecord final : public ProductionRecord
@@ -26,17 +28,27 @@ public:
 private:
     SqlRecord(RecordKind kind, const QString &target);
     bool connect();
-    bool createTable();
-    // The statement run; empty, or the database's reason. Each query ends before the connection
-    // may be closed.
-    QString execute(const QString &statement);
-    QString insert(const RecordEntry &entry);
-    QString select(QList<RecordEntry> &entries);
-    // Ends a failed statement: rolls back, closes the connection and keeps the reason.
-    bool broken(const QString &reason);
+    // A SQLite file that is there must be one of SQLite's databases; a new one is made.
+    bool checkSqliteFile();
+    // Makes the table when missing; refused when the table there is another program's.
+    bool prepareTable();
+    // Whether the table is there; nothing after a failure (broken()).
+    std::optional<bool> tableExists();
+    bool checkColumns();
+    // The statement run; no error, or the database's. Each query ends before the connection may
+    // be closed.
+    QSqlError execute(const QString &statement);
+    QSqlError insert(const RecordEntry &entry);
+    QSqlError select(QList<RecordEntry> &entries);
+    // Rolls back a transaction in progress and closes the connection.
+    void disconnect();
+    // Ends a failed statement: disconnects and keeps the reason (refused when SQLite says the
+    // file is no database).
+    bool broken(const QSqlError &error);
 
     QString m_connection;
     bool m_tableReady = false;
+    bool m_inTransaction = false;
 };
 
 } // namespace Vorlix

@@ -20,4 +20,10 @@ enum class FileCheck {
 // What `fileName` is, without opening it. A negative maxSize accepts any size.
 FileCheck checkFile(const QString &fileName, qint64 maxSize = -1);
 
+// Why `fileName` cannot be read at all, as a sentence for the user ("Soubor /a/b.prj nelze číst:
+// přístup odepřen."): its rights or a folder's, a size above maxSize (with the limit), a folder,
+// a device or a FIFO in its place (not opened), the system's reason of a failed read. Empty when
+// it is not there or can be read: then its contents decide.
+QString fileReadCause(const QString &fileName, qint64 maxSize = -1);
+
 } // namespace Vorlix

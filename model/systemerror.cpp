@@ -1,7 +1,12 @@
 #include "model/systemerror.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace Vorlix {
 
@@ -40,6 +45,42 @@ QString systemReasonText(int code)
     default:
         return QString::fromLocal8Bit(std::strerror(code));
     }
+}
+
+QString systemReasonClause(int code)
+{
+    QString text = systemReasonText(code);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
+int writeAll(int descriptor, QByteArrayView bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.data() + written,
+                                  static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += n;
+    }
+    return 0;
+}
+
+int folderWriteError(const QString &folder)
+{
+    QByteArray path = QFile::encodeName(folder) + "/.vorlix-write-test-XXXXXX";
+    const int descriptor = ::mkstemp(path.data());
+    if (descriptor < 0)
+        return errno;
+    // About what a lock file or a line holds.
+    const int failure = writeAll(descriptor, QByteArray(512, 'x'));
+    ::close(descriptor);
+    ::unlink(path.constData());
+    return failure;
 }
 
 } // namespace Vorlix

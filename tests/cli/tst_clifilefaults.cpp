@@ -1,6 +1,7 @@
 // vorlix-cli and the files it is given: saves that fail part way (file size limit), FIFOs named
 // as project and settings file, and a project file too large to be one.
 
+#include "childprocess.h"
 #include "clirun.h"
 #include "modsim.h"
 #include "testfiles.h"
@@ -174,6 +175,52 @@ private slots:
         const CliResult result = RunCli({QStringLiteral("show"), file}, m_environment, 20000);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(QStringLiteral("E063: Neznámý typ souboru")),
+                 qPrintable(result.describe()));
+    }
+
+    // A file that could not even be read gets E063 with its cause as the second paragraph.
+    void notAProjectNamesItsCause_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no right to read")
+            << QStringLiteral("locked.prj") << QStringLiteral("přístup odepřen");
+        QTest::newRow("above the size limit")
+            << QStringLiteral("big.prj")
+            << QStringLiteral("má 16777217 bajtů, program čte soubory nejvýše do 16 MiB");
+        QTest::newRow("folder") << QStringLiteral("folder.prj") << QStringLiteral("je to složka");
+        QTest::newRow("FIFO") << QStringLiteral("fifo.prj")
+                              << QStringLiteral("je to pojmenovaná roura (FIFO)");
+    }
+    void notAProjectNamesItsCause()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString file = m_dir->filePath(name);
+        const bool locked = name == QLatin1String("locked.prj");
+        if (locked || name == QLatin1String("big.prj"))
+            QVERIFY(QFile::copy(Fixtures + "/example.prj", file));
+        if (locked) {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+            // The user nobody (the superuser reads any file) may reach it, not read it.
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                             QFile::ExeOwner | QFile::ExeOther));
+        } else if (name == QLatin1String("big.prj")) {
+            QVERIFY(QFile::resize(file, 16 * 1024 * 1024 + 1));
+        } else if (name == QLatin1String("folder.prj")) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        const CliResult result =
+            RunCli({QStringLiteral("show"), file}, m_environment, 20000,
+                   locked ? std::function<void()>([] { leaveSuperuser(); }) : nullptr);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QStringLiteral("výsledek načtení: -1\n"));
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen.\n\nSoubor "
+                                    "%1 nelze číst: %2.\n")
+                         .arg(file, reason)),
                  qPrintable(result.describe()));
     }
 

@@ -10,6 +10,7 @@
 #include "model/profilefile.h"
 #include "model/project.h"
 #include "model/projectfile.h"
+#include "model/projectfiletexts.h"
 #include "model/safesave.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
@@ -156,6 +157,39 @@ SaveFailure saveFailureInChild(const QString &file, qint64 fileSizeLimit)
     ::close(ends[0]);
     const QStringList parts = QString::fromUtf8(said).split(QChar(0));
     return {status == 0, parts.value(0), parts.value(1)};
+}
+
+// What the window reports for a file that is no project (its box and its log lines), found in a
+// child process that is not the superuser when `unprivileged` (the superuser reads any file), and
+// sent up a pipe; empty when the file loaded as a project.
+QStringList notAProjectReport(const QString &file, bool unprivileged)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    runInChild([&] {
+        ::close(ends[0]);
+        if (unprivileged && !leaveSuperuser())
+            return 1;
+        Project hw;
+        if (readProjectFile(file, hw) != LoadResult::NotAProject)
+            return 1;
+        UiFixture fixture;
+        fixture.ui.expectOk();
+        ProjectFileText::reportNotAProject(fixture.side(), file);
+        const QStringList report =
+            QStringList{fixture.ui.texts().value(0), ProjectFileText::notAProject(file)} +
+            fixture.log.lines();
+        const QByteArray said = report.join(QChar(0)).toUtf8();
+        return ::write(ends[1], said.constData(), size_t(said.size())) == said.size() ? 0 : 1;
+    });
+    ::close(ends[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(ends[0]);
+    return said.isEmpty() ? QStringList() : QString::fromUtf8(said).split(QChar(0));
 }
 
 } // namespace
@@ -357,6 +391,59 @@ private Q_SLOTS:
         QVERIFY(QFile::resize(file, size)); // the rest is one line of NULs (sparse)
         Project hw;
         QCOMPARE(int(readProjectFile(file, hw)), result);
+    }
+
+    // E063 stays as it is and, when the file could not even be read, its cause follows as a
+    // second paragraph of the box (and as vorlix-cli's message) and as a log line of its own. A
+    // file that was read (another identifier) or is not there gets E063 alone.
+    void notAProjectNamesItsCause_data()
+    {
+        QTest::addColumn<QString>("name"); // in the test's folder, or an absolute path
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not there") << QStringLiteral("missing.prj") << QString();
+        QTest::newRow("another identifier")
+            << fixtureFile(QStringLiteral("ident-other-case.prj")) << QString();
+        QTest::newRow("no right to read")
+            << QStringLiteral("locked.prj") << QStringLiteral("přístup odepřen");
+        QTest::newRow("above the size limit")
+            << QStringLiteral("big.prj")
+            << QStringLiteral("má 16777217 bajtů, program čte soubory nejvýše do 16 MiB");
+        QTest::newRow("folder") << QStringLiteral("folder.prj") << QStringLiteral("je to složka");
+        QTest::newRow("FIFO") << QStringLiteral("fifo.prj")
+                              << QStringLiteral("je to pojmenovaná roura (FIFO)");
+        QTest::newRow("device") << QStringLiteral("/dev/null") << QStringLiteral("je to zařízení");
+    }
+    void notAProjectNamesItsCause()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString file = QDir(m_dir->path()).absoluteFilePath(name);
+        if (name == QLatin1String("locked.prj")) {
+            writeBytes(file, readBytes(fixtureFile(QStringLiteral("example.prj"))));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+            // The user nobody may reach the file, not read it.
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                             QFile::ExeOwner | QFile::ExeOther));
+        } else if (name == QLatin1String("big.prj")) {
+            writeBytes(file, readBytes(fixtureFile(QStringLiteral("example.prj"))));
+            QVERIFY(QFile::resize(file, ProjectFileMaxSize + 1));
+        } else if (name == QLatin1String("folder.prj")) {
+            QVERIFY(QDir().mkpath(file));
+        } else if (name == QLatin1String("fifo.prj")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        const QStringList report = notAProjectReport(file, name == QLatin1String("locked.prj"));
+        QVERIFY2(report.size() >= 3, "the file loaded, or the child failed");
+        const QString e063 = QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen.");
+        if (reason.isEmpty()) {
+            QCOMPARE(report, (QStringList{e063, e063, QStringLiteral("     ") + e063}));
+            return;
+        }
+        const QString cause = QStringLiteral("Soubor %1 nelze číst: %2.").arg(file, reason);
+        QCOMPARE(report,
+                 (QStringList{e063 + QStringLiteral("\n\n") + cause,
+                              e063 + QStringLiteral("\n\n") + cause, QStringLiteral("     ") + e063,
+                              QStringLiteral("     ") + cause}));
     }
 
     // Counts and key numbers from the file allocate nothing ahead, and lookups do not grow with

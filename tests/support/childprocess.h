@@ -15,4 +15,8 @@ namespace Vorlix::Testing {
 // ignored), as on a full disk.
 int runInChild(const std::function<int()> &fn, qint64 fileSizeLimit = -1, unsigned seconds = 20);
 
+// For a child process that must meet what the superuser never does (a file it may not read): the
+// superuser becomes the user nobody. True when the process is not the superuser afterwards.
+bool leaveSuperuser();
+
 } // namespace Vorlix::Testing
