@@ -1,9 +1,11 @@
 #include "app/frmcalibration.h"
 
 #include "app/dialogwindow.h"
-#include "app/modulecontroller.h"
+#include "app/projectdocument.h"
+#include "app/sessiondocument.h"
 #include "app/twips.h"
 #include "device/calibrationcommand.h"
+#include "device/session/modulesession.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
 #include "model/project.h"
@@ -64,9 +66,11 @@ QPushButton *AddButton(QWidget *parent, const QString &caption, const QString &t
 
 } // namespace
 
-frmCalibration::frmCalibration(ModuleController &controller, QWidget *mainWindow)
+frmCalibration::frmCalibration(ModuleSession &session, ProjectDocument &document,
+                               QWidget *mainWindow)
     : QDialog(mainWindow)
-    , m_controller(controller)
+    , m_session(session)
+    , m_document(document)
 {
     SetUpFixedDialog(this, mainWindow, ClientWidth, ClientHeight);
 
@@ -129,7 +133,7 @@ void frmCalibration::InitControls()
 {
     guardedVoid(Module + QStringLiteral("InitControls"), [&](Steps &at) {
         at(10);
-        const Project project = m_controller.project();
+        const Project project = m_document.project();
         const CalibrationValues initial = CalibrationValues::of(project);
         at(20);
         for (CalibrationField which : {CalibrationField::Period, CalibrationField::Gain,
@@ -169,7 +173,7 @@ CalibrationValues frmCalibration::values() const
 
 void frmCalibration::Apply()
 {
-    m_controller.applyCalibration(values());
+    takeCalibration(m_document, values());
 }
 
 void frmCalibration::btnUpdate_Click()
@@ -208,7 +212,7 @@ QCoro::Task<void> frmCalibration::download()
         button->setEnabled(false);
     const QPointer<frmCalibration> alive(this);
     // The write is guarded under this handler's label itself.
-    const CalibrationWriteOutcome outcome = co_await m_controller.writeCalibration(values());
+    const CalibrationWriteOutcome outcome = co_await m_session.writeCalibration(values());
     if (!alive)
         co_return;
     m_writing = false;
@@ -221,7 +225,7 @@ QCoro::Task<void> frmCalibration::download()
 void frmCalibration::reject()
 {
     if (m_writing) {
-        m_controller.transfers().requestCancel();
+        m_session.transfers().requestCancel();
         return;
     }
     QDialog::reject();

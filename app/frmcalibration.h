@@ -17,7 +17,8 @@ class QPushButton;
 
 namespace Vorlix {
 
-class ModuleController;
+class ModuleSession;
+class ProjectDocument;
 struct CalibrationValues;
 
 class frmCalibration : public QDialog
@@ -28,7 +29,7 @@ public:
     static constexpr int FieldCount = 4;
 
     // Reads the current project's values; the controller also runs the write.
-    frmCalibration(ModuleController &controller, QWidget *mainWindow);
+    frmCalibration(ModuleSession &session, ProjectDocument &document, QWidget *mainWindow);
 
     QLineEdit *field(CalibrationField which) const { return m_fields[index(which)].edit; }
     QLabel *lblUnit() const { return m_lblUnit; }
@@ -76,7 +77,8 @@ private:
 
     QCoro::Task<void> download();
 
-    ModuleController &m_controller;
+    ModuleSession &m_session;
+    ProjectDocument &m_document;
     bool m_writing = false;
     Field m_fields[FieldCount];
     QLabel *m_lblUnit = nullptr;

@@ -31,7 +31,7 @@
 //   TakeOverRecord               ProjectDocument::replace()
 //   ShowProject, TinyViewRefresh the window's handlers of ProjectDocument::replaced(),
 //   SetCombos                    tableChanged() and parametersChanged()
-//   SetDeviceInfoFrame           frmMain::SetDeviceInfoFrame(), on ModuleController::identityRead
+//   SetDeviceInfoFrame           frmMain::SetDeviceInfoFrame(), on ModuleSession::identityRead
 //   ShowComparisonWindow         ModuleCommandsHost::showComparison(), on comparisonShown
 //   Timer (the measurement tick) LiveMeasurement::timer()
 //

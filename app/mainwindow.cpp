@@ -161,10 +161,10 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *b
         m_lblMeasureU, m_lblMeasureAD);
     connect(&measurement, &LiveMeasurement::commandRunningChanged, this,
             [this](bool running) { enableModuleCommands(!running); });
-    connect(&m_modules->controller(), &ModuleController::identityRead, this,
+    connect(&m_modules->session(), &ModuleSession::identityRead, this,
             &frmMain::SetDeviceInfoFrame);
     new PendingClose(*this, measurement);
-    setStatusBar(new TransferStatusBar(m_modules->controller().transfers(), measurement, this));
+    setStatusBar(new TransferStatusBar(m_modules->session().transfers(), measurement, this));
     // The measured input on the editor and the strip while measurement runs.
     connect(&measurement, &LiveMeasurement::valueMeasured, this, [this](double volts, int) {
         m_pucSwitches->setLiveValue(volts);

@@ -3,9 +3,9 @@
 #include "app/frmcalibration.h"
 #include "app/frmcomparelog.h"
 #include "app/projectdocument.h"
+#include "app/sessiondocument.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
-#include "model/settingslocation.h"
 
 namespace Vorlix {
 
@@ -17,13 +17,19 @@ const QString Module = QStringLiteral("frmMain.");
 
 ModuleCommandsHost::ModuleCommandsHost(ProjectDocument &document, ProgramSettings &settings,
                                        const QString &settingsFile, UserSide user, QWidget &window)
-    : m_settings(settings)
+    : m_document(document)
+    , m_settings(settings)
     , m_settingsFile(settingsFile)
     , m_user(user)
     , m_window(window)
-    , m_controller(std::make_unique<ModuleController>(document, [this] { return windowContext(); }))
+    , m_session(std::make_unique<ModuleSession>(
+          ModuleSession::ProjectSource{
+              [&document]() -> const Project & { return document.project(); },
+              [&document] { return document.fileName(); }},
+          [this] { return windowContext(); }))
 {
-    connect(m_controller.get(), &ModuleController::comparisonShown, this,
+    applySessionResults(*m_session, document);
+    connect(m_session.get(), &ModuleSession::comparisonReady, this,
             &ModuleCommandsHost::showComparison);
 }
 
@@ -35,15 +41,10 @@ ModuleCommandsHost::~ModuleCommandsHost()
 
 ModuleContext ModuleCommandsHost::windowContext() const
 {
-    ModuleContext context;
-    context.portName = Vorlix::portName(m_settings.port);
-    context.portDevices = m_settings.portDevices;
+    ModuleContext context = moduleContextFromSettings(m_settings, m_settingsFile);
     context.ui = &m_user.ui;
     context.log = &m_user.log;
     context.busy = &m_user.busy;
-    context.compareAfterWrite = m_settings.compareAfterWrite != 0;
-    context.backupFolder = backupFolderFor(m_settingsFile);
-    context.backupsKept = m_settings.backupsKept;
     return context;
 }
 
@@ -67,7 +68,7 @@ void ModuleCommandsHost::showComparison()
 
 void ModuleCommandsHost::ShowCalibration()
 {
-    frmCalibration dialog(*m_controller, &m_window);
+    frmCalibration dialog(*m_session, m_document, &m_window);
     dialog.exec();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-// The main window's side of the module commands: the controller of the window's port
-// (app/modulecontroller.h) with the context the window gives its commands, the comparison window
-// and the calibration dialog. What a command hands back goes into the document, whose signals
-// redraw the views; the window's frames and the comparison window follow the controller's
+// The main window's side of the module commands: the module session of the window's port
+// (device/session/modulesession.h) with the context the window gives its commands, the comparison
+// window and the calibration dialog. What a command hands back goes into the document, whose
+// signals redraw the views; the window's frames and the comparison window follow the session's
 // signals.
 
-#include "app/modulecontroller.h"
+#include "device/session/modulesession.h"
 #include "model/userinterface.h"
 
 #include <QObject>
@@ -34,9 +34,9 @@ public:
                        const QString &settingsFile, UserSide user, QWidget &window);
     ~ModuleCommandsHost() override;
 
-    ModuleController &controller() { return *m_controller; }
-    LiveMeasurement &Measurement() { return m_controller->measurement(); }
-    ComparisonReport &CompareReport() { return m_controller->report(); }
+    ModuleSession &session() { return *m_session; }
+    LiveMeasurement &Measurement() { return m_session->measurement(); }
+    ComparisonReport &CompareReport() { return m_session->report(); }
     // The comparison window while it is open; null otherwise.
     frmCompareLog *compareWindow() const;
 
@@ -51,11 +51,12 @@ private:
     // The window's context: its port and options, its boxes, log and busy pointer.
     ModuleContext windowContext() const;
 
+    ProjectDocument &m_document;
     ProgramSettings &m_settings;
     const QString m_settingsFile;
     const UserSide m_user;
     QWidget &m_window;
-    std::unique_ptr<ModuleController> m_controller;
+    std::unique_ptr<ModuleSession> m_session;
     QPointer<frmCompareLog> m_compareWindow;
 };
 

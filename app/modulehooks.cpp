@@ -1,8 +1,8 @@
 // The main window's module commands, parameter lists and live measurement: each hands over to
-// the controller of the window's port (app/modulecontroller.h), which runs the flows of device/
-// guarded under these handlers' own labels (frmMain.cmdDownload_Click, ...). The window follows
-// the controller: its module controls wait while a command runs, the frame "Informace o modulu"
-// shows the identity a command read.
+// the module session of the window's port (device/session/modulesession.h), which runs the flows
+// of device/ guarded under these handlers' own labels (frmMain.cmdDownload_Click, ...). The window
+// follows the session: its module controls wait while a command runs, the frame "Informace o
+// modulu" shows the identity a command read.
 
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
@@ -26,12 +26,12 @@ const QStringList ModuleKeys = {QStringLiteral("Upload"), QStringLiteral("Downlo
 
 void frmMain::cmdDownload_Click()
 {
-    m_modules->controller().write();
+    m_modules->session().write();
 }
 
 void frmMain::cmdUpload_Click()
 {
-    m_modules->controller().read([this] { return lifecycle().AskForSave(); });
+    m_modules->session().read([this] { return lifecycle().AskForSave(); });
 }
 
 void frmMain::cmdMeasure_Click()
@@ -41,17 +41,17 @@ void frmMain::cmdMeasure_Click()
 
 void frmMain::Compare()
 {
-    m_modules->controller().compare();
+    m_modules->session().compare();
 }
 
 void frmMain::Verify()
 {
-    m_modules->controller().verify();
+    m_modules->session().verify();
 }
 
 void frmMain::DeviceInfo()
 {
-    m_modules->controller().identity();
+    m_modules->session().readIdentity();
 }
 
 void frmMain::mnCalibration_Click()

@@ -1,12 +1,13 @@
 // The window's responsiveness while a Write runs: a 10 ms timer of the GUI thread keeps ticking
-// while the window's controller writes a 48-column project into vorlix-modsim paced at
+// while the window's module session writes a 48-column project into vorlix-modsim paced at
 // 1200 bit/s 8E1 (check, write, comparison after write). The longest gap between two ticks is
 // what the user feels; the target is 20 ms.
 //
 //     bench_responsiveness [rounds]
 
-#include "app/modulecontroller.h"
 #include "app/projectdocument.h"
+#include "app/sessiondocument.h"
+#include "device/session/modulesession.h"
 #include "fakeserialport.h"
 #include "model/project.h"
 #include "modsim.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
@@ -59,12 +59,15 @@ int main(int argc, char *argv[])
     sim.useAsPort();
     AgreeingUser user;
     ProjectDocument document;
-    ModuleController controller(document, [&user] {
-        ModuleContext context = TestContext();
-        context.ui = &user;
-        context.compareAfterWrite = true;
-        return context;
-    });
+    ModuleSession session({[&document]() -> const Project & { return document.project(); },
+                           [&document] { return document.fileName(); }},
+                          [&user] {
+                              ModuleContext context = TestContext();
+                              context.ui = &user;
+                              context.compareAfterWrite = true;
+                              return context;
+                          });
+    applySessionResults(session, document);
 
     qint64 worstGapMs = 0;
     qint64 commandMs = 0;
@@ -83,10 +86,7 @@ int main(int argc, char *argv[])
         ticks.start();
         QElapsedTimer clock;
         clock.start();
-        QCoro::waitFor([&]() -> QCoro::Task<void> {
-            controller.write();
-            co_await qCoro(&controller, &ModuleController::commandFinished);
-        }());
+        QCoro::waitFor(session.write());
         commandMs = clock.elapsed();
         ticks.stop();
         worstGapMs = std::max(worstGapMs, gap);

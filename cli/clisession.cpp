@@ -222,18 +222,15 @@ QString verifyResultName(VerifyOutcome outcome)
 ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &settings,
                              const QString &settingsFile, IUserInterface *ui, IMessageLog *log)
 {
-    ModuleContext context;
-    context.portName = Vorlix::portName(settings.port);
-    context.portDevices = settings.portDevices;
+    ModuleContext context = moduleContextFromSettings(settings, settingsFile);
     context.ui = ui;
     context.log = log;
-    context.compareAfterWrite = request.compareAfterWrite || settings.compareAfterWrite != 0;
+    context.compareAfterWrite = context.compareAfterWrite || request.compareAfterWrite;
     // --no-backup: no copy of the module's contents; without it a write the copy cannot be saved
     // for stops before anything is sent.
-    if (!request.noBackup)
-        context.backupFolder = backupFolderFor(settingsFile);
+    if (request.noBackup)
+        context.backupFolder.clear();
     context.missingBackup = ModuleContext::MissingBackup::Stop;
-    context.backupsKept = settings.backupsKept;
     return context;
 }
 
@@ -242,8 +239,12 @@ ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &s
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request, m_settings))
-    , m_host(sessionContext(request, m_settings, m_settingsFile, &m_ui, &m_log))
-    , m_progress(m_host.transfers())
+    , m_session(
+          {[this]() -> const Project & { return m_project; }, [this] { return m_projectFile; }},
+          [context = sessionContext(request, m_settings, m_settingsFile, &m_ui, &m_log)] {
+              return context;
+          })
+    , m_progress(m_session.transfers())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
     , m_out(logWriter(request, streams, &m_codes, &m_messageTexts, &m_progress))
     , m_err(errorWriter(streams, &m_codes, &m_messageTexts, &m_progress))
@@ -254,11 +255,18 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
     // Ctrl+C stops a module command at once: a read or a wait for the module's reply ends, and
     // no image goes out after it; an image already going out is finished. A series and a
     // measurement end in their own way (see series() and measure()).
+    // What the commands hand back goes into the command line's project.
+    QObject::connect(&m_session, &ModuleSession::moduleRead,
+                     [this](const Project &module) { m_project = module; });
+    QObject::connect(&m_session, &ModuleSession::tableSent,
+                     [this](const SwitchingTable &table) { m_project.setTable(table); });
+    QObject::connect(&m_session, &ModuleSession::comparisonReady,
+                     [this] { m_comparisonShown = true; });
     if (isModuleCommand(m_request.command)) {
         QObject::connect(&m_interrupts, &InterruptNotifier::interrupted,
-                         [this] { m_host.transfers().stopCommand(); });
+                         [this] { m_session.transfers().stopCommand(); });
         // A Ctrl+C whose event has not come yet still stops the command before its next image.
-        m_host.transfers().setStopSource(InterruptRequested);
+        m_session.transfers().setStopSource(InterruptRequested);
     }
 }
 
@@ -325,6 +333,13 @@ QCoro::Task<int> CliSession::run()
     co_return status;
 }
 
+std::optional<DeviceInfoTexts> CliSession::identityTexts() const
+{
+    if (!m_session.identity())
+        return std::nullopt;
+    return deviceInfoFrameTexts(*m_session.identity());
+}
+
 void CliSession::print(const QString &line)
 {
     m_log.lines().flushAll();
@@ -344,7 +359,7 @@ void CliSession::warn(const QString &text)
 void CliSession::printReport()
 {
     // The report's lines end in CR LF; the terminal's in LF.
-    QString text = m_host.CompareReport().text();
+    QString text = m_session.report().text();
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
     if (text.isEmpty())
@@ -372,9 +387,9 @@ QJsonObject CliSession::jsonResult(int status, const std::optional<DeviceInfoTex
 
 LoadResult CliSession::readCurrentProject(bool *failed)
 {
-    const LoadResult code = readProjectFile(m_request.file, m_host.current(), failed, &m_repairs);
+    const LoadResult code = readProjectFile(m_request.file, m_project, failed, &m_repairs);
     if (code != LoadResult::NotAProject)
-        m_host.setProjectFileName(m_request.file);
+        m_projectFile = m_request.file;
     return code;
 }
 
@@ -403,7 +418,7 @@ int CliSession::show()
 {
     bool failed = false;
     const LoadResult code = readCurrentProject(&failed);
-    const Project &project = m_host.current();
+    const Project &project = m_project;
     print(QStringLiteral("výsledek načtení: %1").arg(static_cast<int>(code)));
     const auto reportJson = [&](int status) {
         if (!jsonOutput())
@@ -433,16 +448,17 @@ int CliSession::show()
 
 QCoro::Task<int> CliSession::info()
 {
-    const bool read = co_await m_host.identity() && m_host.deviceInfo();
+    const ReadOutcome outcome = co_await m_session.readIdentity();
+    const bool read = outcome == ReadOutcome::Read && identityTexts();
     if (read) {
-        for (const QString &line : DeviceInfoLines(*m_host.deviceInfo()))
+        for (const QString &line : DeviceInfoLines(*identityTexts()))
             print(line);
     }
     const int status = read ? CliExit::Success : CliExit::Failure;
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status);
         if (read)
-            AddJsonIdentity(object, *m_host.deviceInfo());
+            AddJsonIdentity(object, *identityTexts());
         printJson(object);
     }
     co_return status;
@@ -452,7 +468,7 @@ QCoro::Task<int> CliSession::read()
 {
     const int status = co_await readToFile();
     if (jsonOutput())
-        printJson(jsonResult(status, m_host.deviceInfo()));
+        printJson(jsonResult(status, identityTexts()));
     co_return status;
 }
 
@@ -463,12 +479,12 @@ QCoro::Task<int> CliSession::readToFile()
         m_ui.msgBox(QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(file), MsgButtons::YesNo,
                     MsgIcon::Question, AppTitle) != MsgAnswer::Yes)
         co_return CliExit::Refused;
-    if (co_await m_host.read() != ReadOutcome::Read)
+    if (co_await m_session.read() != ReadOutcome::Read)
         co_return CliExit::Failure;
     // Stopped after the module had answered: no file is written either.
     if (InterruptRequested())
         co_return CliExit::Interrupted;
-    if (!writeProjectFile(file, m_host.current())) {
+    if (!writeProjectFile(file, m_project)) {
         m_ui.msgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
         co_return CliExit::Failure;
     }
@@ -482,10 +498,10 @@ QCoro::Task<int> CliSession::verify()
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
-    const VerifyOutcome answer = co_await m_host.verify();
+    const VerifyOutcome answer = co_await m_session.verify();
     const int status = statusOfVerify(answer);
     if (jsonOutput()) {
-        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        QJsonObject object = jsonResult(status, identityTexts());
         object.insert(QStringLiteral("result"), verifyResultName(answer));
         printJson(object);
     }
@@ -499,17 +515,17 @@ QCoro::Task<int> CliSession::write()
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
-    const WriteOutcome outcome = co_await m_host.write();
+    const WriteOutcome outcome = co_await m_session.write();
     const int status = statusOfWrite(outcome);
     m_completed = writeCompleted(outcome);
-    if (m_host.comparisonShown())
+    if (m_comparisonShown)
         printReport();
     if (jsonOutput()) {
-        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        QJsonObject object = jsonResult(status, identityTexts());
         object.insert(QStringLiteral("result"), WriteOutcomeName(outcome));
-        if (m_host.comparisonShown())
+        if (m_comparisonShown)
             object.insert(QStringLiteral("differences"),
-                          JsonDifferences(m_host.CompareReport().differences(),
+                          JsonDifferences(m_session.report().differences(),
                                           QStringLiteral("project"), QStringLiteral("module")));
         printJson(object);
     }
@@ -523,15 +539,14 @@ QCoro::Task<int> CliSession::compare()
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
-    m_host.CompareReport().logClear();
-    const Comparison answer = co_await m_host.compare();
+    const Comparison answer = co_await m_session.compare();
     const QString output = m_request.value(QStringLiteral("output"));
     int status = statusOfCompare(answer);
     if (output.isEmpty()) {
         printReport();
     } else if (answer == Comparison::Agree || answer == Comparison::Differ) {
         FileWriteError failure;
-        if (!saveReportFile(output, m_host.CompareReport().text(), ReportEncoding::CodePage1250,
+        if (!saveReportFile(output, m_session.report().text(), ReportEncoding::CodePage1250,
                             &failure)) {
             warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(output, failure.text));
             status = CliExit::Failure;
@@ -543,10 +558,10 @@ QCoro::Task<int> CliSession::compare()
                                                 : answer == Comparison::Differ ? "differ"
                                                                                : "notCompared");
         object.insert(QStringLiteral("differences"),
-                      JsonDifferences(m_host.CompareReport().differences(),
-                                      QStringLiteral("project"), QStringLiteral("module")));
+                      JsonDifferences(m_session.report().differences(), QStringLiteral("project"),
+                                      QStringLiteral("module")));
         // The report as the comparison window shows it, line by line.
-        object.insert(QStringLiteral("report"), JsonReportLines(m_host.CompareReport().text()));
+        object.insert(QStringLiteral("report"), JsonReportLines(m_session.report().text()));
         printJson(object);
     }
     co_return status;
@@ -559,10 +574,11 @@ QCoro::Task<int> CliSession::calibrate()
             printJson(jsonResult(CliExit::Failure));
         co_return CliExit::Failure;
     }
-    const CalibrationWriteOutcome outcome = co_await m_host.calibrate();
+    const CalibrationWriteOutcome outcome =
+        co_await m_session.writeCalibration(CalibrationValues::of(m_project));
     const int status = statusOfCalibration(outcome);
     if (jsonOutput()) {
-        QJsonObject object = jsonResult(status, m_host.deviceInfo());
+        QJsonObject object = jsonResult(status, identityTexts());
         object.insert(QStringLiteral("result"), CalibrationOutcomeName(outcome));
         printJson(object);
     }
@@ -592,7 +608,7 @@ int CliSession::diff()
             printJson(result(CliExit::Failure));
         return CliExit::Failure;
     }
-    ComparisonReport &report = m_host.CompareReport();
+    ComparisonReport &report = m_session.report();
     report.logClear();
     const bool agree = writeFileComparison(report, first, m_request.file, second, secondFile,
                                            QDateTime::currentDateTime());
@@ -640,11 +656,11 @@ QCoro::Task<int> CliSession::series()
         co_return refuse();
     }
     // What no module can change is refused once, before the first module.
-    Project merged = m_host.current();
+    Project merged = m_project;
     mergeEqualColumns(merged);
     if (!hasSwitchingTable(merged) || !encodeConfiguration(merged).ok() ||
         !encodeCalibration(merged).ok()) {
-        co_await showError(m_host.context(),
+        co_await showError(m_session.context(),
                            hasSwitchingTable(merged) ? FlowText::E060 : FlowText::E030);
         co_return refuse();
     }
@@ -691,11 +707,11 @@ QCoro::Task<int> CliSession::series()
     QList<SeriesPort> ports;
     std::vector<std::unique_ptr<SeriesPortTerminal>> terminals;
     if (m_request.ports.size() <= 1) {
-        ports.append({m_host.context(), output.takeCodes});
+        ports.append({m_session.context(), output.takeCodes});
     } else {
         for (const QString &port : std::as_const(m_request.ports)) {
             terminals.push_back(std::make_unique<SeriesPortTerminal>(port, m_err, &m_messageTexts));
-            ModuleContext context = m_host.context();
+            ModuleContext context = m_session.context();
             context.portName = port;
             context.transfers = nullptr;
             context.measurement = nullptr;
@@ -707,7 +723,7 @@ QCoro::Task<int> CliSession::series()
     }
     // The series itself is the confirmation: nothing is asked. Ctrl+C ends it between modules,
     // never a module's transfers half-way.
-    co_return co_await RunSeries(m_host.current(), ports, options, output);
+    co_return co_await RunSeries(m_project, ports, options, output);
 }
 
 int CliSession::records()
@@ -750,7 +766,7 @@ int CliSession::ports()
 
 QCoro::Task<int> CliSession::measure()
 {
-    LiveMeasurement &measurement = m_host.Measurement();
+    LiveMeasurement &measurement = m_session.measurement();
     // Ends the measuring: the count reached, the module silent (E033), or Ctrl+C. The timer
     // leaves the handler that decided it; the coroutine waits for a signal of ours (QTimer's
     // timeout carries a private argument that QCoro's signal awaiter cannot hold).
@@ -764,7 +780,7 @@ QCoro::Task<int> CliSession::measure()
         &measurement, &LiveMeasurement::valueMeasured, [&](double volts, int counts) {
             if (!measurement.isOn())
                 return;
-            const MeasurementTexts texts = measurementTexts(m_host.current(), counts);
+            const MeasurementTexts texts = measurementTexts(m_project, counts);
             print(texts.technical + QLatin1Char(' ') + texts.counts);
             if (jsonOutput()) {
                 QJsonObject object = jsonResult(CliExit::Success);

@@ -5,11 +5,11 @@
 // commands the window runs, and turns their outcome into the exit status.
 
 #include "cli/cliarguments.h"
-#include "cli/clihost.h"
 #include "cli/interrupt.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
+#include "device/session/modulesession.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
@@ -68,6 +68,8 @@ private:
     bool loadProject();
     // Reports the outcome of a load as loadProject does; false for E063 and after a failure.
     bool reportLoad(LoadResult code, bool failed = false);
+    // The texts the frame "Informace o modulu" would show for the module last heard from.
+    std::optional<DeviceInfoTexts> identityTexts() const;
     // Prints a line below everything the log printed so far.
     void print(const QString &line);
     void printReport();
@@ -92,8 +94,13 @@ private:
     QStringList m_codes;
     QMap<QString, QString> m_messageTexts;
     QStringList m_uncodedMessages;
+    // The command line's project, read from the request's file by the session.
+    Project m_project;
+    QString m_projectFile;
     // The module commands, on the terminal's boxes and log below.
-    CliModuleHost m_host;
+    ModuleSession m_session;
+    // A Write found differences: its comparison report is printed.
+    bool m_comparisonShown = false;
     // The transfer's progress line; erased before every other output.
     TerminalProgress m_progress;
     TerminalLogLines::LineWriter m_json;

@@ -1,6 +1,7 @@
 #include "device/modulecontext.h"
 
 #include "model/programsettings.h"
+#include "model/settingslocation.h"
 
 namespace Vorlix {
 
@@ -27,6 +28,18 @@ QString ModuleContext::device() const
 std::unique_ptr<SerialPort> ModuleContext::makePort() const
 {
     return ports ? ports() : createSystemSerialPort();
+}
+
+ModuleContext moduleContextFromSettings(const ProgramSettings &settings,
+                                        const QString &settingsFile)
+{
+    ModuleContext context;
+    context.portName = portName(settings.port);
+    context.portDevices = settings.portDevices;
+    context.compareAfterWrite = settings.compareAfterWrite != 0;
+    context.backupFolder = backupFolderFor(settingsFile);
+    context.backupsKept = settings.backupsKept;
+    return context;
 }
 
 } // namespace Vorlix

@@ -17,6 +17,7 @@ namespace Vorlix {
 
 class LiveMeasurement;
 class TransferMonitor;
+struct ProgramSettings;
 
 struct ModuleContext
 {
@@ -57,5 +58,11 @@ struct ModuleContext
     // A new, closed port.
     std::unique_ptr<SerialPort> makePort() const;
 };
+
+// The context settings.ini asks for: its port and the devices behind the port names, compare
+// after write, and the module copies in the backup folder beside `settingsFile`, as many as it
+// keeps. The caller adds the user's side (boxes, log, busy pointer).
+ModuleContext moduleContextFromSettings(const ProgramSettings &settings,
+                                        const QString &settingsFile);
 
 } // namespace Vorlix

@@ -3,9 +3,10 @@
 
 #include "app/calibrationfields.h"
 #include "app/frmcalibration.h"
-#include "app/modulecontroller.h"
 #include "app/projectdocument.h"
+#include "app/sessiondocument.h"
 #include "device/calibrationcommand.h"
+#include "device/session/modulesession.h"
 #include "fakeserialport.h"
 #include "model/strings.h"
 #include "modsim.h"
@@ -41,12 +42,16 @@ void TypeAndLeave(QLineEdit *field, const QString &keys, bool selectAll = true)
     QApplication::processEvents();
 }
 
-// The window's side of the dialog: the current project's document and the controller of the
+// The window's side of the dialog: the current project's document and the module session of the
 // port, on what the test installed.
 struct CalibrationHost
 {
+    CalibrationHost() { applySessionResults(session, document); }
+
     ProjectDocument document;
-    ModuleController controller{document, [] { return TestContext(); }};
+    ModuleSession session{{[this]() -> const Project & { return document.project(); },
+                           [this] { return document.fileName(); }},
+                          [] { return TestContext(); }};
 
     // The current project, set up before a dialog opens.
     Project *current() { return const_cast<Project *>(&document.project()); }
@@ -189,7 +194,7 @@ void TestCalibration::opensWithTheProjectsValues()
     host.current()->setZero(-3);
     host.current()->setGain(5);
     host.current()->setHyst(0.12);
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Kalibrace"));
     QCOMPARE(dialog.field(Period)->text(), QStringLiteral("20"));
     QCOMPARE(dialog.field(Zero)->text(), QStringLiteral("-3"));
@@ -203,7 +208,7 @@ void TestCalibration::opensWithTheProjectsValues()
     // A value outside its range from a damaged project is shown within it.
     host.current()->setPeriod(5000);
     host.current()->setHyst(0);
-    frmCalibration second(host.controller, nullptr);
+    frmCalibration second(host.session, host.document, nullptr);
     QCOMPARE(second.field(Period)->text(), QStringLiteral("1023"));
     QCOMPARE(second.field(Hyst)->text(), QStringLiteral("0,00"));
 }
@@ -232,7 +237,7 @@ void TestCalibration::typedValuesArePulledIntoRange()
     UiFixture fixture;
     CalibrationHost host;
     host.current()->setPeriod(20);
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(field), typed);
     QTEST(dialog.field(field)->text(), "shown");
@@ -242,7 +247,7 @@ void TestCalibration::filteredKeysNeverReachTheField()
 {
     UiFixture fixture;
     CalibrationHost host;
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     QLineEdit *period = dialog.field(Period);
     period->setFocus(Qt::TabFocusReason);
@@ -264,7 +269,7 @@ void TestCalibration::emptiedFieldBringsBackItsValue()
     UiFixture fixture;
     CalibrationHost host;
     host.current()->setZero(12);
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Zero), QStringLiteral("40"));
     QCOMPARE(dialog.field(Zero)->text(), QStringLiteral("40"));
@@ -285,7 +290,7 @@ void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
     host.current()->setPeriod(20);
     host.current()->setHyst(0.5);
     {
-        frmCalibration dialog(host.controller, nullptr);
+        frmCalibration dialog(host.session, host.document, nullptr);
         showDialog(dialog);
         QVERIFY(!host.document.isModified());
         dialog.btnUpdate()->click();
@@ -294,7 +299,7 @@ void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
         QCOMPARE(host.current()->period(), 20);
         QCOMPARE(host.current()->hyst(), 0.5);
     }
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("100"));
     TypeAndLeave(dialog.field(Gain), QStringLiteral("-7"));
@@ -310,7 +315,7 @@ void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
 {
     UiFixture fixture;
     CalibrationHost host;
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     QLineEdit *period = dialog.field(Period);
     period->setFocus(Qt::TabFocusReason);
@@ -328,7 +333,7 @@ void TestCalibration::stornoKeepsTheProject()
     UiFixture fixture;
     CalibrationHost host;
     host.current()->setPeriod(20);
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
     dialog.cmdCancel()->click();
@@ -336,7 +341,7 @@ void TestCalibration::stornoKeepsTheProject()
     QCOMPARE(host.current()->period(), 20);
     QVERIFY(!host.document.isModified());
 
-    frmCalibration byEscape(host.controller, nullptr);
+    frmCalibration byEscape(host.session, host.document, nullptr);
     showDialog(byEscape);
     byEscape.field(Period)->setFocus();
     QTest::keyClicks(byEscape.field(Period), QStringLiteral("9"));
@@ -350,7 +355,7 @@ void TestCalibration::writeCancelledKeepsTheDialogOpen()
 {
     UiFixture fixture;
     CalibrationHost host;
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat kalibrační data do modulu?"));
     dialog.cmdDownload()->click();
@@ -367,7 +372,7 @@ void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
     TestSettings().portDevices[QStringLiteral("COM1")] = QStringLiteral("/nonexistent/vorlix-port");
     CalibrationHost host;
     host.current()->setPeriod(20);
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
     fixture.ui.expectOk(QStringLiteral("Zapsat kalibrační data do modulu?"));
@@ -390,7 +395,7 @@ void TestCalibration::writeIntoTheModuleStoresAndCloses()
     QVERIFY2(sim.start(), qPrintable(sim.errorOutput()));
     sim.useAsPort();
     CalibrationHost host;
-    frmCalibration dialog(host.controller, nullptr);
+    frmCalibration dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("40"));
     TypeAndLeave(dialog.field(Hyst), QStringLiteral("1"));

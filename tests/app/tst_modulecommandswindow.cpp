@@ -12,11 +12,11 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/modulecontroller.h"
 #include "app/projectdocument.h"
 #include "app/transferstatusbar.h"
 #include "controls.h"
 #include "device/frame.h"
+#include "device/session/modulesession.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"
 #include "model/project.h"
@@ -74,10 +74,10 @@ public:
 
     QStringList log() const { return control<LogListBox>(*window, "lstLog")->lines(); }
     void toolbar(const char *key) { control<QAction>(*window, key)->trigger(); }
-    // Starts a module command and waits until the controller has finished it.
+    // Starts a module command and waits until the session has finished it.
     bool run(const std::function<void()> &start)
     {
-        QSignalSpy done(&window->modules().controller(), &ModuleController::commandFinished);
+        QSignalSpy done(&window->modules().session(), &ModuleSession::commandFinished);
         start();
         return !done.isEmpty() || done.wait(20000);
     }
@@ -347,7 +347,7 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QVERIFY(bar);
     const Project before = w.window->udcCurrentProject();
     QPushButton *cmdUpload = control<QPushButton>(*w.window, "cmdUpload");
-    QSignalSpy finished(&w.window->modules().controller(), &ModuleController::commandFinished);
+    QSignalSpy finished(&w.window->modules().session(), &ModuleSession::commandFinished);
     cmdUpload->click();
     // A paced image takes over a second: stop it once its characters are coming in.
     QTRY_VERIFY_WITH_TIMEOUT(bar->progressBar()->value() > Frame::CommandSize, 5000);

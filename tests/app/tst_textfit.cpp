@@ -247,7 +247,8 @@ void TestTextFit::dialogs()
         box->lblVelicina->setText(QStringLiteral("V"));
         owned = std::move(box);
     } else if (dialog == QLatin1String("calibration")) {
-        owned = std::make_unique<frmCalibration>(w.window.modules().controller(), &w.window);
+        owned = std::make_unique<frmCalibration>(w.window.modules().session(), w.window.document(),
+                                                 &w.window);
     } else if (dialog == QLatin1String("about")) {
         owned = std::make_unique<frmAbout>(&w.window, QString());
     } else if (dialog == QLatin1String("compare")) {

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/projectdocument.h"
+#include "app/sessiondocument.h"
 #include "controls.h"
 #include "device/calibrationcommand.h"
 #include "editor/checkgrid.h"
@@ -109,7 +110,7 @@ void perform(EditedWindow &w, Action action)
         values.gain = 12;
         values.zero = -3;
         values.hyst = 0.1;
-        w.window.modules().controller().applyCalibration(values);
+        takeCalibration(w.window.document(), values);
         break;
     }
     case Action::Properties: {
@@ -125,7 +126,7 @@ void perform(EditedWindow &w, Action action)
     case Action::WriteMerge: {
         SwitchingTable merged = *w.document().project().table();
         merged.remove(1);
-        w.window.modules().controller().applyWrittenTable(merged);
+        takeWrittenTable(w.window.document(), merged);
         break;
     }
     case Action::OutputsList: // "8": the type list moves to the first type of 8 outputs
@@ -298,7 +299,7 @@ void TestUndoRedo::aNewProjectEmptiesTheStack()
         QVERIFY(w.window.lifecycle().AskForSave());
         Project module = w.document().project();
         module.setOutputs(8);
-        w.window.modules().controller().applyReadModule(module);
+        takeReadModule(w.window.document(), module);
         break;
     }
     }
