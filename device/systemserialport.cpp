@@ -5,7 +5,9 @@
 // Pseudo-terminals stand for a serial line too (the module simulator, a network bridge): they
 // open, although the kernel refuses even parity and the modem lines there, and since they take
 // every byte at once, the character time of the written bytes is waited out here, so that the
-// time budget of a reply starts when the last byte would have left a real transmitter.
+// time budget of a reply starts when the last byte would have left a real transmitter. It is
+// counted from when the driver took the bytes: QSerialPort hands them over from the event loop,
+// which a busy computer runs late, and the module sees them only then.
 
 #include "device/portlock.h"
 #include "device/serialport.h"
@@ -87,6 +89,7 @@ public:
     qint64 bytesToWrite() const override { return m_port.isOpen() ? m_port.bytesToWrite() : 0; }
     void abandonWrite() override;
     QByteArray readAvailable(qint64 max) override;
+    qint64 pendingInput() const override;
     bool discardInput() override;
     bool close() override;
     int lastError() const override { return m_lastError; }
@@ -107,6 +110,8 @@ private:
     }
     bool notOpen() { return failWith(EBADF); }
     void portFailed(QSerialPort::SerialPortError error);
+    // The driver took count bytes of the write.
+    void taken(qint64 count);
     // Follows the characters of the last write out of the transmitter.
     void watchTransmitter();
 
@@ -127,11 +132,7 @@ SystemSerialPort::SystemSerialPort()
     m_transmitter.setTimerType(Qt::PreciseTimer);
     connect(&m_transmitter, &QTimer::timeout, this, &SystemSerialPort::watchTransmitter);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
-    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64 count) {
-        Q_EMIT bytesWritten(count);
-        if (m_port.bytesToWrite() == 0)
-            watchTransmitter();
-    });
+    connect(&m_port, &QSerialPort::bytesWritten, this, &SystemSerialPort::taken);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SystemSerialPort::portFailed);
 }
 
@@ -232,17 +233,24 @@ bool SystemSerialPort::write(QByteArrayView bytes)
         m_port.clearError();
         return false;
     }
-    if (m_pseudoTerminal && m_characterMs > 0.0) {
-        // A pseudo-terminal takes everything at once: the line time of the characters is what a
-        // real transmitter would need.
-        const auto lineTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(m_characterMs * double(bytes.size())));
-        m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
-    }
     m_lastWritten = bytes.size();
     m_transmitting = true;
     m_lastCharacterWaited = false;
     return true;
+}
+
+void SystemSerialPort::taken(qint64 count)
+{
+    if (m_pseudoTerminal && m_characterMs > 0.0) {
+        // A pseudo-terminal takes everything at once: the line time of the characters is what a
+        // real transmitter would need from now on.
+        const auto lineTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(m_characterMs * double(count)));
+        m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
+    }
+    Q_EMIT bytesWritten(count);
+    if (m_port.bytesToWrite() == 0)
+        watchTransmitter();
 }
 
 void SystemSerialPort::abandonWrite()
@@ -297,6 +305,14 @@ QByteArray SystemSerialPort::readAvailable(qint64 max)
     if (!m_port.isOpen() || max <= 0)
         return QByteArray();
     return m_port.read(max);
+}
+
+qint64 SystemSerialPort::pendingInput() const
+{
+    int queued = 0;
+    if (!m_port.isOpen() || ::ioctl(static_cast<int>(m_port.handle()), FIONREAD, &queued) != 0)
+        return 0;
+    return queued;
 }
 
 bool SystemSerialPort::discardInput()

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void bytesPassUnchanged();
     void surplusIsDiscarded();
     void writeTakesTheCharacterTime();
+    void characterTimeCountsFromTheHandOver();
     void portHeldByThisProgram();
     void lockLeftByAKilledProgram_data();
     void lockLeftByAKilledProgram();
@@ -250,6 +251,25 @@ void TestSerialLine::writeTakesTheCharacterTime()
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 140 && elapsed < 1500, qPrintable(QString::number(elapsed)));
     QCOMPARE(line.receive(16).size(), 16);
+    QVERIFY(!RunToEnd(link->close()));
+}
+
+void TestSerialLine::characterTimeCountsFromTheHandOver()
+{
+    // The port hands the bytes to the driver from the event loop. A program kept from it by a
+    // busy computer hands them over late, and the module sees them only then: their character
+    // time, and so the time the reply may take, starts then.
+    UiFixture ui;
+    PtyPair line;
+    const auto link = openLink(line.path());
+    QCoro::Task<LinkStatus> writing = link->write(QByteArray(98, '\x20')); // 898 ms on the line
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!RunToEnd(std::move(writing)));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 850, qPrintable(QString::number(elapsed)));
+    QCOMPARE(line.receive(98).size(), 98);
     QVERIFY(!RunToEnd(link->close()));
 }
 
