@@ -6,8 +6,11 @@
 // open, although the kernel refuses even parity and the modem lines there, and since they take
 // every byte at once, the character time of the written bytes is waited out here, so that the
 // time budget of a reply starts when the last byte would have left a real transmitter. It is
-// counted from when the driver took the bytes: QSerialPort hands them over from the event loop,
-// which a busy computer runs late, and the module sees them only then.
+// counted from when the driver took the bytes, since the module sees them only then.
+//
+// A write hands its bytes to the driver at once where the driver has room, not at the event
+// loop's next turn as QSerialPort would: a busy computer may fire the write's time-out in that
+// very turn, before the port has been looked at.
 
 #include "device/portlock.h"
 #include "device/serialport.h"
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -112,6 +116,9 @@ private:
     void portFailed(QSerialPort::SerialPortError error);
     // The driver took count bytes of the write.
     void taken(qint64 count);
+    // Notes the characters QSerialPort has handed to the driver since the last look: on a
+    // pseudo-terminal their line time starts now.
+    void noteHandedOver();
     // Follows the characters of the last write out of the transmitter.
     void watchTransmitter();
 
@@ -122,6 +129,8 @@ private:
     double m_characterMs = 0.0;
     Clock::time_point m_transmitterFreeAt;
     qint64 m_lastWritten = 0;
+    // Written characters QSerialPort had not handed to the driver at the last look.
+    qint64 m_queued = 0;
     bool m_transmitting = false;
     bool m_lastCharacterWaited = false;
 };
@@ -233,21 +242,35 @@ bool SystemSerialPort::write(QByteArrayView bytes)
         m_port.clearError();
         return false;
     }
+    m_queued += bytes.size();
     m_lastWritten = bytes.size();
     m_transmitting = true;
     m_lastCharacterWaited = false;
+    // QSerialPort writes what the driver takes without waiting; a failure comes as errorOccurred.
+    pollfd room = {static_cast<int>(m_port.handle()), POLLOUT, 0};
+    if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT))
+        m_port.flush();
+    noteHandedOver();
     return true;
+}
+
+void SystemSerialPort::noteHandedOver()
+{
+    const qint64 waiting = m_port.bytesToWrite();
+    const qint64 handed = m_queued - waiting;
+    m_queued = waiting;
+    if (handed <= 0 || !m_pseudoTerminal || m_characterMs <= 0.0)
+        return;
+    // A pseudo-terminal takes everything at once: the line time of the characters is what a
+    // real transmitter would need from now on.
+    const auto lineTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(m_characterMs * double(handed)));
+    m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
 }
 
 void SystemSerialPort::taken(qint64 count)
 {
-    if (m_pseudoTerminal && m_characterMs > 0.0) {
-        // A pseudo-terminal takes everything at once: the line time of the characters is what a
-        // real transmitter would need from now on.
-        const auto lineTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(m_characterMs * double(count)));
-        m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
-    }
+    noteHandedOver();
     Q_EMIT bytesWritten(count);
     if (m_port.bytesToWrite() == 0)
         watchTransmitter();
@@ -257,6 +280,7 @@ void SystemSerialPort::abandonWrite()
 {
     if (m_port.isOpen())
         m_port.clear(QSerialPort::Output);
+    m_queued = 0;
     m_transmitter.stop();
     m_transmitting = false;
     m_lastError = ETIMEDOUT;
@@ -334,6 +358,7 @@ bool SystemSerialPort::close()
         return notOpen();
     m_transmitter.stop();
     m_transmitting = false;
+    m_queued = 0;
     m_port.clearError();
     errno = 0;
     m_port.close();
