@@ -114,6 +114,8 @@ private:
     }
     bool notOpen() { return failWith(EBADF); }
     void portFailed(QSerialPort::SerialPortError error);
+    // The line has not hung up and the device is still there.
+    bool lineUp() const;
     // The driver took count bytes of the write.
     void taken(qint64 count);
     // Notes the characters QSerialPort has handed to the driver since the last look: on a
@@ -153,9 +155,22 @@ void SystemSerialPort::portFailed(QSerialPort::SerialPortError error)
     if (error == QSerialPort::OpenError || error == QSerialPort::DeviceNotFoundError ||
         error == QSerialPort::PermissionError || error == QSerialPort::UnsupportedOperationError)
         return;
-    fail(errno);
+    const int savedErrno = errno;
+    // Input discarded in the turn of the event loop that it came in leaves QSerialPort a notice
+    // of it and nothing to read: a failed read on a line that is still up.
+    if (error == QSerialPort::ReadError && lineUp()) {
+        m_port.clearError();
+        return;
+    }
+    fail(savedErrno);
     m_port.clearError();
     Q_EMIT errorOccurred(m_lastError);
+}
+
+bool SystemSerialPort::lineUp() const
+{
+    pollfd line = {static_cast<int>(m_port.handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) >= 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 bool SystemSerialPort::fail(int savedErrno)

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void writeTakesTheCharacterTime();
     void stalledTurnTimesOutNoWrite();
     void stalledTurnLosesNoReply();
+    void inputDiscardedInTheTurnItCameIsNoLineFailure();
     void portHeldByThisProgram();
     void lockLeftByAKilledProgram_data();
     void lockLeftByAKilledProgram();
@@ -314,6 +315,27 @@ void TestSerialLine::stalledTurnLosesNoReply()
         Later module(100, [&] { line.send(QByteArray("/i")); });
         got = runInStalledTurn<LinkResult<QByteArray>>([&] { return link->read(2); }, 300);
     }
+    QVERIFY(got);
+    QCOMPARE(*got, QByteArray("/i"));
+    QVERIFY(!RunToEnd(link->close()));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestSerialLine::inputDiscardedInTheTurnItCameIsNoLineFailure()
+{
+    // Input that came before a turn of the event loop is discarded in that turn, before the port
+    // has read it: the port's notice of it then finds nothing to read. The line is still up,
+    // and the reply that follows is read.
+    UiFixture ui;
+    PtyPair line;
+    const auto link = openLink(line.path());
+    QVERIFY(line.send(QByteArray("xyz")));
+    const LinkResult<QByteArray> got = RunToEnd([&]() -> QCoro::Task<LinkResult<QByteArray>> {
+        co_await PostedResume();
+        co_await link->discardInput();
+        QTimer::singleShot(30, [&] { line.send(QByteArray("/i")); });
+        co_return co_await link->read(2);
+    }());
     QVERIFY(got);
     QCOMPARE(*got, QByteArray("/i"));
     QVERIFY(!RunToEnd(link->close()));
