@@ -18,6 +18,14 @@ namespace Vorlix {
 
 Q_LOGGING_CATEGORY(lcLink, "vorlix.link", QtWarningMsg)
 
+namespace {
+
+// The port hands over what its driver holds at its next turn of the event loop; this only
+// bounds the wait for a port that never does.
+constexpr qint64 PendingInputWaitMs = 1000;
+
+} // namespace
+
 // Marks the link busy for one operation. Operations of one link never overlap: a second exchange
 // started while one waits would mix two replies.
 class ModuleLink::Exchange
@@ -229,49 +237,49 @@ QCoro::Task<LinkError> ModuleLink::fail(LinkErrorKind kind, int osError)
 
 QCoro::Task<LinkStatus> ModuleLink::close()
 {
-    return guardedTask(QStringLiteral("Comm.Com_Close"), LinkStatus(),
-                       [this](Steps &at) -> QCoro::Task<LinkStatus> {
-                           at(10);
-                           if (m_port && m_drainPending) {
-                               // A stopped reply may still be on its way: it is discarded
-                               // until the line has been quiet for the interval between bytes,
-                               // so that no stale byte reaches the next command.
-                               m_drainPending = false;
-                               const PortTimeouts limits = moduleTimeouts();
-                               QElapsedTimer clock;
-                               clock.start();
-                               const qint64 longest =
-                                   qint64(limits.readTotalMultiplier) * Frame::ModuleImageSize +
-                                   limits.readTotalConstant;
-                               m_port->discardInput();
-                               // A flush racing QSerialPort's own read may report a
-                               // failure of the line: the drain still ends on a quiet line.
-                               while (clock.elapsed() < longest) {
-                                   QElapsedTimer quiet;
-                                   quiet.start();
-                                   co_await waitFor(limits.readInterval + 1);
-                                   if (m_port->readAvailable(Frame::ModuleImageSize).isEmpty() &&
-                                       quiet.elapsed() > limits.readInterval)
-                                       break;
-                                   m_port->discardInput();
-                               }
-                           }
-                           // The port goes with its closing: it must not outlive the link
-                           // nor whoever made it (a port of a test's fixture, a counting
-                           // port). Its queued signals go with it; this runs from the event
-                           // loop (wake), never inside one of the port's own signals.
-                           std::unique_ptr<SerialPort> port = std::move(m_port);
-                           at(20);
-                           const bool closed = port && port->close();
-                           const int code = port ? port->lastError() : EBADF;
-                           port.reset();
-                           if (!closed) {
-                               at(30);
-                               co_return co_await fail(LinkErrorKind::Close, code);
-                           }
-                           qCDebug(lcLink) << "close" << m_device;
-                           co_return std::nullopt;
-                       });
+    return guardedTask(
+        QStringLiteral("Comm.Com_Close"), LinkStatus(),
+        [this](Steps &at) -> QCoro::Task<LinkStatus> {
+            at(10);
+            if (m_port && m_drainPending) {
+                // A stopped reply may still be on its way: it is discarded
+                // until the line has been quiet for the interval between bytes,
+                // so that no stale byte reaches the next command.
+                m_drainPending = false;
+                const PortTimeouts limits = moduleTimeouts();
+                QElapsedTimer clock;
+                clock.start();
+                const qint64 longest = qint64(limits.readTotalMultiplier) * Frame::ModuleImageSize +
+                                       limits.readTotalConstant;
+                m_port->discardInput();
+                // A flush racing QSerialPort's own read may report a
+                // failure of the line: the drain still ends on a quiet line.
+                while (clock.elapsed() < longest) {
+                    QElapsedTimer quiet;
+                    quiet.start();
+                    co_await waitFor(limits.readInterval + 1);
+                    if (m_port->readAvailable(Frame::ModuleImageSize).isEmpty() &&
+                        m_port->pendingInput() <= 0 && quiet.elapsed() > limits.readInterval)
+                        break;
+                    m_port->discardInput();
+                }
+            }
+            // The port goes with its closing: it must not outlive the link
+            // nor whoever made it (a port of a test's fixture, a counting
+            // port). Its queued signals go with it; this runs from the event
+            // loop (wake), never inside one of the port's own signals.
+            std::unique_ptr<SerialPort> port = std::move(m_port);
+            at(20);
+            const bool closed = port && port->close();
+            const int code = port ? port->lastError() : EBADF;
+            port.reset();
+            if (!closed) {
+                at(30);
+                co_return co_await fail(LinkErrorKind::Close, code);
+            }
+            qCDebug(lcLink) << "close" << m_device;
+            co_return std::nullopt;
+        });
 }
 
 QCoro::Task<LinkStatus> ModuleLink::discardInput()
@@ -390,11 +398,14 @@ QCoro::Task<LinkResult<QByteArray>> ModuleLink::read(int count)
                 QElapsedTimer clock;
                 clock.start();
                 qint64 lastByteAt = 0;
+                // The driver's input was waited for since the last bytes were taken.
+                bool pendingWaited = false;
                 for (;;) {
                     const QByteArray taken = m_port->readAvailable(count - data.size());
                     if (!taken.isEmpty()) {
                         data += taken;
                         lastByteAt = clock.elapsed();
+                        pendingWaited = false;
                         showProgress(data.size());
                     }
                     if (data.size() >= count || m_cancelled || m_lineError)
@@ -403,8 +414,14 @@ QCoro::Task<LinkResult<QByteArray>> ModuleLink::read(int count)
                     qint64 wait = total > 0 ? total - now : 30000;
                     if (!data.isEmpty() && limits.readInterval > 0)
                         wait = std::min(wait, lastByteAt + limits.readInterval + 1 - now);
-                    if (wait <= 0)
-                        break;
+                    if (wait <= 0) {
+                        // Time is up only for bytes that have not come: those the driver holds
+                        // came in time, however late a busy computer gets round to them.
+                        if (pendingWaited || m_port->pendingInput() <= 0)
+                            break;
+                        pendingWaited = true;
+                        wait = PendingInputWaitMs;
+                    }
                     co_await waitFor(wait);
                 }
                 if (m_lineError) {

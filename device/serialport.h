@@ -91,7 +91,8 @@ public:
     bool applyLineSettings(const LineSettings &settings);
 
     // Hands the bytes to the driver and returns at once; false when the driver refused them.
-    // bytesWritten reports them taken, transmitted that the last of them has left the line.
+    // bytesWritten reports them taken by the driver, transmitted that the last of them has left
+    // the line.
     virtual bool write(QByteArrayView bytes) = 0;
     // Bytes handed over by write and not yet taken by the driver.
     virtual qint64 bytesToWrite() const = 0;
@@ -100,6 +101,9 @@ public:
     virtual void abandonWrite() = 0;
     // Up to max of the bytes received so far; never waits.
     virtual QByteArray readAvailable(qint64 max) = 0;
+    // Bytes the driver holds that readAvailable does not hand out yet: the next readyRead brings
+    // them. On a busy computer a time-out can come first; such bytes arrived in time.
+    virtual qint64 pendingInput() const = 0;
     // Discards everything waiting in the receive queue; pending output stays.
     virtual bool discardInput() = 0;
     virtual bool close() = 0;

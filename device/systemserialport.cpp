@@ -5,7 +5,12 @@
 // Pseudo-terminals stand for a serial line too (the module simulator, a network bridge): they
 // open, although the kernel refuses even parity and the modem lines there, and since they take
 // every byte at once, the character time of the written bytes is waited out here, so that the
-// time budget of a reply starts when the last byte would have left a real transmitter.
+// time budget of a reply starts when the last byte would have left a real transmitter. It is
+// counted from when the driver took the bytes, since the module sees them only then.
+//
+// A write hands its bytes to the driver at once where the driver has room, not at the event
+// loop's next turn as QSerialPort would: a busy computer may fire the write's time-out in that
+// very turn, before the port has been looked at.
 
 #include "device/portlock.h"
 #include "device/serialport.h"
@@ -17,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -87,6 +93,7 @@ public:
     qint64 bytesToWrite() const override { return m_port.isOpen() ? m_port.bytesToWrite() : 0; }
     void abandonWrite() override;
     QByteArray readAvailable(qint64 max) override;
+    qint64 pendingInput() const override;
     bool discardInput() override;
     bool close() override;
     int lastError() const override { return m_lastError; }
@@ -107,6 +114,13 @@ private:
     }
     bool notOpen() { return failWith(EBADF); }
     void portFailed(QSerialPort::SerialPortError error);
+    // The line has not hung up and the device is still there.
+    bool lineUp() const;
+    // The driver took count bytes of the write.
+    void taken(qint64 count);
+    // Notes the characters QSerialPort has handed to the driver since the last look: on a
+    // pseudo-terminal their line time starts now.
+    void noteHandedOver();
     // Follows the characters of the last write out of the transmitter.
     void watchTransmitter();
 
@@ -117,6 +131,8 @@ private:
     double m_characterMs = 0.0;
     Clock::time_point m_transmitterFreeAt;
     qint64 m_lastWritten = 0;
+    // Written characters QSerialPort had not handed to the driver at the last look.
+    qint64 m_queued = 0;
     bool m_transmitting = false;
     bool m_lastCharacterWaited = false;
 };
@@ -127,11 +143,7 @@ SystemSerialPort::SystemSerialPort()
     m_transmitter.setTimerType(Qt::PreciseTimer);
     connect(&m_transmitter, &QTimer::timeout, this, &SystemSerialPort::watchTransmitter);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
-    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64 count) {
-        Q_EMIT bytesWritten(count);
-        if (m_port.bytesToWrite() == 0)
-            watchTransmitter();
-    });
+    connect(&m_port, &QSerialPort::bytesWritten, this, &SystemSerialPort::taken);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SystemSerialPort::portFailed);
 }
 
@@ -143,9 +155,22 @@ void SystemSerialPort::portFailed(QSerialPort::SerialPortError error)
     if (error == QSerialPort::OpenError || error == QSerialPort::DeviceNotFoundError ||
         error == QSerialPort::PermissionError || error == QSerialPort::UnsupportedOperationError)
         return;
-    fail(errno);
+    const int savedErrno = errno;
+    // Input discarded in the turn of the event loop that it came in leaves QSerialPort a notice
+    // of it and nothing to read: a failed read on a line that is still up.
+    if (error == QSerialPort::ReadError && lineUp()) {
+        m_port.clearError();
+        return;
+    }
+    fail(savedErrno);
     m_port.clearError();
     Q_EMIT errorOccurred(m_lastError);
+}
+
+bool SystemSerialPort::lineUp() const
+{
+    pollfd line = {static_cast<int>(m_port.handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) >= 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 bool SystemSerialPort::fail(int savedErrno)
@@ -232,23 +257,45 @@ bool SystemSerialPort::write(QByteArrayView bytes)
         m_port.clearError();
         return false;
     }
-    if (m_pseudoTerminal && m_characterMs > 0.0) {
-        // A pseudo-terminal takes everything at once: the line time of the characters is what a
-        // real transmitter would need.
-        const auto lineTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(m_characterMs * double(bytes.size())));
-        m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
-    }
+    m_queued += bytes.size();
     m_lastWritten = bytes.size();
     m_transmitting = true;
     m_lastCharacterWaited = false;
+    // QSerialPort writes what the driver takes without waiting; a failure comes as errorOccurred.
+    pollfd room = {static_cast<int>(m_port.handle()), POLLOUT, 0};
+    if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT))
+        m_port.flush();
+    noteHandedOver();
     return true;
+}
+
+void SystemSerialPort::noteHandedOver()
+{
+    const qint64 waiting = m_port.bytesToWrite();
+    const qint64 handed = m_queued - waiting;
+    m_queued = waiting;
+    if (handed <= 0 || !m_pseudoTerminal || m_characterMs <= 0.0)
+        return;
+    // A pseudo-terminal takes everything at once: the line time of the characters is what a
+    // real transmitter would need from now on.
+    const auto lineTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(m_characterMs * double(handed)));
+    m_transmitterFreeAt = std::max(m_transmitterFreeAt, Clock::now()) + lineTime;
+}
+
+void SystemSerialPort::taken(qint64 count)
+{
+    noteHandedOver();
+    Q_EMIT bytesWritten(count);
+    if (m_port.bytesToWrite() == 0)
+        watchTransmitter();
 }
 
 void SystemSerialPort::abandonWrite()
 {
     if (m_port.isOpen())
         m_port.clear(QSerialPort::Output);
+    m_queued = 0;
     m_transmitter.stop();
     m_transmitting = false;
     m_lastError = ETIMEDOUT;
@@ -299,6 +346,14 @@ QByteArray SystemSerialPort::readAvailable(qint64 max)
     return m_port.read(max);
 }
 
+qint64 SystemSerialPort::pendingInput() const
+{
+    int queued = 0;
+    if (!m_port.isOpen() || ::ioctl(static_cast<int>(m_port.handle()), FIONREAD, &queued) != 0)
+        return 0;
+    return queued;
+}
+
 bool SystemSerialPort::discardInput()
 {
     if (!m_port.isOpen())
@@ -318,6 +373,7 @@ bool SystemSerialPort::close()
         return notOpen();
     m_transmitter.stop();
     m_transmitting = false;
+    m_queued = 0;
     m_port.clearError();
     errno = 0;
     m_port.close();

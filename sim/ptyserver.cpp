@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,6 +40,14 @@ Clock::duration characterTime()
 {
     return std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double, std::milli>(SimCharacterMs));
+}
+
+// A module's own processor keeps its character times whatever the computer beside it does. A
+// paced simulator therefore takes the highest scheduling priority it may have, so that a busy
+// computer wakes it on time; without the privilege it runs as it is.
+void takePriority()
+{
+    ::setpriority(PRIO_PROCESS, 0, -20);
 }
 
 bool writeAll(int fd, const char *data, qsizetype size)
@@ -223,11 +232,11 @@ void PtyServer::logLine(const QByteArray &line)
 
 void PtyServer::send(const SimReply &reply, Clock::time_point lastByteArrived)
 {
-    if (m_config.pace)
-        std::this_thread::sleep_until(lastByteArrived);
-    if (reply.startDelayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.startDelayMs));
-    const Clock::time_point start = Clock::now();
+    // Every moment of the reply counts from when the command's last byte arrived, never from when
+    // a sleep happened to end: woken late by a busy computer, the simulator catches up instead of
+    // answering late.
+    const Clock::time_point start = lastByteArrived + std::chrono::milliseconds(reply.startDelayMs);
+    std::this_thread::sleep_until(start);
     const auto pause = std::chrono::milliseconds(reply.splitPauseMs);
     const qsizetype size = reply.bytes.size();
     if (m_config.pace) {
@@ -281,6 +290,8 @@ int PtyServer::run()
 {
     if (!open())
         return 1;
+    if (m_config.pace)
+        takePriority();
     struct sigaction action = {};
     action.sa_handler = requestStop;
     ::sigemptyset(&action.sa_mask);

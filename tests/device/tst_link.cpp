@@ -72,6 +72,9 @@ private Q_SLOTS:
     void stopEndsTheExchange_data();
     void stopEndsTheExchange();
     void openDiscardsStaleInput();
+    void inputInTheDriverAtTheTimeOutIsTaken_data();
+    void inputInTheDriverAtTheTimeOutIsTaken();
+    void replyTimeStartsWhenTheImageHasLeft();
 
 private:
     ProgramSettings m_savedSettings;
@@ -498,6 +501,75 @@ void TestLink::openDiscardsStaleInput()
     QVERIFY(fake.line.receiveQueue.isEmpty());
     QCOMPARE(fake.line.discards, 1);
     QVERIFY(!run((*link)->close()));
+}
+
+void TestLink::inputInTheDriverAtTheTimeOutIsTaken_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("noticed");   // handed to the port before the read
+    QTest::addColumn<QByteArray>("unnoticed"); // in the driver, handed over after the time-out
+    QByteArray image(Frame::ModuleImageSize, '\x5a');
+    image.replace(0, 2, "/c");
+    // 15 x 2 + 10 = 40 ms with nothing taken.
+    QTest::newRow("whole reply, total time") << 2 << QByteArray() << QByteArray("/i");
+    // 110 ms after the first byte.
+    QTest::newRow("rest of a reply, gap") << 2 << QByteArray("/") << QByteArray("i");
+    QTest::newRow("rest of an image, gap")
+        << int(Frame::ModuleImageSize) << image.left(40) << image.mid(40);
+}
+
+// A busy computer gets round to its port late: when the read's time-out comes, the module's
+// bytes are already in the driver and no readyRead has told the link yet. They came in time.
+void TestLink::inputInTheDriverAtTheTimeOutIsTaken()
+{
+    QFETCH(int, count);
+    QFETCH(QByteArray, noticed);
+    QFETCH(QByteArray, unnoticed);
+    UiFixture ui;
+    FakePortFixture fake;
+    auto link = openLink(QStringLiteral("COM1"));
+    QVERIFY(link);
+    fake.line.receiveQueue = noticed;
+    fake.line.port->deliverUnnoticed(unnoticed);
+    QCoro::Task<LinkResult<QByteArray>> read = (*link)->read(count);
+    // Well past the time-out of the row.
+    QTest::qWait(250);
+    fake.line.port->noticeInput();
+    const LinkResult<QByteArray> got = RunToEnd(std::move(read));
+    QVERIFY(got);
+    QCOMPARE(*got, noticed + unnoticed);
+    QVERIFY(!run((*link)->close()));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+// The acknowledgement's time counts from when the image has left the transmitter, however long
+// that takes.
+void TestLink::replyTimeStartsWhenTheImageHasLeft()
+{
+    UiFixture ui;
+    FakePortFixture fake;
+    fake.line.holdTransmit = true;
+    auto link = openLink(QStringLiteral("COM1"));
+    QVERIFY(link);
+    const QByteArray calibration(Frame::CalibrationSize, '\x22');
+    // A single read of 40 ms for the acknowledgement.
+    QCoro::Task<LinkResult<QByteArray>> exchange =
+        (*link)->exchange(Frame::WriteCalibration, calibration, Frame::AcknowledgementSize, 1);
+    QTRY_COMPARE(fake.line.writes.size(), 1);
+    fake.line.port->finishTransmit();
+    QTRY_COMPARE(fake.line.writes.size(), 2);
+    // The image stays in the transmitter for several times the read's time-out.
+    QTest::qWait(200);
+    QCOMPARE(fake.line.reads, 0);
+    // The module answers as soon as the read has started.
+    fake.line.arrivals = {QByteArray("/s")};
+    fake.line.port->finishTransmit();
+    const LinkResult<QByteArray> reply = RunToEnd(std::move(exchange));
+    QVERIFY(reply);
+    QCOMPARE(*reply, QByteArray("/s"));
+    QCOMPARE(fake.line.reads, 1);
+    QVERIFY(!run((*link)->close()));
+    QVERIFY(ui.ui.boxes().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLink)

@@ -1,6 +1,7 @@
 // The serial link with the system's ports, on a pseudo-terminal this test holds the other end
 // of: the read time-out rules, byte transparency, the surplus after a read, the character time a
-// write takes, and ports that cannot be opened. Timing is asserted with wide margins only.
+// write takes, time-outs that fall due while a busy computer holds the program up, and ports that
+// cannot be opened. Timing is asserted with wide margins only.
 
 #include "device/link.h"
 #include "device/linkerror.h"
@@ -16,8 +17,11 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
+#include <coroutine>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -134,6 +138,35 @@ private:
     std::thread m_thread;
 };
 
+// Resumes the awaiting coroutine from the event loop's posted events.
+struct PostedResume
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Starts an operation of the link in a turn of the event loop that a busy computer then holds
+// up for stallMs, and runs it to its end. Another timer is due in that turn, so the link's own
+// time-outs that fall due meanwhile fire in it too, before the port has been looked at again.
+template <typename T>
+T runInStalledTurn(const std::function<QCoro::Task<T>()> &start, int stallMs)
+{
+    QTimer due;
+    due.setSingleShot(true);
+    due.start(0);
+    return RunToEnd([&]() -> QCoro::Task<T> {
+        co_await PostedResume();
+        QCoro::Task<T> operation = start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+        co_return co_await std::move(operation);
+    }());
+}
+
 } // namespace
 
 class TestSerialLine : public QObject
@@ -147,6 +180,9 @@ private Q_SLOTS:
     void bytesPassUnchanged();
     void surplusIsDiscarded();
     void writeTakesTheCharacterTime();
+    void stalledTurnTimesOutNoWrite();
+    void stalledTurnLosesNoReply();
+    void inputDiscardedInTheTurnItCameIsNoLineFailure();
     void portHeldByThisProgram();
     void lockLeftByAKilledProgram_data();
     void lockLeftByAKilledProgram();
@@ -251,6 +287,59 @@ void TestSerialLine::writeTakesTheCharacterTime()
     QVERIFY2(elapsed >= 140 && elapsed < 1500, qPrintable(QString::number(elapsed)));
     QCOMPARE(line.receive(16).size(), 16);
     QVERIFY(!RunToEnd(link->close()));
+}
+
+void TestSerialLine::stalledTurnTimesOutNoWrite()
+{
+    // The command frame's write time-out (120 ms) falls due while the program is held up.
+    UiFixture ui;
+    PtyPair line;
+    const auto link = openLink(line.path());
+    const LinkStatus written =
+        runInStalledTurn<LinkStatus>([&] { return link->write(QByteArray("/I")); }, 300);
+    QVERIFY2(!written, qPrintable(written ? linkErrorText(*written) : QString()));
+    QCOMPARE(line.receive(2), QByteArray("/I"));
+    QVERIFY(!RunToEnd(link->close()));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestSerialLine::stalledTurnLosesNoReply()
+{
+    // The acknowledgement arrives while the program is held up, and the read's time-out
+    // (40 ms) falls due then too: the reply in the driver came in time.
+    UiFixture ui;
+    PtyPair line;
+    const auto link = openLink(line.path());
+    LinkResult<QByteArray> got = QByteArray();
+    {
+        Later module(100, [&] { line.send(QByteArray("/i")); });
+        got = runInStalledTurn<LinkResult<QByteArray>>([&] { return link->read(2); }, 300);
+    }
+    QVERIFY(got);
+    QCOMPARE(*got, QByteArray("/i"));
+    QVERIFY(!RunToEnd(link->close()));
+    QVERIFY(ui.ui.boxes().isEmpty());
+}
+
+void TestSerialLine::inputDiscardedInTheTurnItCameIsNoLineFailure()
+{
+    // Input that came before a turn of the event loop is discarded in that turn, before the port
+    // has read it: the port's notice of it then finds nothing to read. The line is still up,
+    // and the reply that follows is read.
+    UiFixture ui;
+    PtyPair line;
+    const auto link = openLink(line.path());
+    QVERIFY(line.send(QByteArray("xyz")));
+    const LinkResult<QByteArray> got = RunToEnd([&]() -> QCoro::Task<LinkResult<QByteArray>> {
+        co_await PostedResume();
+        co_await link->discardInput();
+        QTimer::singleShot(30, [&] { line.send(QByteArray("/i")); });
+        co_return co_await link->read(2);
+    }());
+    QVERIFY(got);
+    QCOMPARE(*got, QByteArray("/i"));
+    QVERIFY(!RunToEnd(link->close()));
+    QVERIFY(ui.ui.boxes().isEmpty());
 }
 
 void TestSerialLine::portHeldByThisProgram()

@@ -111,6 +111,11 @@ void FakeSerialPort::deliver(const QByteArray &bytes)
     Q_EMIT readyRead();
 }
 
+void FakeSerialPort::noticeInput()
+{
+    deliver(std::exchange(m_line.driverQueue, {}));
+}
+
 QByteArray FakeSerialPort::readAvailable(qint64 max)
 {
     const QByteArray got = m_line.receiveQueue.left(max);
@@ -122,6 +127,7 @@ bool FakeSerialPort::discardInput()
 {
     ++m_line.discards;
     m_line.receiveQueue.clear();
+    m_line.driverQueue.clear();
     return succeeds(FakeLine::Op::Discard);
 }
 
@@ -159,6 +165,7 @@ public:
     qint64 bytesToWrite() const override { return m_inner->bytesToWrite(); }
     void abandonWrite() override { m_inner->abandonWrite(); }
     QByteArray readAvailable(qint64 max) override { return m_inner->readAvailable(max); }
+    qint64 pendingInput() const override { return m_inner->pendingInput(); }
     bool discardInput() override { return m_inner->discardInput(); }
     bool close() override
     {

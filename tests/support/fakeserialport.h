@@ -8,7 +8,9 @@
 //
 // The fake is driven by events as the system's port is: a write is taken and transmitted from
 // the event loop, a scripted arrival comes when the link starts a read. A test that plays the
-// module itself holds the transmitter (holdTransmit) and hands bytes in with deliver().
+// module itself holds the transmitter (holdTransmit) and hands bytes in with deliver(); with
+// deliverUnnoticed() they wait in the driver until noticeInput(), as on a busy computer whose
+// program gets round to its port late.
 
 #include "device/modulecontext.h"
 #include "device/serialport.h"
@@ -50,6 +52,8 @@ struct FakeLine
     // times out with what the queue holds.
     QList<std::optional<QByteArray>> arrivals;
     QByteArray receiveQueue;
+    // Received by the driver, not yet handed to the port (no readyRead yet).
+    QByteArray driverQueue;
     // The driver keeps this many bytes of a write (a write time-out).
     qint64 shortWriteBy = 0;
     // Written bytes stay in the transmitter until the test calls finishTransmit().
@@ -85,12 +89,16 @@ public:
     qint64 bytesToWrite() const override { return m_unsent; }
     void abandonWrite() override { m_unsent = 0; }
     QByteArray readAvailable(qint64 max) override;
+    qint64 pendingInput() const override { return m_line.driverQueue.size(); }
     bool discardInput() override;
     bool close() override;
     int lastError() const override { return m_lastError; }
 
     // The module's bytes arrive now.
     void deliver(const QByteArray &bytes);
+    // The module's bytes arrive in the driver now; the port hands them over at noticeInput().
+    void deliverUnnoticed(const QByteArray &bytes) { m_line.driverQueue += bytes; }
+    void noticeInput();
     // The written bytes have left the transmitter (with holdTransmit).
     void finishTransmit();
     bool transmitting() const { return m_transmitting; }
