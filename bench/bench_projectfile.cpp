@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     const Interleaved whole = interleave(
         rounds, saveCalls, [&] { writeFileWhole(wholeName, bytes); },
         [&] { plainSave(plainName, bytes); });
-    printRatio("of it the same bytes by WriteFileWhole (QSaveFile) / write + fsync + rename", whole,
+    printRatio("of it the same bytes by writeFileWhole / write + fsync + rename", whole,
                1.5);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "model/profiledocument.h"
 
 #include "model/codepage.h"
-#include "model/fileguard.h"
 #include "model/profiledocumentnames.h"
 #include "model/safesave.h"
 
@@ -11,7 +10,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vorlix {
 
@@ -377,34 +380,41 @@ ProfileDocument::ReadResult ProfileDocument::readFile(const QString &fileName, q
 {
     bytes.clear();
     const qint64 limit = maxSize >= 0 ? std::min(maxSize, MaxSize) : MaxSize;
-    switch (checkFile(fileName, limit)) {
-    case FileCheck::Missing:
+    // Looked at before it is opened: opening a FIFO waits for a writer, a device may act.
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat found
+    {};
+    if (::stat(path.constData(), &found) != 0)
         return ReadResult::Missing;
-    case FileCheck::NotRegular:
-    case FileCheck::TooLarge:
+    if (!S_ISREG(found.st_mode) || found.st_size > limit)
         return ReadResult::Unreadable;
-    case FileCheck::Regular:
-        break;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    int fd = -1;
+    do
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return ReadResult::Unreadable;
     // One byte more than the limit tells a file that grew beyond it since it was looked at.
-    QByteArray read(std::min(file.size(), limit) + 1, Qt::Uninitialized);
+    QByteArray read(std::min<qint64>(found.st_size, limit) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == read.size()) {
             if (filled > limit)
-                return ReadResult::Unreadable;
+                break;
             read.resize(std::min<qsizetype>(limit + 1, filled + std::max<qsizetype>(filled, 4096)));
         }
-        const qint64 got = file.read(read.data() + filled, read.size() - filled);
-        if (got < 0)
+        const ssize_t got = ::read(fd, read.data() + filled, size_t(read.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
             return ReadResult::Unreadable;
+        }
         if (got == 0)
             break;
         filled += got;
     }
+    ::close(fd);
     if (filled > limit)
         return ReadResult::Unreadable;
     read.truncate(filled);
