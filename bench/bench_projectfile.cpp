@@ -179,7 +179,6 @@ int main(int argc, char **argv)
     const Interleaved whole = interleave(
         rounds, saveCalls, [&] { writeFileWhole(wholeName, bytes); },
         [&] { plainSave(plainName, bytes); });
-    printRatio("of it the same bytes by writeFileWhole / write + fsync + rename", whole,
-               1.5);
+    printRatio("of it the same bytes by writeFileWhole / write + fsync + rename", whole, 1.5);
     return 0;
 }
