@@ -192,30 +192,37 @@ QList<ProfileDocument::Line> &ProfileDocument::editedLines(qint32 section)
 void ProfileDocument::indexSection(qint32 section, QByteArrayView name)
 {
     FoldedName folded;
-    if ((m_sectionsIndexed + 1) * 2 > m_sectionSlots.size()) {
-        QList<qint32> larger(tableSizeFor(m_sectionsIndexed + 1), -1);
+    // A place holds a section's number in the bits of the table's size: every number fits.
+    if ((m_sectionsIndexed + 1) * 2 > m_sectionSlots.size() ||
+        m_sections.size() >= m_sectionSlots.size()) {
+        QList<quint32> larger(tableSizeFor(std::max(m_sectionsIndexed + 1, m_sections.size())),
+                              FreeSlot);
+        const quint32 oldMask = quint32(m_sectionSlots.size() - 1);
         const quint32 mask = quint32(larger.size() - 1);
-        for (const qint32 index : std::as_const(m_sectionSlots)) {
-            if (index < 0)
+        for (const quint32 slot : std::as_const(m_sectionSlots)) {
+            if (slot == FreeSlot)
                 continue;
+            const quint32 index = slot & oldMask;
             foldName(sectionName(index), folded);
-            quint32 place = hashOf(folded, -1) & mask;
-            while (larger.at(place) >= 0)
+            const quint32 hash = hashOf(folded, -1);
+            quint32 place = hash & mask;
+            while (larger.at(place) != FreeSlot)
                 place = (place + 1) & mask;
-            larger[place] = index;
+            larger[place] = (hash & ~mask) | index;
         }
         m_sectionSlots = std::move(larger);
     }
     foldName(name, folded);
+    const quint32 hash = hashOf(folded, -1);
     const quint32 mask = quint32(m_sectionSlots.size() - 1);
-    for (quint32 place = hashOf(folded, -1) & mask;; place = (place + 1) & mask) {
-        qint32 &slot = m_sectionSlots[place];
-        if (slot < 0) {
-            slot = section;
+    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+        quint32 &slot = m_sectionSlots[place];
+        if (slot == FreeSlot) {
+            slot = (hash & ~mask) | quint32(section);
             ++m_sectionsIndexed;
             return;
         }
-        if (sameName(sectionName(slot), folded))
+        if ((slot & ~mask) == (hash & ~mask) && sameName(sectionName(slot & mask), folded))
             return; // the first section of the name stays
     }
 }
@@ -258,13 +265,14 @@ qint32 ProfileDocument::findSection(QStringView name) const
         return -1;
     FoldedName folded;
     foldName(name, folded);
+    const quint32 hash = hashOf(folded, -1);
     const quint32 mask = quint32(m_sectionSlots.size() - 1);
-    for (quint32 place = hashOf(folded, -1) & mask;; place = (place + 1) & mask) {
-        const qint32 slot = m_sectionSlots.at(place);
-        if (slot < 0)
+    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+        const quint32 slot = m_sectionSlots.at(place);
+        if (slot == FreeSlot)
             return -1;
-        if (sameName(sectionName(slot), folded))
-            return slot;
+        if ((slot & ~mask) == (hash & ~mask) && sameName(sectionName(slot & mask), folded))
+            return qint32(slot & mask);
     }
 }
 
@@ -354,7 +362,7 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
     document.m_readSections = sections.size();
 
     const qsizetype headers = sections.size() - (document.m_leadingLines ? 1 : 0);
-    document.m_sectionSlots = QList<qint32>(tableSizeFor(headers), -1);
+    document.m_sectionSlots = QList<quint32>(tableSizeFor(headers), FreeSlot);
     for (qint32 i = document.m_leadingLines ? 1 : 0; i < sections.size(); ++i)
         document.indexSection(i, document.sectionName(i));
     if (!many.isEmpty()) {

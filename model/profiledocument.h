@@ -109,8 +109,9 @@ private:
         quint32 valueStart = 0;
         qsizetype position = -1;
     };
-    // One place of the key index: the name's hash and the start of its line.
+    // A free place of the indexes.
     static constexpr quint32 FreeSlot = 0xFFFFFFFF;
+    // One place of the key index: the name's hash and the start of its line.
     struct KeySlot
     {
         quint32 hash = 0;
@@ -151,7 +152,10 @@ private:
     qsizetype m_readSections = 0; // the sections as read come first
     QList<Section> m_sections;
     QList<QList<Line>> m_edited;
-    QList<qint32> m_sectionSlots; // the first section of each name; -1 for a free place
+    // The first section of each name: its number in the bits of the table's size, the upper bits
+    // of its name's hash above them (so that most places of other names are passed over without
+    // reading their names); FreeSlot for a free place.
+    QList<quint32> m_sectionSlots;
     qsizetype m_sectionsIndexed = 0;
     QList<KeySlot> m_keySlots; // the first entry of each key of the indexed sections
 };
