@@ -60,6 +60,77 @@ QByteArray freshName(const QByteArray &target)
     return target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
 }
 
+// What a step that failed left: its kind and the system's error code.
+struct FailedStep
+{
+    QFileDevice::FileError error = QFileDevice::NoError;
+    int code = 0;
+    bool tryNamed = false; // the failure belongs to the nameless file: a named one may work
+};
+
+// Writes the bytes into a new file beside the target, onto the disk, and closes it under a
+// temporary name (*named). The file has no name until it is whole when `nameless`: nothing can
+// see it, and it vanishes should the program end on the way. On failure nothing is left.
+FailedStep writeBeside(const QByteArray &target, const QByteArray &bytes, const struct stat *old,
+                       bool nameless, QByteArray *named)
+{
+    const mode_t mode = old ? 0600 : 0666; // the old file's own mode follows below
+    int fd = -1;
+    if (nameless) {
+        fd = retried([&] {
+            return ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        });
+        if (fd < 0)
+            return {QFileDevice::OpenError, errno,
+                    errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL};
+    } else {
+        do {
+            *named = freshName(target);
+            fd = retried([&] {
+                return ::open(named->constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+            });
+        } while (fd < 0 && errno == EEXIST);
+        if (fd < 0)
+            return {QFileDevice::OpenError, errno, false};
+    }
+    const auto abandon = [&](QFileDevice::FileError error, int code, bool tryNamed = false) {
+        ::close(fd);
+        if (!nameless)
+            ::unlink(named->constData());
+        return FailedStep{error, code, tryNamed};
+    };
+    if (old)
+        ::fchmod(fd, old->st_mode & 07777);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote = retried(
+            [&] { return ::write(fd, bytes.constData() + done, size_t(bytes.size() - done)); });
+        if (wrote <= 0)
+            return abandon(QFileDevice::WriteError, wrote < 0 ? errno : ENOSPC);
+        done += wrote;
+    }
+    // On the disk before it takes the target's place: a crash leaves the old file or the new.
+    if (retried([&] { return ::fdatasync(fd); }) != 0)
+        return abandon(QFileDevice::WriteError, errno);
+    if (nameless) {
+        // Named through /proc; without it (or where the link is refused) a named file is tried.
+        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
+        int linked = 0;
+        do {
+            *named = freshName(target);
+            linked = ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, named->constData(),
+                              AT_SYMLINK_FOLLOW);
+        } while (linked != 0 && errno == EEXIST);
+        if (linked != 0)
+            return abandon(QFileDevice::RenameError, errno, true);
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int code = errno;
+        ::unlink(named->constData());
+        return {QFileDevice::WriteError, code, false};
+    }
+    return {};
+}
+
 } // namespace
 
 bool writeFileWhole(const QString &fileName, const QByteArray &bytes, FileWriteError *failure)
@@ -79,62 +150,14 @@ bool writeFileWhole(const QString &fileName, const QByteArray &bytes, FileWriteE
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(QFileDevice::WriteError, errno, QString());
 
-    // The new content goes into a file without a name in the target's folder, which nothing
-    // can see and which vanishes should the program end before the rename; where the
-    // filesystem has no such files, into a named one that a failure removes.
-    const mode_t mode = exists ? 0600 : 0666; // the target's own mode follows below
+    const struct stat *old = exists ? &existing : nullptr;
     QByteArray named;
-    int fd = retried([&] {
-        return ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    });
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        do {
-            named = freshName(target);
-            fd = retried([&] {
-                return ::open(named.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-            });
-        } while (fd < 0 && errno == EEXIST);
-    }
-    if (fd < 0)
-        return fail(QFileDevice::OpenError, errno, QString());
-    const auto abandon = [&](QFileDevice::FileError error, int code) {
-        ::close(fd);
-        if (!named.isEmpty())
-            ::unlink(named.constData());
-        return fail(error, code, QString());
-    };
-    if (exists)
-        ::fchmod(fd, existing.st_mode & 07777);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t wrote = retried(
-            [&] { return ::write(fd, bytes.constData() + done, size_t(bytes.size() - done)); });
-        if (wrote <= 0)
-            return abandon(QFileDevice::WriteError, wrote < 0 ? errno : ENOSPC);
-        done += wrote;
-    }
-    // On the disk before it takes the target's place: a crash leaves the old file or the new.
-    if (retried([&] { return ::fdatasync(fd); }) != 0)
-        return abandon(QFileDevice::WriteError, errno);
-    if (named.isEmpty()) {
-        // The nameless file gets a temporary name; rename() then replaces the target atomically.
-        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
-        int linked = 0;
-        do {
-            named = freshName(target);
-            linked = ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, named.constData(),
-                              AT_SYMLINK_FOLLOW);
-        } while (linked != 0 && errno == EEXIST);
-        if (linked != 0) {
-            const int code = errno;
-            named.clear();
-            return abandon(QFileDevice::RenameError, code);
-        }
-    }
-    if (::close(fd) != 0 && errno != EINTR) {
-        const int code = errno;
-        ::unlink(named.constData());
-        return fail(QFileDevice::WriteError, code, QString());
-    }
+    FailedStep step = writeBeside(target, bytes, old, true, &named);
+    if (step.tryNamed)
+        step = writeBeside(target, bytes, old, false, &named);
+    if (step.error != QFileDevice::NoError)
+        return fail(step.error, step.code, QString());
+    // The whole new file takes the target's name in one step.
     if (::rename(named.constData(), target.constData()) != 0) {
         const int code = errno;
         ::unlink(named.constData());
