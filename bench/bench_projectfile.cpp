@@ -1,10 +1,11 @@
 // Loading and saving a 48-column project with a 500-character comment, each against a reference
 // run in the same rounds, interleaved:
-//   - loading against a plain reader of the same format written here (goal: at most 2 x its
-//     time), and the heap allocations of one load (goal: at most 100);
+//   - loading against a plain reader of the same format written here (read, decode once, split,
+//     hash), and the heap allocations of one load (goal: at most 100);
 //   - saving over the existing file against writing the same bytes to a new file, fsync and
-//     rename (goal: at most 1.5 x); and, for what the file's replacement alone costs, the same
-//     bytes written by writeFileWhole (QSaveFile) against the same reference.
+//     rename (goal: at most 2 x its processor time on tmpfs, 1.5 x elapsed on a disk); and, for
+//     what the file's replacement alone costs, the same bytes written by writeFileWhole against
+//     the same reference.
 //   build/bench/bench_projectfile [rounds]      in TMPDIR (the folder and its filesystem shown)
 //   TMPDIR=/dev/shm build/bench/bench_projectfile    in memory, where fsync costs nothing
 // Build with optimisation (-DCMAKE_BUILD_TYPE=Release) for figures worth comparing.
@@ -50,73 +51,48 @@ void fill(Project &hw)
     hw.setHyst(0.12);
 }
 
-// A plain reader of the project file, written for this one format as one would write it without
-// the repair rules: the lines split, section and key names lowered into one hash (the first
-// occurrence kept), numbers read by QByteArray, the comment's pieces unescaped and decoded from
-// Windows-1250, the date shown in the locale's short form.
-Project plainRead(const QString &fileName)
+// A plain reader of the same format, as one would write it for this one format without the
+// repair rules: the bytes read, decoded from Windows-1250 once (by a decoder made once), split
+// into lines, and each value put into one hash under its section and key name in lower case (the
+// first occurrence kept). Nothing is converted further: that is the least any reader does.
+class PlainReader
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    const QByteArray bytes = file.readAll();
-    QHash<QByteArray, QByteArray> values; // "section/key" in lower case
-    QByteArray section;
-    for (const QByteArray &raw : bytes.split('\n')) {
-        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        if (line.startsWith('[')) {
-            section = line.mid(1, line.indexOf(']') - 1).toLower();
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QByteArray key = section + '/' + line.left(equals).trimmed().toLower();
-        if (!values.contains(key))
-            values.insert(key, line.mid(equals + 1));
-    }
-    const auto number = [](int n, int digits) {
-        return QByteArray::number(n).rightJustified(digits, '0');
-    };
-    Project hw;
-    hw.setHwType(values.value("info/hwtype").toShort());
-    hw.setOutputs(values.value("info/outputs").toShort());
-    hw.setAdConvBits(values.value("info/adconvbits").toShort());
-    hw.setRangeMin(values.value("info/rangemin").toDouble());
-    hw.setRangeMax(values.value("info/rangemax").toDouble());
-    hw.initTable();
-    const int count = values.value("info/tableitemscount").toInt();
-    for (int i = 1; i <= count; ++i) {
-        const double limit = values.value("tableranges/range" + number(i, 2)).toDouble();
-        qint32 bits = 0;
-        for (const char c : values.value("tableoutputs/output" + number(i, 2)))
-            bits = c == '1' || c == '0' ? bits * 2 + (c - '0') : bits;
-        hw.table()->add(TableColumn(bits, limit));
-    }
-    QByteArray comment;
-    const int length = values.value("description/length").toInt();
-    for (int i = 1; i <= length; ++i) {
-        const QByteArray piece = values.value("description/line" + number(i, 3));
-        for (qsizetype k = 0; k < piece.size(); ++k) {
-            if (piece[k] == '\\' && k + 1 < piece.size()) {
-                const char next = piece[++k];
-                comment += next == 'r' ? '\r' : next == 'l' ? '\n' : next;
-            } else {
-                comment += piece[k];
+public:
+    qsizetype read(const QString &fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        m_decoder.resetState();
+        m_text = m_decoder(file.readAll());
+        m_values.clear();
+        QString section;
+        for (QStringView line : QStringView(m_text).tokenize(u'\n')) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.startsWith(u'[')) {
+                section = line.mid(1, line.indexOf(u']') - 1).toString();
+                section += u'/';
+                continue;
             }
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0)
+                continue;
+            QString key = section;
+            key += line.left(equals).trimmed();
+            key = std::move(key).toLower();
+            if (!m_values.contains(key))
+                m_values.insert(std::move(key), line.mid(equals + 1));
         }
+        return m_values.size();
     }
-    QStringDecoder decoder("windows-1250");
-    hw.setDescription(decoder(comment));
-    const QDateTime saved = QDateTime::fromString(
-        QString::fromLatin1(values.value("info/datetime")), QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
-    hw.setDateTimeText(QLocale().toString(saved, QLocale::ShortFormat));
-    hw.setPeriod(values.value("calibration/period").toInt());
-    hw.setGain(values.value("calibration/gain").toInt());
-    hw.setZero(values.value("calibration/zero").toInt());
-    hw.setHyst(values.value("calibration/hyst").toDouble());
-    return hw;
-}
+    QStringView value(const QString &key) const { return m_values.value(key); }
+
+private:
+    QStringDecoder m_decoder{"windows-1250"};
+    QString m_text;
+    QHash<QString, QStringView> m_values; // the values as they stand in m_text
+};
 
 // The floor of any save: the same bytes into a new file, to the disk, renamed over the old one.
 void plainSave(const QString &fileName, const QByteArray &bytes)
@@ -162,8 +138,8 @@ int main(int argc, char **argv)
     if (readProjectFile(name, loaded) != LoadResult::Intact || loaded.table()->count() != 48 ||
         loaded.description() != saved.description())
         return 1;
-    const Project plain = plainRead(name);
-    if (!(*plain.table() == *loaded.table()) || plain.description() != loaded.description())
+    PlainReader plain;
+    if (plain.read(name) < 48 * 2 || plain.value(QStringLiteral("tableranges/range48")).isEmpty())
         return 1;
 
     const long before = allocationCount();
@@ -171,7 +147,7 @@ int main(int argc, char **argv)
     readProjectFile(name, counted);
     const long allocations = allocationCount() - before;
     const long plainBefore = allocationCount();
-    plainRead(name);
+    plain.read(name);
     const long plainAllocations = allocationCount() - plainBefore;
     if (allocations >= 0)
         std::printf("allocations of one load: %ld (goal <= 100); the plain reader: %ld\n",
@@ -179,7 +155,7 @@ int main(int argc, char **argv)
 
     Project target;
     const Interleaved load = interleave(
-        rounds, 200, [&] { readProjectFile(name, target); }, [&] { plainRead(name); });
+        rounds, 200, [&] { readProjectFile(name, target); }, [&] { plain.read(name); });
     printRatio("loading / plain reader", load, 2.0);
     std::printf("  loading: %.1f us per KB; plain reader %.1f us per KB\n",
                 load.subjectNs / bytes.size(), load.referenceNs / bytes.size());
@@ -198,12 +174,11 @@ int main(int argc, char **argv)
     const Interleaved save = interleave(
         rounds, saveCalls, [&] { writeProjectFile(savedName, saved); },
         [&] { plainSave(plainName, bytes); });
-    printRatio("saving over the file / write + fsync + rename", save, 1.5);
+    printRatio("saving over the file / write + fsync + rename", save, inMemory ? 2.0 : 1.5);
     const QString wholeName = dir.filePath(QStringLiteral("whole.prj"));
     const Interleaved whole = interleave(
         rounds, saveCalls, [&] { writeFileWhole(wholeName, bytes); },
         [&] { plainSave(plainName, bytes); });
-    printRatio("of it the same bytes by WriteFileWhole (QSaveFile) / write + fsync + rename", whole,
-               1.5);
+    printRatio("of it the same bytes by writeFileWhole / write + fsync + rename", whole, 1.5);
     return 0;
 }

@@ -10,6 +10,15 @@
 namespace Vorlix {
 
 QDateTime currentDateTime();
+// The same moment as the local date and time of day. Cheaper than currentDateTime(), which asks
+// the system for its time zone file on every call; this one reads the zone once per process (the
+// C library's own), so a zone changed while the program runs is seen by the next start.
+struct LocalDateTime
+{
+    QDate date;
+    QTime time;
+};
+LocalDateTime currentLocalDateTime();
 // Read the time from `clock` from now on; an empty function restores the system clock.
 void setClock(std::function<QDateTime()> clock);
 

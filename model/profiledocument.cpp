@@ -1,16 +1,20 @@
 #include "model/profiledocument.h"
 
 #include "model/codepage.h"
-#include "model/fileguard.h"
 #include "model/profiledocumentnames.h"
 #include "model/safesave.h"
 
 #include <QFile>
 #include <QHashFunctions>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vorlix {
 
@@ -50,11 +54,17 @@ bool sameName(QByteArrayView trimmed, const FoldedName &folded)
     return true;
 }
 
-// Seeded per process, so that no file can be made of names that all land on one place.
+// FNV-1a over the folded characters, started from the section and a seed chosen per process, so
+// that no file can be made of names that all land on one place. Inline: a file of many sections
+// hashes every name once.
 quint32 hashOf(const FoldedName &folded, qint32 section)
 {
-    return quint32(qHashMulti(QHashSeed::globalSeed(), section,
-                              QStringView(folded.constData(), folded.size())));
+    quint64 hash = quint64(QHashSeed::globalSeed()) ^ (quint64(quint32(section)) << 32);
+    for (const char16_t ch : folded) {
+        hash ^= ch;
+        hash *= 0x100000001B3ull;
+    }
+    return quint32(hash ^ (hash >> 32));
 }
 
 // A value is one line of the file: it ends at the first line break or NUL.
@@ -68,7 +78,26 @@ QStringView oneLine(QStringView value)
     return value;
 }
 
-qsizetype tableSizeFor(qsizetype entries)
+// A section of more lines than this gets an index of its keys when read; a smaller one is
+// searched line by line, which is as quick and takes no memory.
+constexpr qsizetype IndexedLines = 16;
+
+// Where a line's value starts (after its "="), 0 for a line that holds no entry.
+quint32 valueStartOf(QByteArrayView line)
+{
+    const void *equals = std::memchr(line.data(), '=', size_t(line.size()));
+    return equals ? quint32(static_cast<const char *>(equals) - line.data()) + 1 : 0;
+}
+
+// The key name of an entry line, without the blanks around it.
+QByteArrayView keyNameOf(QByteArrayView line, quint32 valueStart)
+{
+    return trimmedName(line.first(valueStart - 1));
+}
+
+} // namespace
+
+qsizetype ProfileDocument::tableSizeFor(qsizetype entries)
 {
     qsizetype size = 16;
     while (size < entries * 2)
@@ -76,18 +105,63 @@ qsizetype tableSizeFor(qsizetype entries)
     return size;
 }
 
-} // namespace
+ProfileDocument::Line ProfileDocument::lineAt(quint32 start) const
+{
+    const quint32 limit = start < m_textEnd ? m_textEnd : quint32(m_bytes.size());
+    const char *data = m_bytes.constData();
+    const void *newline = std::memchr(data + start, '\n', limit - start);
+    const quint32 end = newline ? quint32(static_cast<const char *>(newline) - data) : limit;
+    quint32 length = end - start;
+    if (length > 0 && data[end - 1] == '\r')
+        --length;
+    return Line{start, length};
+}
 
 QByteArrayView ProfileDocument::sectionName(qsizetype section) const
 {
-    const Section &s = m_sections.at(section);
-    return sectionNameOf(bytesOf(s.start, s.length));
+    const Line header = lineAt(m_sections.at(section).header);
+    return sectionNameOf(bytesOf(header.start, header.length));
 }
 
-QByteArrayView ProfileDocument::keyName(qsizetype line) const
+void ProfileDocument::bodyOf(qsizetype section, quint32 *begin, quint32 *end) const
 {
-    const Line &l = m_lines.at(line);
-    return trimmedName(bytesOf(l.start, l.valueStart - 1));
+    *end = section + 1 < m_readSections ? m_sections.at(section + 1).header : m_textEnd;
+    *begin = m_sections.at(section).header;
+    if (hasHeader(section)) {
+        const char *data = m_bytes.constData();
+        const void *newline = std::memchr(data + *begin, '\n', *end - *begin);
+        *begin = newline ? quint32(static_cast<const char *>(newline) - data) + 1 : *end;
+    }
+}
+
+// Calls visit(line, position) for each line of the section in order, until it returns true; the
+// position is the line's place in the section's list of lines, -1 while the section is as read.
+template <typename Visit>
+void ProfileDocument::forEachLine(qsizetype section, Visit visit) const
+{
+    const Section &s = m_sections.at(section);
+    if (s.edited >= 0) {
+        const QList<Line> &lines = m_edited.at(s.edited);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (visit(lines.at(i), i))
+                return;
+        }
+        return;
+    }
+    quint32 begin = 0;
+    quint32 end = 0;
+    bodyOf(section, &begin, &end);
+    const char *data = m_bytes.constData();
+    while (begin < end) {
+        const void *newline = std::memchr(data + begin, '\n', end - begin);
+        const quint32 lineEnd = newline ? quint32(static_cast<const char *>(newline) - data) : end;
+        quint32 length = lineEnd - begin;
+        if (length > 0 && data[lineEnd - 1] == '\r')
+            --length;
+        if (visit(Line{begin, length}, qsizetype(-1)))
+            return;
+        begin = lineEnd + 1;
+    }
 }
 
 quint32 ProfileDocument::store(QByteArrayView bytes)
@@ -101,109 +175,88 @@ quint32 ProfileDocument::store(QByteArrayView bytes)
     return quint32(start);
 }
 
-void ProfileDocument::appendLine(qint32 section, quint32 start, quint32 length)
+QList<ProfileDocument::Line> &ProfileDocument::editedLines(qint32 section)
 {
-    Line line;
-    line.start = start;
-    line.length = length;
-    const char *data = m_bytes.constData() + start;
-    const void *equals = std::memchr(data, '=', length);
-    line.valueStart = equals ? quint32(static_cast<const char *>(equals) - data) + 1 : 0;
-    line.section = section;
-    m_lines.append(line);
-    linkAfter(section, m_sections.at(section).last, qint32(m_lines.size() - 1));
-}
-
-void ProfileDocument::linkAfter(qint32 section, qint32 previous, qint32 line)
-{
-    Section &s = m_sections[section];
-    if (previous < 0) {
-        m_lines[line].next = s.first;
-        s.first = line;
-    } else {
-        m_lines[line].next = m_lines.at(previous).next;
-        m_lines[previous].next = line;
+    if (m_sections.at(section).edited < 0) {
+        QList<Line> lines;
+        forEachLine(section, [&lines](Line line, qsizetype) {
+            lines.append(line);
+            return false;
+        });
+        m_edited.append(std::move(lines));
+        m_sections[section].edited = qint32(m_edited.size() - 1);
     }
-    if (s.last == previous)
-        s.last = line;
-    ++s.lines;
+    return m_edited[m_sections.at(section).edited];
 }
 
-void ProfileDocument::grow(QList<Slot> &table, qsizetype used)
+void ProfileDocument::indexSection(qint32 section, QByteArrayView name)
 {
-    if ((used + 1) * 2 <= table.size())
-        return;
-    QList<Slot> larger(tableSizeFor(used + 1));
-    const quint32 mask = quint32(larger.size() - 1);
-    for (const Slot &slot : std::as_const(table)) {
-        if (slot.index < 0)
-            continue;
-        quint32 place = slot.hash & mask;
-        while (larger.at(place).index >= 0)
-            place = (place + 1) & mask;
-        larger[place] = slot;
-    }
-    table = std::move(larger);
-}
-
-void ProfileDocument::indexSection(qint32 section)
-{
-    grow(m_sectionSlots, m_sectionsIndexed);
     FoldedName folded;
-    foldName(sectionName(section), folded);
+    // A place holds a section's number in the bits of the table's size: every number fits.
+    if ((m_sectionsIndexed + 1) * 2 > m_sectionSlots.size() ||
+        m_sections.size() >= m_sectionSlots.size()) {
+        QList<quint32> larger(tableSizeFor(std::max(m_sectionsIndexed + 1, m_sections.size())),
+                              FreeSlot);
+        const quint32 oldMask = quint32(m_sectionSlots.size() - 1);
+        const quint32 mask = quint32(larger.size() - 1);
+        for (const quint32 slot : std::as_const(m_sectionSlots)) {
+            if (slot == FreeSlot)
+                continue;
+            const quint32 index = slot & oldMask;
+            foldName(sectionName(index), folded);
+            const quint32 hash = hashOf(folded, -1);
+            quint32 place = hash & mask;
+            while (larger.at(place) != FreeSlot)
+                place = (place + 1) & mask;
+            larger[place] = (hash & ~mask) | index;
+        }
+        m_sectionSlots = std::move(larger);
+    }
+    foldName(name, folded);
     const quint32 hash = hashOf(folded, -1);
     const quint32 mask = quint32(m_sectionSlots.size() - 1);
     for (quint32 place = hash & mask;; place = (place + 1) & mask) {
-        Slot &slot = m_sectionSlots[place];
-        if (slot.index < 0) {
-            slot = Slot{hash, section};
+        quint32 &slot = m_sectionSlots[place];
+        if (slot == FreeSlot) {
+            slot = (hash & ~mask) | quint32(section);
             ++m_sectionsIndexed;
             return;
         }
-        if (slot.hash == hash && sameName(sectionName(slot.index), folded))
+        if ((slot & ~mask) == (hash & ~mask) && sameName(sectionName(slot & mask), folded))
             return; // the first section of the name stays
     }
 }
 
-void ProfileDocument::indexKey(qint32 line)
+void ProfileDocument::indexKeys(qint32 section)
 {
-    grow(m_keySlots, m_keysIndexed);
-    const qint32 section = m_lines.at(line).section;
-    FoldedName folded;
-    foldName(keyName(line), folded);
-    const quint32 hash = hashOf(folded, section);
+    m_sections[section].indexed = true;
+    quint32 begin = 0;
+    quint32 end = 0;
+    bodyOf(section, &begin, &end);
     const quint32 mask = quint32(m_keySlots.size() - 1);
-    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
-        Slot &slot = m_keySlots[place];
-        if (slot.index < 0) {
-            slot = Slot{hash, line};
-            ++m_keysIndexed;
-            return;
+    FoldedName folded;
+    forEachLine(section, [&](Line line, qsizetype) {
+        const QByteArrayView bytes = bytesOf(line.start, line.length);
+        const quint32 valueStart = valueStartOf(bytes);
+        if (valueStart == 0)
+            return false;
+        foldName(keyNameOf(bytes, valueStart), folded);
+        const quint32 hash = hashOf(folded, section);
+        for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+            KeySlot &slot = m_keySlots[place];
+            if (slot.line == FreeSlot) {
+                slot = KeySlot{hash, line.start};
+                return false;
+            }
+            // The index is shared by the sections: a place of this section lies in its bytes.
+            if (slot.hash == hash && slot.line >= begin && slot.line < end) {
+                const Line other = lineAt(slot.line);
+                const QByteArrayView name = bytesOf(other.start, other.length);
+                if (sameName(keyNameOf(name, valueStartOf(name)), folded))
+                    return false; // the first entry of the key stays
+            }
         }
-        if (slot.hash == hash && m_lines.at(slot.index).section == section &&
-            sameName(keyName(slot.index), folded))
-            return; // the first entry of the key stays
-    }
-}
-
-void ProfileDocument::buildIndex()
-{
-    qsizetype headers = 0;
-    qsizetype entries = 0;
-    for (const Section &section : std::as_const(m_sections))
-        headers += section.hasHeader;
-    for (const Line &line : std::as_const(m_lines))
-        entries += line.valueStart != 0;
-    m_sectionSlots = QList<Slot>(tableSizeFor(headers));
-    m_keySlots = QList<Slot>(tableSizeFor(entries));
-    for (qint32 i = 0; i < m_sections.size(); ++i) {
-        if (m_sections.at(i).hasHeader)
-            indexSection(i);
-    }
-    for (qint32 i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).valueStart != 0)
-            indexKey(i);
-    }
+    });
 }
 
 qint32 ProfileDocument::findSection(QStringView name) const
@@ -215,30 +268,48 @@ qint32 ProfileDocument::findSection(QStringView name) const
     const quint32 hash = hashOf(folded, -1);
     const quint32 mask = quint32(m_sectionSlots.size() - 1);
     for (quint32 place = hash & mask;; place = (place + 1) & mask) {
-        const Slot &slot = m_sectionSlots.at(place);
-        if (slot.index < 0)
+        const quint32 slot = m_sectionSlots.at(place);
+        if (slot == FreeSlot)
             return -1;
-        if (slot.hash == hash && sameName(sectionName(slot.index), folded))
-            return slot.index;
+        if ((slot & ~mask) == (hash & ~mask) && sameName(sectionName(slot & mask), folded))
+            return qint32(slot & mask);
     }
 }
 
-qint32 ProfileDocument::findKey(qint32 section, QStringView key) const
+ProfileDocument::Entry ProfileDocument::findKey(qint32 section, QStringView key) const
 {
-    if (m_keySlots.isEmpty())
-        return -1;
     FoldedName folded;
     foldName(key, folded);
-    const quint32 hash = hashOf(folded, section);
-    const quint32 mask = quint32(m_keySlots.size() - 1);
-    for (quint32 place = hash & mask;; place = (place + 1) & mask) {
-        const Slot &slot = m_keySlots.at(place);
-        if (slot.index < 0)
-            return -1;
-        if (slot.hash == hash && m_lines.at(slot.index).section == section &&
-            sameName(keyName(slot.index), folded))
-            return slot.index;
+    const Section &s = m_sections.at(section);
+    if (s.indexed && s.edited < 0) {
+        quint32 begin = 0;
+        quint32 end = 0;
+        bodyOf(section, &begin, &end);
+        const quint32 hash = hashOf(folded, section);
+        const quint32 mask = quint32(m_keySlots.size() - 1);
+        for (quint32 place = hash & mask;; place = (place + 1) & mask) {
+            const KeySlot &slot = m_keySlots.at(place);
+            if (slot.line == FreeSlot)
+                return Entry();
+            if (slot.hash != hash || slot.line < begin || slot.line >= end)
+                continue;
+            const Line line = lineAt(slot.line);
+            const QByteArrayView bytes = bytesOf(line.start, line.length);
+            const quint32 valueStart = valueStartOf(bytes);
+            if (sameName(keyNameOf(bytes, valueStart), folded))
+                return Entry{line, valueStart, -1};
+        }
     }
+    Entry found;
+    forEachLine(section, [&](Line line, qsizetype position) {
+        const QByteArrayView bytes = bytesOf(line.start, line.length);
+        const quint32 valueStart = valueStartOf(bytes);
+        if (valueStart == 0 || !sameName(keyNameOf(bytes, valueStart), folded))
+            return false;
+        found = Entry{line, valueStart, position};
+        return true;
+    });
+    return found;
 }
 
 bool ProfileDocument::readsAsUtf8(QByteArrayView bytes)
@@ -254,25 +325,51 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
     Text text = textOf(bytes);
     document.m_bytes = std::move(text.bytes);
     document.m_byteOrderMark = text.byteOrderMark;
+    document.m_textEnd = quint32(document.m_bytes.size());
 
     const char *data = document.m_bytes.constData();
-    const qsizetype size = document.m_bytes.size();
-    const qsizetype lines = std::count(data + text.start, data + size, '\n') + 1;
-    document.m_lines.reserve(lines);
+    const quint32 size = document.m_textEnd;
+    QList<Section> &sections = document.m_sections;
     // Every section line holds a "[".
-    document.m_sections.reserve(
-        std::min<qsizetype>(lines, std::count(data + text.start, data + size, '[')) + 1);
-    forEachLine(document.m_bytes, text.start, [&](qsizetype start, qsizetype length) {
-        if (isSectionLine(QByteArrayView(data + start, length))) {
-            document.m_sections.append(Section{quint32(start), quint32(length), -1, -1, 0, true});
-        } else {
-            if (document.m_sections.isEmpty())
-                document.m_sections.append(Section{}); // lines before the first section
-            document.appendLine(qint32(document.m_sections.size() - 1), quint32(start),
-                                quint32(length));
+    sections.reserve(std::count(data + text.start, data + size, '[') + 1);
+    QList<qint32> many; // the sections of many lines, and how many lines they have together
+    qsizetype manyLines = 0;
+    qsizetype lines = 0; // of the section being read
+    const auto endSection = [&] {
+        if (lines > IndexedLines) {
+            many.append(qint32(sections.size() - 1));
+            manyLines += lines;
         }
-    });
-    document.buildIndex();
+        lines = 0;
+    };
+    for (quint32 start = quint32(text.start); start < size;) {
+        const void *newline = std::memchr(data + start, '\n', size - start);
+        const quint32 end = newline ? quint32(static_cast<const char *>(newline) - data) : size;
+        const QByteArrayView line(data + start, end - start);
+        if (isSectionLine(line)) {
+            endSection();
+            sections.append(Section{start, -1, false});
+        } else {
+            if (sections.isEmpty()) { // lines before the first section
+                document.m_leadingLines = true;
+                sections.append(Section{start, -1, false});
+            }
+            ++lines;
+        }
+        start = end + 1;
+    }
+    endSection();
+    document.m_readSections = sections.size();
+
+    const qsizetype headers = sections.size() - (document.m_leadingLines ? 1 : 0);
+    document.m_sectionSlots = QList<quint32>(tableSizeFor(headers), FreeSlot);
+    for (qint32 i = document.m_leadingLines ? 1 : 0; i < sections.size(); ++i)
+        document.indexSection(i, document.sectionName(i));
+    if (!many.isEmpty()) {
+        document.m_keySlots = QList<KeySlot>(tableSizeFor(manyLines));
+        for (const qint32 section : std::as_const(many))
+            document.indexKeys(section);
+    }
     return document;
 }
 
@@ -291,34 +388,41 @@ ProfileDocument::ReadResult ProfileDocument::readFile(const QString &fileName, q
 {
     bytes.clear();
     const qint64 limit = maxSize >= 0 ? std::min(maxSize, MaxSize) : MaxSize;
-    switch (checkFile(fileName, limit)) {
-    case FileCheck::Missing:
+    // Looked at before it is opened: opening a FIFO waits for a writer, a device may act.
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat found
+    {};
+    if (::stat(path.constData(), &found) != 0)
         return ReadResult::Missing;
-    case FileCheck::NotRegular:
-    case FileCheck::TooLarge:
+    if (!S_ISREG(found.st_mode) || found.st_size > limit)
         return ReadResult::Unreadable;
-    case FileCheck::Regular:
-        break;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    int fd = -1;
+    do
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return ReadResult::Unreadable;
     // One byte more than the limit tells a file that grew beyond it since it was looked at.
-    QByteArray read(std::min(file.size(), limit) + 1, Qt::Uninitialized);
+    QByteArray read(std::min<qint64>(found.st_size, limit) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == read.size()) {
             if (filled > limit)
-                return ReadResult::Unreadable;
+                break;
             read.resize(std::min<qsizetype>(limit + 1, filled + std::max<qsizetype>(filled, 4096)));
         }
-        const qint64 got = file.read(read.data() + filled, read.size() - filled);
-        if (got < 0)
+        const ssize_t got = ::read(fd, read.data() + filled, size_t(read.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
             return ReadResult::Unreadable;
+        }
         if (got == 0)
             break;
         filled += got;
     }
+    ::close(fd);
     if (filled > limit)
         return ReadResult::Unreadable;
     read.truncate(filled);
@@ -329,30 +433,32 @@ ProfileDocument::ReadResult ProfileDocument::readFile(const QString &fileName, q
 QByteArray ProfileDocument::toBytes() const
 {
     qsizetype total = m_byteOrderMark ? Utf8ByteOrderMark.size() : 0;
-    for (const Section &section : m_sections) {
-        if (section.hasHeader)
-            total += section.length + 2;
-        for (qint32 i = section.first; i >= 0; i = m_lines.at(i).next)
-            total += m_lines.at(i).length + 2;
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        if (hasHeader(i))
+            total += lineAt(m_sections.at(i).header).length + 2;
+        forEachLine(i, [&total](Line line, qsizetype) {
+            total += line.length + 2;
+            return false;
+        });
     }
     QByteArray bytes(total, Qt::Uninitialized);
     char *out = bytes.data();
-    const auto put = [&out](const char *data, qsizetype length) {
-        std::memcpy(out, data, size_t(length));
-        out += length;
+    const char *data = m_bytes.constData();
+    const auto put = [&out, data](Line line) {
+        std::memcpy(out, data + line.start, line.length);
+        out += line.length;
         *out++ = '\r';
         *out++ = '\n';
+        return false;
     };
     if (m_byteOrderMark) {
         std::memcpy(out, Utf8ByteOrderMark.constData(), size_t(Utf8ByteOrderMark.size()));
         out += Utf8ByteOrderMark.size();
     }
-    const char *data = m_bytes.constData();
-    for (const Section &section : m_sections) {
-        if (section.hasHeader)
-            put(data + section.start, section.length);
-        for (qint32 i = section.first; i >= 0; i = m_lines.at(i).next)
-            put(data + m_lines.at(i).start, m_lines.at(i).length);
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        if (hasHeader(i))
+            put(lineAt(m_sections.at(i).header));
+        forEachLine(i, [&put](Line line, qsizetype) { return put(line); });
     }
     return bytes;
 }
@@ -368,13 +474,20 @@ QStringList ProfileDocument::keys(QStringView section) const
     const qint32 found = findSection(section);
     if (found < 0)
         return names;
-    for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
-        if (m_lines.at(i).valueStart == 0)
-            continue;
-        const QString name = fromCodePage(keyName(i)).toCaseFolded();
-        if (findKey(found, name) == i)
+    // A key's first entry names it; the names are folded as findKey folds them.
+    QSet<QString> seen;
+    forEachLine(found, [&](Line line, qsizetype) {
+        const QByteArrayView bytes = bytesOf(line.start, line.length);
+        const quint32 valueStart = valueStartOf(bytes);
+        if (valueStart == 0)
+            return false;
+        const QString name = fromCodePage(keyNameOf(bytes, valueStart)).toCaseFolded();
+        if (!seen.contains(name)) {
+            seen.insert(name);
             names.append(name);
-    }
+        }
+        return false;
+    });
     return names;
 }
 
@@ -383,11 +496,10 @@ QByteArrayView ProfileDocument::valueBytes(QStringView section, QStringView key)
     const qint32 found = findSection(section);
     if (found < 0)
         return QByteArrayView();
-    const qint32 index = findKey(found, key);
-    if (index < 0)
+    const Entry entry = findKey(found, key);
+    if (entry.valueStart == 0)
         return QByteArrayView();
-    const Line &line = m_lines.at(index);
-    return bytesOf(line.start + line.valueStart, line.length - line.valueStart);
+    return bytesOf(entry.line.start + entry.valueStart, entry.line.length - entry.valueStart);
 }
 
 QString ProfileDocument::value(QStringView section, QStringView key) const
@@ -406,20 +518,20 @@ ProfileDocument::numberedValues(QStringView section, QStringView prefix, int dig
     const qint32 found = last >= 1 ? findSection(section) : -1;
     if (found < 0)
         return values;
-    values.reserve(std::min(m_sections.at(found).lines, last));
     FoldedName folded;
     foldName(prefix, folded);
     const char16_t *table = codePageNames().folded;
-    for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
-        const Line &line = m_lines.at(i);
-        if (line.valueStart == 0)
-            continue;
-        const QByteArrayView name = keyName(i);
+    forEachLine(found, [&](Line line, qsizetype) {
+        const QByteArrayView bytes = bytesOf(line.start, line.length);
+        const quint32 valueStart = valueStartOf(bytes);
+        if (valueStart == 0)
+            return false;
+        const QByteArrayView name = keyNameOf(bytes, valueStart);
         const qsizetype width = name.size() - folded.size();
         // The number as the key names write it: zero-padded to `digits`, no other leading zero.
         if (width < std::max(digits, 1) || width > 10 ||
             (width > digits && name[folded.size()] == '0'))
-            continue;
+            return false;
         bool matches = true;
         for (qsizetype k = 0; matches && k < folded.size(); ++k)
             matches = table[uchar(name[k])] == folded[k];
@@ -430,9 +542,9 @@ ProfileDocument::numberedValues(QStringView section, QStringView prefix, int dig
             number = number * 10 + (ch - u'0');
         }
         if (matches && number >= 1 && number <= last)
-            values.append({int(number),
-                           bytesOf(line.start + line.valueStart, line.length - line.valueStart)});
-    }
+            values.append({int(number), bytes.sliced(valueStart)});
+        return false;
+    });
     // In rising order; of a key written twice the first entry stays.
     std::stable_sort(
         values.begin(), values.end(),
@@ -448,43 +560,32 @@ ProfileDocument::numberedValues(QStringView section, QStringView prefix, int dig
 void ProfileDocument::setValue(QStringView section, QStringView key, const QString &value)
 {
     const QByteArray encoded = toCodePage(oneLine(value));
+    const QByteArray entry = toCodePage(key) + '=' + encoded;
     qint32 found = findSection(section);
     if (found < 0) {
-        const QByteArray header = '[' + toCodePage(section) + ']';
-        m_sections.append(Section{store(header), quint32(header.size()), -1, -1, 0, true});
-        found = qint32(m_sections.size() - 1);
-        indexSection(found);
-        const QByteArray entry = toCodePage(key) + '=' + encoded;
-        appendLine(found, store(entry), quint32(entry.size()));
-        if (m_lines.constLast().valueStart != 0)
-            indexKey(qint32(m_lines.size() - 1));
+        // The section line is stored with a line end, which tells where it ends.
+        const quint32 header = store('[' + toCodePage(section) + "]\n");
+        m_edited.append(QList<Line>{Line{store(entry), quint32(entry.size())}});
+        m_sections.append(Section{header, qint32(m_edited.size() - 1), false});
+        indexSection(qint32(m_sections.size() - 1), sectionName(m_sections.size() - 1));
         return;
     }
-    const qint32 index = findKey(found, key);
-    if (index >= 0) {
-        Line &line = m_lines[index];
-        const QByteArray bytes = bytesOf(line.start, line.valueStart).toByteArray() + encoded;
-        line.start = store(bytes);
-        line.length = quint32(bytes.size());
+    editedLines(found);
+    const Entry existing = findKey(found, key);
+    QList<Line> &lines = m_edited[m_sections.at(found).edited];
+    if (existing.valueStart != 0) {
+        const QByteArray bytes =
+            bytesOf(existing.line.start, existing.valueStart).toByteArray() + encoded;
+        lines[existing.position] = Line{store(bytes), quint32(bytes.size())};
         return;
     }
     // After the last entry (or other non-blank line) of the section, before its trailing blanks.
-    qint32 after = -1;
-    for (qint32 i = m_sections.at(found).first; i >= 0; i = m_lines.at(i).next) {
-        if (!isBlankLine(bytesOf(m_lines.at(i).start, m_lines.at(i).length)))
+    qsizetype after = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isBlankLine(bytesOf(lines.at(i).start, lines.at(i).length)))
             after = i;
     }
-    const QByteArray entry = toCodePage(key) + '=' + encoded;
-    Line line;
-    line.start = store(entry);
-    line.length = quint32(entry.size());
-    const qsizetype equals = entry.indexOf('=');
-    line.valueStart = quint32(equals + 1);
-    line.section = found;
-    m_lines.append(line);
-    const qint32 added = qint32(m_lines.size() - 1);
-    linkAfter(found, after, added);
-    indexKey(added);
+    lines.insert(after + 1, Line{store(entry), quint32(entry.size())});
 }
 
 } // namespace Vorlix

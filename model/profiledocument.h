@@ -11,9 +11,11 @@
 // back in Windows-1250 like every file, without a byte-order mark; a character Windows-1250
 // lacks reads as "?".
 //
-// The document keeps the file's bytes as they were read and describes each line by its place in
-// them, so reading costs a pass over the bytes and no text per line; names are compared through
-// a table of the code page's folded letters.
+// The document keeps the file's bytes as they were read and notes only where each section
+// starts, so reading costs a pass over the bytes and a few bytes per section; the lines of a
+// section are found in its bytes when asked for, and only a section a change touches gets a list
+// of its lines. Sections of many lines get an index of their keys when read. Names are compared
+// through a table of the code page's folded letters.
 
 #include "model/safesave.h"
 
@@ -87,60 +89,75 @@ public:
     bool isEmpty() const { return m_sections.isEmpty(); }
 
 private:
-    // Places are offsets into m_bytes.
+    // Places are offsets into m_bytes. A line is its bytes without the line end.
     struct Line
     {
         quint32 start = 0;
         quint32 length = 0;
-        quint32 valueStart = 0; // offset of the value within the line plus one; 0 for no entry
-        qint32 next = -1;       // the next line of the section
-        qint32 section = 0;
     };
     struct Section
     {
-        quint32 start = 0; // the section line
-        quint32 length = 0;
-        qint32 first = -1; // its first and last line
-        qint32 last = -1;
-        qint32 lines = 0;
-        bool hasHeader = false; // false for the lines before the first section
+        quint32 header = 0; // the section line; for the lines before the first section, their start
+        qint32 edited = -1; // its list of lines in m_edited once a change touched it
+        bool indexed = false; // its keys are in m_keySlots (a section of many lines, as read)
     };
-    // One place of an open-addressing table: the name's hash and the section or line it names.
-    struct Slot
+    // A key's first entry in a section: its line, where its value starts within the line, and
+    // its place in the section's list of lines (-1 while the section is as read).
+    struct Entry
+    {
+        Line line;
+        quint32 valueStart = 0;
+        qsizetype position = -1;
+    };
+    // A free place of the indexes.
+    static constexpr quint32 FreeSlot = 0xFFFFFFFF;
+    // One place of the key index: the name's hash and the start of its line.
+    struct KeySlot
     {
         quint32 hash = 0;
-        qint32 index = -1; // -1 for a free place
+        quint32 line = FreeSlot;
     };
 
     QByteArrayView bytesOf(quint32 start, quint32 length) const
     {
         return QByteArrayView(m_bytes.constData() + start, length);
     }
+    // The line that starts at `start`, up to its line end.
+    Line lineAt(quint32 start) const;
+    bool hasHeader(qsizetype section) const { return section > 0 || !m_leadingLines; }
     QByteArrayView sectionName(qsizetype section) const;
-    QByteArrayView keyName(qsizetype line) const;
+    // The bytes of a section's lines as read: from after its section line to the next one.
+    void bodyOf(qsizetype section, quint32 *begin, quint32 *end) const;
+    template <typename Visit>
+    void forEachLine(qsizetype section, Visit visit) const;
 
     // Appends bytes to m_bytes and gives their place.
     quint32 store(QByteArrayView bytes);
-    void appendLine(qint32 section, quint32 start, quint32 length);
-    void linkAfter(qint32 section, qint32 previous, qint32 line);
-    void buildIndex();
-    void indexSection(qint32 section);
-    void indexKey(qint32 line);
-    static void grow(QList<Slot> &table, qsizetype used);
+    // Gives the section a list of its lines, to be changed.
+    QList<Line> &editedLines(qint32 section);
+    void indexSection(qint32 section, QByteArrayView name);
+    void indexKeys(qint32 section);
+    static qsizetype tableSizeFor(qsizetype entries);
 
     // The first section of that name, or -1.
     qint32 findSection(QStringView name) const;
-    // The first entry of the key in the section, or -1.
-    qint32 findKey(qint32 section, QStringView key) const;
+    // The first entry of the key in the section; a null line (start 0, length 0, position -1)
+    // when there is none.
+    Entry findKey(qint32 section, QStringView key) const;
 
-    QByteArray m_bytes; // the file's bytes, then the bytes of changed and added lines
+    QByteArray m_bytes;    // the file's bytes, then the bytes of changed and added lines
+    quint32 m_textEnd = 0; // the end of the bytes as read
     bool m_byteOrderMark = false;
+    bool m_leadingLines = false;  // the first section is the lines before any section line
+    qsizetype m_readSections = 0; // the sections as read come first
     QList<Section> m_sections;
-    QList<Line> m_lines;
-    QList<Slot> m_sectionSlots; // the first section of each name
-    QList<Slot> m_keySlots;     // the first entry of each key of each section
+    QList<QList<Line>> m_edited;
+    // The first section of each name: its number in the bits of the table's size, the upper bits
+    // of its name's hash above them (so that most places of other names are passed over without
+    // reading their names); FreeSlot for a free place.
+    QList<quint32> m_sectionSlots;
     qsizetype m_sectionsIndexed = 0;
-    qsizetype m_keysIndexed = 0;
+    QList<KeySlot> m_keySlots; // the first entry of each key of the indexed sections
 };
 
 } // namespace Vorlix

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 namespace Vorlix::ProfileText {
 
 Text textOf(const QByteArray &fileBytes)
@@ -32,6 +34,12 @@ bool isUtf8Text(QByteArrayView bytes)
     const auto *end = p + bytes.size();
     bool beyondAscii = false;
     while (p < end) {
+        // Runs of ASCII eight bytes at a time.
+        quint64 eight = 0;
+        while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0))
+            p += 8;
+        if (p == end)
+            break;
         const uchar lead = *p;
         if (lead < 0x80) {
             ++p;

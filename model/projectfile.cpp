@@ -77,9 +77,10 @@ void setWhole(ProfileChanges &changes, QStringView section, QByteArrayView key, 
 // again.
 struct SaveMoment
 {
-    QDateTime moment;
     QDate date;
     QTime time;
+
+    QDateTime moment() const { return QDateTime(date, time); }
 
     QString shown() const { return userDateTimeText(date, time); }
     // The stored form: yyyy-MM-dd-HH-mm-ss.
@@ -239,10 +240,8 @@ SaveMoment writeDateAndTime(ProfileChanges &changes)
 {
     return guarded(QStringLiteral("CHardware.SaveDateAndTime"), SaveMoment(), [&](Steps &at) {
         at(10);
-        SaveMoment now;
-        now.moment = currentDateTime();
-        now.date = now.moment.date();
-        now.time = now.moment.time();
+        const LocalDateTime local = currentLocalDateTime();
+        const SaveMoment now{local.date, local.time};
         at(20);
         now.store(changes, SectionInfo, "DateTime");
         return now;
@@ -591,7 +590,7 @@ QDateTime writeProjectDateTime(const QString &fileName, Project &project)
     case ProfileChanges::Outcome::NotWritten:
         break;
     }
-    return moment.moment;
+    return moment.moment();
 }
 
 QString readProjectDateTime(const QString &fileName)

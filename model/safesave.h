@@ -1,9 +1,10 @@
 #pragma once
 
-// Writing a whole file so that a failure leaves the old file as it was. QSaveFile alone is not
-// enough on Qt 6.4: commit() can answer true after its buffered write failed (a full disk) and
-// then renames an empty temporary file over the target. Every file the program writes goes
-// through writeFileWhole.
+// Writing a whole file so that a failure leaves the old file as it was: the bytes go into a new
+// file in the same folder, onto the disk, and that file then takes the target's name in one
+// rename. (QSaveFile is not used: on Qt 6.4 its commit() can answer true after its buffered write
+// failed, and it asks the filesystem about the target several times over.) Every file the
+// program writes goes through writeFileWhole.
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -18,10 +19,12 @@ struct FileWriteError
     int systemError = 0; // the system's error code (errno); 0 when none is known
 };
 
-// Replaces `fileName` by `bytes` atomically. False when anything failed on the way (the open, the
-// write, the flush, the rename, or an error the file recorded); the old file, or its absence, is
-// then left as it was. A target that exists but is not a regular file (a FIFO, a device) is
-// refused without opening it.
+// Replaces `fileName` by `bytes` atomically and durably (the new bytes are on the disk before
+// the rename). False when anything failed on the way (the open, the write, the sync, the
+// rename); the old file, or its absence, is then left as it was. A link is followed and the file
+// it names replaced; the new file keeps the old one's permissions. A target that exists but is not
+// a regular file (a FIFO, a device), or that the user may not write, is refused without opening
+// it.
 bool writeFileWhole(const QString &fileName, const QByteArray &bytes,
                     FileWriteError *failure = nullptr);
 

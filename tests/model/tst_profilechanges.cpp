@@ -88,6 +88,14 @@ void TestProfileChanges::sameAsOneByOne_data()
         << QByteArray("\xEF\xBB\xBF[Info]\r\nPopis=\xC4\x8C\xC3\xA1\r\nOutputs=2\r\n");
     QTest::newRow("blank of the code page around a name")
         << QByteArray("[Info]\r\n\xA0HWType\xA0=1\r\n");
+    // Sections of many lines are read with an index of their keys.
+    QByteArray many = "Lead=1\r\n";
+    for (int i = 0; i < 40; ++i)
+        many += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    QTest::newRow("sections of many lines")
+        << "[Info]\r\n" + many + " hwtype =1\r\nHWType=2\r\n\r\n[Description]\r\n" + many +
+               "LENGTH=3\r\n\r\n[Info]\r\n" + many;
+    QTest::newRow("many lines before the first section") << many + "HWType=5\r\n[Info]\r\n" + many;
 }
 
 void TestProfileChanges::sameAsOneByOne()

@@ -1,11 +1,14 @@
 #include "model/codepage.h"
+#include "model/profiledocument.h"
 #include "model/profilefile.h"
 #include "model/strings.h"
 #include "model/userlocale.h"
 #include "scripteduserinterface.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void setKeepsBytesOfOtherLines();
     void valueEndsAtLineBreak();
     void replacedFileKeepsPermissions();
+    void savingThroughALink_data();
+    void savingThroughALink();
     void floatGet_data();
     void floatGet();
     void floatGetReportsTextThatIsNoNumber();
@@ -46,6 +51,7 @@ private Q_SLOTS:
     void documentRoundTripKeepsBytes();
     void numberedValues_data();
     void numberedValues();
+    void sectionsOfManyLines();
     void utf8FileReadsAsUtf8();
 
 private:
@@ -205,6 +211,75 @@ void TestProfileFile::replacedFileKeepsPermissions()
     iniKeySet(name, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
     QCOMPARE(readBytes(name), QByteArray("[A]\r\nx=2\r\n"));
     QCOMPARE(QFile::permissions(name) & QFile::Permissions(0x7077), mode); // owner, group, other
+}
+
+// A save through a link replaces the file the link names and keeps the link, whatever the link
+// is like; nothing else is left in either folder.
+void TestProfileFile::savingThroughALink_data()
+{
+    QTest::addColumn<QString>("target"); // what the link names, from the link's folder
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file beside it") << QStringLiteral("real.ini") << true;
+    QTest::newRow("a file in another folder") << QStringLiteral("other/real.ini") << true;
+    QTest::newRow("a link to a file") << QStringLiteral("second link") << true;
+    QTest::newRow("a file not yet there") << QStringLiteral("other/new.ini") << false;
+}
+
+void TestProfileFile::savingThroughALink()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, exists);
+    const QDir folder(m_dir.filePath(QString::fromUtf8(QTest::currentDataTag())));
+    QVERIFY(folder.mkpath(QStringLiteral("other")));
+    const QString link = folder.filePath(QStringLiteral("settings.ini"));
+    QString real = folder.filePath(target);
+    if (target == QStringLiteral("second link")) {
+        real = folder.filePath(QStringLiteral("other/real.ini"));
+        QVERIFY(QFile::link(QStringLiteral("other/real.ini"), folder.filePath(target)));
+    }
+    if (exists)
+        writeBytes(real, "[A]\r\nx=1\r\n");
+    QVERIFY(QFile::link(target, link)); // relative to the link's folder
+    const QDir other(folder.filePath(QStringLiteral("other")));
+    const auto entries = [](const QDir &dir) {
+        return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    };
+    const QStringList before = entries(folder) + entries(other);
+    iniKeySet(link, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+    QCOMPARE(readBytes(real), QByteArray("[A]\r\nx=2\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QStringList after = entries(folder) + entries(other);
+    if (!exists)
+        after.removeOne(QFileInfo(real).fileName());
+    QCOMPARE(after, before);
+}
+
+// A section of many lines is read with an index of its keys: the first entry of a key still
+// counts, a name matches in any letter case, each section keeps its own keys, and a change
+// reads back.
+void TestProfileFile::sectionsOfManyLines()
+{
+    QByteArray bytes;
+    for (const QByteArray section : {"[A]", "[B]"}) {
+        bytes += section + "\r\n";
+        for (int i = 0; i < 50; ++i)
+            bytes += "Key" + QByteArray::number(i) + "=" + section + QByteArray::number(i) + "\r\n";
+        bytes += " key7 =again\r\n";
+    }
+    ProfileDocument document = ProfileDocument::fromBytes(bytes);
+    QCOMPARE(document.value(u"a", u"KEY7"), QStringLiteral("[A]7"));
+    QCOMPARE(document.value(u"B", u"key49"), QStringLiteral("[B]49"));
+    QVERIFY(document.value(u"A", u"Key50").isNull());
+    QCOMPARE(document.keys(u"A").size(), 50);
+    document.setValue(u"A", u"key7", QStringLiteral("new"));
+    document.setValue(u"A", u"Key50", QStringLiteral("added"));
+    QCOMPARE(document.value(u"A", u"Key7"), QStringLiteral("new"));
+    QCOMPARE(document.value(u"A", u"Key50"), QStringLiteral("added"));
+    QCOMPARE(document.value(u"B", u"Key7"), QStringLiteral("[B]7"));
+    const QByteArray written = document.toBytes();
+    QVERIFY(written.contains("Key7=new\r\n"));
+    QVERIFY(written.contains("key7 =again\r\nKey50=added\r\n[B]"));
+    QCOMPARE(ProfileDocument::fromBytes(written).value(u"a", u"key50"), QStringLiteral("added"));
 }
 
 void TestProfileFile::floatGet_data()
