@@ -41,6 +41,7 @@ class IMessageLog;
 class LogListBox;
 class ModuleCommandsHost;
 class FailureReportFilter;
+class GuideKey;
 class QtUserInterface;
 class WaitCursor;
 class SingleInstance;
@@ -103,6 +104,9 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The first paint: the window manager has framed the window, so that the frame, too, is
+    // brought within the screen.
+    bool event(QEvent *event) override;
 
 private:
     // IProjectView
@@ -168,7 +172,8 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
-    QPointer<QWidget> m_guide;
+    GuideKey *m_guideKey = nullptr;
+    bool m_framedOnScreen = false;
     QPointer<QWidget> m_series;
     // While the editor's own table goes into the document, the editor needs no new showProject().
     bool m_takingEditorTable = false;
