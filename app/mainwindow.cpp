@@ -521,7 +521,7 @@ bool frmMain::Form_Load()
         at(130);
         m_lifecycle->mnNew();
         restoreGeometry(placement);
-        KeepOnScreen(this);
+        KeepOnScreenWhenFramed(this);
         m_loaded = true;
         started = true;
     });
@@ -601,15 +601,6 @@ void frmMain::AdjustTableSize()
         m_client->resize(width(), height() - bars);
         layoutExtraRoom();
     });
-}
-
-bool frmMain::event(QEvent *event)
-{
-    if (event->type() == QEvent::Paint && !m_framedOnScreen) {
-        m_framedOnScreen = true;
-        QTimer::singleShot(0, this, [this] { KeepOnScreen(this); });
-    }
-    return QMainWindow::event(event);
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

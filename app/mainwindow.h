@@ -104,9 +104,6 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // The first paint: the window manager has framed the window, so that the frame, too, is
-    // brought within the screen.
-    bool event(QEvent *event) override;
 
 private:
     // IProjectView
@@ -173,7 +170,6 @@ private:
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
     GuideKey *m_guideKey = nullptr;
-    bool m_framedOnScreen = false;
     QPointer<QWidget> m_series;
     // While the editor's own table goes into the document, the editor needs no new showProject().
     bool m_takingEditorTable = false;

@@ -1,12 +1,40 @@
 #include "app/screenplace.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace Vorlix {
+
+namespace {
+
+// Fits its window once more after the window's first paint, then goes.
+class AfterFirstFrame final : public QObject
+{
+public:
+    explicit AfterFirstFrame(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            auto *window = static_cast<QWidget *>(watched);
+            QTimer::singleShot(0, window, [window] { KeepOnScreen(window); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QRect FitIntoArea(const QRect &frame, const QRect &available)
 {
@@ -34,6 +62,12 @@ void KeepOnScreen(QWidget *window)
     }
     if (fitted.topLeft() != frame.topLeft())
         window->move(fitted.topLeft()); // a window's position is its frame's
+}
+
+void KeepOnScreenWhenFramed(QWidget *window)
+{
+    KeepOnScreen(window);
+    new AfterFirstFrame(window);
 }
 
 } // namespace Vorlix

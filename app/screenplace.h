@@ -17,4 +17,8 @@ QRect FitIntoArea(const QRect &frame, const QRect &available);
 // (never below its minimum size; a maximised window keeps its size) and moves it in.
 void KeepOnScreen(QWidget *window);
 
+// KeepOnScreen now, and once more after the window's first paint: only then has the window
+// manager given it its frame (title bar, borders), which must fit too.
+void KeepOnScreenWhenFramed(QWidget *window);
+
 } // namespace Vorlix

@@ -170,7 +170,7 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     layout->addLayout(buttons);
     setRunning(false);
     resize(sizeHint().expandedTo(QSize(720, 420)));
-    KeepOnScreen(this);
+    KeepOnScreenWhenFramed(this);
 }
 
 SeriesWindow::~SeriesWindow()

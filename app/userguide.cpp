@@ -71,7 +71,7 @@ QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui,
                         browser->fontMetrics().height() * 45);
         // Over the window it was opened from, and all of it on the screen.
         CenterOver(browser, parent);
-        KeepOnScreen(browser);
+        KeepOnScreenWhenFramed(browser);
     }
     QUrl page = browser->source();
     page.setFragment(section.isEmpty() ? QString() : section);

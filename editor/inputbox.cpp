@@ -207,7 +207,7 @@ QString frmInputBox::adjustmentText(const QString &typed, const QString &cleaned
     if (!isNumber || qAbs(wanted - value) < 0.0005)
         return QString();
     if (wanted < m_minimum || wanted > m_maximum) {
-        return QStringLiteral("Mez nemůže přejít sousední meze (%1): %2 upraveno na %3 %4.")
+        return QStringLiteral("Mez zůstane mezi sousedními mezemi (%1): %2 upraveno na %3 %4.")
             .arg(rangeText(), typed, cleaned, m_unit);
     }
     return QStringLiteral("Modul rozliší jen své kroky: %1 upraveno na %2 %3.")
@@ -223,8 +223,7 @@ QString frmInputBox::rangeText() const
 void frmInputBox::showNote()
 {
     if (!m_adjustment.isEmpty()) {
-        lblNote->setText(m_adjustment +
-                         QStringLiteral(" Potvrďte OK, nebo zadejte jinou hodnotu."));
+        lblNote->setText(m_adjustment + QStringLiteral(" Potvrďte OK."));
         return;
     }
     const QString range = rangeText();

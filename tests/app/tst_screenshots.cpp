@@ -5,6 +5,7 @@
 // pictures show what a user sees: Czech dates and numbers, projects in a user's own folder.
 
 #include "app/documentcommands.h"
+#include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/modulecontroller.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -186,6 +188,11 @@ void TestScreenshots::everyWindow()
     sim.useAsPort(w.window.settings());
     w.window.lifecycle().LoadRecent(projects.filePath(QStringLiteral("čerpadlo.prj")));
     w.window.document().setFileName(ShownProject);
+    // The log names the project where the pictures say it is.
+    LogListBox *log = control<LogListBox>(w.window, "lstLog");
+    const QString opened = projects.filePath(QStringLiteral("čerpadlo.prj"));
+    for (int i = 0; i < log->count(); ++i)
+        log->setLine(i, QString(log->line(i)).replace(opened, ShownProject));
     // The whole range in the window, with a measured input on it.
     pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
     editor->setZoom(0.01);
@@ -228,7 +235,9 @@ void TestScreenshots::everyWindow()
     QVERIFY(!done.isEmpty() || done.wait(20000));
     QWidget *comparison = visibleWindow(QStringLiteral("Výsledky porovnání"));
     save(comparison, QStringLiteral("porovnani"));
+    const QPointer<QWidget> closed(comparison);
     comparison->close();
+    QTRY_VERIFY(!closed); // a window closed goes before the next one opens
     control<DocumentCommands>(w.window, "documents")
         ->CompareWithFile(QStringLiteral("čerpadlo-hala-B.prj"));
     comparison = visibleWindow(QStringLiteral("Výsledky porovnání souborů"));
@@ -247,7 +256,7 @@ void TestScreenshots::everyWindow()
     menuEntry(w.window, QStringLiteral("&Sériové programování..."))->trigger();
     QWidget *series = visibleWindow(QStringLiteral("Sériové programování"));
     QVERIFY(series);
-    SeriesRows rows(series->findChild<QTableWidget *>());
+    auto *rows = new SeriesRows(series->findChild<QTableWidget *>()); // the window's, as its own
     std::vector<std::unique_ptr<SeriesStation>> stations;
     const QStringList ports = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"),
                                QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A12345-if00"),
@@ -256,7 +265,7 @@ void TestScreenshots::everyWindow()
         ModuleContext context;
         context.portName = port;
         stations.push_back(std::make_unique<SeriesStation>(context, Project()));
-        rows.add(stations.back().get());
+        rows->add(stations.back().get());
     }
     emit stations[0]->stateChanged(SeriesStation::State::WaitingForModule);
     emit stations[1]->stateChanged(SeriesStation::State::Writing);

@@ -234,12 +234,12 @@ void TestInputBox::retypedLimitShowsItsRangeAndAdjustments_data()
     QTest::newRow("on a level") << "3,3" << QString() << 3.3;
     QTest::newRow("past the upper neighbour")
         << "8"
-        << "Mez nemůže přejít sousední meze (0,500 ÷ 4,900 V): 8 upraveno na 4,900 V. "
-           "Potvrďte OK, nebo zadejte jinou hodnotu."
+        << "Mez zůstane mezi sousedními mezemi (0,500 ÷ 4,900 V): 8 upraveno na 4,900 V. "
+           "Potvrďte OK."
         << 4.9;
     QTest::newRow("between levels") << "2,46"
                                     << "Modul rozliší jen své kroky: 2,46 upraveno na 2,500 V. "
-                                       "Potvrďte OK, nebo zadejte jinou hodnotu."
+                                       "Potvrďte OK."
                                     << 2.5;
 }
 
@@ -269,6 +269,8 @@ void TestInputBox::retypedLimitShowsItsRangeAndAdjustments()
         }
     });
     QCOMPARE(caption, QStringLiteral("Upravit mez"));
+    QCOMPARE(box.lblVelicina->text(), QStringLiteral("V"));
+    QVERIFY(box.lblVelicina->width() > 0);
     QCOMPARE(opened, QStringLiteral("Povolený rozsah (mezi sousedními mezemi): 0,500 ÷ 4,900 V"));
     QCOMPARE(stayedOpen, !held.isEmpty());
     QCOMPARE(shownWhileHeld, held);
