@@ -181,7 +181,7 @@ void frmInputBox::Text1_Validate()
         at(20);
         if (cleaned.isEmpty())
             cleaned = validString(decimalText(m_lastValid));
-        at(25);
+        at(30);
         // An existing limit shows at once the level it will stand on, and why it moved there.
         if (m_existing) {
             if (m_onGrid)
@@ -193,7 +193,7 @@ void frmInputBox::Text1_Validate()
                 m_adjustmentPending = true;
             }
         }
-        at(30);
+        at(40);
         Text1->setText(cleaned);
         m_value = cleanedValue(cleaned);
     });
