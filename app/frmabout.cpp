@@ -3,6 +3,7 @@
 #include "app/appicons.h"
 #include "app/dialogwindow.h"
 #include "app/twips.h"
+#include "editor/panelcolours.h"
 #include "model/failure.h"
 #include "model/userinterface.h"
 
@@ -92,15 +93,28 @@ frmAbout::frmAbout(QWidget *mainWindow, const QString &systemInfoProgram)
         m_lines[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_lines[i]->setFont(labelFont());
     }
-    for (int i : {0, 1, 2})
+    // The heading lines in the highlight colour and the address as a link, blue; under a dark
+    // palette both made light enough to read on the dialog.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Link, QColor(0, 0, 255));
+    if (isDarkPalette(colours)) {
+        const QColor back = colours.color(QPalette::Window);
+        colours.setColor(QPalette::Highlight,
+                         readableOn(palette().color(QPalette::Highlight), back));
+        colours.setColor(QPalette::Link, readableOn(palette().color(QPalette::Link), back));
+    }
+    for (int i : {0, 1, 2}) {
+        m_lines[i]->setPalette(colours);
         m_lines[i]->setForegroundRole(QPalette::Highlight);
+    }
     QFont bold = labelFont();
     bold.setBold(true);
     m_lines[2]->setFont(bold);
     QFont underlined = labelFont();
     underlined.setUnderline(true);
     m_lines[6]->setFont(underlined);
-    m_lines[6]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    m_lines[6]->setPalette(colours);
+    m_lines[6]->setForegroundRole(QPalette::Link);
 
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), m_fraInfo);
     m_cmdOK->setToolTip(QStringLiteral("Uzavření okna."));

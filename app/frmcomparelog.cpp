@@ -13,10 +13,14 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -25,6 +29,8 @@ namespace Vorlix {
 namespace {
 
 const QString Module = QStringLiteral("frmCompareLog.");
+const QString ModuleCaption = QStringLiteral("Výsledky porovnání");
+const QString FilesCaption = QStringLiteral("Výsledky porovnání souborů");
 
 constexpr int Margin = 120;
 constexpr int ButtonHeight = 375;
@@ -76,8 +82,11 @@ frmCompareLog::frmCompareLog(ComparisonReport &report, ProgramSettings &settings
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Výsledky porovnání"));
+    setWindowTitle(ModuleCaption);
     setMinimumSize(TwipsToPixelsX(MinWidth), TwipsToPixelsY(MinHeight));
+
+    m_lblOutputsOrder = new QLabel(this);
+    m_lblOutputsOrder->hide();
 
     m_txtCompareLog = new QPlainTextEdit(this);
     m_txtCompareLog->setReadOnly(true);
@@ -128,6 +137,8 @@ void frmCompareLog::Form_Load()
             move(TwipsToPixelsX(m_settings.compareWindowLeft),
                  TwipsToPixelsY(m_settings.compareWindowTop));
         at(40);
+        // A stored width too narrow for this report's lines widens.
+        fitLongestLine(m_txtCompareLog->toPlainText());
         Form_Resize();
     });
 }
@@ -161,8 +172,15 @@ void frmCompareLog::Form_Resize()
         PlaceTwips(m_cmdSaveToFile, saveLeft, buttonTop, saveWidth, ButtonHeight);
         PlaceTwips(m_cmdPrint, saveLeft - Margin - printWidth, buttonTop, printWidth, ButtonHeight);
         at(30);
-        PlaceTwips(m_txtCompareLog, Margin, Margin, width - 2 * Margin,
-                   height - 3 * Margin - ButtonHeight);
+        // The note on the outputs' order stands above the report, which keeps the rest.
+        int textTop = Margin;
+        if (!m_lblOutputsOrder->isHidden()) {
+            const int noteHeight = PixelsToTwipsY(m_lblOutputsOrder->sizeHint().height());
+            PlaceTwips(m_lblOutputsOrder, Margin, Margin, width - 2 * Margin, noteHeight);
+            textTop += noteHeight + Margin / 2;
+        }
+        PlaceTwips(m_txtCompareLog, Margin, textTop, width - 2 * Margin,
+                   height - 2 * Margin - ButtonHeight - textTop);
     });
 }
 
@@ -173,6 +191,46 @@ void frmCompareLog::showText(const QString &text)
     if (shown.endsWith(QLatin1Char('\n')))
         shown.chop(1);
     m_txtCompareLog->setPlainText(shown);
+    // Two files are compared by a report of their own; the module's keeps the window's caption.
+    const bool files = m_report.kind() == ComparisonKind::Files;
+    setWindowTitle(files ? FilesCaption : ModuleCaption);
+    const int outputs = m_report.outputs();
+    if (outputs > 0) {
+        m_lblOutputsOrder->setText(QStringLiteral("Pořadí výstupů ve sloupcích „výstupy“: ") +
+                                   outputsOrderText(outputs) + QLatin1Char('.'));
+    }
+    m_lblOutputsOrder->setHidden(outputs == 0);
+    fitLongestLine(shown);
+    Form_Resize();
+}
+
+void frmCompareLog::fitLongestLine(const QString &text)
+{
+    const QFontMetrics metrics(m_txtCompareLog->font());
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    if (longest == 0)
+        return;
+    // The line, the text's own margins and frame, the scroll bar, and the window's margins.
+    const int margins =
+        2 * int(m_txtCompareLog->document()->documentMargin()) + 2 * m_txtCompareLog->frameWidth() +
+        m_txtCompareLog->verticalScrollBar()->sizeHint().width() + 2 * TwipsToPixelsX(Margin);
+    const int note = m_lblOutputsOrder->isHidden()
+                         ? 0
+                         : m_lblOutputsOrder->sizeHint().width() + 2 * TwipsToPixelsX(Margin);
+    int wanted = std::max(longest + margins, note);
+    if (wanted <= width())
+        return;
+    const QScreen *screen = this->screen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    if (free.isValid())
+        wanted = std::min(wanted, free.width() - (frameGeometry().width() - width()));
+    if (wanted <= width())
+        return;
+    resize(wanted, height());
+    if (free.isValid() && isVisible() && frameGeometry().right() > free.right())
+        move(std::max(free.left(), x() - (frameGeometry().right() - free.right())), y());
 }
 
 void frmCompareLog::cmdClose_Click()

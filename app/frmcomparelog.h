@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -39,6 +40,8 @@ public:
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
 
     QPlainTextEdit *txtCompareLog() const { return m_txtCompareLog; }
+    // Above the report: which digit of the outputs is which output.
+    QLabel *lblOutputsOrder() const { return m_lblOutputsOrder; }
     QPushButton *cmdSaveCmpLog() const { return m_cmdSaveCmpLog; }
     QPushButton *cmdClose() const { return m_cmdClose; }
     QPushButton *cmdSaveToFile() const { return m_cmdSaveToFile; }
@@ -59,11 +62,14 @@ private:
     void Form_Resize();
     void Form_Unload();
     void showText(const QString &text);
+    // Widens the window (on its screen) until the report's longest line fits.
+    void fitLongestLine(const QString &text);
 
     ComparisonReport &m_report;
     ProgramSettings &m_settings;
     IUserInterface &m_ui;
     QPlainTextEdit *m_txtCompareLog = nullptr;
+    QLabel *m_lblOutputsOrder = nullptr;
     QPushButton *m_cmdSaveCmpLog = nullptr;
     QPushButton *m_cmdClose = nullptr;
     QPushButton *m_cmdSaveToFile = nullptr;

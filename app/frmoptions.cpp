@@ -1,6 +1,7 @@
 #include "app/frmoptions.h"
 
 #include "app/dialogwindow.h"
+#include "app/portfield.h"
 #include "app/textfit.h"
 #include "app/twips.h"
 #include "device/portdiscovery.h"
@@ -50,7 +51,6 @@ constexpr int ButtonTop = TrialTop + TrialHeight + 60;
 constexpr int ClientHeight = ButtonTop + 510;
 constexpr int OptionTops[frmOptions::PortCount] = {375, 675, 975, 1275};
 constexpr int RowHeight = 300;
-constexpr int DataPath = Qt::UserRole;
 
 } // namespace
 
@@ -66,15 +66,10 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const Por
         m_optCom[i]->setToolTip(QStringLiteral("Nastaví komunikační port na COM%1.").arg(i + 1));
         PlaceTwips(m_optCom[i], 420, OptionTops[i], 960, 255);
         m_cboDevice[i] = new QComboBox(portFrame);
-        m_cboDevice[i]->setEditable(true);
-        m_cboDevice[i]->setInsertPolicy(QComboBox::NoInsert);
+        SetUpPortField(m_cboDevice[i]);
         m_cboDevice[i]->setToolTip(
             QStringLiteral("Zařízení portu COM%1: vyberte nalezené nebo zadejte cestu.")
                 .arg(i + 1));
-        // A device picked from the list keeps only its path in the field.
-        connect(m_cboDevice[i], &QComboBox::activated, this, [this, i](int item) {
-            m_cboDevice[i]->setEditText(m_cboDevice[i]->itemData(item, DataPath).toString());
-        });
         PlaceTwips(m_cboDevice[i], DeviceLeft, OptionTops[i] - 30, DeviceWidth, RowHeight);
         m_cmdTry[i] = new QPushButton(QStringLiteral("Vyzkoušet"), portFrame);
         m_cmdTry[i]->setToolTip(QStringLiteral("Přečte identifikaci modulu na tomto zařízení."));
@@ -123,18 +118,8 @@ frmOptions::frmOptions(ProgramSettings &settings, QWidget *mainWindow, const Por
 void frmOptions::refreshDevices()
 {
     const QList<FoundPort> found = m_ports->ports();
-    for (int i = 0; i < PortCount; ++i) {
-        // A device picked from the list stays as its path, whether or not it is still there.
-        const QString device = deviceOf(i);
-        QComboBox *combo = m_cboDevice[i];
-        combo->clear();
-        for (const FoundPort &port : found) {
-            combo->addItem(portDescription(port), port.path());
-            combo->setItemData(combo->count() - 1, portDescription(port), Qt::ToolTipRole);
-        }
-        combo->setCurrentIndex(-1);
-        combo->setEditText(device);
-    }
+    for (QComboBox *combo : m_cboDevice)
+        FillPortField(combo, found);
 }
 
 void frmOptions::Form_Load()
@@ -206,25 +191,26 @@ void frmOptions::cmdOK_Click()
 
 QString frmOptions::deviceOf(int index) const
 {
-    const QComboBox *combo = m_cboDevice[index];
-    const QString text = combo->currentText().trimmed();
-    const int item = combo->findText(text);
-    return item >= 0 ? combo->itemData(item, DataPath).toString() : text;
+    return PortFieldDevice(m_cboDevice[index]);
 }
 
 void frmOptions::cmdTry_Click(int index)
 {
     if (trying())
         return;
-    tryDevice(deviceOf(index));
+    tryDevice(index);
 }
 
-QCoro::Task<void> frmOptions::tryDevice(QString device)
+QCoro::Task<void> frmOptions::tryDevice(int index)
 {
+    const QString device = deviceOf(index);
     m_lblTrial->setText(QStringLiteral("%1: zkouším…").arg(device));
-    // Storno stays: it stops the trial.
-    for (QPushButton *button : m_cmdTry)
-        button->setEnabled(false);
+    // Storno stays: it stops the trial. The button pressed keeps the focus (a disabled one would
+    // hand it to the next port's field) and ignores clicks while the trial runs.
+    for (QPushButton *button : m_cmdTry) {
+        if (button != m_cmdTry[index])
+            button->setEnabled(false);
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_trial = std::make_shared<TransferMonitor>();
     const QPointer<frmOptions> alive(this);

@@ -59,7 +59,8 @@ public:
     void reject() override;
 
 private:
-    QCoro::Task<void> tryDevice(QString device);
+    // Tries the device of port field `index`.
+    QCoro::Task<void> tryDevice(int index);
 
     void Form_Load();
     void Center();

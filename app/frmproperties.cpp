@@ -83,6 +83,19 @@ frmProperties::frmProperties(ProjectDocument &document, IUserInterface &ui, QWid
     connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
 
     Form_Load();
+    // A date wider than the room right of its caption (another font, a larger one) widens the
+    // dialog by what it lacks: the comment, the line and the buttons follow the right edge.
+    const int lacking =
+        m_lblLastSaved->sizeHint().width() - m_lblLastSaved->width() + TwipsToPixelsX(60);
+    if (lacking > 0) {
+        setFixedSize(width() + lacking, height());
+        for (QWidget *widened :
+             {static_cast<QWidget *>(m_txtDescription), static_cast<QWidget *>(m_lblLastSaved),
+              static_cast<QWidget *>(line)})
+            widened->resize(widened->width() + lacking, widened->height());
+        for (QWidget *moved : {static_cast<QWidget *>(m_cmdOK), static_cast<QWidget *>(cmdCancel)})
+            moved->move(moved->x() + lacking, moved->y());
+    }
     CenterOver(this, mainWindow);
 }
 

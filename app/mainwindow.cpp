@@ -15,6 +15,7 @@
 #include "app/projectundo.h"
 #include "app/qtuserinterface.h"
 #include "app/recentfiles.h"
+#include "app/screenplace.h"
 #include "app/serieswindow.h"
 #include "app/settingsio.h"
 #include "app/shortcuts.h"
@@ -436,8 +437,10 @@ void frmMain::createMenu()
     QMenu *settingsMenu = bar->addMenu(QStringLiteral("&Nastavení"));
     settingsMenu->addAction(QStringLiteral("&Nastavení programu..."), this, &frmMain::showOptions);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Nápověda"));
+    // F1 in the main window opens the guide at its top; in any other window, at its section.
+    m_guideKey = new GuideKey(this, *m_boxes);
     helpMenu->addAction(QStringLiteral("&Příručka"), QKeySequence(Qt::Key_F1), this,
-                        [this] { m_guide = ShowUserGuide(this, m_guide, *m_boxes); });
+                        [this] { m_guideKey->showFor(this); });
     helpMenu->addAction(QStringLiteral("&O programu"), this, &frmMain::showAbout);
 }
 
@@ -493,6 +496,10 @@ bool frmMain::Form_Load()
                                            user(), m_settings);
         at(100);
         LoadSettings(m_settingsFile, m_settings, this, m_recentGroup);
+        // The placement read is the one the window was left in, with a table shown: showing the
+        // first project's table below fits the window again, from a size the window got before
+        // any table. It is put back as it was once the table is there.
+        const QByteArray placement = saveGeometry();
         m_pucSwitches->setShowMarks(m_settings.cellMarks);
         m_pucSwitches->setZoom(m_settings.editorZoom);
         at(110);
@@ -513,6 +520,8 @@ bool frmMain::Form_Load()
                 &frmMain::udcCurrentProject_ParametersChanged);
         at(130);
         m_lifecycle->mnNew();
+        restoreGeometry(placement);
+        KeepOnScreenWhenFramed(this);
         m_loaded = true;
         started = true;
     });

@@ -41,6 +41,7 @@ class IMessageLog;
 class LogListBox;
 class ModuleCommandsHost;
 class FailureReportFilter;
+class GuideKey;
 class QtUserInterface;
 class WaitCursor;
 class SingleInstance;
@@ -168,7 +169,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     ProjectDocument *m_document = nullptr;
     QPointer<QWidget> m_trend;
-    QPointer<QWidget> m_guide;
+    GuideKey *m_guideKey = nullptr;
     QPointer<QWidget> m_series;
     // While the editor's own table goes into the document, the editor needs no new showProject().
     bool m_takingEditorTable = false;

@@ -38,15 +38,18 @@ QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFil
     return QDir::homePath();
 }
 
+QStringList ProjectFileFilters()
+{
+    return {QStringLiteral("Project File (*.prj)"), QStringLiteral("All Files (*)")};
+}
+
 bool MyCommonDialog(QWidget *parent, const ProgramSettings &settings, FileDialogMode mode,
                     QString &fileName, const QString &projectFile)
 {
     return guarded(QStringLiteral("Shared.MyCommonDialog"), false, [&](Steps &at) {
         at(10);
         const QString extension = QStringLiteral("prj");
-        const QStringList filters = {QStringLiteral("Project File (*.") + extension +
-                                         QLatin1Char(')'),
-                                     QStringLiteral("All Files (*)")};
+        const QStringList filters = ProjectFileFilters();
         QFileDialog dialog(parent);
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());

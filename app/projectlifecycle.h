@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,10 @@ using FileDialogFunction = std::function<bool(FileDialogMode mode, QString &file
 // The folder a file dialog starts in: that of the open project's file, else that of the file last
 // used, else the home folder (a folder that no longer exists is passed over).
 QString DialogStartFolder(const QString &projectFile, const QString &lastUsedFile);
+
+// The filters of every dialog that picks a project file: "Project File (*.prj)" first, then all
+// files.
+QStringList ProjectFileFilters();
 
 // The project file dialog: filters "Project File (*.prj)" and all files, default extension prj;
 // it starts in DialogStartFolder (with the file last opened, or saved, of the settings as the last

@@ -1,7 +1,13 @@
 #include "app/seriesrows.h"
 
+#include "app/screenplace.h"
+
+#include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace Vorlix {
 
@@ -50,6 +56,42 @@ SeriesRows::SeriesRows(QTableWidget *table)
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
+    m_table->installEventFilter(this);
+}
+
+int SeriesRows::wantedWidth() const
+{
+    const QHeaderView *header = m_table->horizontalHeader();
+    int width = 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width();
+    // The view's contents hint is public where the view is seen as an item view.
+    const QAbstractItemView *view = m_table;
+    for (int column = 0; column < m_table->columnCount(); ++column)
+        width += std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+    return width;
+}
+
+bool SeriesRows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::Show)
+        fitWidth();
+    return QObject::eventFilter(watched, event);
+}
+
+void SeriesRows::fitWidth()
+{
+    // Only once the window is laid out, and only for more than was fitted before: a window the
+    // user made narrower stays so until a text needs more again.
+    if (!m_table->isVisible())
+        return;
+    const int wanted = wantedWidth();
+    const int shortBy = wanted - m_table->width();
+    if (wanted <= m_fittedWidth || shortBy <= 0)
+        return;
+    m_fittedWidth = wanted;
+    QWidget *window = m_table->window();
+    window->resize(window->width() + shortBy, window->height());
+    KeepOnScreen(window);
 }
 
 void SeriesRows::clear()
@@ -104,6 +146,7 @@ void SeriesRows::show(int row)
     m_table->item(row, VerifiedColumn)->setText(QString::number(now.verified));
     m_table->item(row, FailedColumn)->setText(QString::number(now.failed));
     m_table->item(row, ModuleColumn)->setText(SeriesIdentityText(now.state.last));
+    fitWidth();
 }
 
 } // namespace Vorlix

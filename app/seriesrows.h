@@ -3,7 +3,8 @@
 // The rows of the series window, one per port: its state ("čeká na modul", "zápis 45 %",
 // "ověřování", "zapsáno a ověřeno" or the failure and its reason), its counters and the last
 // module's identity. A row follows its station's signals only, so it shows what the station
-// says, whoever drives it.
+// says, whoever drives it. Texts stay on one line: the window widens (on its screen) to show them
+// whole.
 
 #include "device/seriesstation.h"
 
@@ -44,6 +45,12 @@ public:
     // A row for the station, following its signals from now on.
     void add(SeriesStation *station);
 
+    // The table's width that shows every column whole.
+    int wantedWidth() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Row
     {
@@ -52,9 +59,12 @@ private:
         int failed = 0;
     };
     void show(int row);
+    // Widens the window when the columns have come to need more room than it had.
+    void fitWidth();
 
     QTableWidget *m_table;
     QList<Row> m_rows;
+    int m_fittedWidth = 0;
 };
 
 } // namespace Vorlix

@@ -1,13 +1,18 @@
 #include "app/serieswindow.h"
 
 #include "app/appicons.h"
+#include "app/portfield.h"
+#include "app/projectlifecycle.h"
+#include "app/screenplace.h"
 #include "app/seriesrows.h"
+#include "device/serialportwatch.h"
 #include "device/seriesrun.h"
 #include "model/projectfile.h"
 #include "model/userinterface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -27,6 +32,18 @@
 namespace Vorlix {
 
 namespace {
+
+// The data of a port's entry: its path, and whether it was added by hand (kept when the system
+// no longer lists it).
+constexpr int PathRole = Qt::UserRole;
+constexpr int ByHandRole = Qt::UserRole + 1;
+
+QString entryText(const FoundPort &port)
+{
+    return port.description.isEmpty()
+               ? port.path()
+               : port.path() + QStringLiteral("  (") + port.description + QLatin1Char(')');
+}
 
 // The series shows each module's failure in its row: a box per failed module would stop nobody
 // and hide the rows.
@@ -66,30 +83,40 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     projectRow->addWidget(browseProject);
 
     m_ports = new QListWidget(this);
+    m_portSource = m_setup.portSource ? m_setup.portSource : &m_systemPorts;
+    // The window's own port is ticked; it comes first when the system does not list it (a link,
+    // a pseudo-terminal), as if added by hand.
     const QString ownDevice = m_setup.context.device();
-    // The window's own port comes first when the system does not list it (a link, a
-    // pseudo-terminal).
-    const bool ownListed =
-        std::any_of(m_setup.ports.cbegin(), m_setup.ports.cend(), [&](const FoundPort &port) {
+    const auto ownFound =
+        std::find_if(m_setup.ports.cbegin(), m_setup.ports.cend(), [&](const FoundPort &port) {
             return port.path() == ownDevice || port.device == ownDevice;
         });
-    if (!ownListed && !ownDevice.isEmpty()) {
-        FoundPort own;
-        own.device = ownDevice;
-        m_setup.ports.prepend(own);
+    const QString ownPath = ownFound != m_setup.ports.cend() ? ownFound->path() : ownDevice;
+    if (!ownPath.isEmpty()) {
+        auto *own = new QListWidgetItem(ownPath, m_ports);
+        own->setData(PathRole, ownPath);
+        own->setData(ByHandRole, ownFound == m_setup.ports.cend());
+        own->setFlags(own->flags() | Qt::ItemIsUserCheckable);
+        own->setCheckState(Qt::Checked);
     }
-    for (const FoundPort &port : std::as_const(m_setup.ports)) {
-        auto *item = new QListWidgetItem(port.description.isEmpty()
-                                             ? port.path()
-                                             : port.path() + QStringLiteral("  (") +
-                                                   port.description + QLatin1Char(')'),
-                                         m_ports);
-        item->setData(Qt::UserRole, port.path());
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(port.path() == ownDevice || port.device == ownDevice ? Qt::Checked
-                                                                                 : Qt::Unchecked);
-    }
+    listPorts(m_setup.ports);
     m_ports->setMaximumHeight(m_ports->sizeHintForRow(0) * 5 + 2 * m_ports->frameWidth() + 4);
+
+    // Any other device: typed, or picked from those found, and added to the list.
+    m_portField = new QComboBox(this);
+    SetUpPortField(m_portField);
+    FillPortField(m_portField, m_setup.ports);
+    m_portField->setToolTip(
+        QStringLiteral("Zařízení dalšího portu: vyberte nalezené nebo zadejte cestu."));
+    auto *addPort = new QPushButton(QStringLiteral("Při&dat"), this);
+    addPort->setToolTip(QStringLiteral("Přidá zařízení do seznamu portů a zaškrtne je."));
+    connect(addPort, &QPushButton::clicked, this, &SeriesWindow::addTypedPort);
+    connect(m_portField->lineEdit(), &QLineEdit::returnPressed, this, &SeriesWindow::addTypedPort);
+    auto *portRow = new QHBoxLayout;
+    portRow->addWidget(m_portField, 1);
+    portRow->addWidget(addPort);
+    connect(new SerialPortWatch(this), &SerialPortWatch::changed, this,
+            &SeriesWindow::refreshPorts);
 
     m_count = new QSpinBox(this);
     m_count->setRange(0, 99999);
@@ -114,9 +141,11 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     };
     form->addRow(labelFor(QStringLiteral("Pro&jekt:"), m_projectFile), projectRow);
     form->addRow(QStringLiteral("P&orty:"), m_ports);
+    form->addRow(labelFor(QStringLiteral("Da&lší port:"), m_portField), portRow);
     form->addRow(QStringLiteral("Počet &modulů:"), m_count);
-    form->addRow(labelFor(QStringLiteral("Zá&znam:"), m_record), recordRow);
-    m_settingsWidgets = {m_projectFile, browseProject, m_ports, m_count, m_record, browseRecord};
+    form->addRow(labelFor(QStringLiteral("Zázn&am:"), m_record), recordRow);
+    m_settingsWidgets = {m_projectFile, browseProject, m_ports,  m_portField,
+                         addPort,       m_count,       m_record, browseRecord};
 
     m_table = new QTableWidget(this);
     m_rows = new SeriesRows(m_table);
@@ -142,6 +171,7 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     layout->addLayout(buttons);
     setRunning(false);
     resize(sizeHint().expandedTo(QSize(720, 420)));
+    KeepOnScreenWhenFramed(this);
 }
 
 SeriesWindow::~SeriesWindow()
@@ -166,16 +196,77 @@ QStringList SeriesWindow::tickedPorts() const
     QStringList ports;
     for (int i = 0; i < m_ports->count(); ++i) {
         if (m_ports->item(i)->checkState() == Qt::Checked)
-            ports.append(m_ports->item(i)->data(Qt::UserRole).toString());
+            ports.append(m_ports->item(i)->data(PathRole).toString());
     }
     return ports;
 }
 
+void SeriesWindow::listPorts(const QList<FoundPort> &found)
+{
+    // The entries kept (added by hand, or ticked) stand first, in their order; the found ones
+    // follow in the system's order.
+    QHash<QString, Qt::CheckState> ticks;
+    QList<QListWidgetItem *> kept;
+    while (m_ports->count() > 0) {
+        QListWidgetItem *item = m_ports->takeItem(0);
+        const QString path = item->data(PathRole).toString();
+        ticks.insert(path, item->checkState());
+        const bool isFound = std::any_of(found.cbegin(), found.cend(), [&](const FoundPort &port) {
+            return port.path() == path;
+        });
+        if (!isFound && (item->data(ByHandRole).toBool() || item->checkState() == Qt::Checked))
+            kept.append(item);
+        else
+            delete item;
+    }
+    for (QListWidgetItem *item : std::as_const(kept))
+        m_ports->addItem(item);
+    for (const FoundPort &port : found) {
+        auto *item = new QListWidgetItem(entryText(port), m_ports);
+        item->setData(PathRole, port.path());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticks.value(port.path(), Qt::Unchecked));
+    }
+}
+
+void SeriesWindow::refreshPorts()
+{
+    if (m_run)
+        return; // the list is not used while the series runs; it is read again afterwards
+    const QList<FoundPort> found = m_portSource->ports();
+    listPorts(found);
+    FillPortField(m_portField, found);
+}
+
+bool SeriesWindow::addTypedPort()
+{
+    const QString path = PortFieldDevice(m_portField);
+    if (path.isEmpty())
+        return false;
+    for (int i = 0; i < m_ports->count(); ++i) {
+        QListWidgetItem *item = m_ports->item(i);
+        if (item->data(PathRole).toString() == path) {
+            item->setCheckState(Qt::Checked);
+            m_ports->scrollToItem(item);
+            m_portField->setEditText(QString());
+            return true;
+        }
+    }
+    auto *item = new QListWidgetItem(path, m_ports);
+    item->setData(PathRole, path);
+    item->setData(ByHandRole, true);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    m_ports->scrollToItem(item);
+    m_portField->setEditText(QString());
+    return true;
+}
+
 void SeriesWindow::chooseProject()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Projekt série"),
-                                                      QFileInfo(m_projectFile->text()).path(),
-                                                      QStringLiteral("Projekty (*.prj)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Projekt série"), QFileInfo(m_projectFile->text()).path(),
+        ProjectFileFilters().join(QStringLiteral(";;")));
     if (!file.isEmpty())
         m_projectFile->setText(file);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The series window (Modul -> Sériové programování...): the project (the open one by default),
-// the ports ticked from the serial devices found, the count and the record; a row per port while
+// the ports ticked from the serial devices found (the list follows adapters plugged in or out;
+// any other device path can be typed or picked and added), the count and the record; a row per
+// port while
 // the series runs; Start and Stop. It runs the very series of vorlix-cli series (SeriesRun): each
 // port's cycle on the event loop, the record on a thread of its own, so the window never waits.
 // When the series ends it rings the bell and says so in a desktop notification.
@@ -19,6 +21,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -42,6 +45,8 @@ struct SeriesWindowSetup
     QString spoolFile;
     // The serial devices to offer; the device of the window's port is ticked.
     QList<FoundPort> ports;
+    // Where the devices are read again when devices come or go (the system's when none).
+    const PortInfoSource *portSource = nullptr;
 };
 
 class SeriesWindow final : public QWidget
@@ -56,6 +61,12 @@ public:
     SeriesRun *run() const;
     // The ports ticked, in the list's order.
     QStringList tickedPorts() const;
+    // Adds the device named in the port field to the list, ticked (a device listed already is
+    // ticked); false when the field is empty.
+    bool addTypedPort();
+    // Offers the devices found now: new ones unticked; one gone stays only while it is ticked
+    // or was added by hand. Runs when devices come or go.
+    void refreshPorts();
 
     // Starts the series with what the window holds; false (with the reason shown in the window)
     // when it cannot start.
@@ -70,6 +81,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Lists the found ports after the kept entries, with the ticks the paths had.
+    void listPorts(const QList<FoundPort> &found);
     void chooseProject();
     void chooseRecord();
     void setRunning(bool running);
@@ -81,6 +94,9 @@ private:
     SeriesWindowSetup m_setup;
     QLineEdit *m_projectFile = nullptr;
     QListWidget *m_ports = nullptr;
+    QComboBox *m_portField = nullptr;
+    SystemPortInfoSource m_systemPorts;
+    const PortInfoSource *m_portSource = nullptr;
     QSpinBox *m_count = nullptr;
     QLineEdit *m_record = nullptr;
     QTableWidget *m_table = nullptr;

@@ -1,6 +1,7 @@
 #include "app/settingsio.h"
 
 #include "app/recentfiles.h"
+#include "app/screenplace.h"
 #include "app/twips.h"
 #include "model/failure.h"
 #include "model/portpreferences.h"
@@ -25,6 +26,8 @@ const QString RecentFiles = QStringLiteral("RecentFiles");
 const QString Editor = QStringLiteral("Editor");
 const QString CellMarks = QStringLiteral("CellMarks");
 const QString Zoom = QStringLiteral("Zoom");
+// The main window's whole placement as Qt keeps it (base64): size, place, screen and state.
+const QString MainGeometry = QStringLiteral("MainWndGeometry");
 
 // What a missing or empty key reads as.
 constexpr qint64 Missing = -100;
@@ -113,6 +116,15 @@ void LoadSettings(const QString &settingsFile, ProgramSettings &settings, QWidge
             const qint32 left = readPosition(document, QStringLiteral("MainWndLeft"),
                                              screen.width() - PixelsToTwipsX(outer.width()));
             mainWindow->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
+            // Where Qt kept the whole placement, it is taken as it was left; the window stays
+            // within the free area of its screen either way.
+            const QByteArray geometry =
+                QByteArray::fromBase64(iniKeyFind(document, WindowsPos, MainGeometry, Missing)
+                                           .value_or(QString())
+                                           .toLatin1());
+            if (!geometry.isEmpty())
+                mainWindow->restoreGeometry(geometry);
+            KeepOnScreen(mainWindow);
         }
         at(30);
         settings.compareWindowHeight =
@@ -186,6 +198,8 @@ bool SaveSettings(const QString &settingsFile, const ProgramSettings &settings,
                       QString::number(PixelsToTwipsY(size.height())));
             iniKeySet(document, WindowsPos, QStringLiteral("MainWndMaximized"),
                       maximized ? QStringLiteral("1") : QStringLiteral("0"));
+            iniKeySet(document, WindowsPos, MainGeometry,
+                      QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
         }
         at(40);
         const QStringList files =

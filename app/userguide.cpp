@@ -1,14 +1,38 @@
 #include "app/userguide.h"
 
+#include "app/dialogwindow.h"
+#include "app/screenplace.h"
 #include "model/userinterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <utility>
+
 namespace Vorlix {
+
+namespace {
+
+// The windows by their class, and the sections of the guide that tell about them.
+const std::pair<const char *, const char *> Sections[] = {
+    {"Vorlix::frmInputBox", "mez"},
+    {"Vorlix::frmProperties", "informace"},
+    {"Vorlix::frmCompareLog", "porovnani"},
+    {"Vorlix::TrendWindow", "mereni"},
+    {"Vorlix::frmCalibration", "kalibrace"},
+    {"Vorlix::SeriesWindow", "serie"},
+    {"Vorlix::frmOptions", "nastaveni"},
+    {"Vorlix::frmAbout", "o-programu"},
+    {"QMessageBox", "hlaseni"},
+};
+
+} // namespace
 
 QString UserGuideFile()
 {
@@ -26,16 +50,18 @@ QString UserGuideFile()
     return QString();
 }
 
-QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui)
+QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui,
+                       const QString &section)
 {
-    if (!openWindow) {
+    auto *browser = qobject_cast<QTextBrowser *>(openWindow);
+    if (!browser) {
         const QString file = UserGuideFile();
         if (file.isEmpty()) {
             ui.msgBox(QStringLiteral("Příručka nebyla nalezena (share/doc/vorlix/prirucka)."),
                       MsgButtons::Ok, MsgIcon::Warning, AppTitle);
             return nullptr;
         }
-        auto *browser = new QTextBrowser(parent);
+        browser = new QTextBrowser(parent);
         browser->setWindowFlag(Qt::Window);
         browser->setAttribute(Qt::WA_DeleteOnClose);
         browser->setOpenExternalLinks(true);
@@ -43,12 +69,69 @@ QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui)
         browser->setWindowTitle(browser->documentTitle());
         browser->resize(browser->fontMetrics().averageCharWidth() * 100,
                         browser->fontMetrics().height() * 45);
-        openWindow = browser;
+        // Over the window it was opened from, and all of it on the screen.
+        CenterOver(browser, parent);
+        KeepOnScreenWhenFramed(browser);
     }
-    openWindow->show();
-    openWindow->raise();
-    openWindow->activateWindow();
-    return openWindow;
+    QUrl page = browser->source();
+    page.setFragment(section.isEmpty() ? QString() : section);
+    if (page != browser->source())
+        browser->setSource(page);
+    if (section.isEmpty())
+        browser->scrollToAnchor(QString()); // the top of the page
+    browser->show();
+    browser->raise();
+    browser->activateWindow();
+    return browser;
+}
+
+QString GuideSectionOf(const QWidget *window)
+{
+    for (const auto &[className, section] : Sections) {
+        if (window && window->inherits(className))
+            return QString::fromLatin1(section);
+    }
+    return QString();
+}
+
+QStringList GuideSections()
+{
+    QStringList sections;
+    for (const auto &entry : Sections)
+        sections.append(QString::fromLatin1(entry.second));
+    return sections;
+}
+
+GuideKey::GuideKey(QWidget *mainWindow, IUserInterface &ui)
+    : QObject(mainWindow)
+    , m_mainWindow(mainWindow)
+    , m_ui(ui)
+{
+    qApp->installEventFilter(this);
+}
+
+void GuideKey::showFor(QWidget *front)
+{
+    // A modal window blocks every other: the guide opens over it then, and goes with it.
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *parent = modal ? modal : m_mainWindow;
+    if (m_guide && m_guide->parentWidget() != parent) {
+        m_guide->close();
+        m_guide = nullptr;
+    }
+    m_guide = ShowUserGuide(parent, m_guide, m_ui, GuideSectionOf(front));
+}
+
+bool GuideKey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 ||
+        static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier || !watched->isWidgetType())
+        return false;
+    QWidget *front = static_cast<QWidget *>(watched)->window();
+    if (front == m_guide)
+        return false;
+    showFor(front);
+    return true;
 }
 
 } // namespace Vorlix

@@ -2,9 +2,13 @@
 
 // The user guide: Czech HTML pages with pictures of the windows, installed under
 // share/doc/vorlix/prirucka of the program's prefix (/usr/share/doc/vorlix/prirucka). A program
-// run from its build folder finds the pages of its source tree.
+// run from its build folder finds the pages of its source tree. F1 opens the guide at the section
+// of the window in front.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,8 +19,35 @@ class IUserInterface;
 // The guide's first page; empty when it is nowhere to be found.
 QString UserGuideFile();
 
-// Opens the guide in a window of its own over `parent` (a window already open comes to the
-// front); says so in a box of ui when the guide is missing. Returns the window, or nullptr.
-QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui);
+// Opens the guide in a window of its own over `parent`, at `section` (an anchor of the page; the
+// top when empty), placed on the screen. A window already open comes to the front and moves to
+// the section. Says so in a box of ui when the guide is missing. Returns the window, or nullptr.
+QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui,
+                       const QString &section = QString());
+
+// The guide's section on `window` (the main window: none, the top of the page).
+QString GuideSectionOf(const QWidget *window);
+// Every section a window leads to.
+QStringList GuideSections();
+
+// F1 in any window of the program opens the guide at that window's section; a modal dialog
+// keeps the guide over itself, so that it can be read while the dialog waits.
+class GuideKey final : public QObject
+{
+public:
+    GuideKey(QWidget *mainWindow, IUserInterface &ui);
+
+    // Opens the guide at the section of `front` (over it when it is modal).
+    void showFor(QWidget *front);
+    QWidget *guide() const { return m_guide; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_mainWindow;
+    IUserInterface &m_ui;
+    QPointer<QWidget> m_guide;
+};
 
 } // namespace Vorlix

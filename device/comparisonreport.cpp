@@ -34,6 +34,7 @@ QString hystText(double value)
 }
 
 // The outputs as the editor shows them, output 0 (bit 0) first: OutputsText(5, 6) is "101000".
+// Scripts get the differences in this order.
 QString OutputsText(qint32 bits, quint8 width)
 {
     QString text = decToBin(bits, width);
@@ -41,13 +42,10 @@ QString OutputsText(qint32 bits, quint8 width)
     return text;
 }
 
-// The module's report writes the highest output first, as the project file does; two files are
-// compared as the editor shows them, output 0 first.
-QString patternText(qint32 bits, int width, bool editorOrder)
+// Both reports write the highest output first, as the project file does: "000001" is output 0.
+QString patternText(qint32 bits, int width)
 {
-    const quint8 outputs = static_cast<quint8>(width);
-    return (editorOrder ? OutputsText(bits, outputs) : decToBin(bits, outputs))
-        .rightJustified(8, QLatin1Char(' '));
+    return decToBin(bits, static_cast<quint8>(width)).rightJustified(8, QLatin1Char(' '));
 }
 
 QString unitField(const QString &unit)
@@ -104,8 +102,8 @@ struct Sides
     QString otherHeader;
     QString agreeSentence;
     QString differSentence;
-    QString secondHeading;    // a heading line naming the second file; empty for a module
-    bool editorOrder = false; // patterns with output 0 first
+    QString secondHeading; // a heading line naming the second file; empty for a module
+    ComparisonKind kind = ComparisonKind::Module;
 
     static Sides module()
     {
@@ -136,7 +134,7 @@ struct Sides
             QStringLiteral("Nastavení v souboru %1 odpovídá nastavením v souboru %2.").arg(b, a),
             QStringLiteral("Nastavení v souboru %1 neodpovídá nastavením v souboru %2.").arg(b, a),
             QStringLiteral("porovnáno se souborem:  ") + second,
-            true};
+            ComparisonKind::Files};
     }
 };
 
@@ -153,10 +151,15 @@ public:
 
     bool write(const QString &file, const QDateTime &started)
     {
+        const int outputs = qMax(m_module.outputs(), m_project.outputs());
+        m_report.setHeading(m_sides.kind, outputs);
         add(QStringLiteral("projekt:  ") +
             (file.isEmpty() ? QStringLiteral("nový projekt") : file));
-        if (!m_sides.secondHeading.isEmpty())
+        // The module's report keeps its own lines: its window says the order of the outputs.
+        if (m_sides.kind == ComparisonKind::Files) {
             add(m_sides.secondHeading);
+            add(QStringLiteral("pořadí výstupů:  ") + outputsOrderText(outputs));
+        }
         add(QStringLiteral("porovnávání zahájeno:  ") + userDateTimeText(started));
 
         if (m_module.hwType() != m_project.hwType()) {
@@ -224,8 +227,8 @@ private:
             const QString pU = limitText(p.rangeMaxTech());
             const QString mL = limitText(lowerLimit(m_module, i));
             const QString mU = limitText(m.rangeMaxTech());
-            const QString pB = patternText(p.bits(), width, m_sides.editorOrder);
-            const QString mB = patternText(m.bits(), width, m_sides.editorOrder);
+            const QString pB = patternText(p.bits(), width);
+            const QString mB = patternText(m.bits(), width);
             const bool limitsDiffer = pL != mL || pU != mU;
             if (!limitsDiffer && pB == mB)
                 continue;
@@ -336,12 +339,26 @@ private:
 
 } // namespace
 
+QString outputsOrderText(int outputs)
+{
+    return QStringLiteral("první číslice je výstup %1, poslední výstup 0")
+        .arg(qMax(outputs, 1) - 1);
+}
+
+void ComparisonReport::setHeading(ComparisonKind kind, int outputs)
+{
+    m_kind = kind;
+    m_outputs = outputs;
+}
+
 void ComparisonReport::logClear()
 {
     guardedVoid(QStringLiteral("frmCompareLog.LogClear"), [&](Steps &at) {
         at(10);
         m_text.clear();
         m_differences.clear();
+        m_kind = ComparisonKind::Module;
+        m_outputs = 0;
         at(20);
         Q_EMIT textShown(m_text);
     });

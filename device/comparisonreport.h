@@ -27,6 +27,13 @@ struct ComparisonDifference
     friend bool operator==(const ComparisonDifference &, const ComparisonDifference &) = default;
 };
 
+// What the report compares: the module with the open project, or two project files.
+enum class ComparisonKind { Module, Files };
+
+// Which digit of a pattern is which output, for a pattern of `outputs` digits written highest
+// output first: "první číslice je výstup 5, poslední výstup 0".
+QString outputsOrderText(int outputs);
+
 class ComparisonReport : public QObject
 {
     Q_OBJECT
@@ -46,12 +53,20 @@ public:
     const QList<ComparisonDifference> &differences() const { return m_differences; }
     void addDifference(const ComparisonDifference &difference) { m_differences.append(difference); }
 
+    // What the report written since the last logClear compares, and how many digits its patterns
+    // have (0: nothing written yet).
+    ComparisonKind kind() const { return m_kind; }
+    int outputs() const { return m_outputs; }
+    void setHeading(ComparisonKind kind, int outputs);
+
 Q_SIGNALS:
     void textShown(const QString &text);
 
 private:
     QString m_text;
     QList<ComparisonDifference> m_differences;
+    ComparisonKind m_kind = ComparisonKind::Module;
+    int m_outputs = 0;
 };
 
 // Writes the report of the differences between the module and the project, with `started` as the

@@ -4,8 +4,6 @@
 #include "model/failure.h"
 #include "model/strings.h"
 
-#include <algorithm>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +20,14 @@ namespace {
 QString decimalText(double value)
 {
     return QString::number(value, 'f', 6);
+}
+
+// The number the user typed, a point or a comma as the decimal separator.
+double typedValue(const QString &typed, bool *isNumber)
+{
+    QString text = typed.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return QLocale::c().toDouble(text, isNumber);
 }
 
 // The number in a cleaned text (written with the user's decimal separator).
@@ -72,15 +78,22 @@ frmInputBox::frmInputBox(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(lblVelicina),
                        static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdStorno)})
         w->move(w->x() + shift, w->y());
-    // The note line below the buttons makes the dialog taller than the old one.
-    place(lblNote, 120, 1110, 3390, 420);
+    // The note lines below the buttons make the dialog taller than the old one.
+    place(lblNote, 120, 1110, 3390, 630);
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblNote->resize(lblNote->width() + shift, lblNote->height());
-    setFixedSize(scale.toPixelsX(3630) + shift, scale.toPixelsY(1170 + 450));
+    setFixedSize(scale.toPixelsX(3630) + shift, scale.toPixelsY(1170 + 660));
 
     Text1->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
     connect(cmdStorno, &QPushButton::clicked, this, &frmInputBox::cmdStorno_Click);
     connect(Text1, &QLineEdit::textChanged, this, &frmInputBox::showNote);
+    // An adjustment shown stays until the user types again.
+    connect(Text1, &QLineEdit::textEdited, this, [this] {
+        m_adjustment.clear();
+        m_adjustmentPending = false;
+        showNote();
+    });
     // Esc and the close button end the dialog unconfirmed.
     connect(this, &QDialog::rejected, this, [this] { m_confirmed = false; });
 }
@@ -113,6 +126,16 @@ bool frmInputBox::initAndShow(double minimum, double maximum, const QString &vel
         value = m_value;
     });
     return m_confirmed;
+}
+
+bool frmInputBox::askLimit(const LimitRequest &request, double &value)
+{
+    m_existing = request.existing;
+    m_adjustment.clear();
+    m_adjustmentPending = false;
+    m_onGrid = request.result;
+    setWindowTitle(request.existing ? QStringLiteral("Upravit mez") : QStringLiteral("Vložit mez"));
+    return initAndShow(request.minimum, request.maximum, request.unit, value);
 }
 
 QString frmInputBox::validString(const QString &text) const
@@ -152,27 +175,64 @@ void frmInputBox::Text1_Validate()
 {
     guardedEvent(QStringLiteral("frmInputBox.Text1_Validate"), [&](Steps &at) {
         at(10);
-        QString cleaned = validString(Text1->text());
+        const QString typed = Text1->text().trimmed();
+        const QString clamped = validString(typed);
+        QString cleaned = clamped;
         at(20);
         if (cleaned.isEmpty())
             cleaned = validString(decimalText(m_lastValid));
         at(30);
+        // An existing limit shows at once the level it will stand on, and why it moved there.
+        if (m_existing) {
+            if (m_onGrid)
+                cleaned = validString(decimalText(m_onGrid(cleanedValue(cleaned))));
+            const QString adjustment =
+                clamped.isEmpty() ? QString() : adjustmentText(typed, cleaned);
+            if (!adjustment.isEmpty()) {
+                m_adjustment = adjustment;
+                m_adjustmentPending = true;
+            }
+        }
+        at(40);
         Text1->setText(cleaned);
         m_value = cleanedValue(cleaned);
     });
 }
 
+QString frmInputBox::adjustmentText(const QString &typed, const QString &cleaned) const
+{
+    bool isNumber = false;
+    const double wanted = typedValue(typed, &isNumber);
+    const double value = cleanedValue(cleaned);
+    if (!isNumber || qAbs(wanted - value) < 0.0005)
+        return QString();
+    if (wanted < m_minimum || wanted > m_maximum) {
+        return QStringLiteral("Mez zůstane mezi sousedními mezemi (%1): %2 upraveno na %3 %4.")
+            .arg(rangeText(), typed, cleaned, m_unit);
+    }
+    return QStringLiteral("Modul rozliší jen své kroky: %1 upraveno na %2 %3.")
+        .arg(typed, cleaned, m_unit);
+}
+
+QString frmInputBox::rangeText() const
+{
+    return QStringLiteral("%1 ÷ %2 %3")
+        .arg(validString(decimalText(m_minimum)), validString(decimalText(m_maximum)), m_unit);
+}
+
 void frmInputBox::showNote()
 {
-    const QString range =
-        QStringLiteral("%1 ÷ %2 %3")
-            .arg(validString(decimalText(m_minimum)), validString(decimalText(m_maximum)), m_unit);
+    if (!m_adjustment.isEmpty()) {
+        lblNote->setText(m_adjustment + QStringLiteral(" Potvrďte OK."));
+        return;
+    }
+    const QString range = rangeText();
     const QString cleaned = validString(Text1->text());
-    QString typed = Text1->text();
-    typed.replace(QLatin1Char(','), QLatin1Char('.'));
     bool isNumber = false;
-    const double wanted = QLocale::c().toDouble(typed, &isNumber);
-    QString note = QStringLiteral("Povolený rozsah: ") + range;
+    const double wanted = typedValue(Text1->text(), &isNumber);
+    QString note = (m_existing ? QStringLiteral("Povolený rozsah (mezi sousedními mezemi): ")
+                               : QStringLiteral("Povolený rozsah: ")) +
+                   range;
     if (isNumber && !cleaned.isEmpty()) {
         const double value = cleanedValue(cleaned);
         const double onGrid = m_onGrid ? m_onGrid(value) : value;
@@ -191,6 +251,14 @@ void frmInputBox::cmdOK_Click()
         at(10);
         Text1_Validate();
         at(20);
+        // An existing limit whose value was adjusted: the dialog says so and waits for a second OK.
+        if (m_existing && m_adjustmentPending) {
+            m_adjustmentPending = false;
+            showNote();
+            Text1->setFocus();
+            Text1->selectAll();
+            return;
+        }
         m_confirmed = true;
         done(QDialog::Accepted);
     });

@@ -23,4 +23,11 @@ QColor panelText(const QPalette &palette);
 // palette's highlight under a dark palette.
 QColor liveColour(const QPalette &palette);
 
+// How far apart two colours are for reading text: the ratio of their relative luminances (with
+// 0.05 added to each), from 1 (the same) to 21 (black and white).
+double contrastRatio(const QColor &a, const QColor &b);
+// `text` made lighter on a dark `back` (darker on a light one) until it reads well on it (a ratio
+// of at least 4.5); unchanged when it already does.
+QColor readableOn(const QColor &text, const QColor &back);
+
 } // namespace Vorlix

@@ -75,11 +75,20 @@ QString pucSwitches::toolTipAt(const QPoint &pos) const
         return QString();
     for (int k = 1; k < columnCount(); ++k) {
         const pucSplitter *limit = splitter(k);
-        if (limit && limit->isVisible() &&
-            QRect(limit->mapTo(this, QPoint(0, 0)), limit->size()).contains(pos))
-            return QStringLiteral("Mez %1 %2: táhněte myší, Ctrl+šipkou posuňte o krok, "
-                                  "dvojklikem zadejte hodnotu")
-                .arg(TableOperations::limitCaption(table->item(k).rangeMaxTech()), m_ops.unit());
+        const QRect strip(limit ? limit->mapTo(this, QPoint(0, 0)) : QPoint(),
+                          limit ? limit->size() : QSize());
+        if (!limit || !limit->isVisible() || !strip.contains(pos))
+            continue;
+        const QString value = TableOperations::limitCaption(table->item(k).rangeMaxTech()) +
+                              QLatin1Char(' ') + m_ops.unit();
+        // The value in the header band takes no drag: the tip sends the user to the lines below.
+        if (pos.y() - strip.top() < m_scale.toPixelsY(limit->captionHeight()))
+            return QStringLiteral("Mez %1: táhněte za čáry pod hodnotou, Ctrl+šipkou posuňte o "
+                                  "krok, dvojklikem na čáry zadejte hodnotu")
+                .arg(value);
+        return QStringLiteral("Mez %1: táhněte myší, Ctrl+šipkou posuňte o krok, dvojklikem "
+                              "zadejte hodnotu")
+            .arg(value);
     }
     const int rowHeight = m_scale.toPixelsY(RowHeight);
     for (int k = 0; k < columnCount(); ++k) {
@@ -195,9 +204,14 @@ void pucSwitches::retypeLimit(int limit)
 {
     if (limit < 1 || limit >= columnCount() || !m_askValue)
         return;
+    // The range the limit can reach between its neighbours, and where a value puts it.
     const TableMetrics &m = m_ops.metrics();
+    LimitRequest request{
+        m_ops.movedLimitValue(limit, m.rangeMin), m_ops.movedLimitValue(limit, m.rangeMax),
+        m_ops.unit(), true,
+        [this, limit](double typed) { return m_ops.movedLimitValue(limit, typed); }};
     double value = m_ops.table()->item(limit).rangeMaxTech();
-    if (!m_askValue(m.rangeMin, m.rangeMax, m_ops.unit(), value))
+    if (!m_askValue(request, value))
         return;
     const int before = m_ops.limitPosition(limit);
     int shift = m_ops.techToTwip(value) - before;

@@ -90,25 +90,16 @@ private:
         parts.line = QRect(x - 1, 0, 2, height());
         parts.text = m_view->liveText();
         const QRect label = fontMetrics().boundingRect(parts.text).adjusted(-3, -1, 3, 1);
-        // Right of the line, else left of it: on the side where it covers no limit's value
-        // (and stays in the window).
-        const QRect right(x + 3, 1, label.width(), label.height());
-        const QRect left = right.translated(-(right.width() + 6), 0);
-        const bool rightFits = right.right() < width();
-        parts.box = rightFits && (!coversALimit(right) || coversALimit(left) || left.left() < 0)
-                        ? right
-                        : left;
-        return parts;
-    }
-
-    bool coversALimit(const QRect &box) const
-    {
+        // Beside the line, where it hides no limit's value (and stays in the window).
+        QList<QRect> limits;
         for (int k = 1; k < m_view->columnCount(); ++k) {
             const QWidget *limit = m_view->splitter(k);
-            if (limit && limit->isVisible() && limit->geometry().intersects(box))
-                return true;
+            if (limit && limit->isVisible())
+                limits.append(limit->geometry());
         }
-        return false;
+        parts.box = liveLabelPlace(x, label.size(), width(),
+                                   m_view->twipScale().toPixelsY(pucSwitches::HeadHeight), limits);
+        return parts;
     }
 
     pucSwitches *m_view;

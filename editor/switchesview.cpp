@@ -123,13 +123,9 @@ pucSwitches::pucSwitches(QWidget *parent)
         });
     });
 
-    m_askValue = [this](double minimum, double maximum, const QString &unit, double &value) {
+    m_askValue = [this](const LimitRequest &request, double &value) {
         frmInputBox box(window());
-        box.setGrid([this](double typed) {
-            const TableMetrics &m = m_ops.metrics();
-            return m.twipToTech(m.techToTwip(typed));
-        });
-        return box.initAndShow(minimum, maximum, unit, value);
+        return box.askLimit(request, value);
     };
 
     m_grids.push_back(createGrid(0));
@@ -440,7 +436,11 @@ void pucSwitches::splitAtValue()
 {
     const TableMetrics &m = m_ops.metrics();
     double value = m.rangeMin;
-    if (!m_askValue || !m_askValue(m.rangeMin, m.rangeMax, m_ops.unit(), value))
+    LimitRequest request{m.rangeMin, m.rangeMax, m_ops.unit(), false, [this](double typed) {
+                             const TableMetrics &metrics = m_ops.metrics();
+                             return metrics.twipToTech(metrics.techToTwip(typed));
+                         }};
+    if (!m_askValue || !m_askValue(request, value))
         return;
     int position = 0;
     if (m_ops.splitAtValue(value, position)) {

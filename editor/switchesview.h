@@ -8,6 +8,7 @@
 // given; every edit is announced through outputsChanged or rangesChanged, and table() gives the
 // table as edited.
 
+#include "editor/limitrequest.h"
 #include "editor/tableoperations.h"
 #include "editor/twips.h"
 
@@ -99,10 +100,10 @@ public:
     void setTwipScale(const TwipScale &scale);
     const TwipScale &twipScale() const { return m_scale; }
 
-    // How "V&ložit mez ..." asks for the value (the limit entry dialog by default): gets the
-    // range and the unit, returns whether the user confirmed and the value.
-    using ValueAsker =
-        std::function<bool(double minimum, double maximum, const QString &unit, double &value)>;
+    // How "V&ložit mez ..." and a retyped limit ask for the value (the limit entry dialog by
+    // default): gets the request and the value to start from, returns whether the user confirmed
+    // and the value.
+    using ValueAsker = std::function<bool(const LimitRequest &request, double &value)>;
     void setValueAsker(ValueAsker asker) { m_askValue = std::move(asker); }
 
     // The context-menu commands, acting on a column (0-based) and, for the split, the x inside

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Vorlix {
@@ -240,6 +241,33 @@ int deviceStepShift(const TableMetrics &m, int position, int direction)
         if (m.twipToTech(moved) != value)
             return direction * shift;
     }
+}
+
+QRect liveLabelPlace(int x, QSize label, int areaWidth, int headBottom, const QList<QRect> &limits)
+{
+    constexpr int Gap = 3; // pixels between the line, or a limit, and the label
+    const QRect right(QPoint(x + Gap, 1), label);
+    const QRect left = right.translated(-(label.width() + 2 * Gap), 0);
+    QList<QRect> places{right, left};
+    for (const QRect &limit : limits) {
+        places.append(right.translated(limit.right() + 1 + Gap - right.left(), 0));
+        places.append(right.translated(limit.left() - Gap - label.width() - right.left(), 0));
+    }
+    // The nearest to the line first; right before left at the same distance.
+    std::stable_sort(places.begin() + 2, places.end(), [x](const QRect &a, const QRect &b) {
+        return std::abs(a.center().x() - x) < std::abs(b.center().x() - x);
+    });
+    const auto free = [&](const QRect &place) {
+        return place.left() >= 0 && place.right() < areaWidth &&
+               std::none_of(limits.cbegin(), limits.cend(),
+                            [&](const QRect &limit) { return limit.intersects(place); });
+    };
+    for (const QRect &place : std::as_const(places)) {
+        if (free(place))
+            return place;
+    }
+    const QRect below = right.translated(0, headBottom + 1 - right.top());
+    return below.right() < areaWidth ? below : left.translated(0, headBottom + 1 - left.top());
 }
 
 } // namespace Vorlix

@@ -8,6 +8,7 @@
 // callers' guards report it.
 
 #include <QList>
+#include <QRect>
 
 namespace Vorlix {
 
@@ -57,6 +58,12 @@ struct LivePlace
     friend bool operator==(const LivePlace &, const LivePlace &) = default;
 };
 LivePlace liveInputPlace(const TableMetrics &m, const QList<double> &upperLimits, double value);
+
+// Where the measured value's label stands (pixels of the inner area): at the top, beside the line
+// at x (right of it, else left), or the nearest place beyond the limits it would cover, so that it
+// hides no limit's value; below the header band (from headBottom) when the band has no such place
+// within the area's width.
+QRect liveLabelPlace(int x, QSize label, int areaWidth, int headBottom, const QList<QRect> &limits);
 
 // A horizontal extent in twips.
 struct Span

@@ -145,6 +145,14 @@ bool TableOperations::moveLimit(int k, int &shiftX)
     return true;
 }
 
+double TableOperations::movedLimitValue(int k, double value) const
+{
+    const int position = limitPosition(k);
+    const int shift = clampLimitShift(limitPosition(k - 1), position, limitPosition(k + 1),
+                                      techToTwip(value) - position, m_metrics);
+    return twipToTech(position + shift);
+}
+
 void TableOperations::storePattern(int column, qint32 bits)
 {
     boundTable().item(column + 1).setBits(bits);

@@ -56,6 +56,9 @@ public:
     // every mouse move of a drag; its failures go to the caller (the view's handler of
     // moveRequested).
     bool moveLimit(int k, int &shiftX);
+    // The value limit k ends at when moved towards `value`: the nearest level it can reach, held
+    // by the minimum widths of its neighbouring columns.
+    double movedLimitValue(int k, double value) const;
     // Stores the whole new pattern of column `column` (0-based); failures go to the caller.
     void storePattern(int column, qint32 bits);
 

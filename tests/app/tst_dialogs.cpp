@@ -176,6 +176,17 @@ void TestDialogs::propertiesShowTheProject()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Informace o projektu"));
     QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
     QCOMPARE(dialog.lblLastSaved()->text(), QStringLiteral("8.1.2004 14:05:09"));
+
+    // The widest date is shown whole, inside the dialog, right of its caption.
+    project.setDateTimeText(QStringLiteral("28.12.2026 19:32:28"));
+    document.replace(project);
+    frmProperties wide(document, consoleUserInterface(), nullptr);
+    const QLabel *date = wide.lblLastSaved();
+    QVERIFY2(
+        date->width() >= date->sizeHint().width(),
+        qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(date->sizeHint().width())));
+    QVERIFY(date->geometry().right() < wide.width());
+    QVERIFY(wide.okButton()->geometry().right() < wide.width());
 }
 
 void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()

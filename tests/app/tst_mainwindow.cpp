@@ -5,6 +5,7 @@
 #include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
+#include "app/userguide.h"
 #include "controls.h"
 #include "device/measurement.h"
 #include "editor/switchesview.h"
@@ -23,11 +24,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -80,10 +83,14 @@ private Q_SLOTS:
     void moduleCommandsHaveFunctionKeys();
     void accessKeysStayAndSurpriseNobody();
     void userGuideOpensWithF1();
+    void f1OpensTheSectionOfTheWindowInFront();
     void moduleInformationShowsDashes();
     void layoutFollowsTheEditor();
     void heightFollowsTheOutputs();
     void tableAndLogTakeTheRoom();
+    void geometryIsKeptFromStartToStart_data();
+    void geometryIsKeptFromStartToStart();
+    void windowTooLargeForTheScreenIsBroughtOnIt();
     void logGoesToTheList();
     void secondInstanceIsRefused();
     void closingAsksAndCancelKeepsTheWindow();
@@ -328,6 +335,57 @@ void TestMainWindow::userGuideOpensWithF1()
     QCOMPARE(w.window.findChildren<QTextBrowser *>().size(), 1);
 }
 
+// F1 in another window opens the guide at that window's section; over a modal dialog it opens
+// over the dialog, which blocks every other window.
+void TestMainWindow::f1OpensTheSectionOfTheWindowInFront()
+{
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QFile page(UserGuideFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const QString &section : GuideSections())
+        QVERIFY2(html.contains(QStringLiteral("id=\"") + section + QLatin1Char('"')),
+                 qPrintable(section));
+
+    QAction *series = nullptr;
+    for (QAction *entry : w.window.menuBar()->actions().at(2)->menu()->actions()) {
+        if (entry->text() == QStringLiteral("&Sériové programování..."))
+            series = entry;
+    }
+    QVERIFY(series);
+    series->trigger();
+    QWidget *seriesWindow = nullptr;
+    QTRY_VERIFY((seriesWindow = QApplication::activeWindow()) && seriesWindow != &w.window);
+    QTest::keyClick(seriesWindow->focusWidget() ? seriesWindow->focusWidget() : seriesWindow,
+                    Qt::Key_F1);
+    QTextBrowser *guide = nullptr;
+    QTRY_VERIFY((guide = w.window.findChild<QTextBrowser *>()) && guide->isVisible());
+    QCOMPARE(guide->source().fragment(), QStringLiteral("serie"));
+    QTRY_VERIFY(guide->verticalScrollBar()->value() > 0); // at the section, not the top
+    guide->close();
+    seriesWindow->close();
+
+    // In a modal dialog: the guide over it, at its section.
+    QString fragment;
+    bool overTheDialog = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        if (auto *shown = dialog->findChild<QTextBrowser *>()) {
+            fragment = shown->source().fragment();
+            overTheDialog = shown->isVisible();
+        }
+        dialog->close();
+    });
+    w.window.menuBar()->actions().at(3)->menu()->actions().first()->trigger(); // Nastavení
+    QCOMPARE(fragment, QStringLiteral("nastaveni"));
+    QVERIFY(overTheDialog);
+}
+
 void TestMainWindow::moduleInformationShowsDashes()
 {
     StartedWindow w;
@@ -443,6 +501,79 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     QVERIFY(stored.contains(
         "MainWndHeight=" + QByteArray::number(PixelsToTwipsY(least.height() + 90)) + "\r\n"));
     QVERIFY(stored.contains("MainWndMaximized=0\r\n"));
+}
+
+void TestMainWindow::geometryIsKeptFromStartToStart_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("moved and enlarged") << false;
+    QTest::newRow("maximized") << true;
+}
+
+// Start, close, start, close, start: the window is where and as large as it was left, every time.
+void TestMainWindow::geometryIsKeptFromStartToStart()
+{
+    QFETCH(bool, maximized);
+    UiFixture fixture;
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    QList<QRect> normal;
+    for (int start = 0; start < 3; ++start) {
+        frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
+        QVERIFY(window.Form_Load());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (start == 0) {
+            window.move(40, 30);
+            window.resize(window.size() + QSize(150, 120));
+            QTRY_COMPARE(window.pos(), QPoint(40, 30));
+            if (maximized) {
+                window.showMaximized();
+                QTRY_VERIFY(window.isMaximized());
+            }
+        }
+        QCOMPARE(window.isMaximized(), maximized);
+        normal.append(maximized ? window.normalGeometry() : window.geometry());
+        QVERIFY(window.close());
+    }
+    QCOMPARE(normal.at(1), normal.at(0));
+    QCOMPARE(normal.at(2), normal.at(0));
+    // The keys of the file keep their values beside Qt's own record of the placement.
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QVERIFY(
+        stored.contains("MainWndTop=" + QByteArray::number(PixelsToTwipsY(maximized ? 0 : 30))));
+    QVERIFY(stored.contains("MainWndMaximized=" + QByteArray(maximized ? "1" : "0")));
+    QVERIFY(stored.contains("MainWndGeometry="));
+}
+
+// A placement kept on a larger screen: the window shrinks and moves into the free area.
+void TestMainWindow::windowTooLargeForTheScreenIsBroughtOnIt()
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QByteArray geometry;
+    {
+        QWidget large;
+        large.setGeometry(free.right() - 100, free.bottom() - 50, free.width() + 400,
+                          free.height() + 300);
+        geometry = large.saveGeometry();
+    }
+    UiFixture fixture;
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    iniKeySet(settings, QStringLiteral("WindowsPos"), QStringLiteral("MainWndGeometry"),
+              QString::fromLatin1(geometry.toBase64()));
+    frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
+    QVERIFY(window.Form_Load());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(free.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(window.x())
+                                                                       .arg(window.y())
+                                                                       .arg(window.width())
+                                                                       .arg(window.height())));
+    QVERIFY(window.close());
 }
 
 void TestMainWindow::heightFollowsTheOutputs()

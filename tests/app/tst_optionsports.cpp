@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,10 +130,16 @@ void TestOptionsPorts::stornoStopsATrial()
     ProgramSettings settings;
     auto dialog = std::make_unique<frmOptions>(settings, nullptr, &source);
     dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     dialog->deviceCombo(0)->setEditText(sim.devicePath());
-    dialog->tryButton(0)->click();
+    dialog->tryButton(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->tryButton(0), Qt::Key_Space);
     QVERIFY(dialog->trying());
     QVERIFY(!dialog->tryButton(1)->isEnabled());
+    // The focus stays on the button pressed: it does not jump into the next port's field.
+    QCOMPARE(QApplication::focusWidget(), dialog->tryButton(0));
+    QVERIFY(!dialog->deviceCombo(1)->lineEdit()->hasSelectedText());
+    dialog->tryButton(0)->click(); // starts no second trial: one read frame at the end
     QTest::qWait(200);
     QElapsedTimer clock;
     clock.start();

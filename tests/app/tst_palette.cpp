@@ -3,6 +3,7 @@
 // colours of a light desktop would leave text unreadable. With VORLIX_SCREENSHOT_DIR set, the
 // window is saved there as a picture under each palette.
 
+#include "app/frmabout.h"
 #include "app/mainwindow.h"
 #include "controls.h"
 #include "editor/panelcolours.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
@@ -90,6 +92,20 @@ void TestPalette::readableUnderEveryPalette()
         const QPalette list = QApplication::palette(types);
         const QColor typeText = types->itemData(3, Qt::ForegroundRole).value<QBrush>().color();
         QVERIFY(contrast(typeText, list.color(QPalette::Base)) >= 100);
+
+        // The About box's heading and address can be read; on a light desktop the address is
+        // the tool's own blue.
+        frmAbout about(&w.window, QString());
+        const QColor aboutBack = about.palette().color(QPalette::Window);
+        for (int line : {2, 6}) {
+            const QLabel *label = about.line(line);
+            const QColor text = label->palette().color(label->foregroundRole());
+            QVERIFY2(contrastRatio(text, aboutBack) >= (dark ? 4.5 : 2.0),
+                     qPrintable(text.name() + QLatin1Char(' ') + aboutBack.name()));
+        }
+        if (!dark)
+            QCOMPARE(about.line(6)->palette().color(about.line(6)->foregroundRole()),
+                     QColor(0, 0, 255));
 
         const QByteArray folder = qgetenv("VORLIX_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {

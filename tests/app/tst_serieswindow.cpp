@@ -5,8 +5,13 @@
 #include "app/seriesrows.h"
 #include "app/serieswindow.h"
 #include "device/seriesrun.h"
+#include "fakeportinfo.h"
 #include "model/projectfile.h"
 #include "modsim.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QRegularExpression>
 
 #include <QFile>
 #include <QLabel>
@@ -180,6 +185,115 @@ private slots:
         SeriesWindow window(setup);
         QCOMPARE(window.tickedPorts(), QStringList{QStringLiteral("/dev/pts/7")});
         QCOMPARE(window.findChild<QListWidget *>()->count(), 2);
+    }
+
+    // Any device can be added: typed (a stable name, a pseudo-terminal) or picked from those
+    // found; one listed already is ticked instead.
+    void portTypedOrPickedIsAdded()
+    {
+        SeriesWindowSetup setup;
+        FoundPort adapter;
+        adapter.device = QStringLiteral("/dev/ttyUSB0");
+        adapter.stablePath = QStringLiteral("/dev/serial/by-id/usb-FTDI-if00");
+        adapter.description = QStringLiteral("FT232R USB UART");
+        setup.ports = {adapter};
+        Testing::FakePorts source;
+        source.m_ports = setup.ports;
+        setup.portSource = &source;
+        setup.context.portName = QStringLiteral("/dev/pts/1");
+        SeriesWindow window(setup);
+        QCOMPARE(window.tickedPorts(), QStringList{QStringLiteral("/dev/pts/1")});
+        auto *field = window.findChild<QComboBox *>();
+        QVERIFY(field && field->isEditable());
+        QVERIFY(!window.addTypedPort()); // nothing typed
+
+        field->setEditText(QStringLiteral("/dev/pts/9"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QCOMPARE(window.tickedPorts(),
+                 (QStringList{QStringLiteral("/dev/pts/1"), QStringLiteral("/dev/pts/9")}));
+        QCOMPARE(field->currentText(), QString());
+
+        // Picked from the list: the field holds the path, and the entry found is ticked.
+        QCOMPARE(field->count(), 1);
+        QVERIFY(field->itemText(0).contains(QStringLiteral("FT232R USB UART")));
+        field->setCurrentIndex(0);
+        emit field->activated(0);
+        QCOMPARE(field->currentText(), adapter.path());
+        QVERIFY(window.addTypedPort());
+        QCOMPARE(window.tickedPorts(), (QStringList{QStringLiteral("/dev/pts/1"), adapter.path(),
+                                                    QStringLiteral("/dev/pts/9")}));
+        QCOMPARE(window.findChild<QListWidget *>()->count(), 3);
+    }
+
+    // The list follows adapters plugged in and out: a new one comes unticked, one gone leaves
+    // unless it is ticked or was added by hand.
+    void portListFollowsPlugging()
+    {
+        const auto port = [](const QString &device) {
+            FoundPort found;
+            found.device = device;
+            return found;
+        };
+        SeriesWindowSetup setup;
+        setup.ports = {port(QStringLiteral("/dev/ttyUSB0")), port(QStringLiteral("/dev/ttyUSB1"))};
+        setup.context.portName = QStringLiteral("/dev/ttyUSB1"); // ticked
+        Testing::FakePorts source;
+        setup.portSource = &source;
+        SeriesWindow window(setup);
+        auto *list = window.findChild<QListWidget *>();
+        const auto listed = [&] {
+            QStringList paths;
+            for (int i = 0; i < list->count(); ++i)
+                paths.append(list->item(i)->text());
+            return paths;
+        };
+        QCOMPARE(window.tickedPorts(), QStringList{QStringLiteral("/dev/ttyUSB1")});
+        window.findChild<QComboBox *>()->setEditText(QStringLiteral("/dev/pts/3"));
+        QVERIFY(window.addTypedPort());
+
+        source.m_ports = {port(QStringLiteral("/dev/ttyACM0"))}; // both adapters out, one in
+        window.refreshPorts();
+        QCOMPARE(listed(),
+                 (QStringList{QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/pts/3"),
+                              QStringLiteral("/dev/ttyACM0")}));
+        QCOMPARE(window.tickedPorts(),
+                 (QStringList{QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/pts/3")}));
+        // The field offers what is there now.
+        QCOMPARE(window.findChild<QComboBox *>()->count(), 1);
+
+        // Plugged back, the ticked adapter keeps its tick.
+        source.m_ports = {port(QStringLiteral("/dev/ttyACM0")),
+                          port(QStringLiteral("/dev/ttyUSB1"))};
+        window.refreshPorts();
+        QCOMPARE(listed(),
+                 (QStringList{QStringLiteral("/dev/pts/3"), QStringLiteral("/dev/ttyACM0"),
+                              QStringLiteral("/dev/ttyUSB1")}));
+        QCOMPARE(window.tickedPorts(),
+                 (QStringList{QStringLiteral("/dev/pts/3"), QStringLiteral("/dev/ttyUSB1")}));
+    }
+
+    // Every access key of the window's labels and buttons is its own.
+    void accessKeysDiffer()
+    {
+        SeriesWindow window(SeriesWindowSetup{});
+        QStringList keys;
+        QStringList texts;
+        for (const QObject *child : window.findChildren<QWidget *>()) {
+            QString text;
+            if (const auto *label = qobject_cast<const QLabel *>(child))
+                text = label->text();
+            else if (const auto *button = qobject_cast<const QAbstractButton *>(child))
+                text = button->text();
+            const QRegularExpressionMatch key =
+                QRegularExpression(QStringLiteral("&([^&])")).match(text);
+            if (!key.hasMatch())
+                continue;
+            texts.append(text);
+            keys.append(key.captured(1).toLower());
+        }
+        QVERIFY(texts.contains(QStringLiteral("&Zavřít")));
+        for (const QString &key : std::as_const(keys))
+            QVERIFY2(keys.count(key) == 1, qPrintable(texts.join(QLatin1Char(' '))));
     }
 
     // A series of one module against the simulator: the row ends verified, the window is ready

@@ -91,7 +91,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("second");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QStringList>("body"); // the report after its three heading lines
+        QTest::addColumn<QStringList>("body"); // the report after its four heading lines
 
         QTest::newRow("equal") << examplePlus({}) << 0
                                << QStringList{
@@ -142,10 +142,10 @@ private slots:
                                   "výstupy  "),
                    QStringLiteral("      ==============================|======================"
                                   "======== "),
-                   // Two files show their outputs as the editor does: output 0 first.
-                   QStringLiteral("  2.    (2.500 ÷ 5.020)    11000000 |  (2.500 ÷ 6.000)    "
-                                  "11000001"),
-                   QStringLiteral("  3.    (5.020 ÷10.000)    00000100 |  (6.000 ÷10.000)    "),
+                   // The highest output first, as in the module's report and the file.
+                   QStringLiteral("  2.    (2.500 ÷ 5.020)    00000011 |  (2.500 ÷ 6.000)    "
+                                  "10000011"),
+                   QStringLiteral("  3.    (5.020 ÷10.000)    00100000 |  (6.000 ÷10.000)    "),
                    QStringLiteral("  "),
                    QString(),
                    QStringLiteral("kalibrace:"),
@@ -177,6 +177,10 @@ private slots:
         QVERIFY2(lines.size() > 3, qPrintable(result.describe()));
         QCOMPARE(lines.takeFirst(), QStringLiteral("projekt:  ") + m_a);
         QCOMPARE(lines.takeFirst(), QStringLiteral("porovnáno se souborem:  ") + b);
+        const int outputs = second.contains("Outputs=8") ? 8 : 6;
+        QCOMPARE(lines.takeFirst(), QStringLiteral("pořadí výstupů:  první číslice je výstup %1, "
+                                                   "poslední výstup 0")
+                                        .arg(outputs - 1));
         QVERIFY(StartedLine.match(lines.takeFirst()).hasMatch());
         QCOMPARE(lines, body);
         QCOMPARE(result.err, QString());

@@ -132,8 +132,14 @@ void TestComparisonReport::exampleReport()
          QStringLiteral("6.000 ÷ 10.000")},
         {QStringLiteral("period"), 0, QStringLiteral("20"), QStringLiteral("8")}};
     QVERIFY(report.differences() == differences);
+    // The module's report keeps its lines; its window says the order of the outputs.
+    QCOMPARE(report.kind(), ComparisonKind::Module);
+    QCOMPARE(report.outputs(), 6);
+    QCOMPARE(outputsOrderText(report.outputs()),
+             QStringLiteral("první číslice je výstup 5, poslední výstup 0"));
     report.logClear();
     QVERIFY(report.differences().isEmpty());
+    QCOMPARE(report.outputs(), 0);
     // Every bar stands in column 37.
     for (const QString &line : expected) {
         if (line.contains(QLatin1Char('|')))
@@ -267,6 +273,8 @@ void TestComparisonReport::twoFilesNameTheirSides()
     const QStringList expected = {
         QStringLiteral("projekt:  /data/loni.prj"),
         QStringLiteral("porovnáno se souborem:  /data/letos-hala.prj"),
+        // Which digit is which output: eight digits, the highest output first.
+        QStringLiteral("pořadí výstupů:  první číslice je výstup 7, poslední výstup 0"),
         QStringLiteral("porovnávání zahájeno:  8.1.2004 9:44:13"),
         QString(),
         QStringLiteral("počet výstupů:"),
@@ -283,8 +291,8 @@ void TestComparisonReport::twoFilesNameTheirSides()
         QStringLiteral("                                    |"),
         QStringLiteral("             napětí [V]     výstupy |       napětí [V]     výstupy  "),
         QStringLiteral("      ==============================|============================== "),
-        // Two files show their outputs as the editor does: output 0 first.
-        QStringLiteral("  2.    (2.510 ÷10.000)    00000000 |                     01000000"),
+        // Output 1 on: two files write their outputs as the module's report does.
+        QStringLiteral("  2.    (2.510 ÷10.000)    00000000 |                     00000010"),
         QStringLiteral("  "),
         QString(),
         QStringLiteral("kalibrace:"),
@@ -300,6 +308,11 @@ void TestComparisonReport::twoFilesNameTheirSides()
             "Nastavení v souboru letos-hala.prj neodpovídá nastavením v souboru loni.prj."),
     };
     QCOMPARE(report.text().split(QStringLiteral("\r\n")), expected + QStringList{QString()});
+    QCOMPARE(report.kind(), ComparisonKind::Files);
+    QCOMPARE(report.outputs(), 8);
+    // Scripts get the pattern as before, output 0 first.
+    QVERIFY(report.differences().contains(ComparisonDifference{
+        QStringLiteral("pattern"), 2, QStringLiteral("00000000"), QStringLiteral("01000000")}));
 
     // Equal files agree; two files of one name are named by their paths.
     report.logClear();

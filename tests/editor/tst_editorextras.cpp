@@ -257,22 +257,33 @@ void TestEditorExtras::doubleClickRetypesALimit()
     QFETCH(double, high);
     Editor e({{1, 2.0}, {6, 5.0}, {3, 10.0}});
     double offered = -1;
-    QString unitAsked;
-    e.view->setValueAsker([&](double minimum, double maximum, const QString &unit, double &value) {
+    LimitRequest asked;
+    double foretold = -1;
+    e.view->setValueAsker([&](const LimitRequest &request, double &value) {
         offered = value;
-        unitAsked = unit + QStringLiteral(" %1..%2").arg(minimum).arg(maximum);
+        asked = request;
+        foretold = request.result(typed);
         value = typed;
         return true;
     });
     QSignalSpy done(e.view, &pucSwitches::editCompleted);
     QTest::mouseDClick(e.view->splitter(2), Qt::LeftButton, {}, QPoint(6, 100));
     QCOMPARE(offered, 5.0);
-    QCOMPARE(unitAsked, QStringLiteral("V 0..10"));
+    // The range it can really take: between its neighbours at 2 V and 10 V, never up to them.
+    QCOMPARE(asked.unit, QStringLiteral("V"));
+    QVERIFY(asked.existing);
+    QVERIFY2(asked.minimum > 2.0 && asked.minimum < 3.0,
+             qPrintable(QString::number(asked.minimum)));
+    QVERIFY2(asked.maximum > 9.0 && asked.maximum < 10.0,
+             qPrintable(QString::number(asked.maximum)));
     QCOMPARE(done.count(), 1);
     const double level = 10.0 / 255;
     const double now = e.table().item(2).rangeMaxTech();
     QVERIFY2(now >= low && now <= high, qPrintable(QString::number(now)));
     QVERIFY(qAbs(now / level - qRound(now / level)) < 1e-6);
+    // The dialog was told beforehand where the value would end up.
+    QCOMPARE(foretold, now);
+    QVERIFY(now >= asked.minimum && now <= asked.maximum);
 }
 
 void TestEditorExtras::marksFollowTheSwitch()
@@ -542,9 +553,20 @@ void TestEditorExtras::tooltipsNameCellsAndLimits()
              QStringLiteral("Výstup 0, ") + range + QStringLiteral(": vypnuto"));
     const pucSplitter *limit = e.view->splitter(1);
     QVERIFY(limit->isVisible());
-    QVERIFY(e.view->toolTipAt(limit->mapTo(e.view, limit->rect().center()))
-                .startsWith(QStringLiteral("Mez ") + TableOperations::limitCaption(2.51) +
-                            QStringLiteral(" V: ")));
+    const QString value = QStringLiteral("Mez ") + TableOperations::limitCaption(2.51);
+    QCOMPARE(
+        e.view->toolTipAt(limit->mapTo(e.view, QPoint(limit->width() / 2, limit->height() - 3))),
+        value + QStringLiteral(" V: táhněte myší, Ctrl+šipkou posuňte o krok, dvojklikem "
+                               "zadejte hodnotu"));
+    // The value in the header band takes no drag: its tip says where the limit is dragged.
+    QCOMPARE(e.view->toolTipAt(limit->mapTo(e.view, QPoint(limit->width() / 2, 5))),
+             value + QStringLiteral(" V: táhněte za čáry pod hodnotou, Ctrl+šipkou posuňte o krok, "
+                                    "dvojklikem na čáry zadejte hodnotu"));
+    QSignalSpy asked(limit, &pucSplitter::moveRequested);
+    QTest::mousePress(limit->childAt(limit->width() / 2, 5), Qt::LeftButton, {}, QPoint(3, 5));
+    QTest::mouseMove(limit->childAt(limit->width() / 2, 5), QPoint(30, 5));
+    QTest::mouseRelease(limit->childAt(limit->width() / 2, 5), Qt::LeftButton, {}, QPoint(30, 5));
+    QCOMPARE(asked.count(), 0);
     QCOMPARE(e.view->toolTipAt(QPoint(-5, -5)), QString());
 }
 

@@ -30,6 +30,23 @@ bool run(frmInputBox &box, double minimum, double maximum, double &value,
     return box.initAndShow(minimum, maximum, QStringLiteral("V"), value);
 }
 
+// The same for an existing limit between neighbours: it can reach 0.5 to 4.9 V, on levels at
+// whole tenths.
+bool retype(frmInputBox &box, double &value, const std::function<void()> &user)
+{
+    QTimer::singleShot(0, &box, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        user();
+        if (box.isVisible()) {
+            box.reject();
+            QFAIL("the dialog stayed open");
+        }
+    });
+    const LimitRequest request{0.5, 4.9, QStringLiteral("V"), true,
+                               [](double v) { return std::round(v * 10) / 10; }};
+    return box.askLimit(request, value);
+}
+
 } // namespace
 
 class TestInputBox : public QObject
@@ -48,6 +65,9 @@ private Q_SLOTS:
     void noteStatesTheRangeAndAdjustments();
     void cancelling_data();
     void cancelling();
+    void retypedLimitShowsItsRangeAndAdjustments_data();
+    void retypedLimitShowsItsRangeAndAdjustments();
+    void editingAfterAnAdjustmentStartsAgain();
 };
 
 void TestInputBox::opensWithTheMinimumSelected()
@@ -204,6 +224,80 @@ void TestInputBox::noteStatesTheRangeAndAdjustments()
     QCOMPARE(shown, note);
     QCOMPARE(result, value);
     QVERIFY(box.lblNote->geometry().bottom() < box.height());
+}
+
+void TestInputBox::retypedLimitShowsItsRangeAndAdjustments_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held"); // the note that holds the dialog open; empty: it closes
+    QTest::addColumn<double>("value");
+    QTest::newRow("on a level") << "3,3" << QString() << 3.3;
+    QTest::newRow("past the upper neighbour")
+        << "8"
+        << "Mez zůstane mezi sousedními mezemi (0,500 ÷ 4,900 V): 8 upraveno na 4,900 V. "
+           "Potvrďte OK."
+        << 4.9;
+    QTest::newRow("between levels") << "2,46"
+                                    << "Modul rozliší jen své kroky: 2,46 upraveno na 2,500 V. "
+                                       "Potvrďte OK."
+                                    << 2.5;
+}
+
+void TestInputBox::retypedLimitShowsItsRangeAndAdjustments()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(double, value);
+    frmInputBox box;
+    double result = 3.0;
+    QString opened;
+    QString caption;
+    bool stayedOpen = false;
+    QString shownWhileHeld;
+    QString heldText;
+    const bool ok = retype(box, result, [&] {
+        opened = box.lblNote->text();
+        caption = box.windowTitle();
+        QTest::keyClicks(box.Text1, typed);
+        QTest::keyClick(box.Text1, Qt::Key_Return);
+        stayedOpen = box.isVisible();
+        if (stayedOpen) {
+            shownWhileHeld = box.lblNote->text();
+            heldText = box.Text1->text();
+            // A second OK takes the adjusted value.
+            QTest::mouseClick(box.cmdOK, Qt::LeftButton);
+        }
+    });
+    QCOMPARE(caption, QStringLiteral("Upravit mez"));
+    QCOMPARE(box.lblVelicina->text(), QStringLiteral("V"));
+    QVERIFY(box.lblVelicina->width() > 0);
+    QCOMPARE(opened, QStringLiteral("Povolený rozsah (mezi sousedními mezemi): 0,500 ÷ 4,900 V"));
+    QCOMPARE(stayedOpen, !held.isEmpty());
+    QCOMPARE(shownWhileHeld, held);
+    if (stayedOpen)
+        QCOMPARE(heldText, QString::number(value, 'f', 3).replace('.', ','));
+    QVERIFY(ok);
+    QCOMPARE(result, value);
+    QVERIFY(box.lblNote->geometry().bottom() < box.height());
+}
+
+void TestInputBox::editingAfterAnAdjustmentStartsAgain()
+{
+    frmInputBox box;
+    double result = 3.0;
+    QString afterEditing;
+    const bool ok = retype(box, result, [&] {
+        QTest::keyClicks(box.Text1, QStringLiteral("9"));
+        QTest::keyClick(box.Text1, Qt::Key_Return); // held: 9 became 4,900
+        box.Text1->selectAll();
+        QTest::keyClicks(box.Text1, QStringLiteral("1"));
+        afterEditing = box.lblNote->text();
+        QTest::keyClick(box.Text1, Qt::Key_Return); // 1 is a level: closes at once
+    });
+    QCOMPARE(afterEditing,
+             QStringLiteral("Povolený rozsah (mezi sousedními mezemi): 0,500 ÷ 4,900 V"));
+    QVERIFY(ok);
+    QCOMPARE(result, 1.0);
 }
 
 QTEST_MAIN(TestInputBox)

@@ -347,9 +347,11 @@ void TestSwitchesView::splitAtValueCentresTheView()
     QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
     QString askedUnit;
     QPair<double, double> asked;
-    e.view->setValueAsker([&](double minimum, double maximum, const QString &unit, double &v) {
-        askedUnit = unit;
-        asked = {minimum, maximum};
+    bool askedExisting = true;
+    e.view->setValueAsker([&](const LimitRequest &request, double &v) {
+        askedUnit = request.unit;
+        asked = {request.minimum, request.maximum};
+        askedExisting = request.existing;
         v = 7.0;
         return true;
     });
@@ -359,6 +361,7 @@ void TestSwitchesView::splitAtValueCentresTheView()
     e.closeMenu();
     QCOMPARE(askedUnit, QStringLiteral("V"));
     QCOMPARE(asked, (QPair<double, double>(0.0, 10.0)));
+    QVERIFY(!askedExisting); // a new limit: the whole range, silently clamped
     QCOMPARE(ranges.count(), 1);
     // Cut in the column that holds the value, whichever was clicked.
     QCOMPARE(e.table().count(), 3);
@@ -370,7 +373,7 @@ void TestSwitchesView::splitAtValueCentresTheView()
     QCOMPARE(e.view->innerArea()->x(), -e.view->scrollBar()->value());
 
     // Near the top the view scrolls as far as it can.
-    e.view->setValueAsker([](double, double, const QString &, double &v) {
+    e.view->setValueAsker([](const LimitRequest &, double &v) {
         v = 10.0;
         return true;
     });
@@ -383,7 +386,7 @@ void TestSwitchesView::splitAtValueCancelled()
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
     QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
-    e.view->setValueAsker([](double, double, const QString &, double &v) {
+    e.view->setValueAsker([](const LimitRequest &, double &v) {
         v = 3.0;
         return false;
     });

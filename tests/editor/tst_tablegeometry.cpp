@@ -55,6 +55,8 @@ private Q_SLOTS:
     void narrowestFittingWidth();
     void zoomKeepsTheAnchor_data();
     void zoomKeepsTheAnchor();
+    void liveLabelHidesNoLimit_data();
+    void liveLabelHidesNoLimit();
 };
 
 void TestTableGeometry::constants()
@@ -366,6 +368,42 @@ void TestTableGeometry::zoomKeepsTheAnchor()
         m.innerWidth = to;
         const double after = m.twipToTechPrecise((value + anchor) * 15.0);
         QVERIFY(qAbs(after - before) <= m.twipToTechPrecise(15.0));
+    }
+}
+
+void TestTableGeometry::liveLabelHidesNoLimit_data()
+{
+    // An area 400 pixels wide with a header band 40 high; the label is 50 x 15; limit strips are
+    // 13 pixels wide and reach down through the table.
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QList<int>>("limitLefts");
+    QTest::addColumn<QPoint>("place");
+    const auto strips = [](std::initializer_list<int> lefts) { return QList<int>(lefts); };
+    QTest::newRow("nothing near: right of the line") << 100 << strips({300}) << QPoint(103, 1);
+    QTest::newRow("a limit on the right: left of it") << 100 << strips({120}) << QPoint(47, 1);
+    QTest::newRow("at the right edge: left of it") << 380 << strips({}) << QPoint(327, 1);
+    // The line on a limit: both sides would cover its value; the nearest place beyond it.
+    QTest::newRow("on a limit") << 100 << strips({94}) << QPoint(110, 1);
+    QTest::newRow("on a limit, a neighbour right") << 100 << strips({94, 130}) << QPoint(41, 1);
+    // Limits all along the band: below it, right of the line.
+    QTest::newRow("no room in the band")
+        << 100 << strips({0, 40, 80, 120, 160, 200, 240, 280, 320, 360}) << QPoint(103, 41);
+}
+
+void TestTableGeometry::liveLabelHidesNoLimit()
+{
+    QFETCH(int, x);
+    QFETCH(QList<int>, limitLefts);
+    QFETCH(QPoint, place);
+    QList<QRect> limits;
+    for (const int left : std::as_const(limitLefts))
+        limits.append(QRect(left, 0, 13, 200));
+    const QRect label = liveLabelPlace(x, QSize(50, 15), 400, 40, limits);
+    QCOMPARE(label.topLeft(), place);
+    QCOMPARE(label.size(), QSize(50, 15));
+    if (label.top() < 40) {
+        for (const QRect &limit : std::as_const(limits))
+            QVERIFY(!limit.intersects(label));
     }
 }
 
