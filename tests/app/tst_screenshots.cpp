@@ -8,11 +8,11 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/modulecontroller.h"
 #include "app/projectdocument.h"
 #include "app/projectlifecycle.h"
 #include "app/seriesrows.h"
 #include "controls.h"
+#include "device/session/modulesession.h"
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
 #include "model/userlocale.h"
@@ -230,7 +230,7 @@ void TestScreenshots::everyWindow()
                QStringLiteral("o-programu"));
 
     // The module against the project, then a second project file against it.
-    QSignalSpy done(&w.window.modules().controller(), &ModuleController::commandFinished);
+    QSignalSpy done(&w.window.modules().session(), &ModuleSession::commandFinished);
     control<QAction>(w.window, "Compare")->trigger();
     QVERIFY(!done.isEmpty() || done.wait(20000));
     QWidget *comparison = visibleWindow(QStringLiteral("Výsledky porovnání"));
