@@ -8,6 +8,7 @@
 #include "fakeportinfo.h"
 #include "model/projectfile.h"
 #include "modsim.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -330,15 +331,11 @@ private slots:
     // to program a series with: the window names the repairs and starts nothing.
     void repairedProjectFile()
     {
-        QFile example(QStringLiteral(VORLIX_FIXTURES_DIR "/example.prj"));
-        QVERIFY(example.open(QIODevice::ReadOnly));
-        const QByteArray bytes = example.readAll();
+        const QByteArray bytes =
+            Testing::readBytes(Testing::fixtureFile(QStringLiteral("example.prj")));
         QTemporaryDir dir;
         const QString cut = dir.filePath(QStringLiteral("půlka.prj"));
-        QFile half(cut);
-        QVERIFY(half.open(QIODevice::WriteOnly));
-        half.write(bytes.left(bytes.size() / 2));
-        half.close();
+        Testing::writeBytes(cut, bytes.left(bytes.size() / 2));
         SeriesWindowSetup setup;
         FoundPort port;
         port.device = QStringLiteral("/dev/ttyUSB0");

@@ -5,6 +5,7 @@
 #include "clirun.h"
 #include "modsim.h"
 #include "pgserver.h"
+#include "testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -463,14 +464,9 @@ private slots:
     // operator allows it; then every record line and JSON object carries E011.
     void repairedProject()
     {
-        QFile example(Example);
-        QVERIFY(example.open(QIODevice::ReadOnly));
-        const QByteArray bytes = example.readAll();
+        const QByteArray bytes = readBytes(Example);
         const QString cut = m_dir.filePath(QStringLiteral("půlka.prj"));
-        QFile half(cut);
-        QVERIFY(half.open(QIODevice::WriteOnly));
-        half.write(bytes.left(bytes.size() / 2));
-        half.close();
+        writeBytes(cut, bytes.left(bytes.size() / 2));
         QVERIFY(m_sim.start({QStringLiteral("--control"), m_sim.controlPath()}));
         const QStringList series{QStringLiteral("--port"), m_sim.devicePath(),
                                  QStringLiteral("series"), cut};
