@@ -17,6 +17,7 @@
 #include "editor/switchesview.h"
 #include "model/userlocale.h"
 #include "modsim.h"
+#include "seriesentries.h"
 #include "startedwindow.h"
 
 #include <QApplication>
@@ -88,16 +89,6 @@ QWidget *visibleWindow(const QString &title)
             return window;
     }
     return nullptr;
-}
-
-SeriesEntry seriesModule(SeriesResult result)
-{
-    SeriesEntry entry;
-    entry.number = 1;
-    entry.identity = {QStringLiteral("1.62"), QStringLiteral("PX-26C"), QStringLiteral("0 - 10 V"),
-                      QStringLiteral("6"), QStringLiteral("8 bitů")};
-    entry.result = result;
-    return entry;
 }
 
 } // namespace
@@ -270,9 +261,9 @@ void TestScreenshots::everyWindow()
     emit stations[0]->stateChanged(SeriesStation::State::WaitingForModule);
     emit stations[1]->stateChanged(SeriesStation::State::Writing);
     emit stations[1]->progressChanged(45);
-    emit stations[2]->moduleFinished(seriesModule(SeriesResult::Verified));
+    emit stations[2]->moduleFinished(Testing::seriesModule(SeriesResult::Verified));
     emit stations[2]->stateChanged(SeriesStation::State::Verifying);
-    emit stations[3]->moduleFinished(seriesModule(SeriesResult::Differs));
+    emit stations[3]->moduleFinished(Testing::seriesModule(SeriesResult::Differs));
     emit stations[3]->stateChanged(SeriesStation::State::WaitingForRemoval);
     save(series, QStringLiteral("serie"));
     series->close();

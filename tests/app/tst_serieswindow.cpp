@@ -8,6 +8,7 @@
 #include "fakeportinfo.h"
 #include "model/projectfile.h"
 #include "modsim.h"
+#include "seriesentries.h"
 #include "testfiles.h"
 
 #include <QAbstractButton>
@@ -27,16 +28,6 @@
 using namespace Vorlix;
 
 namespace {
-
-SeriesEntry module(SeriesResult result)
-{
-    SeriesEntry entry;
-    entry.number = 1;
-    entry.identity = {QStringLiteral("1.62"), QStringLiteral("PX-26C"), QStringLiteral("0 - 10 V"),
-                      QStringLiteral("6"), QStringLiteral("8 bitů")};
-    entry.result = result;
-    return entry;
-}
 
 ModuleContext onPort(const QString &port)
 {
@@ -86,7 +77,7 @@ private slots:
         emit a.stateChanged(SeriesStation::State::Verifying);
         QCOMPARE(state(0), QStringLiteral("ověřování"));
         emit a.stateChanged(SeriesStation::State::WaitingForRemoval);
-        emit a.moduleFinished(module(SeriesResult::Verified));
+        emit a.moduleFinished(Testing::seriesModule(SeriesResult::Verified));
         QCOMPARE(state(0), QStringLiteral("zapsáno a ověřeno"));
         QCOMPARE(table.item(0, SeriesRows::VerifiedColumn)->text(), QStringLiteral("1"));
         QCOMPARE(table.item(0, SeriesRows::ModuleColumn)->text(),
@@ -96,7 +87,7 @@ private slots:
         emit a.progressChanged(10);
         QCOMPARE(state(0), QStringLiteral("zápis 10 %"));
         emit a.stateChanged(SeriesStation::State::WaitingForRemoval);
-        emit a.moduleFinished(module(SeriesResult::NotAcknowledged));
+        emit a.moduleFinished(Testing::seriesModule(SeriesResult::NotAcknowledged));
         QCOMPARE(state(0), QStringLiteral("modul nepotvrdil zápis"));
         QCOMPARE(table.item(0, SeriesRows::VerifiedColumn)->text(), QStringLiteral("1"));
         QCOMPARE(table.item(0, SeriesRows::FailedColumn)->text(), QStringLiteral("1"));
@@ -163,11 +154,11 @@ private slots:
         emit stations[0]->stateChanged(SeriesStation::State::WaitingForModule);
         emit stations[1]->stateChanged(SeriesStation::State::Writing);
         emit stations[1]->progressChanged(45);
-        emit stations[2]->moduleFinished(module(SeriesResult::Verified));
+        emit stations[2]->moduleFinished(Testing::seriesModule(SeriesResult::Verified));
         emit stations[2]->stateChanged(SeriesStation::State::Verifying);
-        emit stations[3]->moduleFinished(module(SeriesResult::Verified));
+        emit stations[3]->moduleFinished(Testing::seriesModule(SeriesResult::Verified));
         emit stations[3]->stateChanged(SeriesStation::State::WaitingForRemoval);
-        emit stations[3]->moduleFinished(module(SeriesResult::Differs));
+        emit stations[3]->moduleFinished(Testing::seriesModule(SeriesResult::Differs));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString name = QStringLiteral("serie-%1.png")
