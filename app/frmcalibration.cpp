@@ -1,7 +1,7 @@
 #include "app/frmcalibration.h"
 
 #include "app/dialogwindow.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/sessiondocument.h"
 #include "app/twips.h"
 #include "device/calibrationcommand.h"

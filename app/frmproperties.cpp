@@ -1,8 +1,8 @@
 #include "app/frmproperties.h"
 
 #include "app/dialogwindow.h"
-#include "app/projectdocument.h"
-#include "app/projectundo.h"
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "app/twips.h"
 #include "model/codepage.h"
 #include "model/failure.h"

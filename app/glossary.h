@@ -41,15 +41,16 @@
 // Splitter_MoveRequest, ScrollBar_Scroll, ScrollBar_Change, tmrTimer_Timer, Text1_GotFocus,
 // Text1_KeyPress, Text1_Validate, cmdOK_Click, cmdStorno_Click); the failure-report labels stay
 // ("pucSwitches.Split", "pucCheckGrid.Redraw" ...). Their methods, properties and events:
-//   pucSwitches.Show(project, ExitIfEmpty)  pucSwitches::showProject(project, exitIfEmpty)
-//   GetData / SetData            getData() / setData() (pucSwitches and TableOperations)
+//   pucSwitches.Show(project, ExitIfEmpty)  pucSwitches::showDocument(exitIfEmpty), the view of
+//                                the ProjectDocument set with setDocument()
+//   GetData / SetData            getData() (pucSwitches and TableOperations) / setData()
 //   ChangeInnerWidth             changeInnerWidth()
 //   Split / Merge / split at value  split() / merge() / splitAtValue()
-//   OnOutputsChange              signal outputsChanged()
-//   OnRangesChange               signal rangesChanged()
+//   OnOutputsChange, OnRangesChange  every edit is a step of the document
+//                                (ProjectDocument::editTable()); its signal tableChanged()
 //   OnViewOffsetChange           signal viewOffsetChanged()
 //   OnResize                     signal resized()
-//   (zoom, a finished edit)      signals zoomChanged(double), editCompleted(Edit)
+//   (zoom)                       signal zoomChanged(double)
 //   InitSize / SetSize           initSize() / updateSizes()
 //   LoadTable / UnloadTable      loadTable() / unloadTable(); RebuildColumns -> rebuildColumns()
 //   ShowViewRanges               showViewRanges()

@@ -4,6 +4,8 @@
 #include "app/documentcommands.h"
 
 #include "app/appicons.h"
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "app/editmenu.h"
 #include "app/frmabout.h"
 #include "app/frmoptions.h"
@@ -11,8 +13,6 @@
 #include "app/loglistbox.h"
 #include "app/modulecommandshost.h"
 #include "app/pendingclose.h"
-#include "app/projectdocument.h"
-#include "app/projectundo.h"
 #include "app/qtuserinterface.h"
 #include "app/recentfiles.h"
 #include "app/screenplace.h"
@@ -46,7 +46,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -150,8 +149,8 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *b
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
-    createControls();
     m_document = new ProjectDocument(this);
+    createControls();
     m_modules = std::make_unique<ModuleCommandsHost>(*m_document, m_settings, m_settingsFile,
                                                      user(), *this);
     m_lists = std::make_unique<ParameterLists>(m_cboHWType, m_cboRange, m_cboOutputs,
@@ -310,14 +309,11 @@ void frmMain::createControls()
     m_pucSwitches = new pucSwitches(m_pctBorder);
     m_pucSwitches->setObjectName(QStringLiteral("pucSwitches"));
     m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
-    connect(m_pucSwitches, &pucSwitches::outputsChanged, this,
-            &frmMain::pucSwitches_OnOutputsChange);
-    connect(m_pucSwitches, &pucSwitches::rangesChanged, this, &frmMain::pucSwitches_OnRangesChange);
+    m_pucSwitches->setDocument(m_document);
     connect(m_pucSwitches, &pucSwitches::viewOffsetChanged, this,
             &frmMain::pucSwitches_OnViewOffsetChange);
     connect(m_pucSwitches, &pucSwitches::resized, this, &frmMain::pucSwitches_OnResize);
     connect(m_pucTinyView, &pucTinyView::positionRequested, m_pucSwitches, &pucSwitches::centreOn);
-    connect(m_pucSwitches, &pucSwitches::editCompleted, this, &frmMain::pucSwitches_OnEditDone);
     connect(m_pucSwitches, &pucSwitches::zoomChanged, this,
             [this](double zoom) { m_settings.editorZoom = zoom; });
     m_pucSwitches->setBusyPointer(m_busy);
@@ -664,13 +660,6 @@ void frmMain::udcCurrentProject_Replaced()
 
 void frmMain::udcCurrentProject_TableChanged()
 {
-    if (!m_takingEditorTable) {
-        // Undo, redo or a Write's merge changed the table under the editor: the user keeps
-        // looking at the same place.
-        const int position = m_pucSwitches->scrollBar()->value();
-        ShowProject();
-        m_pucSwitches->scrollBar()->setValue(position);
-    }
     TinyViewRefresh();
 }
 
@@ -681,19 +670,7 @@ void frmMain::udcCurrentProject_ParametersChanged()
 
 bool frmMain::ShowProject()
 {
-    const bool valid = m_pucSwitches->showProject(m_document->project(), false);
-    takeEditorTable();
-    return valid;
-}
-
-void frmMain::takeEditorTable()
-{
-    const SwitchingTable *edited = m_pucSwitches->table();
-    const SwitchingTable *own = m_document->project().table();
-    if (!edited || (own && *own == *edited))
-        return;
-    const QScopedValueRollback<bool> taking(m_takingEditorTable, true);
-    m_document->setTable(*edited);
+    return m_pucSwitches->showDocument();
 }
 
 void frmMain::TinyViewRefresh()
@@ -713,50 +690,6 @@ void frmMain::udcRecentFiles_RecentFileClick(quint16, const QString &fileName)
         at(10);
         m_lifecycle->LoadRecent(fileName);
     });
-}
-
-void frmMain::pucSwitches_OnOutputsChange()
-{
-    guardedEvent(Module + QStringLiteral("pucSwitches_OnOutputsChange"), [&](Steps &at) {
-        at(10);
-        m_document->beginEdit();
-        takeEditorTable();
-        m_document->setModified(true);
-    });
-}
-
-void frmMain::pucSwitches_OnRangesChange()
-{
-    guardedEvent(Module + QStringLiteral("pucSwitches_OnRangesChange"), [&](Steps &at) {
-        at(10);
-        m_document->beginEdit();
-        takeEditorTable();
-        m_document->setModified(true);
-        at(20);
-        TinyViewRefresh();
-    });
-}
-
-void frmMain::pucSwitches_OnEditDone(pucSwitches::Edit edit)
-{
-    const QString *name = &UndoText::Outputs;
-    switch (edit) {
-    case pucSwitches::Edit::Outputs:
-        break;
-    case pucSwitches::Edit::Split:
-        name = &UndoText::Split;
-        break;
-    case pucSwitches::Edit::MergeLeft:
-        name = &UndoText::MergeLeft;
-        break;
-    case pucSwitches::Edit::MergeRight:
-        name = &UndoText::MergeRight;
-        break;
-    case pucSwitches::Edit::MoveLimit:
-        name = &UndoText::MoveLimit;
-        break;
-    }
-    m_document->commitEdit(*name);
 }
 
 void frmMain::pucSwitches_OnViewOffsetChange()

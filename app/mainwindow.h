@@ -117,9 +117,6 @@ private:
     void udcCurrentProject_ParametersChanged();
     bool ShowProject();
     void TinyViewRefresh();
-    // Hands the editor's table to the document after an edit, or when the editor gave a project
-    // without columns its first one.
-    void takeEditorTable();
 
     // Module parameter lists and live measurement: the module commands fill these in.
     void InitCombos();
@@ -146,9 +143,6 @@ private:
     QLabel *addLabel(QWidget *parent, const QString &text, int left, int top, int width = 0);
 
     void udcRecentFiles_RecentFileClick(quint16 groupId, const QString &fileName);
-    void pucSwitches_OnOutputsChange();
-    void pucSwitches_OnRangesChange();
-    void pucSwitches_OnEditDone(pucSwitches::Edit edit);
     void pucSwitches_OnViewOffsetChange();
     void pucSwitches_OnResize();
     void showOptions();
@@ -171,8 +165,6 @@ private:
     QPointer<QWidget> m_trend;
     GuideKey *m_guideKey = nullptr;
     QPointer<QWidget> m_series;
-    // While the editor's own table goes into the document, the editor needs no new showProject().
-    bool m_takingEditorTable = false;
     bool m_projectShown = false;
     CRecentFiles *m_recentFiles = nullptr;
     quint16 m_recentGroup = 0;

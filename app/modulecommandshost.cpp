@@ -2,7 +2,7 @@
 
 #include "app/frmcalibration.h"
 #include "app/frmcomparelog.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/sessiondocument.h"
 #include "model/failure.h"
 #include "model/programsettings.h"

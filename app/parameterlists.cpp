@@ -1,7 +1,7 @@
 #include "app/parameterlists.h"
 
-#include "app/projectdocument.h"
-#include "app/projectundo.h"
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "editor/panelcolours.h"
 #include "model/catalogue.h"
 #include "model/displaytext.h"

@@ -9,7 +9,7 @@
 // Positions count from 0 in the lists and -1 means nothing selected; the catalogue tables count
 // from 1 (position = index - 1).
 
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/projectlifecycle.h"
 
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
 #include "model/commandui.h"

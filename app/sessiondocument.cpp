@@ -1,7 +1,7 @@
 #include "app/sessiondocument.h"
 
-#include "app/projectdocument.h"
-#include "app/projectundo.h"
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "device/session/modulesession.h"
 #include "model/project.h"
 

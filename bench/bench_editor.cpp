@@ -3,6 +3,7 @@
 // view (4 ms), one zoom step (10 ms) and the live line moved and repainted (1 ms).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_editor
 
+#include "app/document/projectdocument.h"
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
 #include "editor/tablegeometry.h"
@@ -32,7 +33,15 @@ private:
     void drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
               Qt::MouseButtons buttons);
 
+    // The table shown anew from the project.
+    bool show()
+    {
+        m_document.replace(m_project);
+        return m_view->showDocument();
+    }
+
     Project m_project;
+    ProjectDocument m_document;
     QWidget m_border;
     pucSwitches *m_view = nullptr;
 };
@@ -46,17 +55,18 @@ void BenchEditor::initTestCase()
         m_project.addColumn(Fixed4::fromInt(i * 37 % 256), i * 10.0 / 48);
     m_border.resize(561, 200);
     m_view = new pucSwitches(&m_border);
+    m_view->setDocument(&m_document);
     m_view->setGeometry(0, 0, 557, 10);
     m_border.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_border));
-    QVERIFY(m_view->showProject(m_project, false));
+    QVERIFY(show());
 }
 
 void BenchEditor::show48Columns()
 {
     QBENCHMARK
     {
-        m_view->showProject(m_project, false);
+        show();
     }
     QCOMPARE(m_view->columnCount(), 48);
 }
@@ -71,7 +81,7 @@ void BenchEditor::drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseBu
 
 void BenchEditor::limitDragStep()
 {
-    m_view->showProject(m_project, false);
+    show();
     pucSplitter *limit = m_view->splitter(2);
     const int start = m_view->operations().limitPosition(2);
     drag(limit, QEvent::MouseButtonPress, 6, Qt::LeftButton, Qt::LeftButton);
@@ -89,7 +99,7 @@ void BenchEditor::limitDragStep()
 
 void BenchEditor::fullRepaint()
 {
-    m_view->showProject(m_project, false);
+    show();
     m_view->scrollBar()->setValue(1000);
     // Everything the window shows, drawn afresh: the visible grids, limit controls with their
     // turned captions, the header band and the scroll bar.
@@ -102,7 +112,7 @@ void BenchEditor::fullRepaint()
 
 void BenchEditor::zoomStep()
 {
-    m_view->showProject(m_project, false);
+    show();
     m_view->scrollBar()->setValue(1000);
     bool in = true;
     QBENCHMARK
@@ -117,7 +127,7 @@ void BenchEditor::zoomStep()
 
 void BenchEditor::liveLineRepaint()
 {
-    m_view->showProject(m_project, false);
+    show();
     m_view->scrollBar()->setValue(1000);
     // Values within the window, a column apart, as a measurement tick brings them.
     const double first = m_view->operations().twipToTechPrecise(1100 * 15.0);

@@ -5,7 +5,7 @@
 //
 //     bench_responsiveness [rounds]
 
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/sessiondocument.h"
 #include "device/session/modulesession.h"
 #include "fakeserialport.h"

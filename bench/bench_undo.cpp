@@ -4,7 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_undo
 
 #include "app/mainwindow.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "editor/checkgrid.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"

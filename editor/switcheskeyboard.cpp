@@ -187,10 +187,7 @@ void pucSwitches::moveFocusedLimit(int direction)
     int shift = deviceStepShift(m_ops.metrics(), m_ops.limitPosition(limit), direction);
     if (shift == 0)
         return;
-    const int before = m_ops.limitPosition(limit);
     Splitter_MoveRequest(limit, shift);
-    if (m_ops.limitPosition(limit) != before)
-        Q_EMIT editCompleted(Edit::MoveLimit);
     setFocusCell(m_focusColumn, m_focusRow);
 }
 
@@ -213,12 +210,9 @@ void pucSwitches::retypeLimit(int limit)
     double value = m_ops.table()->item(limit).rangeMaxTech();
     if (!m_askValue(request, value))
         return;
-    const int before = m_ops.limitPosition(limit);
-    int shift = m_ops.techToTwip(value) - before;
+    int shift = m_ops.techToTwip(value) - m_ops.limitPosition(limit);
     if (shift != 0)
         Splitter_MoveRequest(limit, shift);
-    if (m_ops.limitPosition(limit) != before)
-        Q_EMIT editCompleted(Edit::MoveLimit);
 }
 
 void pucSwitches::keyPressEvent(QKeyEvent *event)

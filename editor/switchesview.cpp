@@ -1,5 +1,7 @@
 #include "editor/switchesview.h"
 
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "editor/checkgrid.h"
 #include "editor/inputbox.h"
 #include "editor/panelcolours.h"
@@ -186,10 +188,23 @@ int pucSwitches::viewOffset() const
     return nearest(m_scrollBar->value() * m_scale.x);
 }
 
-bool pucSwitches::showProject(const Project &project, bool exitIfEmpty)
+void pucSwitches::setDocument(ProjectDocument *document)
+{
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_ops.unbind();
+    m_document = document;
+    if (m_document)
+        connect(m_document, &ProjectDocument::tableChanged, this, &pucSwitches::followTable);
+}
+
+bool pucSwitches::showDocument(bool exitIfEmpty)
 {
     return guarded(QStringLiteral("pucSwitches.Show"), false, [&](Steps &at) {
         at(10);
+        if (!m_document)
+            raiseFailure(ErrNo::ObjectNotSet);
+        const Project &project = m_document->project();
         if (exitIfEmpty && (!project.table() || project.table()->isEmpty()))
             return true;
         at(20);
@@ -197,8 +212,16 @@ bool pucSwitches::showProject(const Project &project, bool exitIfEmpty)
         at(30);
         unloadTable(project.table() ? int(project.table()->count()) : 0);
         at(40);
-        m_project = project;
-        const bool valid = m_ops.bind(m_project);
+        if (!project.table() || project.table()->isEmpty()) {
+            // A table has at least one column: the whole range with every output off.
+            m_ops.unbind();
+            Project first = project;
+            if (!first.table())
+                first.initTable();
+            first.addColumn(Fixed4(), first.rangeMax());
+            m_document->setTable(*first.table());
+        }
+        const bool valid = m_ops.bind(project);
         applyZoom();
         at(50);
         initSize();
@@ -218,9 +241,34 @@ void pucSwitches::getData(SwitchingTable &myTable) const
     m_ops.getData(myTable);
 }
 
-void pucSwitches::setData(const SwitchingTable &myTable)
+void pucSwitches::followTable()
 {
-    m_ops.setData(myTable);
+    const SwitchingTable *table = m_ops.table();
+    if (!table)
+        return; // nothing shown yet
+    if (!m_ops.isFollowing() || table->isEmpty()) {
+        // Undo, redo or a Write's merge moved the limits: the table is shown anew from its
+        // values, and the user keeps looking at the same place.
+        reshow();
+        return;
+    }
+    if (table->count() != m_shownColumns) {
+        rebuildColumns(); // a split or merge the layout has made already
+        return;
+    }
+    for (int column = 0; column < m_shownColumns; ++column) {
+        const Fixed4 bits = Fixed4::fromInt(table->item(column + 1).bits());
+        if (m_grids[column]->stateFlags() != bits)
+            m_grids[column]->setStateFlags(bits);
+    }
+    updateCellName();
+}
+
+void pucSwitches::reshow()
+{
+    const int position = m_scrollBar->value();
+    showDocument();
+    m_scrollBar->setValue(position);
 }
 
 bool pucSwitches::changeInnerWidth(int width)
@@ -308,11 +356,13 @@ pucSplitter *pucSwitches::createSplitter(int limit)
             [this, limit](int &shiftX, int &) { Splitter_MoveRequest(limit, shiftX); });
     connect(splitter, &pucSplitter::doubleClicked, this, [this, limit] { retypeLimit(limit); });
     // A drag is one edit, from the press to the release, when it moved the limit.
-    connect(splitter, &pucSplitter::dragStarted, this,
-            [this, limit] { m_dragStart = m_ops.limitPosition(limit); });
+    connect(splitter, &pucSplitter::dragStarted, this, [this] {
+        if (m_document)
+            m_document->beginEdit();
+    });
     connect(splitter, &pucSplitter::dragFinished, this, [this, limit] {
-        if (m_ops.limitPosition(limit) != m_dragStart)
-            Q_EMIT editCompleted(Edit::MoveLimit);
+        if (m_document)
+            m_document->commitEdit(UndoText::MoveLimit);
     });
     return splitter;
 }
@@ -321,7 +371,7 @@ void pucSwitches::unloadTable(int keep)
 {
     guardedVoid(QStringLiteral("pucSwitches.UnloadTable"), [&](Steps &at) {
         // The controls of the first `keep` columns serve the next table (making them anew is most
-        // of the cost of a showProject()); grid 0 always stays.
+        // of the cost of a showDocument()); grid 0 always stays.
         const std::size_t kept = std::size_t(std::max(keep, 1));
         at(10);
         for (std::size_t k = kept; k < m_grids.size(); ++k)
@@ -387,6 +437,7 @@ void pucSwitches::loadTable()
             at(40);
             setupGrid(m_grids[k], k);
         }
+        m_shownColumns = n;
         at(50);
         // Limit controls lie above the grids next to them.
         for (std::size_t k = 1; k < m_splitters.size(); ++k)
@@ -425,11 +476,9 @@ void pucSwitches::placeLimit(int limit)
 
 void pucSwitches::split(int column, int x)
 {
-    if (!m_ops.split(column, x, true))
-        return;
-    rebuildColumns();
-    Q_EMIT rangesChanged();
-    Q_EMIT editCompleted(Edit::Split);
+    m_document->editTable(UndoText::Split, [&](SwitchingTable &table) {
+        return m_ops.split(table, column, x, true);
+    });
 }
 
 void pucSwitches::splitAtValue()
@@ -443,22 +492,18 @@ void pucSwitches::splitAtValue()
     if (!m_askValue || !m_askValue(request, value))
         return;
     int position = 0;
-    if (m_ops.splitAtValue(value, position)) {
-        rebuildColumns();
-        Q_EMIT rangesChanged();
-        Q_EMIT editCompleted(Edit::Split);
-    }
+    m_document->editTable(UndoText::Split, [&](SwitchingTable &table) {
+        return m_ops.splitAtValue(table, value, position);
+    });
     // Centre the typed value, also when its column was too narrow to cut.
     scrollTo(centredScrollValue(position, m_outer->width(), m_scrollBar->maximum(), m));
 }
 
 void pucSwitches::merge(int column, bool toLeft)
 {
-    if (!m_ops.merge(column, toLeft))
-        return;
-    rebuildColumns();
-    Q_EMIT rangesChanged();
-    Q_EMIT editCompleted(toLeft ? Edit::MergeLeft : Edit::MergeRight);
+    m_document->editTable(
+        toLeft ? UndoText::MergeLeft : UndoText::MergeRight,
+        [&](SwitchingTable &table) { return m_ops.merge(table, column, toLeft); });
 }
 
 void pucSwitches::scrollTo(int value)
@@ -470,11 +515,11 @@ void pucSwitches::CheckGrid_OnChange(int column, qint64 raw)
 {
     guardedEvent(QStringLiteral("pucSwitches.CheckGrid_OnChange"), [&](Steps &at) {
         at(10);
-        m_ops.storePattern(column, Fixed4::fromRaw(raw).toInt32());
-        updateCellName();
+        m_document->editTable(UndoText::Outputs, [&](SwitchingTable &table) {
+            return m_ops.storePattern(table, column, Fixed4::fromRaw(raw).toInt32());
+        });
         at(20);
-        Q_EMIT outputsChanged();
-        Q_EMIT editCompleted(Edit::Outputs);
+        updateCellName();
     });
 }
 
@@ -502,17 +547,22 @@ void pucSwitches::Splitter_MoveRequest(int limit, int &shiftX)
 {
     guardedEvent(QStringLiteral("pucSwitches.Splitter_MoveRequest"), [&](Steps &at) {
         at(10);
-        if (!m_ops.moveLimit(limit, shiftX))
-            return;
-        at(20);
-        placeLimit(limit);
-        placeColumn(limit - 1);
-        placeColumn(limit);
-        placeFocusFrame(); // the framed cell may be one of the two resized columns
-        placeLiveOverlay();
-        at(40);
-        Q_EMIT rangesChanged();
+        moveLimitBy(limit, shiftX);
     });
+}
+
+bool pucSwitches::moveLimitBy(int limit, int &shift)
+{
+    if (!m_document->editTable(UndoText::MoveLimit, [&](SwitchingTable &table) {
+            return m_ops.moveLimit(table, limit, shift);
+        }))
+        return false;
+    placeLimit(limit);
+    placeColumn(limit - 1);
+    placeColumn(limit);
+    placeFocusFrame(); // the framed cell may be one of the two resized columns
+    placeLiveOverlay();
+    return true;
 }
 
 void pucSwitches::ScrollBar_Scroll(int value)

@@ -4,9 +4,9 @@
 // runs from left to right on a wide inner area that scrolls horizontally inside a fixed window;
 // each column of the table is a check grid with one cell per output, each limit between two
 // columns a draggable limit control whose value stands turned in the header band. A right click
-// on a grid offers to split or merge ranges. The view edits its own copy of the project it was
-// given; every edit is announced through outputsChanged or rangesChanged, and table() gives the
-// table as edited.
+// on a grid offers to split or merge ranges. The view shows the table of a project document and
+// makes every edit of the user's one of the document's undoable steps; it follows the document's
+// table as it changes (an edit, undo, redo, a Write's merge).
 
 #include "editor/limitrequest.h"
 #include "editor/tableoperations.h"
@@ -29,6 +29,7 @@ class QTimer;
 namespace Vorlix {
 
 class IBusyPointer;
+class ProjectDocument;
 class pucCheckGrid;
 class pucSplitter;
 
@@ -41,23 +42,22 @@ public:
     static constexpr int RowHeight = 210;  // twips: one grid cell
     static constexpr int EdgeLabelTimeout = 2000; // ms
 
-    // What a completed edit of the user's did; see editCompleted.
-    enum class Edit { Outputs, Split, MergeLeft, MergeRight, MoveLimit };
-
     explicit pucSwitches(QWidget *parent = nullptr);
     ~pucSwitches() override;
 
-    // Takes a copy of the project (given a first column when it has none) and rebuilds every
-    // control; scrolls to the left end. Returns whether the table is valid (an invalid table is
-    // still shown). With exitIfEmpty, a project without columns leaves everything as it is and
-    // gives true.
-    bool showProject(const Project &project, bool exitIfEmpty);
-    // The table as shown and edited; null before the first showProject().
+    // The document whose table the view shows and edits; it must outlive the view's use of it.
+    void setDocument(ProjectDocument *document);
+    ProjectDocument *document() const { return m_document; }
+    // Shows the document's project anew (its table given a first column when it has none) and
+    // rebuilds every control; scrolls to the left end. Returns whether the table is valid (an
+    // invalid table is still shown). With exitIfEmpty, a project without columns leaves
+    // everything as it is and gives true.
+    bool showDocument(bool exitIfEmpty = false);
+    // The table shown: the document's; null before the first showDocument().
     const SwitchingTable *table() const { return m_ops.table(); }
 
-    // Copy the bound table out (exact values) and in (placed from the values); no rebuild.
+    // The shown table with its exact (unsnapped) values, as the limits stand on the screen.
     void getData(SwitchingTable &myTable) const;
-    void setData(const SwitchingTable &myTable);
     // Rescales the limit positions to a new inner width; see innerWidth for the full change.
     bool changeInnerWidth(int width);
 
@@ -70,7 +70,7 @@ public:
     void centreOn(int position);
     // The zoom: the inner width as a factor of the normal one, from the whole range in the
     // window up to 4. Setting it keeps the middle of the window in place; before the first
-    // showProject() it is kept for it.
+    // showDocument() it is kept for it.
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     // Zooms by `factor`, keeping the inner position under `anchor` (pixels from the window's
@@ -96,7 +96,7 @@ public:
     void setBusyPointer(IBusyPointer *busy) { m_busy = busy; }
 
     // The screen's twips per pixel; taken from the screen at creation, takes effect at
-    // showProject().
+    // showDocument().
     void setTwipScale(const TwipScale &scale);
     const TwipScale &twipScale() const { return m_scale; }
 
@@ -148,15 +148,10 @@ public:
     QString toolTipAt(const QPoint &pos) const;
 
 Q_SIGNALS:
-    void outputsChanged();
-    void rangesChanged();
     void viewOffsetChanged();
     void resized();
     // The user zoomed: the new factor.
     void zoomChanged(double zoom);
-    // An edit is complete: after the outputsChanged or rangesChanged it made, and for a limit
-    // drag once the button is released (the drag emits rangesChanged at every move).
-    void editCompleted(pucSwitches::Edit edit);
 
 protected:
     bool event(QEvent *event) override;
@@ -167,6 +162,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The document's table changed: only what differs is shown anew.
+    void followTable();
+    // Shows the document's table anew from its values, keeping the scroll position.
+    void reshow();
+    // Moves limit k by shift twips as the rules allow (shift gets what was applied): one
+    // undoable step, or part of the drag under way. Returns whether the limit moved.
+    bool moveLimitBy(int limit, int &shift);
     void initSize();
     void updateSizes();
     void loadTable();
@@ -200,8 +202,9 @@ private:
     void ScrollBar_Change(int value);
     void tmrTimer_Timer();
 
-    Project m_project; // the copy being edited, bound to m_ops
-    TableOperations m_ops;
+    ProjectDocument *m_document = nullptr;
+    TableOperations m_ops; // bound to the document's project
+    int m_shownColumns = 0;
     IBusyPointer *m_busy = nullptr;
     TwipScale m_scale;
     QWidget *m_outer; // PictureOutter: the visible window
@@ -230,7 +233,6 @@ private:
     int m_clickColumn = 0;
     int m_clickX = 0;
     QSize m_reportedSize;
-    int m_dragStart = 0; // the dragged limit's position at the press
     double m_zoom = 1.0;
     int m_focusColumn = 0;
     int m_focusRow = 0;

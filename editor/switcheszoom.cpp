@@ -1,7 +1,7 @@
 // pucSwitches under the wheel: the wheel (and Shift+wheel) scrolls the table sideways; Ctrl+wheel,
 // Ctrl+plus and Ctrl+minus zoom the inner width, keeping the value under the mouse (under the
 // middle of the window for the keys, unless that would leave the framed cell out of view) where
-// it was. The zoom outlives a showProject(): every table bound
+// it was. The zoom outlives a showDocument(): every table bound
 // afterwards gets the same width factor.
 
 #include "editor/checkgrid.h"

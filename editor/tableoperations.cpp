@@ -8,14 +8,43 @@
 
 namespace Vorlix {
 
-SwitchingTable &TableOperations::boundTable() const
+const SwitchingTable &TableOperations::boundTable() const
 {
     if (!m_project || !m_project->table())
         raiseFailure(ErrNo::ObjectNotSet);
     return *m_project->table();
 }
 
-bool TableOperations::bind(Project &project)
+void TableOperations::checkBound(const SwitchingTable &table) const
+{
+    if (&table != &boundTable())
+        raiseFailure(ErrNo::InvalidCall);
+}
+
+void TableOperations::placeAll(const SwitchingTable &table)
+{
+    m_positions.clear();
+    m_placedValues.clear();
+    for (int i = 1; i <= table.count(); ++i) {
+        const double value = table.item(i).rangeMaxTech();
+        m_positions.append(techToTwip(value));
+        m_placedValues.append(value);
+    }
+}
+
+bool TableOperations::isFollowing() const
+{
+    const SwitchingTable *shown = table();
+    if (!shown || shown->count() != m_placedValues.size())
+        return false;
+    for (int i = 1; i <= shown->count(); ++i) {
+        if (shown->item(i).rangeMaxTech() != m_placedValues.at(i - 1))
+            return false;
+    }
+    return true;
+}
+
+bool TableOperations::bind(const Project &project)
 {
     const double levels = std::pow(2.0, project.adConvBits());
     m_metrics.levels = nearest(levels);
@@ -25,20 +54,14 @@ bool TableOperations::bind(Project &project)
     m_outputs = project.outputs();
     m_unit = hwList()(project.hwType()).Unit;
 
-    if (!project.table())
-        project.initTable();
-    if (!project.table())
+    if (!project.table() || project.table()->isEmpty())
         raiseFailure(ErrNo::ObjectNotSet);
-    if (project.table()->isEmpty())
-        project.addColumn(Fixed4(), project.rangeMax());
 
     m_metrics.innerWidth = m_metrics.maxControlWidth();
 
     m_project = &project;
     const SwitchingTable &table = *project.table();
-    m_positions.clear();
-    for (int i = 1; i <= table.count(); ++i)
-        m_positions.append(techToTwip(table.item(i).rangeMaxTech()));
+    placeAll(table);
     return isValidTable(table);
 }
 
@@ -50,11 +73,11 @@ int TableOperations::limitPosition(int k) const
     return m_positions.value(k - 1);
 }
 
-bool TableOperations::split(int column, int q, bool fromClick)
+bool TableOperations::split(SwitchingTable &table, int column, int q, bool fromClick)
 {
     return guarded(QStringLiteral("pucSwitches.Split"), false, [&](Steps &at) {
         at(10);
-        SwitchingTable &table = boundTable();
+        checkBound(table);
         const int n = table.count();
         if (column < 0 || column >= n)
             raiseFailure(ErrNo::SubscriptOutOfRange);
@@ -72,17 +95,19 @@ bool TableOperations::split(int column, int q, bool fromClick)
         at(50);
         const int position = left + offset;
         const qint32 bits = table.item(column + 1).bits();
-        table.insert(column + 1, TableColumn(bits, twipToTech(position)));
+        const double value = twipToTech(position);
+        table.insert(column + 1, TableColumn(bits, value));
         m_positions.insert(column, position);
+        m_placedValues.insert(column, value);
         return true;
     });
 }
 
-bool TableOperations::splitAtValue(double value, int &position)
+bool TableOperations::splitAtValue(SwitchingTable &table, double value, int &position)
 {
     return guarded(QStringLiteral("pucSwitches.SplitAtValue"), false, [&](Steps &at) {
         at(10);
-        const SwitchingTable &table = boundTable();
+        checkBound(table);
         position = techToTwip(value);
         at(20);
         // The last column whose lower limit lies at or left of the position: a value on an
@@ -93,15 +118,15 @@ bool TableOperations::splitAtValue(double value, int &position)
                 column = c;
         }
         at(30);
-        return split(column, position - lowerLimit(column), false);
+        return split(table, column, position - lowerLimit(column), false);
     });
 }
 
-bool TableOperations::merge(int column, bool toLeft)
+bool TableOperations::merge(SwitchingTable &table, int column, bool toLeft)
 {
     return guarded(QStringLiteral("pucSwitches.Merge"), false, [&](Steps &at) {
         at(10);
-        SwitchingTable &table = boundTable();
+        checkBound(table);
         const int n = table.count();
         if (n <= 1)
             return false;
@@ -118,19 +143,21 @@ bool TableOperations::merge(int column, bool toLeft)
             at(40);
             table.remove(column);
             m_positions.removeAt(column - 1);
+            m_placedValues.removeAt(column - 1);
         } else {
             at(50);
             table.remove(column + 1);
             m_positions.removeAt(column);
+            m_placedValues.removeAt(column);
             table.item(column + 1).setBits(bits);
         }
         return true;
     });
 }
 
-bool TableOperations::moveLimit(int k, int &shiftX)
+bool TableOperations::moveLimit(SwitchingTable &table, int k, int &shiftX)
 {
-    SwitchingTable &table = boundTable();
+    checkBound(table);
     if (k < 1 || k > table.count() - 1) {
         shiftX = 0;
         return false;
@@ -140,8 +167,10 @@ bool TableOperations::moveLimit(int k, int &shiftX)
         clampLimitShift(limitPosition(k - 1), position, limitPosition(k + 1), shiftX, m_metrics);
     if (shiftX == 0)
         return false;
-    table.item(k).setRangeMaxTech(twipToTech(position + shiftX));
+    const double value = twipToTech(position + shiftX);
+    table.item(k).setRangeMaxTech(value);
     m_positions[k - 1] = position + shiftX;
+    m_placedValues[k - 1] = value;
     return true;
 }
 
@@ -153,9 +182,14 @@ double TableOperations::movedLimitValue(int k, double value) const
     return twipToTech(position + shift);
 }
 
-void TableOperations::storePattern(int column, qint32 bits)
+bool TableOperations::storePattern(SwitchingTable &table, int column, qint32 bits)
 {
-    boundTable().item(column + 1).setBits(bits);
+    checkBound(table);
+    TableColumn &stored = table.item(column + 1);
+    if (stored.bits() == bits)
+        return false;
+    stored.setBits(bits);
+    return true;
 }
 
 void TableOperations::getData(SwitchingTable &myTable) const
@@ -171,22 +205,20 @@ void TableOperations::getData(SwitchingTable &myTable) const
     });
 }
 
-void TableOperations::setData(const SwitchingTable &myTable)
+void TableOperations::setData(SwitchingTable &table, const SwitchingTable &myTable)
 {
     guardedVoid(QStringLiteral("pucSwitches.SetData"), [&](Steps &at) {
         at(10);
-        SwitchingTable &table = boundTable();
+        checkBound(table);
         // Taken first: myTable may be the bound table itself.
         const SwitchingTable source = myTable;
         at(20);
         table.clear();
-        m_positions.clear();
         for (int i = 1; i <= source.count(); ++i) {
             at(30);
-            const TableColumn &column = source.item(i);
-            table.add(column);
-            m_positions.append(techToTwip(column.rangeMaxTech()));
+            table.add(source.item(i));
         }
+        placeAll(table);
     });
 }
 

@@ -3,7 +3,7 @@
 
 #include "app/calibrationfields.h"
 #include "app/frmcalibration.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/sessiondocument.h"
 #include "device/calibrationcommand.h"
 #include "device/session/modulesession.h"

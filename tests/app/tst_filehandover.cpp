@@ -4,7 +4,7 @@
 
 #include "app/filehandover.h"
 #include "app/mainwindow.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/projectfileopener.h"
 #include "app/singleinstance.h"
 #include "model/programsettings.h"

@@ -1,8 +1,8 @@
+#include "app/document/projectdocument.h"
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
 #include "app/pendingclose.h"
-#include "app/projectdocument.h"
 #include "app/recentfiles.h"
 #include "app/twips.h"
 #include "app/userguide.h"
@@ -476,11 +476,11 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     // More outputs make the window taller and keep the added room.
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
-    QVERIFY(editor->showProject(project, false));
+    editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * TwipsToPixelsY(210));
     QTRY_COMPARE(log->height(), before.at(2).height() + 200);
     project.setOutputs(6);
-    QVERIFY(editor->showProject(project, false));
+    editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QTRY_COMPARE(w.window.height(), least.height() + 200);
 
     // Nothing can be made smaller than the default, and back at it everything is where it was.
@@ -583,10 +583,10 @@ void TestMainWindow::heightFollowsTheOutputs()
     pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
-    QVERIFY(editor->showProject(project, false));
+    editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
     project.setOutputs(4);
-    QVERIFY(editor->showProject(project, false));
+    editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QCOMPARE(w.window.height(), sixHeight - 2 * TwipsToPixelsY(210));
 }
 

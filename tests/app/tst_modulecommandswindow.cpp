@@ -12,7 +12,7 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/transferstatusbar.h"
 #include "controls.h"
 #include "device/frame.h"

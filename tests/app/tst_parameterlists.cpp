@@ -2,7 +2,7 @@
 // three lists kept in step with the project and with each other.
 
 #include "app/parameterlists.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "model/catalogue.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"

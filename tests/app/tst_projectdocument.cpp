@@ -1,7 +1,7 @@
 // The current project's document: what marks it modified, which signals the views get, and that
 // a replacement takes the whole value.
 
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 
 #include <QSignalSpy>
 #include <QTest>

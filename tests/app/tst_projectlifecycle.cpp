@@ -1,4 +1,4 @@
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/projectlifecycle.h"
 #include "app/recentfiles.h"
 #include "model/programsettings.h"

@@ -8,7 +8,7 @@
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/projectlifecycle.h"
 #include "app/seriesrows.h"
 #include "controls.h"

@@ -3,7 +3,7 @@
 
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 #include "app/translations.h"
 #include "model/commandui.h"
 #include "model/programsettings.h"

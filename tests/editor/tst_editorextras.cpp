@@ -1,3 +1,5 @@
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "editor/checkgrid.h"
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
@@ -10,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 using namespace Vorlix;
@@ -28,14 +31,25 @@ struct Editor
             hw.addColumn(Fixed4::fromInt(bits), limit);
         border.resize(561, 300);
         view = new pucSwitches(&border);
+        view->setDocument(&document);
         view->setTwipScale({15.0, 15.0});
         view->setGeometry(0, 0, 557, 10);
         border.show();
-        view->showProject(hw, false);
+        document.replace(hw);
+        view->showDocument();
         view->setFocus();
         QApplication::setActiveWindow(&border);
     }
-    const SwitchingTable &table() const { return *view->table(); }
+    // The document's table, which the editor shows and edits.
+    const SwitchingTable &table() const { return *document.project().table(); }
+    // The undoable steps the edits made, by name.
+    QStringList steps() const
+    {
+        QStringList names;
+        for (int i = 0; i < document.undoStack()->count(); ++i)
+            names.append(document.undoStack()->text(i));
+        return names;
+    }
     QScrollBar *bar() const { return view->scrollBar(); }
     // The value under x (pixels from the window's left edge), unsnapped.
     double valueAt(int x) const
@@ -59,6 +73,7 @@ struct Editor
     }
     UiFixture fixture;
     Project hw;
+    ProjectDocument document;
     QWidget border;
     pucSwitches *view = nullptr;
 };
@@ -132,14 +147,12 @@ void TestEditorExtras::arrowsMoveTheFrameWithinTheTable()
 void TestEditorExtras::spaceTogglesTheFocusedCell()
 {
     Editor e({{1, 5.0}, {6, 10.0}});
-    QSignalSpy done(e.view, &pucSwitches::editCompleted);
     e.key(Qt::Key_Right);
     e.key(Qt::Key_Down);
     e.key(Qt::Key_Space);
     QCOMPARE(e.bits(1), 4);
     QCOMPARE(e.view->grid(1)->stateFlags().toInt32(), 4);
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(done.at(0).at(0).value<pucSwitches::Edit>(), pucSwitches::Edit::Outputs);
+    QCOMPARE(e.steps(), QStringList{UndoText::Outputs});
     QVERIFY(e.view->accessibleName().endsWith(QStringLiteral(": vypnuto")));
     e.key(Qt::Key_Space);
     QCOMPARE(e.bits(1), 6);
@@ -179,7 +192,6 @@ void TestEditorExtras::upAndDownInAWideCellKeepTheView()
 void TestEditorExtras::insertSplitsAndDeleteMerges()
 {
     Editor e({{1, 5.0}, {6, 10.0}});
-    QSignalSpy done(e.view, &pucSwitches::editCompleted);
     e.key(Qt::Key_Right);
     e.key(Qt::Key_Insert);
     QCOMPARE(e.table().count(), 3);
@@ -194,19 +206,18 @@ void TestEditorExtras::insertSplitsAndDeleteMerges()
     e.key(Qt::Key_Delete); // merges with the right neighbour, keeping its own pattern
     QCOMPARE(e.table().count(), 1);
     QCOMPARE(e.bits(0), 1);
-    QCOMPARE(done.count(), 3);
+    QCOMPARE(e.steps(), (QStringList{UndoText::Split, UndoText::MergeLeft, UndoText::MergeRight}));
 }
 
 void TestEditorExtras::controlArrowsMoveTheLimitByOneLevel()
 {
     Editor e({{1, 5.0}, {6, 10.0}});
-    QSignalSpy done(e.view, &pucSwitches::editCompleted);
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     const double level = 10.0 / 255;
     const double before = e.table().item(1).rangeMaxTech();
     e.key(Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(ranges.count(), 1);
-    QCOMPARE(done.count(), 1);
+    QCOMPARE(e.steps().size(), 1);
     QVERIFY(e.table().item(1).rangeMaxTech() > before);
     QVERIFY(e.table().item(1).rangeMaxTech() < before + 2 * level);
     e.key(Qt::Key_Left, Qt::ControlModifier);
@@ -217,7 +228,7 @@ void TestEditorExtras::controlArrowsMoveTheLimitByOneLevel()
     e.key(Qt::Key_Right);
     e.key(Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(e.table().item(2).rangeMaxTech(), 10.0);
-    QCOMPARE(done.count(), 3);
+    QCOMPARE(e.steps(), QStringList(3, UndoText::MoveLimit));
 }
 
 void TestEditorExtras::theFocusedCellStaysInTheWindow()
@@ -266,7 +277,6 @@ void TestEditorExtras::doubleClickRetypesALimit()
         value = typed;
         return true;
     });
-    QSignalSpy done(e.view, &pucSwitches::editCompleted);
     QTest::mouseDClick(e.view->splitter(2), Qt::LeftButton, {}, QPoint(6, 100));
     QCOMPARE(offered, 5.0);
     // The range it can really take: between its neighbours at 2 V and 10 V, never up to them.
@@ -276,7 +286,7 @@ void TestEditorExtras::doubleClickRetypesALimit()
              qPrintable(QString::number(asked.minimum)));
     QVERIFY2(asked.maximum > 9.0 && asked.maximum < 10.0,
              qPrintable(QString::number(asked.maximum)));
-    QCOMPARE(done.count(), 1);
+    QCOMPARE(e.steps(), QStringList{UndoText::MoveLimit});
     const double level = 10.0 / 255;
     const double now = e.table().item(2).rangeMaxTech();
     QVERIFY2(now >= low && now <= high, qPrintable(QString::number(now)));
@@ -508,7 +518,8 @@ void TestEditorExtras::zoomOutlivesANewTable()
     const int normal = e.view->innerWidth();
     e.view->zoomBy(2.0, 0);
     QCOMPARE(e.view->innerWidth(), normal * 2);
-    e.view->showProject(e.hw, false);
+    e.document.replace(e.hw);
+    e.view->showDocument();
     QCOMPARE(e.view->innerWidth(), normal * 2);
     QCOMPARE(e.view->splitter(1)->x() + 6, e.view->operations().limitPosition(1) / 15);
     // A factor set from outside keeps the middle of the window.

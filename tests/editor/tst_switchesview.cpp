@@ -1,6 +1,8 @@
 // Mouse input goes through the window system, as a user's would (right clicks included).
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "app/document/projectdocument.h"
+#include "app/document/projectundo.h"
 #include "editor/checkgrid.h"
 #include "editor/splitter.h"
 #include "editor/switchesview.h"
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 using namespace Vorlix;
 using Vorlix::Testing::UiFixture;
@@ -46,15 +49,30 @@ struct Editor
         }
         border.resize(561, 300);
         view = new pucSwitches(&border);
+        view->setDocument(&document);
         view->setTwipScale({15.0, 15.0});
         view->setGeometry(0, 0, 557, 10);
         border.show();
         if (!QTest::qWaitForWindowExposed(&border))
             qWarning("window not exposed");
     }
-    bool show() { return view->showProject(hw, false); }
-    // The table as the editor shows and edits it, and the screen position of its limit k.
-    const SwitchingTable &table() const { return *view->table(); }
+    // The project `hw` opened: the editor shows it.
+    bool show(bool exitIfEmpty = false)
+    {
+        document.replace(hw);
+        return view->showDocument(exitIfEmpty);
+    }
+    // The document's table, which the editor shows and edits, and the screen position of its
+    // limit k.
+    const SwitchingTable &table() const { return *document.project().table(); }
+    // The undoable steps the edits made, by name.
+    QStringList steps() const
+    {
+        QStringList names;
+        for (int i = 0; i < document.undoStack()->count(); ++i)
+            names.append(document.undoStack()->text(i));
+        return names;
+    }
     int limit(int k) const { return view->operations().limitPosition(k); }
     // A point in a cell of a grid, in the grid's own pixels.
     static QPoint cell(int x, int row = 1) { return QPoint(x, row * 14 + 7); }
@@ -65,6 +83,7 @@ struct Editor
     }
 
     Project hw;
+    ProjectDocument document;
     QWidget border;
     pucSwitches *view = nullptr;
 };
@@ -104,6 +123,7 @@ private Q_SLOTS:
 
     void dragMovesThreeControlsAndRebuildsNothing();
     void dragStopsAtMinimumPlusOnePixel();
+    void followsTheDocumentsUndo();
 
     void scrollingShowsTheEdgeValues();
     void thumbDragKeepsTheEdgeValues();
@@ -194,8 +214,8 @@ void TestSwitchesView::showGivesAnEmptyProjectOneColumn()
 void TestSwitchesView::showWithExitIfEmpty()
 {
     Editor e({}, 6, false);
-    QVERIFY(e.view->showProject(e.hw, true));
-    QVERIFY(!e.hw.table());
+    QVERIFY(e.show(true));
+    QVERIFY(!e.document.project().table());
     QCOMPARE(e.view->columnCount(), 0);
 }
 
@@ -224,11 +244,9 @@ void TestSwitchesView::clickTogglesTheProjectsPattern()
 {
     Editor e({{0b1, 1.0}, {0b10, 10.0}});
     e.show();
-    QSignalSpy outputs(e.view, &pucSwitches::outputsChanged);
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
     QTest::mouseClick(e.view->grid(1), Qt::LeftButton, {}, e.cell(10, 3));
-    QCOMPARE(outputs.count(), 1);
-    QCOMPARE(ranges.count(), 0);
+    QCOMPARE(e.steps(), QStringList{UndoText::Outputs});
+    QVERIFY(e.document.isModified());
     QCOMPARE(e.table().item(2).bits(), 0b1010);
     QCOMPARE(e.table().item(1).bits(), 0b1);
 }
@@ -255,7 +273,7 @@ void TestSwitchesView::contextMenu()
     QFETCH(QList<bool>, enabled);
     Editor e(columns);
     QVERIFY(e.show());
-    QSignalSpy outputs(e.view, &pucSwitches::outputsChanged);
+    QSignalSpy changes(&e.document, &ProjectDocument::tableChanged);
     pucCheckGrid *grid = e.view->grid(column);
     // The grid must be in sight for a real click.
     e.view->scrollBar()->setValue(grid->x() - 10);
@@ -269,7 +287,7 @@ void TestSwitchesView::contextMenu()
     QCOMPARE(e.view->menuAction(1)->text(), QStringLiteral("Vložit &mez ..."));
     QCOMPARE(e.view->menuAction(2)->text(), QStringLiteral("Sloučit v&levo"));
     QCOMPARE(e.view->menuAction(3)->text(), QStringLiteral("Sloučit v&pravo"));
-    QCOMPARE(outputs.count(), 0); // a right click never toggles
+    QCOMPARE(changes.count(), 0); // a right click never toggles
     QCOMPARE(grid->stateFlags().toInt64(), e.table().item(column + 1).bits());
 }
 
@@ -277,11 +295,11 @@ void TestSwitchesView::leftAndMiddleClicksOpenNoMenu()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy outputs(e.view, &pucSwitches::outputsChanged);
+    QSignalSpy changes(&e.document, &ProjectDocument::tableChanged);
     QTest::mouseClick(e.view->grid(0), Qt::MiddleButton, {}, e.cell(50));
-    QCOMPARE(outputs.count(), 0);
+    QCOMPARE(changes.count(), 0);
     QTest::mouseClick(e.view->grid(0), Qt::LeftButton, {}, e.cell(50));
-    QCOMPARE(outputs.count(), 1);
+    QCOMPARE(changes.count(), 1);
     QTest::qWait(50);
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(!e.view->contextMenu()->isVisible());
@@ -291,7 +309,7 @@ void TestSwitchesView::splitHereThroughTheMenu()
 {
     Editor e({{0b101, 5.0}, {0b10, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     UiFixture fx;
     e.view->setBusyPointer(&fx.busy);
     QTest::mouseClick(e.view->grid(0), Qt::RightButton, {}, e.cell(100));
@@ -300,6 +318,7 @@ void TestSwitchesView::splitHereThroughTheMenu()
     QTest::keyClick(e.view->contextMenu(), Qt::Key_Down);
     QTest::keyClick(e.view->contextMenu(), Qt::Key_Return);
     QTRY_COMPARE(ranges.count(), 1);
+    QCOMPARE(e.steps(), QStringList{UndoText::Split});
     QCOMPARE(e.table().count(), 3);
     QCOMPARE(e.limit(1), 100 * P);
     QCOMPARE(e.table().item(1).bits(), 0b101);
@@ -325,12 +344,13 @@ void TestSwitchesView::mergeThroughTheMenu()
     QFETCH(QList<int>, bits);
     Editor e({{1, 0.5}, {2, 1.0}, {4, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     QTest::mouseClick(e.view->grid(1), Qt::RightButton, {}, e.cell(5));
     QTRY_COMPARE(QApplication::activePopupWidget(), e.view->contextMenu());
     e.view->menuAction(entry)->trigger();
     e.closeMenu();
     QCOMPARE(ranges.count(), 1);
+    QCOMPARE(e.steps(), QStringList{entry == 2 ? UndoText::MergeLeft : UndoText::MergeRight});
     QCOMPARE(e.table().count(), 2);
     QList<int> got{e.table().item(1).bits(), e.table().item(2).bits()};
     QCOMPARE(got, bits);
@@ -343,7 +363,7 @@ void TestSwitchesView::splitAtValueCentresTheView()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
     QString askedUnit;
     QPair<double, double> asked;
@@ -385,7 +405,7 @@ void TestSwitchesView::splitAtValueCancelled()
 {
     Editor e({{1, 5.0}, {2, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     e.view->setValueAsker([](const LimitRequest &, double &v) {
         v = 3.0;
         return false;
@@ -400,7 +420,7 @@ void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
 {
     Editor e({{1, 0.5}, {2, 1.0}, {4, 10.0}});
     e.show();
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     pucSplitter *limit = e.view->splitter(1);
     pucCheckGrid *left = e.view->grid(0);
     pucCheckGrid *right = e.view->grid(1);
@@ -421,6 +441,7 @@ void TestSwitchesView::dragMovesThreeControlsAndRebuildsNothing()
     QCOMPARE(e.view->grid(1), right);
     QCOMPARE(e.view->splitter(1), limit);
     QCOMPARE(ranges.count(), 1);
+    QCOMPARE(e.steps(), QStringList{UndoText::MoveLimit}); // the whole drag is one step
     // The value (and the caption) is the nearest level; the position follows the mouse.
     const double value = e.table().item(1).rangeMaxTech();
     QCOMPARE(value, qRound(value * 25.5) / 25.5);
@@ -433,7 +454,7 @@ void TestSwitchesView::dragStopsAtMinimumPlusOnePixel()
     e.show();
     const int r2 = e.limit(2);
     pucSplitter *limit = e.view->splitter(1);
-    QSignalSpy ranges(e.view, &pucSwitches::rangesChanged);
+    QSignalSpy ranges(&e.document, &ProjectDocument::tableChanged);
     QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
     QTest::mouseMove(limit, QPoint(200, 100));
     QCOMPARE(e.limit(1), r2 - W - P);
@@ -449,6 +470,49 @@ void TestSwitchesView::dragStopsAtMinimumPlusOnePixel()
     QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(-280, 100));
     QCOMPARE(e.limit(1), W + P);
     QCOMPARE(e.view->grid(0)->width(), 20);
+}
+
+void TestSwitchesView::followsTheDocumentsUndo()
+{
+    Editor e({{1, 0.5}, {2, 1.0}, {4, 5.0}, {8, 10.0}});
+    e.show();
+    QUndoStack &undo = *e.document.undoStack();
+    pucCheckGrid *second = e.view->grid(1);
+    const int r1 = e.limit(1);
+
+    // A toggle taken back: the grid shows the old pattern, nothing is rebuilt.
+    QTest::mouseClick(second, Qt::LeftButton, {}, e.cell(5, 0));
+    QCOMPARE(second->stateFlags().toInt64(), 3);
+    undo.undo();
+    QCOMPARE(e.table().item(2).bits(), 2);
+    QCOMPARE(second->stateFlags().toInt64(), 2);
+    QCOMPARE(e.view->grid(1), second);
+
+    // A drag taken back and done again; the user keeps looking at the same place.
+    e.view->scrollBar()->setValue(5);
+    pucSplitter *limit = e.view->splitter(1);
+    QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
+    QTest::mouseMove(limit, QPoint(26, 100));
+    QTest::mouseRelease(limit, Qt::LeftButton, {}, QPoint(6, 100));
+    QCOMPARE(e.limit(1), r1 + 20 * P);
+    undo.undo();
+    QCOMPARE(e.table().item(1).rangeMaxTech(), 0.5);
+    QCOMPARE(e.limit(1), r1);
+    QCOMPARE(e.view->splitter(1)->caption(), QStringLiteral("0,500"));
+    QCOMPARE(e.view->scrollBar()->value(), 5);
+    undo.redo();
+    QCOMPARE(e.limit(1), e.view->operations().techToTwip(e.table().item(1).rangeMaxTech()));
+
+    // A merge taken back brings the column and its controls back.
+    e.view->merge(2, true);
+    QCOMPARE(e.view->columnCount(), 3);
+    undo.undo();
+    QCOMPARE(e.table().count(), 4);
+    QCOMPARE(e.view->columnCount(), 4);
+    QCOMPARE(e.view->grid(3)->stateFlags().toInt64(), 8);
+    QCOMPARE(e.view->splitter(3)->caption(), QStringLiteral("5,000"));
+    // The toggle taken back gave way to the drag.
+    QCOMPARE(e.steps(), (QStringList{UndoText::MoveLimit, UndoText::MergeLeft}));
 }
 
 void TestSwitchesView::scrollingShowsTheEdgeValues()

@@ -28,6 +28,8 @@ std::unique_ptr<Project> project(const QList<QPair<int, double>> &columns, int o
 
 struct Bound
 {
+    // The bound table, which the edits are given.
+    SwitchingTable &table() { return *hw->table(); }
     std::unique_ptr<Project> hw;
     TableOperations ops;
 };
@@ -67,7 +69,7 @@ class TestTableOperations : public QObject
 private Q_SLOTS:
     void initTestCase() { setDecimalSeparator(QStringLiteral(",")); }
 
-    void bindGivesANewProjectOneColumn();
+    void bindPlacesTheWholeRangeInOneColumn();
     void bindWorksOnTheProjectsOwnTable();
     void bindPlacesLimitsAndTestsValidity();
     void invalidTables_data();
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void dragIgnoresLimitsThatDoNotExist();
 
     void storePattern();
+    void followsWhileTheEditsAreItsOwn();
     void getDataGivesExactValues();
     void setDataReplacesTheTable();
     void setDataFromItself();
@@ -101,9 +104,9 @@ private Q_SLOTS:
     void captions();
 };
 
-void TestTableOperations::bindGivesANewProjectOneColumn()
+void TestTableOperations::bindPlacesTheWholeRangeInOneColumn()
 {
-    auto b = boundTo({});
+    auto b = boundTo({{0, 10.0}});
     QVERIFY(b->hw->table());
     QCOMPARE(b->hw->table()->count(), 1);
     const TableColumn &only = b->hw->table()->item(1);
@@ -118,7 +121,7 @@ void TestTableOperations::bindWorksOnTheProjectsOwnTable()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     QCOMPARE(b->ops.table(), b->hw->table());
-    QVERIFY(b->ops.split(0, 1500));
+    QVERIFY(b->ops.split(b->table(), 0, 1500));
     QCOMPARE(b->hw->table()->count(), 3);
 }
 
@@ -175,7 +178,7 @@ void TestTableOperations::splitNearTheLowerLimit()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     // A click 5 pixels above the limit at 39450 is 3 pixels inside the grid (2-pixel inset).
-    QVERIFY(b->ops.split(1, 3 * P));
+    QVERIFY(b->ops.split(b->table(), 1, 3 * P));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 39450 + W + P, 78915}));
 }
 
@@ -183,14 +186,14 @@ void TestTableOperations::splitNearTheUpperLimit()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     // 5 pixels below the top at 78915: grid x = 78915 - 75 - (39450 + 30).
-    QVERIFY(b->ops.split(1, 78915 - 5 * P - 39450 - 2 * P));
+    QVERIFY(b->ops.split(b->table(), 1, 78915 - 5 * P - 39450 - 2 * P));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915 - W - P, 78915}));
 }
 
 void TestTableOperations::splitFirstColumnHasNoInset()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    QVERIFY(b->ops.split(0, 1500));
+    QVERIFY(b->ops.split(b->table(), 0, 1500));
     QCOMPARE(b->ops.limitPosition(1), 1500);
     QCOMPARE(b->hw->table()->item(1).rangeMaxTech(), b->ops.twipToTech(1500));
 }
@@ -198,7 +201,7 @@ void TestTableOperations::splitFirstColumnHasNoInset()
 void TestTableOperations::splitKeepsThePatternInBothHalves()
 {
     auto b = boundTo({{0b101, 5.0}, {0b010, 10.0}});
-    QVERIFY(b->ops.split(1, 3000));
+    QVERIFY(b->ops.split(b->table(), 1, 3000));
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{0b101, 0b010, 0b010}));
     // The new limit sits where clicked (plus the 3-pixel inset) and its value on a level.
     const TableColumn &cut = b->hw->table()->item(2);
@@ -212,7 +215,7 @@ void TestTableOperations::splitRefusesANarrowColumn()
     auto b = boundTo({{1, 2 * 10.0 / 255}, {2, 3 * 10.0 / 255}, {4, 10.0}});
     const int before = b->hw->table()->count();
     QVERIFY(b->ops.columnWidth(1) < 2 * W);
-    QVERIFY(!b->ops.split(1, 150));
+    QVERIFY(!b->ops.split(b->table(), 1, 150));
     QCOMPARE(b->hw->table()->count(), before);
 }
 
@@ -222,9 +225,9 @@ void TestTableOperations::splitRefusesAFullTable()
     for (int i = 1; i <= 48; ++i)
         columns.append({i, i * 10.0 / 48});
     auto b = boundTo(columns);
-    QVERIFY(!b->ops.split(3, 600));
+    QVERIFY(!b->ops.split(b->table(), 3, 600));
     int position = 0;
-    QVERIFY(!b->ops.splitAtValue(1.0, position));
+    QVERIFY(!b->ops.splitAtValue(b->table(), 1.0, position));
     QCOMPARE(b->hw->table()->count(), 48);
 }
 
@@ -232,7 +235,7 @@ void TestTableOperations::splitAtExistingLimitCutsTheColumnAbove()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     int position = 0;
-    QVERIFY(b->ops.splitAtValue(5.0, position));
+    QVERIFY(b->ops.splitAtValue(b->table(), 5.0, position));
     QCOMPARE(position, 39450);
     QCOMPARE(positions(b->ops), (QList<int>{39450, 39450 + W + P, 78915}));
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 2, 2}));
@@ -242,7 +245,7 @@ void TestTableOperations::splitAtRangeMaxCutsTheLastColumn()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     int position = 0;
-    QVERIFY(b->ops.splitAtValue(10.0, position));
+    QVERIFY(b->ops.splitAtValue(b->table(), 10.0, position));
     QCOMPARE(position, 78915);
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915 - W - P, 78915}));
 }
@@ -251,7 +254,7 @@ void TestTableOperations::splitAtValueSnapsToALevel()
 {
     auto b = boundTo({{1, 10.0}});
     int position = 0;
-    QVERIFY(b->ops.splitAtValue(3.3, position));
+    QVERIFY(b->ops.splitAtValue(b->table(), 3.3, position));
     QCOMPARE(position, b->ops.techToTwip(3.3));
     const TableColumn &cut = b->hw->table()->item(1);
     QCOMPARE(b->ops.limitPosition(1), position);
@@ -280,7 +283,7 @@ void TestTableOperations::merge()
     QFETCH(QList<int>, bits);
     QFETCH(QList<double>, limits);
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
-    QVERIFY(b->ops.merge(column, toLeft));
+    QVERIFY(b->ops.merge(b->table(), column, toLeft));
     const SwitchingTable &t = *b->hw->table();
     QCOMPARE(patterns(t), bits);
     QList<double> got;
@@ -292,8 +295,8 @@ void TestTableOperations::merge()
 void TestTableOperations::mergeOneColumnDoesNothing()
 {
     auto b = boundTo({{7, 10.0}});
-    QVERIFY(!b->ops.merge(0, true));
-    QVERIFY(!b->ops.merge(0, false));
+    QVERIFY(!b->ops.merge(b->table(), 0, true));
+    QVERIFY(!b->ops.merge(b->table(), 0, false));
     QCOMPARE(b->hw->table()->count(), 1);
     QCOMPARE(b->hw->table()->item(1).bits(), 7);
 }
@@ -302,17 +305,17 @@ void TestTableOperations::dragClampsAtMinimumPlusOnePixel()
 {
     auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
     int shift = 100000;
-    QVERIFY(b->ops.moveLimit(1, shift));
+    QVERIFY(b->ops.moveLimit(b->table(), 1, shift));
     QCOMPARE(shift, 39450 - 19725 - W - P);
     QCOMPARE(b->ops.columnWidth(1), W + P);
     // Further right: nothing left to give.
     shift = P;
-    QVERIFY(!b->ops.moveLimit(1, shift));
+    QVERIFY(!b->ops.moveLimit(b->table(), 1, shift));
     QCOMPARE(shift, 0);
 
     auto fresh = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
     shift = -100000;
-    QVERIFY(fresh->ops.moveLimit(2, shift));
+    QVERIFY(fresh->ops.moveLimit(fresh->table(), 2, shift));
     QCOMPARE(shift, -(39450 - 19725 - W - P));
     QCOMPARE(fresh->ops.columnWidth(1), W + P);
 }
@@ -323,7 +326,7 @@ void TestTableOperations::dragSnapsTheValueNotThePosition()
     for (int step : {P, 2 * P, -7 * P, 13}) {
         int shift = step;
         const int before = b->ops.limitPosition(1);
-        QVERIFY(b->ops.moveLimit(1, shift));
+        QVERIFY(b->ops.moveLimit(b->table(), 1, shift));
         QCOMPARE(shift, step);
         QCOMPARE(b->ops.limitPosition(1), before + step);
         const double value = b->hw->table()->item(1).rangeMaxTech();
@@ -338,7 +341,7 @@ void TestTableOperations::dragIgnoresLimitsThatDoNotExist()
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
     for (int limit : {0, 2, -1}) {
         int shift = 150;
-        QVERIFY(!b->ops.moveLimit(limit, shift));
+        QVERIFY(!b->ops.moveLimit(b->table(), limit, shift));
         QCOMPARE(shift, 0);
     }
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915}));
@@ -347,8 +350,31 @@ void TestTableOperations::dragIgnoresLimitsThatDoNotExist()
 void TestTableOperations::storePattern()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    b->ops.storePattern(1, 0xA5);
+    b->ops.storePattern(b->table(), 1, 0xA5);
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 0xA5}));
+}
+
+void TestTableOperations::followsWhileTheEditsAreItsOwn()
+{
+    auto b = boundTo({{1, 2.5}, {2, 5.0}, {4, 10.0}});
+    QVERIFY(b->ops.isFollowing());
+    QVERIFY(b->ops.split(b->table(), 0, 1500));
+    int shift = 10 * P;
+    QVERIFY(b->ops.moveLimit(b->table(), 2, shift));
+    QVERIFY(b->ops.merge(b->table(), 3, true));
+    QVERIFY(b->ops.isFollowing());
+    // The table changed behind the layout (undo, a Write): the layout no longer shows it.
+    b->table().item(1).setRangeMaxTech(1.0);
+    QVERIFY(!b->ops.isFollowing());
+    b->ops.bind(*b->hw);
+    QVERIFY(b->ops.isFollowing());
+    b->table().remove(1);
+    QVERIFY(!b->ops.isFollowing());
+    // A table that is not the bound one is refused.
+    UiFixture fx;
+    fx.ui.expectOk(QStringLiteral("Chyba v proceduře: <pucSwitches.Split> řádek 10."));
+    SwitchingTable other = b->table();
+    QVERIFY(!b->ops.split(other, 0, 1500));
 }
 
 void TestTableOperations::getDataGivesExactValues()
@@ -370,7 +396,7 @@ void TestTableOperations::setDataReplacesTheTable()
     in.add(TableColumn(3, 2.5));
     in.add(TableColumn(6, 10.0));
     const SwitchingTable *own = b->hw->table();
-    b->ops.setData(in);
+    b->ops.setData(b->table(), in);
     QCOMPARE(b->hw->table(), own);
     QCOMPARE(patterns(*own), (QList<int>{3, 6}));
     QCOMPARE(positions(b->ops), (QList<int>{19725, 78915}));
@@ -379,7 +405,7 @@ void TestTableOperations::setDataReplacesTheTable()
 void TestTableOperations::setDataFromItself()
 {
     auto b = boundTo({{1, 5.0}, {2, 10.0}});
-    b->ops.setData(*b->hw->table());
+    b->ops.setData(b->table(), b->table());
     QCOMPARE(patterns(*b->hw->table()), (QList<int>{1, 2}));
     QCOMPARE(positions(b->ops), (QList<int>{39450, 78915}));
 }

@@ -4,7 +4,7 @@
 // project is a small value (at most 48 columns), so a snapshot is simpler and safer than an inverse
 // per operation.
 
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 
 #include <QUndoCommand>
 

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QUndoStack;
@@ -37,8 +38,13 @@ public:
 
     // A new, opened or read project takes the place of the current one.
     void replace(const Project &project);
-    // The switching table after an edit or a Write's merge.
+    // The switching table after a Write's merge or as a new project's first column.
     void setTable(const SwitchingTable &table);
+    // One edit of the user's of the switching table: `change` edits the table in place and says
+    // whether it did. A change is one undoable step named `text`, or belongs to the edit opened
+    // with beginEdit() (a limit drag is recorded when the button is released); it marks the
+    // project modified and tableChanged() tells the views. Returns what `change` returned.
+    bool editTable(const QString &text, const std::function<bool(SwitchingTable &)> &change);
     // The range and outputs chosen in the module parameter lists; the table stays.
     void setParameters(qint16 outputs, double rangeMin, double rangeMax);
     void setHwType(qint16 type);

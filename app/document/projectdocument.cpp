@@ -1,6 +1,6 @@
-#include "app/projectdocument.h"
+#include "app/document/projectdocument.h"
 
-#include "app/projectundo.h"
+#include "app/document/projectundo.h"
 
 #include <QScopedValueRollback>
 #include <QUndoStack>
@@ -79,6 +79,26 @@ void ProjectDocument::setTable(const SwitchingTable &table)
 {
     m_project.setTable(table);
     Q_EMIT tableChanged();
+}
+
+bool ProjectDocument::editTable(const QString &text,
+                                const std::function<bool(SwitchingTable &)> &change)
+{
+    if (!m_project.table())
+        m_project.initTable();
+    // An edit already open (a drag) takes this change in; otherwise it is a step of its own.
+    const bool ownStep = !m_editStart && m_openSteps == 0;
+    beginEdit();
+    if (!change(*m_project.table())) {
+        if (ownStep)
+            m_editStart.reset();
+        return false;
+    }
+    setModified(true);
+    Q_EMIT tableChanged();
+    if (ownStep)
+        commitEdit(text);
+    return true;
 }
 
 void ProjectDocument::setParameters(qint16 outputs, double rangeMin, double rangeMax)

@@ -1,4 +1,4 @@
-#include "app/projectundo.h"
+#include "app/document/projectundo.h"
 
 namespace Vorlix {
 
