@@ -28,6 +28,7 @@
 #include "device/measurement.h"
 #include "device/portdiscovery.h"
 #include "device/recordspool.h"
+#include "device/session/commandtable.h"
 #include "editor/panelcolours.h"
 #include "editor/switchesview.h"
 #include "editor/tinyview.h"
@@ -72,33 +73,20 @@ constexpr int OverviewFrameLeft = 5880;
 constexpr int OverviewLeft = 5910;
 constexpr int MeasureTimerInterval = 500; // ms
 
-struct ToolbarButton
-{
-    QString key;
-    QString icon;
-    QString toolTip;
-};
-
-// Left to right. The key Upload writes into the module and Download reads it: the keys name the
-// direction seen from the module, the tool-tips from the user.
-const QList<ToolbarButton> &toolbarButtons()
-{
-    static const QList<ToolbarButton> buttons = {
-        {QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("Nový projekt")},
-        {QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("Otevřít projekt")},
-        {QStringLiteral("Save"), QStringLiteral("save"), QStringLiteral("Uložit projekt")},
-        {QStringLiteral("Upload"), QStringLiteral("upload"), QStringLiteral("Zapsat do modulu")},
-        {QStringLiteral("Download"), QStringLiteral("download"), QStringLiteral("Načíst z modulu")},
-        {QStringLiteral("Preferences"), QStringLiteral("preferences"), QStringLiteral("Nastavení")},
-        {QStringLiteral("Compare"), QStringLiteral("compare"),
-         QStringLiteral("Porovnání s daty z modulu")},
-        {QStringLiteral("Verify"), QStringLiteral("verify"),
-         QStringLiteral("Ověřit kompatibilitu")},
-        {QStringLiteral("Device Info"), QStringLiteral("deviceinfo"),
-         QStringLiteral("Informace o připojeném modulu")},
-    };
-    return buttons;
-}
+// The toolbar, left to right, in groups: the project, the module, the settings, the checks. A
+// key is one of the window's own buttons or a module command's button (its object name).
+const QStringList ToolbarLayout = {QStringLiteral("New"),
+                                   QStringLiteral("Open"),
+                                   QStringLiteral("Save"),
+                                   QString(),
+                                   QStringLiteral("Upload"),
+                                   QStringLiteral("Download"),
+                                   QString(),
+                                   QStringLiteral("Preferences"),
+                                   QString(),
+                                   QStringLiteral("Compare"),
+                                   QStringLiteral("Verify"),
+                                   QStringLiteral("Device Info")};
 
 // A grey box as the old picture boxes were: flat colour, optionally a sunken edge.
 QFrame *greyBox(QWidget *parent, bool bordered)
@@ -126,9 +114,8 @@ void setGreyText(QLabel *label)
 } // namespace
 
 const QStringList frmMain::ToolbarKeys = [] {
-    QStringList keys;
-    for (const ToolbarButton &button : toolbarButtons())
-        keys.append(button.key);
+    QStringList keys = ToolbarLayout;
+    keys.removeAll(QString());
     return keys;
 }();
 
@@ -153,6 +140,8 @@ frmMain::frmMain(const QString &settingsFile, QWidget *parent, IUserInterface *b
     createControls();
     m_modules = std::make_unique<ModuleCommandsHost>(*m_document, m_settings, m_settingsFile,
                                                      user(), *this);
+    // A Read replaces the project: the user may save it first.
+    m_modules->session().setReplaceQuestion([this] { return m_lifecycle->AskForSave(); });
     m_lists = std::make_unique<ParameterLists>(m_cboHWType, m_cboRange, m_cboOutputs,
                                                static_cast<IParameterListsHost &>(*this));
     LiveMeasurement &measurement = m_modules->Measurement();
@@ -204,6 +193,7 @@ void frmMain::createControls()
     setCentralWidget(m_client);
     m_client->setMinimumWidth(TwipsToPixelsX(ClientWidth));
 
+    createModuleActions();
     createToolbar();
 
     // Module parameters: the three lists of the module type, range and outputs.
@@ -327,12 +317,42 @@ void frmMain::createControls()
     m_cmdUpload->setObjectName(QStringLiteral("cmdUpload"));
     PlaceTwips(m_cmdUpload, ButtonsLeft, 5400, 1035, 375);
     m_cmdUpload->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
-    connect(m_cmdUpload, &QPushButton::clicked, this, &frmMain::cmdUpload_Click);
+    connect(m_cmdUpload, &QPushButton::clicked, moduleAction(ModuleCommandId::Read),
+            &QAction::trigger);
     m_cmdDownload = new QPushButton(QStringLiteral("&Zapsat"), m_client);
     m_cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
     PlaceTwips(m_cmdDownload, ButtonsLeft, 5820, 1035, 375);
     m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
-    connect(m_cmdDownload, &QPushButton::clicked, this, &frmMain::cmdDownload_Click);
+    connect(m_cmdDownload, &QPushButton::clicked, moduleAction(ModuleCommandId::Write),
+            &QAction::trigger);
+}
+
+void frmMain::createModuleActions()
+{
+    // One action a command: its toolbar button, its entry in the Modul menu and its key.
+    for (const ModuleCommand &command : moduleCommands()) {
+        auto *action = new QAction(AppIcon(command.icon, {16}), command.caption, this);
+        action->setObjectName(command.objectName);
+        const QKeySequence key(command.shortcut, QKeySequence::PortableText);
+        action->setShortcut(key);
+        action->setToolTip(ToolTipWithShortcut(command.toolTip, key));
+        connect(action, &QAction::triggered, this, [this, &command] { runModuleCommand(command); });
+        m_moduleActions.append(action);
+    }
+}
+
+QAction *frmMain::moduleAction(ModuleCommandId id) const
+{
+    for (QAction *action : m_moduleActions) {
+        if (action->objectName() == moduleCommand(id).objectName)
+            return action;
+    }
+    return nullptr;
+}
+
+void frmMain::runModuleCommand(const ModuleCommand &command)
+{
+    command.run(m_modules->session());
 }
 
 void frmMain::createToolbar()
@@ -343,31 +363,47 @@ void frmMain::createToolbar()
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(QSize(16, 16));
     PlaceTwips(m_toolbar, 0, 0, ClientWidth, 405);
-    const QList<ToolbarButton> &buttons = toolbarButtons();
-    for (int i = 0; i < buttons.size(); ++i) {
-        const ToolbarButton &button = buttons.at(i);
-        // Groups: the project, the module, the settings, the checks.
-        if (i == 3 || i == 5 || i == 6)
+    // The window's own buttons; the project ones show the keys of their File menu entries.
+    const struct
+    {
+        QString key;
+        QString icon;
+        QString toolTip;
+        QKeySequence shortcut;
+        std::function<void()> act;
+    } own[] = {
+        {QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("Nový projekt"),
+         NewShortcut(), [this] { m_lifecycle->mnNew(); }},
+        {QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("Otevřít projekt"),
+         OpenShortcut(), [this] { m_lifecycle->Load(); }},
+        {QStringLiteral("Save"), QStringLiteral("save"), QStringLiteral("Uložit projekt"),
+         SaveShortcut(), [this] { m_lifecycle->Save(); }},
+        {QStringLiteral("Preferences"), QStringLiteral("preferences"), QStringLiteral("Nastavení"),
+         QKeySequence(), [this] { showOptions(); }},
+    };
+    for (const QString &key : ToolbarLayout) {
+        if (key.isEmpty()) {
             m_toolbar->addSeparator();
-        QAction *action = m_toolbar->addAction(AppIcon(button.icon, {16}), button.toolTip);
-        const QKeySequence shortcut = ToolbarShortcut(button.key);
-        action->setToolTip(ToolTipWithShortcut(button.toolTip, shortcut));
-        if (ToolbarButtonOwnsShortcut(button.key))
-            action->setShortcut(shortcut);
-        action->setObjectName(button.key);
-        connect(action, &QAction::triggered, this,
-                [this, key = button.key] { Toolbar1_ButtonClick(key); });
+            continue;
+        }
+        const auto button = std::find_if(std::begin(own), std::end(own),
+                                         [&](const auto &entry) { return entry.key == key; });
+        if (button == std::end(own)) {
+            const auto module = std::find_if(m_moduleActions.cbegin(), m_moduleActions.cend(),
+                                             [&](QAction *a) { return a->objectName() == key; });
+            m_toolbar->addAction(*module);
+            continue;
+        }
+        QAction *action = m_toolbar->addAction(AppIcon(button->icon, {16}), button->toolTip);
+        action->setToolTip(ToolTipWithShortcut(button->toolTip, button->shortcut));
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, act = button->act] {
+            guardedEvent(Module + QStringLiteral("Toolbar1_ButtonClick"), [&](Steps &at) {
+                at(10);
+                act();
+            });
+        });
     }
-}
-
-QAction *frmMain::toolbarButton(const QString &key) const
-{
-    const QList<QAction *> actions = m_toolbar->actions();
-    for (QAction *action : actions) {
-        if (action->objectName() == key)
-            return action;
-    }
-    return nullptr;
 }
 
 void frmMain::createMenu()
@@ -403,27 +439,7 @@ void frmMain::createMenu()
     addEditMenu(bar, m_document->undoStack());
 
     QMenu *moduleMenu = bar->addMenu(QStringLiteral("&Modul"));
-    // The module commands run what their toolbar buttons run (and are enabled with them); the
-    // keys stay with the buttons and are only shown here.
-    const struct
-    {
-        QString caption;
-        QString toolbarKey;
-    } commands[] = {{QStringLiteral("&Načíst"), QStringLiteral("Download")},
-                    {QStringLiteral("&Zapsat"), QStringLiteral("Upload")},
-                    {QStringLiteral("&Verifikace"), QStringLiteral("Verify")},
-                    {QStringLiteral("&Porovnání"), QStringLiteral("Compare")},
-                    {QStringLiteral("&Informace o modulu"), QStringLiteral("Device Info")}};
-    for (const auto &command : commands) {
-        QAction *button = toolbarButton(command.toolbarKey);
-        const QKeySequence key = ToolbarShortcut(command.toolbarKey);
-        QAction *entry =
-            moduleMenu->addAction(key.isEmpty() ? command.caption
-                                                : command.caption + QLatin1Char('\t') +
-                                                      key.toString(QKeySequence::NativeText),
-                                  button, &QAction::trigger);
-        connect(button, &QAction::enabledChanged, entry, &QAction::setEnabled);
-    }
+    moduleMenu->addActions(m_moduleActions);
     moduleMenu->addAction(QStringLiteral("&Online měření\t") +
                               MeasureShortcut().toString(QKeySequence::NativeText),
                           m_cmdMeasure, &QAbstractButton::click);
@@ -619,31 +635,6 @@ void frmMain::layoutExtraRoom()
     m_pctBorder->resize(TwipsToPixelsX(TableWidth) + dx, m_pctBorder->height());
     const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
     m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
-}
-
-void frmMain::Toolbar1_ButtonClick(const QString &key)
-{
-    guardedEvent(Module + QStringLiteral("Toolbar1_ButtonClick"), [&](Steps &at) {
-        at(10);
-        if (key == QLatin1String("New"))
-            m_lifecycle->mnNew();
-        else if (key == QLatin1String("Open"))
-            m_lifecycle->Load();
-        else if (key == QLatin1String("Save"))
-            m_lifecycle->Save();
-        else if (key == QLatin1String("Upload"))
-            cmdDownload_Click();
-        else if (key == QLatin1String("Download"))
-            cmdUpload_Click();
-        else if (key == QLatin1String("Preferences"))
-            showOptions();
-        else if (key == QLatin1String("Compare"))
-            Compare();
-        else if (key == QLatin1String("Verify"))
-            Verify();
-        else if (key == QLatin1String("Device Info"))
-            DeviceInfo();
-    });
 }
 
 const Project &frmMain::udcCurrentProject() const

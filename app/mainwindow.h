@@ -46,6 +46,8 @@ class QtUserInterface;
 class WaitCursor;
 class SingleInstance;
 class pucTinyView;
+struct ModuleCommand;
+enum class ModuleCommandId;
 
 class frmMain : public QMainWindow, private IProjectView, private IParameterListsHost
 {
@@ -90,15 +92,8 @@ public:
     void AdjustTableSize();
 
 public Q_SLOTS:
-    void Toolbar1_ButtonClick(const QString &key);
-
-    // Module commands and their companions: each hands over to the module side.
-    void cmdDownload_Click();   // write the project into the module
-    void cmdUpload_Click();     // read the module into the project
+    // The module commands' companions: each hands over to the module side.
     void cmdMeasure_Click();    // live measurement on / off
-    void Compare();             // comparison of module and project
-    void Verify();              // does the project fit the connected module
-    void DeviceInfo();          // identity of the connected module
     void mnCalibration_Click(); // the calibration dialog
 
 protected:
@@ -137,8 +132,11 @@ private:
     // Gives what the window has beyond its least size to the table's and the log's width and to
     // the log's height; the controls at the right edge move with it.
     void layoutExtraRoom();
+    // The module commands of the command table: toolbar buttons, Modul menu entries and keys.
+    void createModuleActions();
+    QAction *moduleAction(ModuleCommandId id) const;
+    void runModuleCommand(const ModuleCommand &command);
     void createToolbar();
-    QAction *toolbarButton(const QString &key) const;
     void createMenu();
     QLabel *addLabel(QWidget *parent, const QString &text, int left, int top, int width = 0);
 
@@ -174,6 +172,7 @@ private:
     bool m_closing = false;
 
     QWidget *m_client = nullptr;
+    QList<QAction *> m_moduleActions; // in the order of the command table
     QToolBar *m_toolbar = nullptr;
     QMenu *m_fileMenu = nullptr;
     QComboBox *m_cboHWType = nullptr;

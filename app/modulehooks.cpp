@@ -15,43 +15,9 @@
 
 namespace Vorlix {
 
-namespace {
-
-// The toolbar keys that talk to the module.
-const QStringList ModuleKeys = {QStringLiteral("Upload"), QStringLiteral("Download"),
-                                QStringLiteral("Compare"), QStringLiteral("Verify"),
-                                QStringLiteral("Device Info")};
-
-} // namespace
-
-void frmMain::cmdDownload_Click()
-{
-    m_modules->session().write();
-}
-
-void frmMain::cmdUpload_Click()
-{
-    m_modules->session().read([this] { return lifecycle().AskForSave(); });
-}
-
 void frmMain::cmdMeasure_Click()
 {
     m_modules->Measurement().toggle();
-}
-
-void frmMain::Compare()
-{
-    m_modules->session().compare();
-}
-
-void frmMain::Verify()
-{
-    m_modules->session().verify();
-}
-
-void frmMain::DeviceInfo()
-{
-    m_modules->session().readIdentity();
 }
 
 void frmMain::mnCalibration_Click()
@@ -97,10 +63,8 @@ void frmMain::enableModuleCommands(bool enabled)
     m_cmdDownload->setEnabled(enabled);
     for (QComboBox *list : {m_cboHWType, m_cboRange, m_cboOutputs})
         list->setEnabled(enabled);
-    for (const QString &key : ModuleKeys) {
-        if (QAction *action = toolbarButton(key))
-            action->setEnabled(enabled);
-    }
+    for (QAction *action : std::as_const(m_moduleActions))
+        action->setEnabled(enabled);
 }
 
 void frmMain::SetDeviceInfoFrame(const Project &module)

@@ -22,12 +22,6 @@ QKeySequence SaveAsShortcut();
 // Live measurement on and off (the measurement button).
 QKeySequence MeasureShortcut();
 
-// The shortcut a toolbar key starts (by the toolbar keys of frmMain): the File menu's for the
-// project keys, a function key for the module keys, none for the others. Only the module keys
-// take theirs on the toolbar button; the project keys belong to the menu entries.
-QKeySequence ToolbarShortcut(const QString &toolbarKey);
-bool ToolbarButtonOwnsShortcut(const QString &toolbarKey);
-
 // "Nový projekt (Ctrl+N)": the tool-tip followed by the shortcut as the menus show it; the
 // tool-tip alone when there is no shortcut.
 QString ToolTipWithShortcut(const QString &toolTip, const QKeySequence &shortcut);

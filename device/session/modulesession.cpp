@@ -65,6 +65,8 @@ QCoro::Task<ReadOutcome> ModuleSession::read(std::function<bool()> askForSave)
 {
     if (busy())
         co_return ReadOutcome::Ignored;
+    if (!askForSave)
+        askForSave = m_askForSave;
     if (askForSave && !askForSave())
         co_return ReadOutcome::Declined;
     if (!begin())

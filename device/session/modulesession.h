@@ -53,8 +53,12 @@ public:
     // The module as its last image showed it (a Read, the identity, a Verify or a Write's check).
     const std::optional<Project> &identity() const { return m_identity; }
 
-    // The commands; each ends with its outcome. A Read asks askForSave first (none: nothing to
-    // ask) and does nothing when it answers false.
+    // What a Read asks before the module's contents replace the project (whether to save it
+    // first); false leaves everything as it is. None: nothing to ask.
+    void setReplaceQuestion(std::function<bool()> ask) { m_askForSave = std::move(ask); }
+
+    // The commands; each ends with its outcome. A Read asks askForSave first (none: the replace
+    // question) and does nothing when it answers false.
     QCoro::Task<WriteOutcome> write();
     QCoro::Task<ReadOutcome> read(std::function<bool()> askForSave = {});
     QCoro::Task<ReadOutcome> readIdentity();
@@ -94,6 +98,7 @@ private:
     LiveMeasurement m_measurement;
     ComparisonReport m_report;
     std::optional<Project> m_identity;
+    std::function<bool()> m_askForSave;
     bool m_running = false;
 };
 

@@ -57,6 +57,18 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+// The entries as the menu shows them, each with its key after a tab.
+QStringList shownMenuTexts(const QMenu *menu)
+{
+    QStringList texts = menuTexts(menu);
+    const QList<QAction *> actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (!actions.at(i)->shortcut().isEmpty())
+            texts[i] += QLatin1Char('\t') + actions.at(i)->shortcut().toString();
+    }
+    return texts;
+}
+
 // The letter an ampersand marks in a caption; a null QChar when there is none.
 QChar accessKey(const QString &caption)
 {
@@ -173,7 +185,7 @@ void TestMainWindow::menusAndShortcuts()
     QCOMPARE(file.at(3)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(file.at(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(menuTexts(menus.at(1)->menu()), (QStringList{"&Zpět", "Z&novu"}));
-    QCOMPARE(menuTexts(menus.at(2)->menu()),
+    QCOMPARE(shownMenuTexts(menus.at(2)->menu()),
              (QStringList{"&Načíst\tF5", "&Zapsat\tF6", "&Verifikace\tF7", "&Porovnání\tF8",
                           "&Informace o modulu", "&Online měření\tF9", "-", "&Kalibrace...",
                           "&Sériové programování..."}));
@@ -679,7 +691,6 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
     control<QAction>(w.window, "New")->trigger();
     QCOMPARE(w.window.udcCurrentProject().table()->count(), 1);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-    w.window.Toolbar1_ButtonClick(QStringLiteral("no such key")); // does nothing
     QCOMPARE(w.fixture.ui.boxes().size(), 1);
 }
 
