@@ -352,7 +352,12 @@ QAction *frmMain::moduleAction(ModuleCommandId id) const
 
 void frmMain::runModuleCommand(const ModuleCommand &command)
 {
-    command.run(m_modules->session());
+    // Started as the toolbar starts it: a failure before the command's own guard is the
+    // toolbar's.
+    guardedEvent(Module + QStringLiteral("Toolbar1_ButtonClick"), [&](Steps &at) {
+        at(10);
+        command.run(m_modules->session());
+    });
 }
 
 void frmMain::createToolbar()

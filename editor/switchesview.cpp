@@ -3,9 +3,11 @@
 #include "app/document/projectdocument.h"
 #include "app/document/projectundo.h"
 #include "editor/checkgrid.h"
+#include "editor/edgevaluelabels.h"
 #include "editor/inputbox.h"
 #include "editor/panelcolours.h"
 #include "editor/splitter.h"
+#include "editor/tablecontextmenu.h"
 #include "model/commandui.h"
 #include "model/failure.h"
 
@@ -34,24 +36,6 @@ void setBackground(QWidget *widget, QColor (*colour)(const QPalette &))
     widget->setAutoFillBackground(true);
 }
 
-// One of the two edge value labels: a bordered box in the tooltip colours holding a label.
-QFrame *createEdgeBox(QWidget *parent, QLabel *&label)
-{
-    auto *box = new QFrame(parent);
-    box->setFrameShape(QFrame::Box);
-    box->setLineWidth(1);
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
-    box->setPalette(pal);
-    box->setAutoFillBackground(true);
-    label = new QLabel(box);
-    label->setTextFormat(Qt::PlainText);
-    label->move(1, 1);
-    box->hide();
-    return box;
-}
-
 } // namespace
 
 pucSwitches::pucSwitches(QWidget *parent)
@@ -61,8 +45,7 @@ pucSwitches::pucSwitches(QWidget *parent)
     , m_inner(new QWidget(m_outer))
     , m_head(new QFrame(m_inner))
     , m_scrollBar(new QScrollBar(Qt::Horizontal, m_outer))
-    , m_timer(new QTimer(this))
-    , m_menu(new QMenu(this))
+    , m_menu(new TableContextMenu(this))
     , m_focusFrame(createFocusFrame(m_inner))
     , m_liveOverlay(createLiveOverlay(this, m_inner))
 {
@@ -78,8 +61,7 @@ pucSwitches::pucSwitches(QWidget *parent)
     m_outer->hide();
     setBackground(m_inner, panelBack);
     m_head->hide();
-    m_leftBox = createEdgeBox(m_outer, m_leftLabel);
-    m_rightBox = createEdgeBox(m_outer, m_rightLabel);
+    m_edgeLabels = new EdgeValueLabels(m_outer);
     m_scrollBar->setMinimum(0);
     m_scrollBar->setSingleStep(1);
     m_scrollBar->hide();
@@ -92,37 +74,19 @@ pucSwitches::pucSwitches(QWidget *parent)
     connect(m_scrollBar, &QScrollBar::sliderReleased, this,
             [this] { ScrollBar_Change(m_scrollBar->value()); });
 
-    m_timer->setInterval(EdgeLabelTimeout);
-    connect(m_timer, &QTimer::timeout, this, &pucSwitches::tmrTimer_Timer);
-
-    m_mnuSplit = m_menu->addAction(QStringLiteral("&Vložit mez sem"));
-    m_mnuSplitAt = m_menu->addAction(QStringLiteral("Vložit &mez ..."));
-    m_menu->addSeparator();
-    m_mnuMergeLeft = m_menu->addAction(QStringLiteral("Sloučit v&levo"));
-    m_mnuMergeRight = m_menu->addAction(QStringLiteral("Sloučit v&pravo"));
-    connect(m_mnuSplit, &QAction::triggered, this, [this] {
-        guardedEvent(QStringLiteral("pucSwitches.mnuSplit_Click"), [&](Steps &at) {
-            at(10);
+    connect(m_menu, &TableContextMenu::chosen, this, [this](TableContextMenu::Entry entry) {
+        switch (entry) {
+        case TableContextMenu::SplitHere:
             split(m_clickColumn, m_clickX);
-        });
-    });
-    connect(m_mnuSplitAt, &QAction::triggered, this, [this] {
-        guardedEvent(QStringLiteral("pucSwitches.mnuSplitAt_Click"), [&](Steps &at) {
-            at(10);
+            break;
+        case TableContextMenu::SplitAtValue:
             splitAtValue();
-        });
-    });
-    connect(m_mnuMergeLeft, &QAction::triggered, this, [this] {
-        guardedEvent(QStringLiteral("pucSwitches.mnuMergeLeft_Click"), [&](Steps &at) {
-            at(10);
-            merge(m_clickColumn, true);
-        });
-    });
-    connect(m_mnuMergeRight, &QAction::triggered, this, [this] {
-        guardedEvent(QStringLiteral("pucSwitches.mnuMergeRight_Click"), [&](Steps &at) {
-            at(10);
-            merge(m_clickColumn, false);
-        });
+            break;
+        case TableContextMenu::MergeLeft:
+        case TableContextMenu::MergeRight:
+            merge(m_clickColumn, entry == TableContextMenu::MergeLeft);
+            break;
+        }
     });
 
     m_askValue = [this](const LimitRequest &request, double &value) {
@@ -155,27 +119,31 @@ pucSplitter *pucSwitches::splitter(int limit) const
     return limit >= 1 && limit < int(m_splitters.size()) ? m_splitters[limit] : nullptr;
 }
 
+QMenu *pucSwitches::contextMenu() const
+{
+    return m_menu;
+}
+
 QAction *pucSwitches::menuAction(int index) const
 {
-    const QAction *const actions[] = {m_mnuSplit, m_mnuSplitAt, m_mnuMergeLeft, m_mnuMergeRight};
-    return index >= 0 && index < 4 ? const_cast<QAction *>(actions[index]) : nullptr;
+    return m_menu->entry(index);
 }
 
 QWidget *pucSwitches::leftEdgeLabel() const
 {
-    return m_leftBox;
+    return m_edgeLabels->left();
 }
 QWidget *pucSwitches::rightEdgeLabel() const
 {
-    return m_rightBox;
+    return m_edgeLabels->right();
 }
 QString pucSwitches::leftEdgeText() const
 {
-    return m_leftLabel->text();
+    return m_edgeLabels->leftText();
 }
 QString pucSwitches::rightEdgeText() const
 {
-    return m_rightLabel->text();
+    return m_edgeLabels->rightText();
 }
 
 int pucSwitches::viewWidth() const
@@ -531,15 +499,9 @@ void pucSwitches::CheckGrid_MouseUp(int column, int button, float x, float y)
         m_clickX = nearest(x);
         if (button != 2)
             return;
-        at(20);
-        const MenuState state = m_ops.menuState(column);
-        m_mnuSplit->setEnabled(state.splitHere);
-        m_mnuSplitAt->setEnabled(state.splitAtValue);
-        m_mnuMergeLeft->setEnabled(state.mergeLeft);
-        m_mnuMergeRight->setEnabled(state.mergeRight);
         at(30);
         const QPoint local(nearest(x / m_scale.x), nearest(y / m_scale.y));
-        m_menu->popup(m_grids[column]->mapToGlobal(local));
+        m_menu->popupFor(m_ops.menuState(column), m_grids[column]->mapToGlobal(local));
     });
 }
 
@@ -572,7 +534,7 @@ void pucSwitches::ScrollBar_Scroll(int value)
         m_inner->move(-value, 0);
         Q_EMIT viewOffsetChanged();
         at(30);
-        showViewRanges();
+        showViewRanges(value == m_lastSettled);
     });
 }
 
@@ -583,14 +545,13 @@ void pucSwitches::ScrollBar_Change(int value)
         m_inner->move(-value, 0);
         Q_EMIT viewOffsetChanged();
         at(20);
-        m_timer->start();
         m_lastSettled = value;
         at(30);
-        showViewRanges();
+        showViewRanges(true);
     });
 }
 
-void pucSwitches::showViewRanges()
+void pucSwitches::showViewRanges(bool settled)
 {
     guardedVoid(QStringLiteral("pucSwitches.ShowViewRanges"), [&](Steps &at) {
         at(10);
@@ -601,32 +562,8 @@ void pucSwitches::showViewRanges()
                    QLatin1Char(' ') + unit + QLatin1Char(' ');
         };
         at(20);
-        m_leftLabel->setText(text(nearest(-innerLeft)));
-        m_leftLabel->adjustSize();
-        m_leftBox->resize(m_leftLabel->width() + 2, m_leftLabel->height() + 2);
-        m_leftBox->move(0, 0);
-        m_leftBox->show();
-        m_leftBox->raise();
-        at(30);
-        m_rightLabel->setText(text(nearest(viewWidth() - innerLeft)));
-        m_rightLabel->adjustSize();
-        m_rightBox->resize(m_rightLabel->width() + 2, m_rightLabel->height() + 2);
-        m_rightBox->move(m_outer->width() - m_rightBox->width(), 0);
-        m_rightBox->show();
-        m_rightBox->raise();
-        at(40);
-        if (m_scrollBar->value() == m_lastSettled)
-            m_timer->start();
-    });
-}
-
-void pucSwitches::tmrTimer_Timer()
-{
-    guardedEvent(QStringLiteral("pucSwitches.tmrTimer_Timer"), [&](Steps &at) {
-        at(10);
-        m_timer->stop();
-        m_leftBox->hide();
-        m_rightBox->hide();
+        m_edgeLabels->show(text(nearest(-innerLeft)), text(nearest(viewWidth() - innerLeft)),
+                           settled);
     });
 }
 

@@ -30,6 +30,8 @@ namespace Vorlix {
 
 class IBusyPointer;
 class ProjectDocument;
+class EdgeValueLabels;
+class TableContextMenu;
 class pucCheckGrid;
 class pucSplitter;
 
@@ -40,7 +42,6 @@ class pucSwitches : public QWidget
 public:
     static constexpr int HeadHeight = 600; // twips: the header band, also every caption's height
     static constexpr int RowHeight = 210;  // twips: one grid cell
-    static constexpr int EdgeLabelTimeout = 2000; // ms
 
     explicit pucSwitches(QWidget *parent = nullptr);
     ~pucSwitches() override;
@@ -120,7 +121,7 @@ public:
     pucCheckGrid *grid(int column) const;
     pucSplitter *splitter(int limit) const; // 1 .. columnCount() - 1
     QScrollBar *scrollBar() const { return m_scrollBar; }
-    QMenu *contextMenu() const { return m_menu; }
+    QMenu *contextMenu() const;
     QAction *menuAction(int index) const; // 0 split here, 1 split at value, 2 left, 3 right
     QWidget *viewArea() const { return m_outer; }
     QWidget *innerArea() const { return m_inner; }
@@ -180,7 +181,8 @@ private:
     void setupGrid(pucCheckGrid *grid, int column);
     pucCheckGrid *createGrid(int column);
     pucSplitter *createSplitter(int limit);
-    void showViewRanges();
+    // The input values at the window's edges; they go a while after the view settled.
+    void showViewRanges(bool settled);
     void reportResize();
     void scrollTo(int value);
     // The keyboard's side: the frame follows the focused cell and the view keeps it visible.
@@ -200,7 +202,6 @@ private:
     void Splitter_MoveRequest(int limit, int &shiftX);
     void ScrollBar_Scroll(int value);
     void ScrollBar_Change(int value);
-    void tmrTimer_Timer();
 
     ProjectDocument *m_document = nullptr;
     TableOperations m_ops; // bound to the document's project
@@ -211,16 +212,8 @@ private:
     QWidget *m_inner; // PictureInner: the scrolled inner area
     QFrame *m_head;   // Head: the header band, never shown
     QScrollBar *m_scrollBar;
-    QFrame *m_leftBox;  // pctLeft
-    QFrame *m_rightBox; // pctRight
-    QLabel *m_leftLabel;
-    QLabel *m_rightLabel;
-    QTimer *m_timer; // tmrTimer
-    QMenu *m_menu;   // mnuCheckGrid
-    QAction *m_mnuSplit;
-    QAction *m_mnuSplitAt;
-    QAction *m_mnuMergeLeft;
-    QAction *m_mnuMergeRight;
+    EdgeValueLabels *m_edgeLabels;          // pctLeft, pctRight
+    TableContextMenu *m_menu;               // mnuCheckGrid
     std::vector<pucCheckGrid *> m_grids;    // element 0 always exists
     std::vector<pucSplitter *> m_splitters; // element 0 always exists and is never shown
     QColor m_uncheckedBack{192, 0, 0};
