@@ -16,7 +16,7 @@ const QString Usage = QStringLiteral("Použití: vorlix [volby] [soubor.prj]\n")
 // "  -h, --help           tento popis"
 QString helpLine(const QString &label, const QString &description)
 {
-    return QStringLiteral("  ") + label.leftJustified(24) + QLatin1Char(' ') + description +
+    return QStringLiteral("  ") + label.leftJustified(26) + QLatin1Char(' ') + description +
            QLatin1Char('\n');
 }
 

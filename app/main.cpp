@@ -13,8 +13,8 @@
 namespace {
 
 // --help and --version are answered before the window's application object exists, so that they
-// need no display: ProjectFileArgument prints them in Czech and ends the program. (Other options, Qt's
-// own such as -platform among them, are the window's application object's to read.)
+// need no display: ProjectFileArgument prints them in Czech and ends the program. (Other options,
+// Qt's own such as -platform among them, are the window's application object's to read.)
 void answerOptionsWithoutDisplay(int &argc, char **argv)
 {
     bool asked = false;

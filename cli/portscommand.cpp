@@ -78,10 +78,10 @@ QString probeListing(const QList<PortProbe> &answers, const QList<SkippedPort> &
     QString text = QStringLiteral("Moduly na portech:\n");
     for (const PortProbe &probe : answers)
         text += QStringLiteral("  %1: %2\n").arg(probe.device, probeResultText(probe));
-    for (const SkippedPort &port : skipped)
-        text += QStringLiteral("  %1: nezkoušen, %2\n").arg(port.device, port.reason);
     if (answers.isEmpty())
         text += QStringLiteral("  žádný volný port\n");
+    for (const SkippedPort &port : skipped)
+        text += QStringLiteral("  %1: nezkoušen, %2\n").arg(port.device, port.reason);
     const qsizetype modules =
         std::count_if(answers.cbegin(), answers.cend(),
                       [](const PortProbe &probe) { return probe.result == ProbeResult::Module; });

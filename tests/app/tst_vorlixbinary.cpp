@@ -218,12 +218,12 @@ void TestVorlixBinary::helpInCzech_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("--help") << QStringList{"--help"} << 0
                             << "Použití: vorlix [volby] [soubor.prj]\n\nVolby:\n"
-                               "  -h, --help                tento popis\n"
+                               "  -h, --help                 tento popis\n"
                             << "";
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << "  -v, --version             verze programu\n"
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "  -v, --version              verze programu\n"
                         << "";
     QTest::newRow("--help-all") << QStringList{"--help-all"} << 0
-                                << "\nVolby Qt:\n  -platform NÁZEV           platforma oken"
+                                << "\nVolby Qt:\n  -platform NÁZEV            platforma oken"
                                 << "";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 64 << ""
                                     << "vorlix: neznámá volba \"--bogus\"\n"
@@ -254,7 +254,7 @@ void TestVorlixBinary::helpInCzech()
     const QString stdErr = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), status);
     QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
-    QVERIFY2(stdErr.startsWith(err), qPrintable(stdErr));
+    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
     for (const char *english : {"Usage", "Options", "Arguments", "Displays", "help on"})
         QVERIFY2(!(stdOut + stdErr).contains(QLatin1String(english)), english);
 #endif
