@@ -1,7 +1,7 @@
 // vorlix: the configuration tool for the switching modules. vorlix [FILE.prj]
 
 #include "app/application.h"
-#include "app/projectfileopener.h"
+#include "app/commandline.h"
 #include "app/startup.h"
 #include "model/filesizesignal.h"
 #include "model/qtwarnings.h"
@@ -13,8 +13,8 @@
 namespace {
 
 // --help and --version are answered before the window's application object exists, so that they
-// need no display: QCommandLineParser prints them and ends the program. (Other options, Qt's
-// own such as -platform among them, are the window's application object's to read.)
+// need no display: ProjectFileArgument prints them in Czech and ends the program. (Other options,
+// Qt's own such as -platform among them, are the window's application object's to read.)
 void answerOptionsWithoutDisplay(int &argc, char **argv)
 {
     bool asked = false;

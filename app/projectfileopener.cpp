@@ -4,11 +4,7 @@
 #include "app/modulecommandshost.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QScopedValueRollback>
-
-#include <cstdio>
 
 namespace Vorlix {
 
@@ -62,26 +58,6 @@ void ProjectFileOpener::openPending()
     }
     while (!m_pending.isEmpty())
         m_window.lifecycle().LoadRecent(m_pending.takeFirst());
-}
-
-QString ProjectFileArgument(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Vorlix: konfigurace programovatelných spínacích modulů"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("soubor"),
-                                 QStringLiteral("projekt (*.prj), který se otevře"),
-                                 QStringLiteral("[soubor.prj]"));
-    parser.process(arguments);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        fprintf(stderr, "vorlix: %s\n",
-                qPrintable(QStringLiteral("nadbytečný argument \"%1\"").arg(files.at(1))));
-        parser.showHelp(64);
-    }
-    return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
 }
 
 } // namespace Vorlix

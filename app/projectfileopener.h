@@ -33,8 +33,4 @@ private:
     bool m_opening = false;
 };
 
-// The project file named on vorlix's command line as a full path; empty when none. --help,
-// --version and wrong usage end the program here (with their text, as command-line programs do).
-QString ProjectFileArgument(const QStringList &arguments);
-
 } // namespace Vorlix

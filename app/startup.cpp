@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/filehandover.h"
 #include "app/mainwindow.h"
 #include "app/projectfileopener.h"

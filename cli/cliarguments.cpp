@@ -172,7 +172,42 @@ const QString Synopsis =
 
 } // namespace
 
+namespace {
+
+CliParseResult parse(const QStringList &arguments);
+
+// --json anywhere before a lone "--" (the single-dash form counts too).
+bool asksForJson(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--json") || argument == QLatin1String("-json"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CliParseResult ParseCliArguments(const QStringList &arguments)
+{
+    CliParseResult result = parse(arguments);
+    result.json = asksForJson(arguments);
+    if (result.ok)
+        result.command = CliCommandName(result.request.command);
+    else
+        for (const QString &word : arguments)
+            if (findCommand(word)) {
+                result.command = word;
+                break;
+            }
+    return result;
+}
+
+namespace {
+
+CliParseResult parse(const QStringList &arguments)
 {
     // First the command: the first word that is no option nor an option's value of any command.
     QList<const CliCommandSpec *> all;
@@ -193,6 +228,8 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
     }
     if (scan.isSet(QStringLiteral("version"))) {
         request.command = CliCommand::Version;
+        if (scan.isSet(QStringLiteral("json")))
+            request.options.insert(QStringLiteral("json"), QString());
         return accepted(request);
     }
     if (const auto missing = missingValue(arguments, all))
@@ -237,8 +274,9 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
     request.port = parser.value(QStringLiteral("port"));
     request.ports = parser.values(QStringLiteral("port"));
     if (request.ports.size() > 1) {
-        if (command->command != CliCommand::Series)
-            return wrong(QStringLiteral("--port: více portů najednou bere jen příkaz series"));
+        if (command->command != CliCommand::Series && command->command != CliCommand::Ports)
+            return wrong(QStringLiteral("--port: více portů najednou berou jen příkazy series a "
+                                        "ports"));
         for (qsizetype i = 1; i < request.ports.size(); ++i) {
             if (request.ports.indexOf(request.ports.at(i)) < i)
                 return wrong(QStringLiteral("--port: port \"%1\" je uveden dvakrát")
@@ -263,6 +301,11 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
         !request.has(QStringLiteral("flush")))
         return wrong(
             QStringLiteral("%1: %2").arg(command->name, command->arguments.first().missing));
+    request.verbose = parser.isSet(QStringLiteral("verbose"));
+    request.quiet = parser.isSet(QStringLiteral("quiet"));
+    if (request.verbose && request.quiet)
+        return wrong(QStringLiteral("--verbose a --quiet nejdou spolu"));
+    request.logFile = parser.value(QStringLiteral("log-file"));
     request.file = request.arguments.value(0);
     request.compareAfterWrite = request.has(QStringLiteral("compare"));
     request.noBackup = request.has(QStringLiteral("no-backup"));
@@ -273,6 +316,8 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
             .toInt();
     return accepted(request);
 }
+
+} // namespace
 
 QString CliUsageText()
 {
@@ -343,9 +388,14 @@ QString CliHelpText(const QString &name)
                "      se dokončí)\n");
 }
 
+QString CliVersion()
+{
+    return QStringLiteral(VORLIX_VERSION);
+}
+
 QString CliVersionText()
 {
-    return QStringLiteral("vorlix-cli " VORLIX_VERSION "\n");
+    return QStringLiteral("vorlix-cli ") + CliVersion() + QLatin1Char('\n');
 }
 
 } // namespace Vorlix

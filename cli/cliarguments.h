@@ -1,6 +1,7 @@
 #pragma once
 
-// The command line of vorlix-cli: vorlix-cli [--port PORT] [--yes] [--settings FILE] COMMAND [ARGS]
+// The command line of vorlix-cli: vorlix-cli [--port PORT] [--yes] [--settings FILE] [-v | -q]
+// [--log-file FILE] COMMAND [ARGS]
 // The commands, their arguments and their own options are one table (clicommands.cpp); adding a
 // command is one entry there and one function that runs it.
 
@@ -33,14 +34,20 @@ struct CliRequest
     CliCommand command = CliCommand::Help;
     // Help: the command whose own help was asked for (`vorlix-cli write --help`); empty: all.
     QString helpCommand;
-    // COM1 to COM4 or a device path; empty: the port chosen in settings.ini.
+    // COM1 to COM4 or a device path; empty: the port chosen in settings.ini. A USB serial number
+    // or a name in /dev/serial/by-id as given until ResolveCliPorts has made it a path.
     QString port;
-    // Every --port in its order: series takes several, every other command one.
+    // Every --port in its order: series and ports take several, every other command one.
     QStringList ports;
     // Questions are answered yes without asking.
     bool assumeYes = false;
     // settings.ini to read; empty: the one the program finds itself.
     QString settingsFile;
+    // -v: the link's frames on standard error too; -q: only failures and the command's result.
+    bool verbose = false;
+    bool quiet = false;
+    // Messages and frames of the run, appended with their time; empty: none kept.
+    QString logFile;
     // The command's arguments in order; `file` is the first of them (the project file of show,
     // verify, write, compare and calibrate; the file read writes).
     QStringList arguments;
@@ -63,6 +70,10 @@ struct CliParseResult
     bool ok = false;
     CliRequest request;
     QString error; // why the command line is wrong
+    // Also for a wrong command line: --json was asked for, and the command word when there is one
+    // (for the JSON answer to the wrong usage).
+    bool json = false;
+    QString command;
 };
 
 // arguments without the program name.
@@ -74,6 +85,8 @@ QString CliUsageText();
 QString CliHelpText(const QString &command = {});
 // --version: "vorlix-cli <version>".
 QString CliVersionText();
+// The version alone: "1.01".
+QString CliVersion();
 
 // Exit statuses.
 namespace CliExit {

@@ -1,5 +1,6 @@
 #include "cli/clicommands.h"
 
+#include "cli/portnames.h"
 #include "cli/recordscommand.h"
 
 #include <QRegularExpression>
@@ -18,13 +19,17 @@ QString checkPort(const QString &port)
     if (!port.trimmed().isEmpty() &&
         (!comName.match(port).hasMatch() || comOneToFour.match(port).hasMatch()))
         return {};
-    return QStringLiteral("--port: neznámý port \"%1\" (COM1 až COM4 nebo cesta k zařízení)")
-        .arg(port);
+    return PortOptionError(port);
 }
 
 QString checkSettings(const QString &file)
 {
     return file.isEmpty() ? QStringLiteral("--settings: chybí soubor") : QString();
+}
+
+QString checkLogFile(const QString &file)
+{
+    return file.isEmpty() ? QStringLiteral("--log-file: chybí soubor") : QString();
 }
 
 QString checkCount(const QString &text)
@@ -79,8 +84,9 @@ const QList<CliOptionSpec> &CliGlobalOptions()
     static const QList<CliOptionSpec> options{
         {{QStringLiteral("port")},
          QStringLiteral("PORT"),
-         QStringLiteral("COM1 až COM4 (zařízení podle sekce Ports v settings.ini) nebo\n"
-                        "cesta k zařízení; bez volby port zvolený v settings.ini"),
+         QStringLiteral("COM1 až COM4 (zařízení podle sekce Ports v settings.ini), cesta\n"
+                        "k zařízení, název v /dev/serial/by-id nebo sériové číslo\n"
+                        "převodníku USB; bez volby port zvolený v settings.ini"),
          checkPort},
         {{QStringLiteral("yes"), QStringLiteral("y")},
          {},
@@ -91,6 +97,17 @@ const QList<CliOptionSpec> &CliGlobalOptions()
          QStringLiteral("settings.ini, který se má číst (také proměnná VORLIX_SETTINGS);\n"
                         "jinak settings.ini vedle programu"),
          checkSettings},
+        {{QStringLiteral("verbose"), QStringLiteral("v")},
+         {},
+         QStringLiteral("ukáže i rámce linky k modulu (na standardní chybový výstup)")},
+        {{QStringLiteral("quiet"), QStringLiteral("q")},
+         {},
+         QStringLiteral("jen chyby a výsledek příkazu: bez řádků výpisu hlášení\n"
+                        "a bez průběhu přenosu")},
+        {{QStringLiteral("log-file")},
+         QStringLiteral("SOUBOR"),
+         QStringLiteral("hlášení a rámce linky s časem připojí na konec souboru"),
+         checkLogFile},
         {{QStringLiteral("help"), QStringLiteral("h")}, {}, QStringLiteral("tento popis")},
         {{QStringLiteral("version")}, {}, QStringLiteral("verze programu")},
     };
@@ -186,11 +203,17 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("ports"),
          CliCommand::Ports,
          {},
-         {JsonOutput},
-         {},
+         {{{QStringLiteral("probe")},
+           {},
+           QStringLiteral("zeptá se na modul každého volného portu (nebo portů daných\n"
+                          "volbou --port) najednou a vypíše, co odpovědělo (typ,\n"
+                          "firmware, výstupy); 0 odpověděl modul, 1 žádný")},
+          JsonOutput},
+         QStringLiteral("[--probe]"),
          QStringLiteral("nalezená sériová zařízení (cesta, cesta v /dev/serial/by-id, popis,\n"
-                        "výrobce, USB ID výrobce a produktu, sériové číslo) a zařízení\n"
-                        "portů COM1 až COM4")},
+                        "výrobce, USB ID výrobce a produktu, sériové číslo), zda je\n"
+                        "používá jiný program a zda je smí tento uživatel otevřít, a\n"
+                        "zařízení portů COM1 až COM4")},
         {QStringLiteral("series"),
          CliCommand::Series,
          {ProjectFile},

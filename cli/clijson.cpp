@@ -55,6 +55,13 @@ QJsonObject JsonResult(const QString &command, int status, const QStringList &co
                        {QStringLiteral("codes"), QJsonArray::fromStringList(codes)}};
 }
 
+QJsonObject JsonFailure(const QString &command, int status, const QString &text)
+{
+    QJsonObject object = JsonResult(command, status, {});
+    AddJsonMessages(object, {}, {text});
+    return object;
+}
+
 void AddJsonIdentity(QJsonObject &object, const DeviceInfoTexts &texts)
 {
     object.insert(QStringLiteral("firmware"), texts.version);

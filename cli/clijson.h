@@ -28,6 +28,9 @@ void AddJsonMessages(QJsonObject &object, const QMap<QString, QString> &texts,
 
 // The object of a command: {"command": name, "status": exit status, "codes": [...]}.
 QJsonObject JsonResult(const QString &command, int status, const QStringList &codes);
+// The object of a command that ended before anything else could be said (a wrong command line, a
+// record that cannot be read): JsonResult with the reason as a message without a code.
+QJsonObject JsonFailure(const QString &command, int status, const QString &text);
 // The identity fields: firmware, type, range, outputs, adcBits.
 void AddJsonIdentity(QJsonObject &object, const DeviceInfoTexts &texts);
 // The differences of a comparison: [{"what", "column" (only for a column's limits or pattern),

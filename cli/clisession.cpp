@@ -17,6 +17,8 @@
 #include "device/flowsupport.h"
 #include "device/measurementtext.h"
 #include "device/portdiscovery.h"
+#include "device/portprobe.h"
+#include "device/portusage.h"
 #include "device/recordspool.h"
 #include "device/reportfile.h"
 #include "device/transfermonitor.h"
@@ -29,10 +31,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorlix {
@@ -148,6 +152,43 @@ int statusOfCalibration(CalibrationWriteOutcome outcome)
     return CliExit::Failure;
 }
 
+// How long --probe waits for one port: enough for a module's whole reply and for the four reads of
+// a silent one.
+constexpr int ProbeTimeoutMs = 10000;
+
+// The streams with everything they carry also in the log file (an unopened one keeps nothing).
+CliSession::Streams loggedStreams(const CliSession::Streams &streams, CliLogFile *file)
+{
+    const TerminalLogLines::LineWriter out =
+        streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
+    const TerminalUserInterface::TextWriter err =
+        streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+    CliSession::Streams logged = streams;
+    logged.out = [out, file](const QString &line) {
+        file->write(line + QLatin1Char('\n'));
+        out(line);
+    };
+    logged.err = [err, file](const QString &text) {
+        file->write(text);
+        err(text);
+    };
+    return logged;
+}
+
+// -q: of the message log only the lines that carry a message code (the failures).
+TerminalLogLines::LineWriter logLinesWriter(const CliRequest &request,
+                                            TerminalLogLines::LineWriter out)
+{
+    if (!request.quiet)
+        return out;
+    return [out](const QString &line) {
+        QStringList codes;
+        CollectMessageCodes(line, codes);
+        if (!codes.isEmpty())
+            out(line);
+    };
+}
+
 TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams,
                                               QStringList *codes, QMap<QString, QString> *texts,
                                               TerminalProgress *progress)
@@ -231,6 +272,14 @@ ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &s
     if (request.noBackup)
         context.backupFolder.clear();
     context.missingBackup = ModuleContext::MissingBackup::Stop;
+    // A device given with --port is the port the commands open and the one their messages name
+    // ("E037: Port /dev/ttyUSB0:..."). A series names the port beside its device in its own
+    // notices and keeps the name.
+    static const QRegularExpression comName(QStringLiteral("^COM[1-4]$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!request.port.isEmpty() && !comName.match(request.port).hasMatch() &&
+        request.command != CliCommand::Series)
+        context.portName = request.port;
     return context;
 }
 
@@ -239,16 +288,20 @@ ModuleContext sessionContext(const CliRequest &request, const ProgramSettings &s
 CliSession::CliSession(const CliRequest &request, Streams streams)
     : m_request(request)
     , m_settingsFile(loadSettings(request, m_settings))
+    , m_logFile(request.logFile)
     , m_session(
           {[this]() -> const Project & { return m_project; }, [this] { return m_projectFile; }},
           [context = sessionContext(request, m_settings, m_settingsFile, &m_ui, &m_log)] {
               return context;
           })
-    , m_progress(m_session.transfers())
+    , m_progress(m_session.transfers(), request.quiet
+                                            ? TerminalProgress::Writer([](const QString &) {})
+                                            : TerminalProgress::Writer())
     , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
-    , m_out(logWriter(request, streams, &m_codes, &m_messageTexts, &m_progress))
-    , m_err(errorWriter(streams, &m_codes, &m_messageTexts, &m_progress))
-    , m_log(m_out)
+    , m_out(logWriter(request, loggedStreams(streams, &m_logFile), &m_codes, &m_messageTexts,
+                      &m_progress))
+    , m_err(errorWriter(loggedStreams(streams, &m_logFile), &m_codes, &m_messageTexts, &m_progress))
+    , m_log(logLinesWriter(request, m_out))
     , m_ui(request.assumeYes, &m_log.lines(), m_err, streams.answers)
     , m_failureReports(m_ui)
 {
@@ -268,6 +321,17 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
         // A Ctrl+C whose event has not come yet still stops the command before its next image.
         m_session.transfers().setStopSource(InterruptRequested);
     }
+    if (request.verbose || !request.logFile.isEmpty()) {
+        const TerminalUserInterface::TextWriter err =
+            streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+        m_frames.emplace([this, err](const QString &frame) {
+            m_logFile.write(frame + QLatin1Char('\n'));
+            if (m_request.verbose) {
+                m_progress.clear();
+                err(frame + QLatin1Char('\n'));
+            }
+        });
+    }
 }
 
 CliSession::~CliSession()
@@ -278,12 +342,25 @@ CliSession::~CliSession()
 QCoro::Task<int> CliSession::run()
 {
     int status = CliExit::Failure;
+    if (QString failure; !m_logFile.open(&failure)) {
+        warn(failure);
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        co_return CliExit::Failure;
+    }
     switch (m_request.command) {
     case CliCommand::Help:
         print(CliHelpText(m_request.helpCommand));
         co_return CliExit::Success;
     case CliCommand::Version:
-        print(CliVersionText());
+        if (jsonOutput()) {
+            QJsonObject object = JsonResult(QStringLiteral("version"), CliExit::Success, {});
+            object.insert(QStringLiteral("version"), CliVersion());
+            object.insert(QStringLiteral("text"), CliVersionText().trimmed());
+            printJson(object);
+        } else {
+            print(CliVersionText());
+        }
         co_return CliExit::Success;
     case CliCommand::Show:
         status = show();
@@ -322,7 +399,7 @@ QCoro::Task<int> CliSession::run()
         status = records();
         break;
     case CliCommand::Ports:
-        status = ports();
+        status = co_await ports();
         break;
     }
     m_log.lines().flushAll();
@@ -748,20 +825,71 @@ int CliSession::records()
     return RunRecords(options, output);
 }
 
-int CliSession::ports()
+QCoro::Task<int> CliSession::ports()
 {
-    const SystemPortInfoSource source;
-    const ProgramSettings &settings = m_settings;
+    if (m_request.has(QStringLiteral("probe")))
+        co_return co_await probePorts();
+    const QList<FoundPort> found = SystemPortInfoSource().ports();
+    QStringList devices;
+    for (const FoundPort &port : found)
+        devices.append(port.device);
+    const QList<PortUsage> usages = portUsages(devices);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(CliExit::Success);
-        AddJsonPorts(object, source, settings);
+        AddJsonPorts(object, found, usages, m_settings);
         printJson(object);
     } else {
         for (const QString &line :
-             portsListing(source, settings).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+             portsListing(found, usages, m_settings).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             print(line);
     }
-    return CliExit::Success;
+    co_return CliExit::Success;
+}
+
+QCoro::Task<int> CliSession::probePorts()
+{
+    // The ports given with --port (COM names through settings.ini), else every free one found;
+    // a port in use, one this user may not open and the console are left alone.
+    QStringList asked;
+    QList<SkippedPort> skipped;
+    if (!m_request.ports.isEmpty()) {
+        for (const QString &port : std::as_const(m_request.ports))
+            asked.append(deviceForPortName(port, m_settings));
+    } else {
+        const QList<FoundPort> found = SystemPortInfoSource().ports();
+        QStringList devices;
+        for (const FoundPort &port : found)
+            devices.append(port.device);
+        const QList<PortUsage> usages = portUsages(devices);
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (usages.at(i).free())
+                asked.append(found.at(i).path());
+            else
+                skipped.append({found.at(i).path(), portUsageText(usages.at(i))});
+        }
+    }
+    PortProber prober(ProbeTimeoutMs);
+    prober.setStopSource(InterruptRequested);
+    const auto interrupted = QObject::connect(&m_interrupts, &InterruptNotifier::interrupted,
+                                              [&prober] { prober.stop(); });
+    const QList<PortProbe> answers = co_await prober.probe(asked);
+    QObject::disconnect(interrupted);
+    const bool answered = std::any_of(answers.cbegin(), answers.cend(), [](const PortProbe &probe) {
+        return probe.result == ProbeResult::Module;
+    });
+    int status = answered ? CliExit::Success : CliExit::Refused;
+    if (InterruptRequested())
+        status = CliExit::Interrupted;
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(status);
+        object.insert(QStringLiteral("probes"), JsonProbes(answers, skipped));
+        printJson(object);
+    } else {
+        for (const QString &line :
+             probeListing(answers, skipped).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            print(line);
+    }
+    co_return status;
 }
 
 QCoro::Task<int> CliSession::measure()

@@ -6,6 +6,7 @@
 
 #include "cli/cliarguments.h"
 #include "cli/interrupt.h"
+#include "cli/sessionlog.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
@@ -58,7 +59,9 @@ private:
     int sheet();
     QCoro::Task<int> series();
     int records();
-    int ports();
+    QCoro::Task<int> ports();
+    // --probe: asks the ports for a module.
+    QCoro::Task<int> probePorts();
 
     // Reads the request's project file into the current project; *failed tells whether an
     // unexpected failure (reported) ended the loading on the way.
@@ -89,6 +92,8 @@ private:
     bool m_completed = false;
     ProgramSettings m_settings;
     QString m_settingsFile;
+    // --log-file: every message and frame of the run.
+    CliLogFile m_logFile;
     // The message codes the log and the boxes showed, for --json, with each code's text and the
     // failures reported without a code.
     QStringList m_codes;
@@ -111,6 +116,8 @@ private:
     FailureReportFilter m_failureReports;
     // Ctrl+C as an event: a module command stops at its next step (see run()).
     InterruptNotifier m_interrupts;
+    // -v and --log-file: the link's frames.
+    std::optional<LinkFrameTap> m_frames;
 };
 
 } // namespace Vorlix

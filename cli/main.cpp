@@ -1,9 +1,13 @@
 // vorlix-cli: the module commands of Vorlix from the command line.
 
 #include "cli/cliarguments.h"
+#include "cli/clijson.h"
 #include "cli/clisession.h"
 #include "cli/interrupt.h"
+#include "cli/portnames.h"
+#include "cli/terminallog.h"
 #include "cli/terminalui.h"
+#include "device/portdiscovery.h"
 #include "model/filesizesignal.h"
 #include "model/profilefile.h"
 #include "model/qtwarnings.h"
@@ -48,14 +52,25 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const CliParseResult parsed = ParseCliArguments(arguments);
-    if (!parsed.ok) {
-        WriteStandardError(QStringLiteral("vorlix-cli: ") + parsed.error + QLatin1Char('\n') +
+    CliRequest request = parsed.request;
+    // A serial number or a by-id name given with --port becomes its device here.
+    const QString error =
+        parsed.ok ? ResolveCliPorts(request, SystemPortInfoSource()) : parsed.error;
+    if (!error.isEmpty()) {
+        WriteStandardError(QStringLiteral("vorlix-cli: ") + error + QLatin1Char('\n') +
                            CliUsageText());
+        // --json asked for: the wrong usage is a result like any other.
+        if (parsed.json)
+            WriteStandardOutputLine(
+                JsonLine(JsonFailure(parsed.command, CliExit::WrongUsage, error)));
         return CliExit::WrongUsage;
     }
+    // The link writes its frames at debug level in its own category.
+    if (request.verbose || !request.logFile.isEmpty())
+        silenceQtOwnWarnings(QStringLiteral("vorlix.link.debug=true\n"));
     setDecimalSeparator(delimiter(LocaleDecimalSeparator));
     InstallInterruptHandler();
-    CliSession session(parsed.request);
+    CliSession session(request);
     // The command runs in the event loop; its status ends the loop.
     QTimer::singleShot(0, app.get(), [&session, &app] {
         QCoro::connect(session.run(), app.get(),

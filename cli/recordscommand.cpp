@@ -19,8 +19,11 @@ int flushSpool(const RecordsOptions &options, const RecordsOutput &output)
 {
     RecordSpool spool(options.spoolFile);
     const SpoolFlush flushed = spool.flush(options.target);
-    for (const QString &failure : flushed.failures)
-        output.notice(QStringLiteral("Nelze odeslat: %1\n").arg(failure));
+    QStringList failures;
+    for (const QString &failure : flushed.failures) {
+        failures.append(QStringLiteral("Nelze odeslat: %1").arg(failure));
+        output.notice(failures.last() + QLatin1Char('\n'));
+    }
     output.print(QStringLiteral("Odesláno ze zásobníku: %1").arg(flushed.sent));
     output.print(QStringLiteral("Čeká v zásobníku: %1").arg(flushed.left));
     const int status =
@@ -30,6 +33,7 @@ int flushSpool(const RecordsOptions &options, const RecordsOutput &output)
         object.insert(QStringLiteral("spool"), spool.file());
         object.insert(QStringLiteral("sent"), flushed.sent);
         object.insert(QStringLiteral("left"), flushed.left);
+        AddJsonMessages(object, {}, failures);
         output.json(object);
     }
     return status;
@@ -97,9 +101,14 @@ int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
         error = record->error();
     }
     if (!entries) {
-        output.notice(QStringLiteral("Záznam %1 nelze číst: %2\n").arg(options.target, error));
-        if (output.json)
-            output.json(JsonResult(QStringLiteral("records"), CliExit::Failure, {}));
+        const QString reason =
+            QStringLiteral("Záznam %1 nelze číst: %2").arg(options.target, error);
+        output.notice(reason + QLatin1Char('\n'));
+        if (output.json) {
+            QJsonObject object = JsonFailure(QStringLiteral("records"), CliExit::Failure, reason);
+            object.insert(QStringLiteral("record"), options.target);
+            output.json(object);
+        }
         return CliExit::Failure;
     }
     SeriesSummary summary;

@@ -1,5 +1,7 @@
 #include "device/portdiagnosis.h"
 
+#include "device/portusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,21 +83,6 @@ bool userInGroup(gid_t gid)
     return false;
 }
 
-// The program's name: the first word of its command line, else its short name.
-QString processName(const QString &procEntry)
-{
-    QFile cmdline(procEntry + QStringLiteral("/cmdline"));
-    if (cmdline.open(QIODevice::ReadOnly)) {
-        const QByteArray first = cmdline.readAll().split('\0').value(0);
-        if (!first.isEmpty())
-            return QFileInfo(QString::fromLocal8Bit(first)).fileName();
-    }
-    QFile comm(procEntry + QStringLiteral("/comm"));
-    if (comm.open(QIODevice::ReadOnly))
-        return QString::fromLocal8Bit(comm.readAll().trimmed());
-    return QString();
-}
-
 } // namespace
 
 DeviceFacts probeDevice(const QString &path)
@@ -113,33 +100,11 @@ DeviceFacts probeDevice(const QString &path)
         facts.userInGroup = ::geteuid() == 0 || userInGroup(status.st_gid);
     }
     facts.groupMayOpen = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const QDir proc(QStringLiteral("/proc"));
-    std::vector<qint64> ids;
-    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const qint64 id = pid.toLongLong(&numeric);
-        if (numeric)
-            ids.push_back(id);
-    }
-    std::sort(ids.begin(), ids.end());
-    const qint64 self = ::getpid();
-    for (const qint64 id : ids) {
-        const QString entry = proc.filePath(QString::number(id));
-        const QDir fds(entry + QStringLiteral("/fd"));
-        if (::access(QFile::encodeName(fds.path()).constData(), R_OK | X_OK) != 0) {
-            facts.holdersHidden = true; // another user's process or a service
-            continue;
-        }
-        const QStringList open = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
-        const bool holds = std::any_of(open.begin(), open.end(), [&](const QString &fd) {
-            return QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
-        });
-        if (holds && id == self)
-            facts.heldHere = true;
-        else if (holds)
-            facts.holders << QStringLiteral("%1 (PID %2)").arg(processName(entry)).arg(id);
-    }
+    const DeviceHolders held = findDeviceHolders({path}).value(path);
+    for (const PortHolder &holder : held.others)
+        facts.holders << holder.text();
+    facts.heldHere = held.here;
+    facts.holdersHidden = held.hidden;
     return facts;
 }
 

@@ -4,6 +4,7 @@
 #include "device/modulecommands.h"
 #include "device/modulecontext.h"
 #include "device/transactions.h"
+#include "model/collectedboxes.h"
 #include "model/failure.h"
 #include "model/guardedtask.h"
 #include "model/messagelog.h"
@@ -91,30 +92,6 @@ QString usbIdText(const FoundPort &port)
         return QString();
     return usbIdHex(port.vendorId) + QLatin1Char(':') + usbIdHex(port.productId);
 }
-
-namespace {
-
-// Keeps the boxes of an attempt instead of showing them.
-class CollectingUserInterface final : public IUserInterface
-{
-public:
-    MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
-    {
-        texts << text;
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoDefaultNo:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-        }
-    }
-    QStringList texts;
-};
-
-} // namespace
 
 QCoro::Task<PortTrial> tryPort(QString device, QMap<QString, QString> portDevices,
                                SerialPortFactory ports, std::shared_ptr<TransferMonitor> monitor)

@@ -4,7 +4,7 @@
 
 namespace Vorlix {
 
-void silenceQtOwnWarnings()
+void silenceQtOwnWarnings(const QString &moreRules)
 {
     // "default" is the category of a plain qWarning(), which Qt itself uses (QStandardPaths);
     // Vorlix writes its own warnings in its own categories. Why no platform could be started
@@ -13,7 +13,8 @@ void silenceQtOwnWarnings()
                                                     "qt.*.warning=false\n"
                                                     "qt.*.info=false\n"
                                                     "qt.qpa.xcb.warning=true\n"
-                                                    "qt.qpa.plugin.warning=true\n"));
+                                                    "qt.qpa.plugin.warning=true\n") +
+                                     moreRules);
 }
 
 } // namespace Vorlix

@@ -1,5 +1,6 @@
 #include "model/userinterface.h"
 
+#include "model/collectedboxes.h"
 #include "model/commandui.h"
 
 #include <cstdio>
@@ -14,17 +15,7 @@ public:
     MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon, const QString &) override
     {
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoDefaultNo:
-            return MsgAnswer::No;
-        case MsgButtons::OkCancel:
-        case MsgButtons::YesNoCancel:
-            return MsgAnswer::Cancel;
-        }
-        return MsgAnswer::Cancel;
+        return cancellingAnswer(buttons);
     }
 };
 

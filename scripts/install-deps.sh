@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-de
           libxkbcommon-dev fonts-dejavu-core clang libclang-rt-dev clang-format
           qt6-translations-l10n poppler-utils qcoro-qt6-dev libqt6sql6-sqlite libqt6sql6-psql
           postgresql fonts-noto-mono fonts-urw-base35 libxcb-damage0-dev)
+# The shells of vorlix-cli's completions, which its tests run them in.
+packages+=(zsh fish)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth openbox imagemagick xdotool)
 [[ " $* " == *" --with-packaging "* ]] &&
     packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl file

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void secondStartHandsItsProjectOver();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void helpInCzech_data();
+    void helpInCzech();
 };
 
 #ifdef VORLIX_APP_PATH
@@ -203,6 +205,58 @@ void TestVorlixBinary::answersWithoutDisplay()
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     QVERIFY2(QRegularExpression(pattern).match(out).hasMatch(), qPrintable(out));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+#endif
+}
+
+// The command line speaks Czech throughout, Qt's own lines included ("Usage:", "Displays help
+// on commandline options."), and wrong usage ends with status 64.
+void TestVorlixBinary::helpInCzech_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << "Použití: vorlix [volby] [soubor.prj]\n\nVolby:\n"
+                               "  -h, --help                 tento popis\n"
+                            << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "  -v, --version              verze programu\n"
+                        << "";
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0
+                                << "\nVolby Qt:\n  -platform NÁZEV            platforma oken"
+                                << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 64 << ""
+                                    << "vorlix: neznámá volba \"--bogus\"\n"
+                                       "Použití: vorlix [volby] [soubor.prj]\n";
+    QTest::newRow("two files") << QStringList{"a.prj", "b.prj", "--help"} << 0 << "Použití:"
+                               << "";
+}
+
+void TestVorlixBinary::helpInCzech()
+{
+#ifndef VORLIX_APP_PATH
+    QSKIP("the program is not built");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    // --bogus alone would start the window: the platform then has nothing to show on.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VORLIX_APP_PATH), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), status);
+    QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
+    for (const char *english : {"Usage", "Options", "Arguments", "Displays", "help on"})
+        QVERIFY2(!(stdOut + stdErr).contains(QLatin1String(english)), english);
 #endif
 }
 

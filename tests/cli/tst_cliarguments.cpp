@@ -187,25 +187,47 @@ private slots:
         QVERIFY(CliHelpText(QStringLiteral("measure")).contains(QStringLiteral("\n  -n N ")));
     }
 
-    // The bash completion knows every command and option of the table.
+    // The completions of bash, zsh and fish know every command and option of the table, each in
+    // its shell's way of naming an option.
+    void completionKnowsEveryCommand_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("longForm");  // %1: the name without dashes
+        QTest::addColumn<QString>("shortForm"); // for one-letter options
+        QTest::newRow("bash") << "vorlix-cli"
+                              << "--%1[ \"]"
+                              << "-%1[ \"]";
+        // zsh: "--probe[...]", or "{-y,--yes}'[...]" for an option with two names.
+        QTest::newRow("zsh") << "_vorlix-cli"
+                             << "--%1[[}]"
+                             << "-%1[[},]";
+        QTest::newRow("fish") << "vorlix-cli.fish"
+                              << "-l %1\\b"
+                              << "-s %1\\b";
+    }
     void completionKnowsEveryCommand()
     {
-        QFile file(QStringLiteral(VORLIX_FIXTURES_DIR "/../../cli/completion/vorlix-cli"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString completion = QString::fromUtf8(file.readAll());
+        QFETCH(QString, file);
+        QFETCH(QString, longForm);
+        QFETCH(QString, shortForm);
+        QFile script(QStringLiteral(VORLIX_FIXTURES_DIR "/../../cli/completion/") + file);
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QString completion = QString::fromUtf8(script.readAll());
+        const auto knows = [&](const QString &name) {
+            const QString form = name.size() == 1 ? shortForm : longForm;
+            return completion.contains(
+                QRegularExpression(form.arg(QRegularExpression::escape(name))));
+        };
         for (const CliCommandSpec &command : CliCommands()) {
             QVERIFY2(completion.contains(
                          QRegularExpression(QStringLiteral("\\b%1\\b").arg(command.name))),
                      qPrintable(command.name));
-            for (const CliOptionSpec &option : command.options) {
-                const QString name = (option.names.first().size() == 1 ? QStringLiteral("-")
-                                                                       : QStringLiteral("--")) +
-                                     option.names.first();
-                QVERIFY2(completion.contains(name + QLatin1Char(' ')) ||
-                             completion.contains(name + QLatin1Char('"')),
-                         qPrintable(name));
-            }
+            for (const CliOptionSpec &option : command.options)
+                QVERIFY2(knows(option.names.first()),
+                         qPrintable(command.name + QLatin1Char(' ') + option.names.first()));
         }
+        for (const CliOptionSpec &option : CliGlobalOptions())
+            QVERIFY2(knows(option.names.first()), qPrintable(option.names.first()));
     }
 
     // The manual pages (installed where the README is not) say what --help says: every command and

@@ -81,6 +81,10 @@ if [[ -f $(dirname "$0")/../../cli/completion/vorlix-cli ]]; then
         [[ " $(complete_words vorlix-cli --port /dev/tt) " == *" /dev/tty "* ]] ||
             fail "the completion offers no device path after --port /dev/tt"
     fi
+    # zsh and fish find theirs where Debian's shells look for the completions of packages.
+    for file in zsh/vendor-completions/_vorlix-cli fish/vendor_completions.d/vorlix-cli.fish; do
+        [[ -f $share/$file ]] || fail "the completion $file is not installed"
+    done
 fi
 
 version=$("$prefix/bin/vorlix-cli" --version)
