@@ -1,113 +1,125 @@
 #include "app/filehandover.h"
 
 #include <QCryptographicHash>
-#include <QDir>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
-#include <QtEndian>
+#include <QUrl>
 
 namespace Vorlix {
 
 namespace {
 
-const QByteArray Accepted = QByteArrayLiteral("OK\n");
-constexpr qsizetype LengthSize = 4;
-// A path longer than this is not a file name; the connection is dropped.
-constexpr quint32 MaxPathLength = 64 * 1024;
+const QString DesktopId = QStringLiteral("cz.vorlix.Vorlix");
+const QString ApplicationInterface = QStringLiteral("org.freedesktop.Application");
+
+// The object path that goes with a bus name: its dots as slashes.
+QString objectPathFor(const QString &serviceName)
+{
+    return QLatin1Char('/') + QString(serviceName).replace(QLatin1Char('.'), QLatin1Char('/'));
+}
 
 } // namespace
 
-QString HandOverServerName(const QString &lockFilePath)
+// org.freedesktop.Application on the running instance.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
 {
-    // The runtime folder belongs to the user; the hash keeps the name short (sockets allow about
-    // 100 bytes of path) and tells apart instances with different settings.
-    const QByteArray hash =
-        QCryptographicHash::hash(QFileInfo(lockFilePath).absoluteFilePath().toUtf8(),
-                                 QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
-    const QString name = QStringLiteral("vorlix-%1.socket").arg(QString::fromLatin1(hash));
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
-}
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
-bool HandFileToRunningInstance(const QString &serverName, const QString &fileName, int timeoutMs)
-{
-    QLocalSocket socket;
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(HandOverMessage(fileName));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    QByteArray reply;
-    while (reply.size() < Accepted.size() && socket.waitForReadyRead(timeoutMs))
-        reply += socket.readAll();
-    return reply.startsWith(Accepted);
-}
+public:
+    explicit ApplicationAdaptor(FileHandOverServer *server)
+        : QDBusAbstractAdaptor(server)
+        , m_server(server)
+    {}
 
-QByteArray HandOverMessage(const QString &fileName)
-{
-    const QByteArray path = fileName.toUtf8();
-    QByteArray message(LengthSize, Qt::Uninitialized);
-    qToBigEndian(quint32(path.size()), message.data());
-    return message + path;
-}
-
-QString TakeHandOverMessage(QIODevice &socket, bool &bad)
-{
-    bad = false;
-    char length[LengthSize];
-    if (socket.peek(length, LengthSize) < LengthSize)
-        return {};
-    const quint32 size = qFromBigEndian<quint32>(length);
-    if (size == 0 || size > MaxPathLength) {
-        bad = true;
-        return {};
+public Q_SLOTS:
+    void Activate(const QVariantMap &)
+    {
+        QMetaObject::invokeMethod(
+            m_server, [server = m_server] { Q_EMIT server->activated(); }, Qt::QueuedConnection);
     }
-    if (socket.bytesAvailable() < LengthSize + qint64(size))
-        return {};
-    socket.skip(LengthSize);
-    return QString::fromUtf8(socket.read(size));
+    void Open(const QStringList &uris, const QVariantMap &) { m_server->takeUris(uris); }
+    void ActivateAction(const QString &, const QVariantList &, const QVariantMap &) {}
+
+private:
+    FileHandOverServer *m_server;
+};
+
+QString HandOverServiceName(const QString &lockFilePath, const QString &ownLockFilePath)
+{
+    const QString lock = QFileInfo(lockFilePath).absoluteFilePath();
+    if (lock == QFileInfo(ownLockFilePath).absoluteFilePath())
+        return DesktopId;
+    // Other settings, another instance: the hash keeps the name short and valid (an element may
+    // not start with a digit).
+    const QByteArray hash =
+        QCryptographicHash::hash(lock.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return DesktopId + QStringLiteral(".Settings_") + QString::fromLatin1(hash);
+}
+
+bool HandFileToRunningInstance(const QString &serviceName, const QString &fileName, int timeoutMs,
+                               QDBusConnection bus)
+{
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(serviceName).value())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        serviceName, objectPathFor(serviceName), ApplicationInterface, QStringLiteral("Open"));
+    const QUrl uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
+    call << QStringList{QString::fromLatin1(uri.toEncoded())} << QVariantMap();
+    // The bus is not started on our behalf: only a running instance takes the file.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 FileHandOverServer::FileHandOverServer(QObject *parent)
     : QObject(parent)
-    , m_server(new QLocalServer(this))
+    , m_bus(QString())
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &FileHandOverServer::onNewConnection);
+    new ApplicationAdaptor(this);
 }
 
-bool FileHandOverServer::listen(const QString &serverName)
+FileHandOverServer::~FileHandOverServer()
 {
-    QLocalServer::removeServer(serverName);
-    return m_server->listen(serverName);
+    if (m_serviceName.isEmpty())
+        return;
+    m_bus.unregisterObject(m_objectPath);
+    m_bus.unregisterService(m_serviceName);
 }
 
-void FileHandOverServer::onNewConnection()
+bool FileHandOverServer::listen(const QString &serviceName, QDBusConnection bus)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            bool bad = false;
-            const QString fileName = TakeHandOverMessage(*socket, bad);
-            if (bad) {
-                socket->abort();
-                return;
-            }
-            if (fileName.isEmpty())
-                return; // the rest of the message is still on its way
-            socket->write(Accepted);
-            socket->disconnectFromServer();
-            // Opening the file may ask whether to save; that box must not run inside this slot,
-            // where the socket can be deleted under it.
-            QMetaObject::invokeMethod(
-                this, [this, fileName] { Q_EMIT fileReceived(fileName); }, Qt::QueuedConnection);
-        });
+    if (!bus.isConnected())
+        return false;
+    const QString path = objectPathFor(serviceName);
+    if (!bus.registerObject(path, this, QDBusConnection::ExportAdaptors))
+        return false;
+    if (!bus.registerService(serviceName)) {
+        bus.unregisterObject(path);
+        return false;
+    }
+    m_bus = bus;
+    m_serviceName = serviceName;
+    m_objectPath = path;
+    return true;
+}
+
+void FileHandOverServer::takeUris(const QStringList &uris)
+{
+    for (const QString &uri : uris) {
+        const QUrl url = QUrl::fromEncoded(uri.toUtf8());
+        if (!url.isLocalFile())
+            continue;
+        // Opening the file may ask whether to save; that box must not run inside the call.
+        QMetaObject::invokeMethod(
+            this, [this, fileName = url.toLocalFile()] { Q_EMIT fileReceived(fileName); },
+            Qt::QueuedConnection);
     }
 }
 
 } // namespace Vorlix
+
+#include "filehandover.moc"

@@ -1,34 +1,28 @@
 #pragma once
 
 // A project file named on the command line of a second start goes to the instance that already
-// runs: the first instance listens on a local socket named after its lock file (and so after the
-// user and the settings location); the second sends the file's full path, framed as its length
-// (4 bytes, big-endian) and its UTF-8 bytes, so that any name (blanks, a line feed) arrives whole,
-// and waits for "OK".
+// runs, the freedesktop way: the first instance owns a name on the user's session bus and offers
+// org.freedesktop.Application there; the second calls its Open with the file's URI and ends. The
+// program's own settings give the name "cz.vorlix.Vorlix", the one its desktop entry is known by
+// (so the desktop can start it through the bus, or hand it files); an instance with other
+// settings owns a name of its own. Without a session bus nothing is handed over.
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
-class QIODevice;
-
-class QLocalServer;
-
 namespace Vorlix {
 
-// The local socket of the instance that holds `lockFilePath`: in the user's runtime folder.
-QString HandOverServerName(const QString &lockFilePath);
+// The bus name of the instance that holds `lockFilePath`; `ownLockFilePath` is the lock of the
+// program's own settings.
+QString HandOverServiceName(const QString &lockFilePath, const QString &ownLockFilePath);
 
 // True when the running instance has taken the file (it opens it itself); false when no instance
-// answers on `serverName` within `timeoutMs`.
-bool HandFileToRunningInstance(const QString &serverName, const QString &fileName,
-                               int timeoutMs = 5000);
-
-// The message that carries `fileName`.
-QByteArray HandOverMessage(const QString &fileName);
-
-// Takes the message's file name from the socket, or nothing while the message is incomplete;
-// empty with `bad` set when the message cannot be one.
-QString TakeHandOverMessage(QIODevice &socket, bool &bad);
+// owns `serviceName` on `bus` or none answers within `timeoutMs`. Blocks: for the start-up of a
+// second instance, before any window.
+bool HandFileToRunningInstance(const QString &serviceName, const QString &fileName,
+                               int timeoutMs = 5000,
+                               QDBusConnection bus = QDBusConnection::sessionBus());
 
 class FileHandOverServer : public QObject
 {
@@ -36,20 +30,26 @@ class FileHandOverServer : public QObject
 
 public:
     explicit FileHandOverServer(QObject *parent = nullptr);
+    ~FileHandOverServer() override;
 
-    // Listens on `serverName`, replacing a socket left behind by a crashed instance (only the
-    // holder of the lock calls this). False when the socket cannot be made.
-    bool listen(const QString &serverName);
+    // Owns `serviceName` on `bus` and offers org.freedesktop.Application on its object path.
+    // False when there is no bus or another process owns the name.
+    bool listen(const QString &serviceName, QDBusConnection bus = QDBusConnection::sessionBus());
 
 Q_SIGNALS:
-    // Emitted from the event loop after the socket's own handling is over, so that a receiver
-    // may ask questions (and run a box's event loop) while the socket goes away.
+    // Emitted from the event loop after the call has been answered, so that a receiver may ask
+    // questions (and run a box's event loop) while the caller goes on.
     void fileReceived(const QString &fileName);
+    // The desktop asked for the program (a second start from the menu): the window comes up.
+    void activated();
 
 private:
-    void onNewConnection();
+    friend class ApplicationAdaptor;
+    void takeUris(const QStringList &uris);
 
-    QLocalServer *m_server;
+    QString m_serviceName;
+    QString m_objectPath;
+    QDBusConnection m_bus;
 };
 
 } // namespace Vorlix

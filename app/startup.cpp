@@ -7,6 +7,7 @@
 #include "app/projectfileopener.h"
 #include "app/singleinstance.h"
 #include "app/translations.h"
+#include "model/settingslocation.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -86,8 +87,9 @@ VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QS
     frmMain &window = session->window;
     // With a project file, a second start hands it to the running instance and ends; without one
     // (or when nobody answers) the start-up refuses the second instance as always (E061).
-    const QString serverName = HandOverServerName(InstanceLockPath(window.settingsFilePath()));
-    if (!projectFile.isEmpty() && HandFileToRunningInstance(serverName, projectFile)) {
+    const QString serviceName = HandOverServiceName(InstanceLockPath(window.settingsFilePath()),
+                                                    InstanceLockPath(defaultSettingsFilePath()));
+    if (!projectFile.isEmpty() && HandFileToRunningInstance(serviceName, projectFile)) {
         *exitCode = 0;
         return nullptr;
     }
@@ -100,11 +102,16 @@ VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QS
     }
     QObject::connect(&session->server, &FileHandOverServer::fileReceived, &session->opener,
                      &ProjectFileOpener::open);
+    QObject::connect(&session->server, &FileHandOverServer::activated, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     const bool translated = !projectFile.isEmpty();
-    new AfterFirstPaint(&window, [&app, server = &session->server, serverName, translated] {
+    new AfterFirstPaint(&window, [&app, server = &session->server, serviceName, translated] {
         if (!translated)
             InstallQtTranslation(app);
-        server->listen(serverName);
+        server->listen(serviceName);
     });
     window.show();
     if (!projectFile.isEmpty())

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 // The modules the program links and maps, each used once so that the linker keeps it.
-#include <QLocalSocket>
+#include <QDBusAbstractInterface>
 #include <QPrinterInfo>
 #include <QSerialPortInfo>
 #include <QSqlDatabase>
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     // Linked and mapped like the program's, not used at start (the linker drops a library
     // nothing refers to).
     static const void *volatile used[] = {
-        &QLocalSocket::staticMetaObject,
+        &QDBusAbstractInterface::staticMetaObject,
         reinterpret_cast<const void *>(&QPrinterInfo::availablePrinterNames),
         reinterpret_cast<const void *>(&QSerialPortInfo::availablePorts),
         reinterpret_cast<const void *>(&QSqlDatabase::drivers)};

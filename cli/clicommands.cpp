@@ -1,5 +1,7 @@
 #include "cli/clicommands.h"
 
+#include "device/session/commandtable.h"
+
 #include "cli/portnames.h"
 #include "cli/recordscommand.h"
 
@@ -125,26 +127,26 @@ const QList<CliCommandSpec> &CliCommands()
          QStringLiteral("načte projekt a vypíše výsledek načtení (1, 0 nebo -1) a projekt:\n"
                         "typ, výstupy, rozsah, rozsahy s mezemi a výstupy, komentář,\n"
                         "kalibrační data")},
-        {QStringLiteral("info"),
+        {moduleCommand(ModuleCommandId::Identity).cliName,
          CliCommand::Info,
          {},
          {JsonOutput},
          {},
          QStringLiteral("informace o připojeném modulu (firmware, typ, rozsah, výstupy,\n"
                         "rozlišení)")},
-        {QStringLiteral("read"),
+        {moduleCommand(ModuleCommandId::Read).cliName,
          CliCommand::Read,
          {{QStringLiteral("VÝSTUP.prj"), QStringLiteral("chybí soubor projektu")}},
          {JsonOutput},
          QStringLiteral("VÝSTUP.prj"),
          QStringLiteral("načte data z modulu do nového projektu a uloží ho")},
-        {QStringLiteral("verify"),
+        {moduleCommand(ModuleCommandId::Verify).cliName,
          CliCommand::Verify,
          {ProjectFile},
          {JsonOutput},
          QStringLiteral("SOUBOR"),
          QStringLiteral("ověří kompatibilitu projektu s připojeným modulem")},
-        {QStringLiteral("write"),
+        {moduleCommand(ModuleCommandId::Write).cliName,
          CliCommand::Write,
          {ProjectFile},
          {{{QStringLiteral("compare")},
@@ -159,7 +161,7 @@ const QList<CliCommandSpec> &CliCommands()
          QStringLiteral("SOUBOR"),
          QStringLiteral("zapíše projekt do modulu (ověření, záloha obsahu modulu, zápis);\n"
                         "s --compare, nebo když to žádá settings.ini, potom porovná")},
-        {QStringLiteral("compare"),
+        {moduleCommand(ModuleCommandId::Compare).cliName,
          CliCommand::Compare,
          {ProjectFile},
          {{{QStringLiteral("output")},

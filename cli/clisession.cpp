@@ -1,5 +1,7 @@
 #include "cli/clisession.h"
 
+#include "device/session/commandtable.h"
+
 #include "cli/interrupt.h"
 
 #include "cli/clicommands.h"
@@ -61,44 +63,15 @@ QString loadSettings(const CliRequest &request, ProgramSettings &settings)
     return file;
 }
 
-int statusOfVerify(VerifyOutcome outcome)
+// vorlix-cli's exit status for what a module command's outcome means.
+int exitStatusOf(CommandVerdict verdict)
 {
-    switch (outcome) {
-    case VerifyOutcome::Compatible:
+    switch (verdict) {
+    case CommandVerdict::Done:
         return CliExit::Success;
-    case VerifyOutcome::Incompatible:
-    case VerifyOutcome::Inconsistent:
+    case CommandVerdict::Refused:
         return CliExit::Refused;
-    case VerifyOutcome::Ignored:
-    case VerifyOutcome::NoProject: // nothing done (no switching table)
-    case VerifyOutcome::NotVerified:
-    case VerifyOutcome::Cancelled:
-    case VerifyOutcome::Failed:
-        return CliExit::Failure;
-    }
-    return CliExit::Failure;
-}
-
-int statusOfWrite(WriteOutcome outcome)
-{
-    switch (outcome) {
-    case WriteOutcome::Written:
-    case WriteOutcome::Verified:
-        return CliExit::Success;
-    case WriteOutcome::Declined:
-    case WriteOutcome::Incompatible:
-    case WriteOutcome::Inconsistent:
-    case WriteOutcome::NotAcknowledged:
-    case WriteOutcome::Differs:
-        return CliExit::Refused;
-    case WriteOutcome::Ignored:
-    case WriteOutcome::NoProject:
-    case WriteOutcome::NotVerified:
-    case WriteOutcome::VerifyFailed:
-    case WriteOutcome::LineFailed:
-    case WriteOutcome::NoBackup:
-    case WriteOutcome::Cancelled:
-    case WriteOutcome::Failed:
+    case CommandVerdict::Failed:
         return CliExit::Failure;
     }
     return CliExit::Failure;
@@ -117,39 +90,6 @@ bool writeCompleted(WriteOutcome outcome)
     default:
         return false;
     }
-}
-
-int statusOfCompare(Comparison answer)
-{
-    switch (answer) {
-    case Comparison::Agree:
-        return CliExit::Success;
-    case Comparison::Differ:
-        return CliExit::Refused;
-    case Comparison::NotCompared:
-    case Comparison::Cancelled:
-    case Comparison::Failed:
-        return CliExit::Failure;
-    }
-    return CliExit::Failure;
-}
-
-int statusOfCalibration(CalibrationWriteOutcome outcome)
-{
-    switch (outcome) {
-    case CalibrationWriteOutcome::Written:
-        return CliExit::Success;
-    case CalibrationWriteOutcome::Declined:
-    case CalibrationWriteOutcome::NotWritten:
-        return CliExit::Refused;
-    case CalibrationWriteOutcome::NotVerified:
-    case CalibrationWriteOutcome::Ignored:
-    case CalibrationWriteOutcome::LineFailed:
-    case CalibrationWriteOutcome::Cancelled:
-    case CalibrationWriteOutcome::Failed:
-        return CliExit::Failure;
-    }
-    return CliExit::Failure;
 }
 
 // How long --probe waits for one port: enough for a module's whole reply and for the four reads of
@@ -576,7 +516,7 @@ QCoro::Task<int> CliSession::verify()
         co_return CliExit::Failure;
     }
     const VerifyOutcome answer = co_await m_session.verify();
-    const int status = statusOfVerify(answer);
+    const int status = exitStatusOf(verdictOf(answer));
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status, identityTexts());
         object.insert(QStringLiteral("result"), verifyResultName(answer));
@@ -593,7 +533,7 @@ QCoro::Task<int> CliSession::write()
         co_return CliExit::Failure;
     }
     const WriteOutcome outcome = co_await m_session.write();
-    const int status = statusOfWrite(outcome);
+    const int status = exitStatusOf(verdictOf(outcome));
     m_completed = writeCompleted(outcome);
     if (m_comparisonShown)
         printReport();
@@ -618,7 +558,7 @@ QCoro::Task<int> CliSession::compare()
     }
     const Comparison answer = co_await m_session.compare();
     const QString output = m_request.value(QStringLiteral("output"));
-    int status = statusOfCompare(answer);
+    int status = exitStatusOf(verdictOf(answer));
     if (output.isEmpty()) {
         printReport();
     } else if (answer == Comparison::Agree || answer == Comparison::Differ) {
@@ -653,7 +593,7 @@ QCoro::Task<int> CliSession::calibrate()
     }
     const CalibrationWriteOutcome outcome =
         co_await m_session.writeCalibration(CalibrationValues::of(m_project));
-    const int status = statusOfCalibration(outcome);
+    const int status = exitStatusOf(verdictOf(outcome));
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status, identityTexts());
         object.insert(QStringLiteral("result"), CalibrationOutcomeName(outcome));

@@ -1,23 +1,25 @@
 // A project file named on the command line: the hand-over of a second start to the running
-// instance over the local socket, where the lock and the socket live, and the opening in the
-// window (asking to save first, waiting while a dialog is open).
+// instance over the session bus (a private one here), the names the instances own, where the lock
+// lives, and the opening in the window (asking to save first, waiting while a dialog is open).
 
+#include "app/document/projectdocument.h"
 #include "app/filehandover.h"
 #include "app/mainwindow.h"
-#include "app/document/projectdocument.h"
 #include "app/projectfileopener.h"
 #include "app/singleinstance.h"
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
 #include "model/settingslocation.h"
+#include "privatebus.h"
 #include "scripteduserinterface.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLocalSocket>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -39,12 +41,15 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
 
-// The sending side blocks while it waits for the answer, so it runs in a thread of its own.
-bool handOverFromAnotherThread(const QString &serverName, const QString &fileName)
+// The sending side blocks while it waits for the answer, so it runs in a thread of its own, on a
+// connection of its own as a second start has.
+bool handOverFromAnotherThread(const QString &serviceName, const QString &fileName)
 {
     bool taken = false;
-    std::unique_ptr<QThread> sender(
-        QThread::create([&] { taken = HandFileToRunningInstance(serverName, fileName, 5000); }));
+    std::unique_ptr<QThread> sender(QThread::create([&] {
+        taken = HandFileToRunningInstance(serviceName, fileName, 5000,
+                                          QDBusConnection(QStringLiteral("sender")));
+    }));
     sender->start();
     while (!sender->wait(10))
         QCoreApplication::processEvents();
@@ -76,10 +81,11 @@ private Q_SLOTS:
     void initTestCase();
     void runningInstanceTakesTheFile_data();
     void runningInstanceTakesTheFile();
-    void messageArrivesWhole_data();
-    void messageArrivesWhole();
+    void desktopOpensItsUris_data();
+    void desktopOpensItsUris();
+    void activateRaisesTheWindow();
     void nobodyListening();
-    void leftoverSocketIsReplaced();
+    void nameOfAnEndedInstanceIsFree();
     void userSettingsKeepCompanionsInUserFolders();
     void openerAsksToSaveAndOpens();
     void openerWaitsForAnOpenDialog();
@@ -87,7 +93,16 @@ private Q_SLOTS:
     void questionWhileTheSenderLeaves();
 
 private:
+    // The bus the running instance listens on.
+    QDBusConnection bus() const { return QDBusConnection(QStringLiteral("instance")); }
+    QString serviceFor(const char *folder) const
+    {
+        return HandOverServiceName(m_runtime.filePath(QLatin1String(folder) + "/vorlix.lock"),
+                                   m_runtime.filePath(QStringLiteral("own/vorlix.lock")));
+    }
+
     QTemporaryDir m_runtime;
+    PrivateSessionBus m_bus;
 };
 
 void TestFileHandOver::initTestCase()
@@ -99,6 +114,11 @@ void TestFileHandOver::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (m_bus.address().isEmpty())
+        QSKIP("dbus-daemon cannot be started");
+    QVERIFY(
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("instance")).isConnected());
+    QVERIFY(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("sender")).isConnected());
 }
 
 void TestFileHandOver::runningInstanceTakesTheFile_data()
@@ -113,73 +133,89 @@ void TestFileHandOver::runningInstanceTakesTheFile_data()
 void TestFileHandOver::runningInstanceTakesTheFile()
 {
     QFETCH(QString, fileName);
-    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("a/vorlix.lock")));
+    const QString name = serviceFor("a");
     FileHandOverServer server;
-    QVERIFY(server.listen(name));
+    QVERIFY(server.listen(name, bus()));
     QSignalSpy received(&server, &FileHandOverServer::fileReceived);
     QVERIFY(handOverFromAnotherThread(name, fileName));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first().first().toString(), fileName);
 }
 
-void TestFileHandOver::messageArrivesWhole_data()
+void TestFileHandOver::desktopOpensItsUris_data()
 {
-    QTest::addColumn<QByteArrayList>("pieces");
-    QTest::addColumn<QString>("received"); // empty: none, and the connection is dropped
-    const QString name = QStringLiteral("/tmp/a\nb.prj");
-    const QByteArray message = HandOverMessage(name);
-    QTest::newRow("whole") << QByteArrayList{message} << name;
-    QTest::newRow("in three pieces")
-        << QByteArrayList{message.left(2), message.mid(2, 5), message.mid(7)} << name;
-    QTest::newRow("too long to be a path")
-        << QByteArrayList{QByteArray::fromHex("00100001") + "/tmp/x.prj"} << QString();
-    QTest::newRow("empty path") << QByteArrayList{QByteArray::fromHex("00000000")} << QString();
+    // What the desktop sends for files dropped on the program or opened with it.
+    QTest::addColumn<QStringList>("uris");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("two files") << QStringList{"file:///tmp/a.prj", "file:///tmp/b.prj"}
+                               << QStringList{"/tmp/a.prj", "/tmp/b.prj"};
+    QTest::newRow("escaped blanks and Czech letters")
+        << QStringList{"file:///tmp/%C4%8Cerpadlo%20%C5%BE.prj"}
+        << QStringList{QStringLiteral("/tmp/Čerpadlo ž.prj")};
+    QTest::newRow("not a file") << QStringList{"https://example.org/a.prj", "mailto:x@y"}
+                                << QStringList{};
 }
 
-void TestFileHandOver::messageArrivesWhole()
+void TestFileHandOver::desktopOpensItsUris()
 {
-    QFETCH(QByteArrayList, pieces);
-    QFETCH(QString, received);
-    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("e/vorlix.lock")));
+    QFETCH(QStringList, uris);
+    QFETCH(QStringList, files);
+    const QString name = serviceFor("e");
     FileHandOverServer server;
-    QVERIFY(server.listen(name));
-    QSignalSpy files(&server, &FileHandOverServer::fileReceived);
-    QLocalSocket sender;
-    sender.connectToServer(name);
-    QVERIFY(sender.waitForConnected(2000));
-    for (const QByteArray &piece : std::as_const(pieces)) {
-        sender.write(piece);
-        sender.flush();
-        QTest::qWait(50);
-    }
-    if (received.isEmpty()) {
-        QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
-        QTest::qWait(50);
-        QCOMPARE(files.size(), 0);
-    } else {
-        QTRY_COMPARE(files.size(), 1);
-        QCOMPARE(files.first().first().toString(), received);
-        QByteArray reply;
-        QTRY_COMPARE(reply += sender.readAll(), QByteArray("OK\n"));
-    }
+    QVERIFY(server.listen(name, bus()));
+    QSignalSpy received(&server, &FileHandOverServer::fileReceived);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        name, QStringLiteral("/cz/vorlix/Vorlix/") + name.section(QLatin1Char('.'), -1),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    call << uris << QVariantMap();
+    QDBusConnection(QStringLiteral("sender")).call(call, QDBus::NoBlock);
+    QTRY_COMPARE(received.size(), files.size());
+    QTest::qWait(50);
+    QStringList got;
+    for (const QList<QVariant> &arguments : std::as_const(received))
+        got.append(arguments.first().toString());
+    QCOMPARE(got, files);
+}
+
+void TestFileHandOver::activateRaisesTheWindow()
+{
+    const QString name = serviceFor("f");
+    FileHandOverServer server;
+    QVERIFY(server.listen(name, bus()));
+    QSignalSpy activated(&server, &FileHandOverServer::activated);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        name, QStringLiteral("/cz/vorlix/Vorlix/") + name.section(QLatin1Char('.'), -1),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    call << QVariantMap();
+    QDBusConnection(QStringLiteral("sender")).call(call, QDBus::NoBlock);
+    QTRY_COMPARE(activated.size(), 1);
 }
 
 void TestFileHandOver::nobodyListening()
 {
-    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("b/vorlix.lock")));
-    QVERIFY(!HandFileToRunningInstance(name, QStringLiteral("/tmp/x.prj"), 2000));
+    QVERIFY(!HandFileToRunningInstance(serviceFor("b"), QStringLiteral("/tmp/x.prj"), 2000,
+                                       QDBusConnection(QStringLiteral("sender"))));
+    // No bus at all: nothing is handed over, the start goes on to its own checks.
+    QVERIFY(!HandFileToRunningInstance(serviceFor("b"), QStringLiteral("/tmp/x.prj"), 2000,
+                                       QDBusConnection(QStringLiteral("none"))));
 }
 
-void TestFileHandOver::leftoverSocketIsReplaced()
+void TestFileHandOver::nameOfAnEndedInstanceIsFree()
 {
-    // A crashed instance leaves its socket file; the next holder of the lock listens anyway.
-    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("c/vorlix.lock")));
+    const QString name = serviceFor("c");
     {
-        QFile leftover(name);
-        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        // An instance that ends (or crashes) loses its name with its connection.
+        QDBusConnection gone = QDBusConnection::connectToBus(m_bus.address(), "gone");
+        FileHandOverServer first;
+        QVERIFY(first.listen(name, gone));
+        // While it runs, nobody else can take the name.
+        FileHandOverServer second;
+        QVERIFY(!second.listen(name, bus()));
     }
+    QDBusConnection::disconnectFromBus(QStringLiteral("gone"));
+    QTRY_VERIFY(!bus().interface()->isServiceRegistered(name).value());
     FileHandOverServer server;
-    QVERIFY(server.listen(name));
+    QVERIFY(server.listen(name, bus()));
     QSignalSpy received(&server, &FileHandOverServer::fileReceived);
     QVERIFY(handOverFromAnotherThread(name, QStringLiteral("/tmp/y.prj")));
     QTRY_COMPARE(received.size(), 1);
@@ -202,11 +238,13 @@ void TestFileHandOver::userSettingsKeepCompanionsInUserFolders()
     QCOMPARE(backupFolderFor(besideProgram), QStringLiteral("/work/build/app/backups"));
     QCOMPARE(InstanceLockPath(besideProgram), QStringLiteral("/work/build/app/vorlix.lock"));
 
-    // One socket per lock, in the user's runtime folder.
-    const QString name = HandOverServerName(InstanceLockPath(besideProgram));
-    QVERIFY(name.startsWith(m_runtime.path() + QLatin1Char('/')));
-    QCOMPARE(HandOverServerName(InstanceLockPath(besideProgram)), name);
-    QVERIFY(HandOverServerName(InstanceLockPath(userSettings)) != name);
+    // One bus name per lock: the program's own settings have the desktop entry's name.
+    const QString own = InstanceLockPath(userSettings);
+    QCOMPARE(HandOverServiceName(own, own), QStringLiteral("cz.vorlix.Vorlix"));
+    const QString name = HandOverServiceName(InstanceLockPath(besideProgram), own);
+    QVERIFY(name.startsWith(QStringLiteral("cz.vorlix.Vorlix.Settings_")));
+    QCOMPARE(HandOverServiceName(InstanceLockPath(besideProgram), own), name);
+    QVERIFY(name != HandOverServiceName(QStringLiteral("/tmp/other/vorlix.lock"), own));
 }
 
 void TestFileHandOver::openerAsksToSaveAndOpens()
@@ -270,9 +308,9 @@ void TestFileHandOver::questionWhileTheSenderLeaves()
     window.document().setModified(true);
     const QString untitled = window.windowTitle();
 
-    const QString name = HandOverServerName(m_runtime.filePath(QStringLiteral("d/vorlix.lock")));
+    const QString name = serviceFor("d");
     FileHandOverServer server;
-    QVERIFY(server.listen(name));
+    QVERIFY(server.listen(name, bus()));
     ProjectFileOpener opener(window);
     connect(&server, &FileHandOverServer::fileReceived, &opener, &ProjectFileOpener::open);
     box.expect(answer, QStringLiteral("Uložit změny v projektu?"));

@@ -3,8 +3,9 @@
 // to the first. The program is copied into a scratch folder first, so that its settings and its
 // single-instance lock are its own.
 
-#include "app/filehandover.h"
+#include "privatebus.h"
 
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class TestVorlixBinary : public QObject
 {
@@ -56,6 +58,10 @@ struct ProgramCopy
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // A bus of its own: the copy must never meet (or hand files to) a Vorlix of the desktop.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           bus.address().isEmpty() ? QStringLiteral("unix:path=/nonexistent")
+                                                   : bus.address());
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
     }
@@ -72,6 +78,7 @@ struct ProgramCopy
 
     QTemporaryDir dir;
     QTemporaryDir runtime;
+    Vorlix::Testing::PrivateSessionBus bus;
     QString program, settings, lock, project;
     bool ok = false;
 };
@@ -154,8 +161,17 @@ void TestVorlixBinary::secondStartHandsItsProjectOver()
     QProcess first;
     copy.start(first, {});
     QVERIFY(first.waitForStarted());
-    const QString socket = Vorlix::HandOverServerName(copy.lock);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 30000);
+    if (copy.bus.address().isEmpty())
+        QSKIP("dbus-daemon cannot be started");
+    // The first instance offers the hand-over on the bus once it is up.
+    QDBusConnection bus = QDBusConnection::connectToBus(copy.bus.address(), "watcher");
+    const auto offered = [&bus] {
+        const QStringList names = bus.interface()->registeredServiceNames().value();
+        return std::any_of(names.cbegin(), names.cend(), [](const QString &name) {
+            return name.startsWith(QStringLiteral("cz.vorlix.Vorlix"));
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(offered(), 30000);
 
     // The second start gives its project to the first and ends at once, without a box.
     QProcess second;
