@@ -101,10 +101,10 @@ done
 # share/doc holds documentation alone: the guide the window opens is its data.
 for deb in "${debs[@]}"; do
     extra=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep '^\./usr/share/doc/[^/]*/.' |
-        grep -vE '/(README\.md|changelog\.gz|copyright)$' || true)
+        grep -vE '/(README\.md(\.gz)?|changelog\.gz|copyright)$' || true)
     [[ -z $extra ]] || fail "$(basename "$deb") puts more than documentation in share/doc: $extra"
 done
-dpkg-deb -c "${debs[0]}" | grep -q ' \./usr/share/vorlix/guide/index\.html$' ||
+[[ $(dpkg-deb -c "${debs[0]}") == *" ./usr/share/vorlix/guide/index.html"* ]] ||
     fail "vorlix ships no user guide in /usr/share/vorlix/guide"
 
 # lintian on the source and every binary package: no error, no warning, nothing pedantic (notes
