@@ -7,11 +7,16 @@
 #include "model/failure.h"
 #include "model/userinterface.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -33,6 +38,9 @@ constexpr int ButtonHeight = 375;
 constexpr int Gap = 180;
 constexpr int LineTops[frmAbout::LineCount] = {120, 360, 1020, 1260, 2280, 2520, 2880};
 constexpr int LineHeight = 225;
+// The licence and Qt band under the logo and the frame.
+constexpr int LicenceTextHeight = 1800;
+constexpr int LicenceTextGap = 60;
 
 // Graphical system information programs, the most complete first.
 const QStringList SystemInfoPrograms = {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"),
@@ -56,6 +64,26 @@ QString VersionLine(int major, int minor, int revision)
         .arg(revision, 3, 10, QLatin1Char('0'));
 }
 
+QString QtVersionLine(const QString &running, const QString &builtWith)
+{
+    const QString line = QStringLiteral("Qt ") + running;
+    if (builtWith.isEmpty() || builtWith == running)
+        return line;
+    return line + QStringLiteral(" (sestaveno s Qt %1)").arg(builtWith);
+}
+
+QString LicenceText()
+{
+    QFile file(QStringLiteral(":/vorlix/LICENSE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    static const QRegularExpression paragraphBreak(QStringLiteral("\\n\\s*\\n"));
+    QStringList paragraphs = QString::fromUtf8(file.readAll()).trimmed().split(paragraphBreak);
+    for (QString &paragraph : paragraphs)
+        paragraph = paragraph.simplified();
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
 QString FindSystemInfoProgram(const QStringList &searchPaths)
 {
     for (const QString &name : SystemInfoPrograms) {
@@ -68,8 +96,8 @@ QString FindSystemInfoProgram(const QStringList &searchPaths)
 
 QStringList frmAbout::MakerLines()
 {
-    return {QStringLiteral("© 2025 Vorlix"), QStringLiteral("Česká republika"),
-            QStringLiteral("vorlix@example.com")};
+    return {QStringLiteral("© 2026 Vorlix"), QStringLiteral("Česká republika"),
+            QStringLiteral("vorlix@vorlix.cz")};
 }
 
 frmAbout::frmAbout(QWidget *mainWindow)
@@ -123,6 +151,20 @@ frmAbout::frmAbout(QWidget *mainWindow, const QString &systemInfoProgram)
     m_cmdSystemInfo->setToolTip(QStringLiteral("Spuštění aplikace \"Informace o systému\"."));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(m_cmdSystemInfo, &QPushButton::clicked, this, &frmAbout::cmdSystemInfo_Click);
+
+    m_licenceLine = new QLabel(QStringLiteral("Licence: MIT"), this);
+    m_licenceLine->setFont(labelFont());
+    m_licenceText = new QPlainTextEdit(LicenceText(), this);
+    m_licenceText->setReadOnly(true);
+    m_licenceText->setFont(labelFont());
+    m_licenceText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_licenceText->setToolTip(QStringLiteral("Plné znění licence programu."));
+    m_qtVersionLine = new QLabel(
+        QtVersionLine(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR)), this);
+    m_qtVersionLine->setFont(labelFont());
+    m_aboutQt = new QPushButton(QStringLiteral("O &Qt"), this);
+    m_aboutQt->setToolTip(QStringLiteral("Informace o knihovně Qt, se kterou program běží."));
+    connect(m_aboutQt, &QPushButton::clicked, this, &frmAbout::showAboutQt);
 
     Form_Load(systemInfoProgram);
     CenterOver(this, mainWindow);
@@ -191,8 +233,21 @@ void frmAbout::Resize()
                        ButtonHeight);
         }
         at(60);
-        setFixedSize(TwipsToPixelsX(frameLeft + frameWidth + Gap),
-                     TwipsToPixelsY(LogoHeight + 2 * Gap));
+        // The licence and the Qt line under the logo and the frame, as wide as both, or wider
+        // when the Qt line and its button need it.
+        const int qtLineWidth = PixelsToTwipsX(m_qtVersionLine->fontMetrics().horizontalAdvance(
+                                    m_qtVersionLine->text())) +
+                                Gap;
+        const int bandWidth = std::max(frameLeft + frameWidth - Gap, qtLineWidth + ButtonWidth);
+        int top = Gap + LogoHeight + Gap;
+        PlaceTwips(m_licenceLine, Gap, top, bandWidth, LineHeight);
+        top += LineHeight + LicenceTextGap;
+        PlaceTwips(m_licenceText, Gap, top, bandWidth, LicenceTextHeight);
+        top += LicenceTextHeight + Gap;
+        PlaceTwips(m_qtVersionLine, Gap, top, bandWidth - ButtonWidth, ButtonHeight);
+        PlaceTwips(m_aboutQt, Gap + bandWidth - ButtonWidth, top, ButtonWidth, ButtonHeight);
+        top += ButtonHeight + Gap;
+        setFixedSize(TwipsToPixelsX(Gap + bandWidth + Gap), TwipsToPixelsY(top));
     });
 }
 
@@ -220,6 +275,11 @@ void frmAbout::cmdSystemInfo_Click()
                               QStringLiteral("Program %1 nelze spustit.").arg(program));
         },
         GuardLevel::Outermost, true);
+}
+
+void frmAbout::showAboutQt()
+{
+    QMessageBox::aboutQt(this, QStringLiteral("O Qt"));
 }
 
 } // namespace Vorlix

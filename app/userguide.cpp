@@ -34,20 +34,16 @@ const std::pair<const char *, const char *> Sections[] = {
 
 } // namespace
 
+QString UserGuideFolder(const QString &programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/vorlix/guide"));
+}
+
 QString UserGuideFile()
 {
-    const QString page = QStringLiteral("index.html");
-    const QStringList folders = {
-        QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("../share/doc/vorlix/prirucka")),
-        QStringLiteral(VORLIX_GUIDE_SOURCE_DIR),
-    };
-    for (const QString &folder : folders) {
-        const QFileInfo file(QDir(folder).filePath(page));
-        if (file.isFile())
-            return file.canonicalFilePath();
-    }
-    return QString();
+    const QFileInfo file(QDir(UserGuideFolder(QCoreApplication::applicationDirPath()))
+                             .filePath(QStringLiteral("index.html")));
+    return file.isFile() ? file.canonicalFilePath() : QString();
 }
 
 QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui,
@@ -57,7 +53,7 @@ QWidget *ShowUserGuide(QWidget *parent, QWidget *openWindow, IUserInterface &ui,
     if (!browser) {
         const QString file = UserGuideFile();
         if (file.isEmpty()) {
-            ui.msgBox(QStringLiteral("Příručka nebyla nalezena (share/doc/vorlix/prirucka)."),
+            ui.msgBox(QStringLiteral("Příručka nebyla nalezena (share/vorlix/guide)."),
                       MsgButtons::Ok, MsgIcon::Warning, AppTitle);
             return nullptr;
         }

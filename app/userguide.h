@@ -1,9 +1,10 @@
 #pragma once
 
-// The user guide: Czech HTML pages with pictures of the windows, installed under
-// share/doc/vorlix/prirucka of the program's prefix (/usr/share/doc/vorlix/prirucka). A program
-// run from its build folder finds the pages of its source tree. F1 opens the guide at the section
-// of the window in front.
+// The user guide: Czech HTML pages with pictures of the windows, kept with the program's data in
+// share/vorlix/guide beside the program's bin folder (/usr/share/vorlix/guide), not among the
+// documentation that minimal installations leave out. The build lays a copy out the same way
+// beside its programs, so a program run from its build folder finds it too. F1 opens the guide at
+// the section of the window in front.
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,9 @@ namespace Vorlix {
 
 class IUserInterface;
 
-// The guide's first page; empty when it is nowhere to be found.
+// The guide's folder for a program in `programFolder`: share/vorlix/guide beside it.
+QString UserGuideFolder(const QString &programFolder);
+// The guide's first page beside this program; empty when it is not there.
 QString UserGuideFile();
 
 // Opens the guide in a window of its own over `parent`, at `section` (an anchor of the page; the

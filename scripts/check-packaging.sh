@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
-# The installation checks of CI: builds (or reuses) a build folder, installs it into a temporary
-# prefix and checks it (tests/packaging/check-install.sh: files, vorlix-cli --version, desktop
-# entry, AppStream metadata, mime type, manual pages), then builds the three Debian packages with
-# CPack from an optimised, hardened build, checks them with lintian (no error, no warning),
-# installs them with apt-get, runs the installed programs and removes the packages again.
-#   BUILD_DIR=build-release scripts/check-packaging.sh
+# The packaging checks of CI: builds the Debian source package and the three binary packages from
+# debian/ with dpkg-buildpackage (optimised, hardened, without tests), checks the installation of
+# that build (tests/packaging/check-install.sh: files, desktop entry, AppStream metadata, mime
+# type, manual pages), checks the packages' dependencies, runs lintian on the .changes (source and
+# binaries: no error, no warning, nothing pedantic but what debian/ overrides with a reason),
+# installs the packages with apt-get, runs the installed programs and removes the packages again.
+# The build runs in a copy of the source (what git tracks, and new files it does not ignore)
+# under PACKAGE_DIR, where the .dsc, the tarball, the .deb files and the .changes stay; the
+# working tree is left as it was.
+#   PACKAGE_DIR=build-deb scripts/check-packaging.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --with-packaging
-
-build_dir=${BUILD_DIR:-build-release}
-# The packages carry no tests: the release build leaves them out.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
-    -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build_dir"
-tests/packaging/check-install.sh "$build_dir" tests/fixtures
 
 fail() {
     echo "check-packaging: $*" >&2
@@ -27,17 +24,59 @@ for package in "${packages[@]}"; do
         fail "$package is installed already; remove it first (apt-get remove $package)"
     fi
 done
-rm -f "$build_dir"/vorlix*_*.deb
-(cd "$build_dir" && cpack -G DEB >/dev/null)
+
+work=$(realpath -m "${PACKAGE_DIR:-build-deb}")
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+source_dir=$work/vorlix-$version
+rm -rf "$work"
+mkdir -p "$source_dir"
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+        [[ -e $file ]] && printf '%s\0' "$file"
+    done |
+    tar -c --null --no-recursion -T - | tar -x -C "$source_dir"
+
+# ccache where it is installed, with the cache and settings of whoever runs this: debhelper gives
+# the build a home of its own.
+if command -v ccache >/dev/null; then
+    export VORLIX_COMPILER_LAUNCHER=ccache
+    CCACHE_DIR=$(ccache -k cache_dir)
+    export CCACHE_DIR
+    for config in "${CCACHE_CONFIGPATH:-}" "${XDG_CONFIG_HOME:-$HOME/.config}/ccache/ccache.conf" \
+        "$HOME/.ccache/ccache.conf"; do
+        if [[ -n $config && -f $config ]]; then
+            export CCACHE_CONFIGPATH=$config
+            break
+        fi
+    done
+fi
+build_log=$work/build.log
+(cd "$source_dir" &&
+    DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc) \
+    >"$build_log" 2>&1 || { tail -n 60 "$build_log" >&2; fail "dpkg-buildpackage failed ($build_log)"; }
+
+changes=$work/vorlix_${version}_${arch}.changes
+[[ -f $changes && -f $work/vorlix_$version.dsc ]] || fail "dpkg-buildpackage made no $changes"
 debs=()
 for package in "${packages[@]}"; do
-    found=("$build_dir/${package}"_*_amd64.deb)
-    [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] || fail "cpack made no ${package}_<version>_amd64.deb"
-    debs+=("$(realpath "${found[0]}")")
+    deb=$work/${package}_${version}_${arch}.deb
+    [[ -f $deb ]] || fail "dpkg-buildpackage made no $(basename "$deb")"
+    debs+=("$deb")
 done
 
+# The installation of the packages' own build.
+tests/packaging/check-install.sh "$source_dir/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" \
+    tests/fixtures
+
+# The source package holds the source alone: no build folder, nothing debhelper left.
+tarball=$(ls "$work"/vorlix_"$version".tar.*)
+! tar -tf "$tarball" | grep -E '^[^/]+/(build[^/]*|obj-[^/]*|debian/(tmp|\.debhelper|vorlix[^/]*))/' ||
+    fail "$(basename "$tarball") holds build output"
+
 depends() { dpkg-deb -f "$1" Depends; }
-# The window: Qt's widgets; the command line: no widgets, so that a bench needs no desktop.
+# The window: Qt's widgets; the command line and the simulator: no widgets, so that a bench needs
+# no desktop.
 for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libqt6network6; do
     [[ $(depends "${debs[0]}") == *"$library"* ]] ||
         fail "vorlix does not depend on $library: $(depends "${debs[0]}")"
@@ -46,16 +85,35 @@ done
     fail "vorlix does not recommend qt6-translations-l10n"
 [[ $(depends "${debs[1]}") == *libqt6serialport6* ]] ||
     fail "vorlix-cli does not depend on libqt6serialport6: $(depends "${debs[1]}")"
-for deb in "${debs[1]}" "${debs[2]}"; do
-    [[ $(depends "$deb") != *libqt6widgets6* && $(depends "$deb") != *libqt6printsupport6* ]] ||
-        fail "$(basename "$deb") depends on Qt's widgets: $(depends "$deb")"
+not_for_benches=(libqt6gui6 libqt6widgets6 libqt6printsupport6)
+not_for_cli=("${not_for_benches[@]}")
+# vorlix-cli still makes the project sheet itself, with QtGui: remove this line once the sheet
+# has moved to the window's package.
+not_for_cli=("${not_for_cli[@]/libqt6gui6/}")
+for library in "${not_for_cli[@]}"; do
+    [[ -z $library || $(depends "${debs[1]}") != *"$library"* ]] ||
+        fail "vorlix-cli depends on $library: $(depends "${debs[1]}")"
 done
+for library in "${not_for_benches[@]}"; do
+    [[ $(depends "${debs[2]}") != *"$library"* ]] ||
+        fail "vorlix-modsim depends on $library: $(depends "${debs[2]}")"
+done
+# share/doc holds documentation alone: the guide the window opens is its data.
+for deb in "${debs[@]}"; do
+    extra=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep '^\./usr/share/doc/[^/]*/.' |
+        grep -vE '/(README\.md(\.gz)?|changelog\.gz|copyright)$' || true)
+    [[ -z $extra ]] || fail "$(basename "$deb") puts more than documentation in share/doc: $extra"
+done
+[[ $(dpkg-deb -c "${debs[0]}") == *" ./usr/share/vorlix/guide/index.html"* ]] ||
+    fail "vorlix ships no user guide in /usr/share/vorlix/guide"
 
-# lintian: no error and no warning (informational notes are listed, not refused).
+# lintian on the source and every binary package: no error, no warning, nothing pedantic (notes
+# are listed, not refused).
 lintian_log=$(mktemp)
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "${debs[@]}" >"$lintian_log" 2>&1 ||
-    { cat "$lintian_log" >&2; fail "lintian found errors or warnings"; }
-[[ -s $lintian_log ]] && sed 's/^/check-packaging: lintian: /' "$lintian_log"
+lintian --fail-on error,warning,pedantic --pedantic --display-info --tag-display-limit 0 \
+    "$changes" >"$lintian_log" 2>&1 ||
+    { cat "$lintian_log" >&2; fail "lintian found errors, warnings or pedantic tags"; }
+grep -v 'running with root privileges' "$lintian_log" | sed 's/^/check-packaging: lintian: /' || true
 rm -f "$lintian_log"
 
 SUDO=""
@@ -63,17 +121,23 @@ SUDO=""
 apt_get() { DEBIAN_FRONTEND=noninteractive $SUDO apt-get -y -q -o DPkg::Lock::Timeout=300 "$@"; }
 trap 'apt_get remove "${packages[@]}" >/dev/null || true' EXIT
 apt_get install "${debs[@]}" >/dev/null
-version=$(/usr/bin/vorlix-cli --version)
-[[ $version == "vorlix-cli $(dpkg-deb -f "${debs[1]}" Version)" ]] ||
-    fail "the installed vorlix-cli --version printed \"$version\""
+installed=$(/usr/bin/vorlix-cli --version)
+[[ $installed == "vorlix-cli $version" ]] ||
+    fail "the installed vorlix-cli --version printed \"$installed\""
 window=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/vorlix --version 2>&1) ||
     fail "the installed vorlix --version failed without a display: $window"
-[[ $window == "Vorlix ${version#vorlix-cli }" ]] ||
-    fail "the installed vorlix --version printed \"$window\""
+[[ $window == "Vorlix $version" ]] || fail "the installed vorlix --version printed \"$window\""
 /usr/bin/vorlix-modsim --help >/dev/null || fail "the installed vorlix-modsim --help failed"
 [[ -f /usr/share/applications/cz.vorlix.Vorlix.desktop ]] || fail "no desktop entry in /usr"
 [[ -f /usr/share/man/cs/man1/vorlix-cli.1.gz ]] || fail "no Czech manual page in /usr"
+[[ -f /usr/share/vorlix/guide/index.html ]] || fail "no user guide in /usr/share/vorlix/guide"
 apt_get remove "${packages[@]}" >/dev/null
 trap - EXIT
-echo "check-packaging: $(basename -a "${debs[@]}" | tr '\n' ' ')built, checked by lintian," \
-    "installed ($version) and removed"
+for package in "${packages[@]}"; do
+    ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+        fail "$package is still installed after apt-get remove"
+done
+[[ ! -e /usr/share/vorlix ]] || fail "/usr/share/vorlix is left after the packages are removed"
+rm -rf "$source_dir"
+echo "check-packaging: $(basename "$changes"): $(basename -a "${debs[@]}" | tr '\n' ' ')built" \
+    "from the source package, checked by lintian, installed ($installed) and removed"

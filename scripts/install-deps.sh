@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix needs to build, test and run. Quick when all are present;
 # with --update it always refreshes the package lists first (what a fresh machine needs);
-# --with-packaging adds the tools that check the installation and build the Debian package.
+# --with-packaging adds the tools that check the installation and build the Debian packages.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
@@ -13,7 +13,7 @@ packages+=(zsh fish)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth openbox imagemagick xdotool)
 [[ " $* " == *" --with-packaging "* ]] &&
     packages+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl file
-               dpkg-dev man-db bash-completion hicolor-icon-theme lintian)
+               dpkg-dev debhelper man-db bash-completion hicolor-icon-theme lintian)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -63,6 +63,9 @@ private Q_SLOTS:
     void aboutWithoutSystemInformation();
     void aboutWithSystemInformation();
     void aboutWidensForALongLine();
+    void aboutShowsTheLicenceAndQt();
+    void qtVersionLine_data();
+    void qtVersionLine();
     void systemInformationLookUp();
     void propertiesShowTheProject();
     void propertiesOkMarksModifiedEvenUnchanged();
@@ -149,6 +152,66 @@ void TestDialogs::aboutWidensForALongLine()
     QVERIFY(wide.width() > width);
     QCOMPARE(wide.infoFrame()->width() - (wide.okButton()->geometry().right() + 1),
              wide.okButton()->x()); // still centred
+}
+
+// The licence in full, as the LICENSE file has it, the Qt version the program runs with, and
+// "O Qt" opening Qt's own box; none of it hides the spec'd lines and buttons.
+void TestDialogs::aboutShowsTheLicenceAndQt()
+{
+    frmAbout about(nullptr, QString());
+    QCOMPARE(about.licenceLine()->text(), QStringLiteral("Licence: MIT"));
+    const QString licence = about.licenceText()->toPlainText();
+    QVERIFY(about.licenceText()->isReadOnly());
+    QVERIFY(licence.startsWith(QStringLiteral("MIT License")));
+    QVERIFY(licence.contains(QStringLiteral("Copyright (c) 2026 Vorlix developers")));
+    // Paragraphs joined into lines (the box wraps them), nothing of the text lost.
+    QVERIFY(licence.contains(QStringLiteral("a copy of this software and associated")));
+    QVERIFY(licence.contains(QStringLiteral("WITHOUT WARRANTY OF ANY KIND")));
+    QVERIFY(licence.trimmed().endsWith(QStringLiteral("DEALINGS IN THE SOFTWARE.")));
+    QCOMPARE(licence.count(QStringLiteral("\n\n")), 4);
+    QVERIFY(about.qtVersionLine()->text().startsWith(QStringLiteral("Qt ") +
+                                                     QString::fromLatin1(qVersion())));
+    // The maker's lines name no placeholder address.
+    for (const QString &line : frmAbout::MakerLines())
+        QVERIFY2(!line.contains(QStringLiteral("example.")), qPrintable(line));
+
+    // The band stands under the logo and the frame, inside the dialog.
+    const QRect frame = about.infoFrame()->geometry();
+    const QRect text = about.licenceText()->geometry();
+    QVERIFY(text.top() > frame.bottom());
+    QVERIFY(text.right() <= about.width() &&
+            about.aboutQtButton()->geometry().bottom() < about.height());
+    QCOMPARE(about.aboutQtButton()->geometry().right(), text.right());
+
+    QCOMPARE(about.aboutQtButton()->text(), QStringLiteral("O &Qt"));
+    QString shown;
+    answerNextBox(QString(), &shown);
+    about.aboutQtButton()->click();
+    QVERIFY2(shown.contains(QString::fromLatin1(qVersion())), qPrintable(shown));
+}
+
+void TestDialogs::qtVersionLine_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("builtWith");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("same") << "6.4.2"
+                          << "6.4.2"
+                          << "Qt 6.4.2";
+    QTest::newRow("newer at run time") << "6.4.3"
+                                       << "6.4.2"
+                                       << "Qt 6.4.3 (sestaveno s Qt 6.4.2)";
+    QTest::newRow("unknown build") << "6.4.2"
+                                   << ""
+                                   << "Qt 6.4.2";
+}
+
+void TestDialogs::qtVersionLine()
+{
+    QFETCH(QString, running);
+    QFETCH(QString, builtWith);
+    QFETCH(QString, line);
+    QCOMPARE(QtVersionLine(running, builtWith), line);
 }
 
 void TestDialogs::systemInformationLookUp()

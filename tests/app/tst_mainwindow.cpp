@@ -94,6 +94,8 @@ private Q_SLOTS:
     void menusAndShortcuts();
     void moduleCommandsHaveFunctionKeys();
     void accessKeysStayAndSurpriseNobody();
+    void userGuideLivesWithTheProgramsData_data();
+    void userGuideLivesWithTheProgramsData();
     void userGuideOpensWithF1();
     void f1OpensTheSectionOfTheWindowInFront();
     void moduleInformationShowsDashes();
@@ -314,6 +316,35 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     QTest::qWait(300);
     QCOMPARE(read.count(), 0);
     QCOMPARE(w.fixture.ui.boxes().size(), 0);
+}
+
+// The guide is program data beside the bin folder, never under share/doc, which minimal
+// installations leave out; the build lays it out the same way beside its programs.
+void TestMainWindow::userGuideLivesWithTheProgramsData_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("guideFolder");
+    QTest::newRow("installed") << "/usr/bin"
+                               << "/usr/share/vorlix/guide";
+    QTest::newRow("own prefix") << "/opt/vorlix/bin"
+                                << "/opt/vorlix/share/vorlix/guide";
+    QTest::newRow("trailing slash") << "/usr/local/bin/"
+                                    << "/usr/local/share/vorlix/guide";
+    QTest::newRow("build folder") << "/src/build/app"
+                                  << "/src/build/share/vorlix/guide";
+}
+
+void TestMainWindow::userGuideLivesWithTheProgramsData()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, guideFolder);
+    QCOMPARE(UserGuideFolder(programFolder), guideFolder);
+    // This test program finds the build's copy beside it.
+    const QString page = UserGuideFile();
+    QVERIFY(!page.isEmpty());
+    QCOMPARE(QFileInfo(page).dir().canonicalPath(),
+             QDir(UserGuideFolder(QCoreApplication::applicationDirPath())).canonicalPath());
+    QVERIFY(!page.contains(QStringLiteral("/doc/")));
 }
 
 void TestMainWindow::userGuideOpensWithF1()

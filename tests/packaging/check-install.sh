@@ -30,28 +30,22 @@ share=$prefix/share
 for file in bin/vorlix bin/vorlix-cli bin/vorlix-modsim \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/vorlix.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
-    share/doc/vorlix/prirucka/index.html share/doc/vorlix/prirucka/obrazky/hlavni-okno.png; do
+    share/vorlix/guide/index.html share/vorlix/guide/obrazky/hlavni-okno.png; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
-# Each program's manual page in English and Czech, and each package's copyright and changelog,
-# compressed as Debian wants them (gzip -9n: no name, no time stamp).
+# Nothing the programs need lies under share/doc, which minimal installations leave out: that is
+# the packages' documentation alone (README, changelog, copyright).
+[[ ! -e $share/doc ]] || fail "the installation puts $(find "$share/doc" -type f | head -1) in share/doc"
+# Each program's manual page in English and Czech, which man reads without a warning.
 for package in vorlix vorlix-cli vorlix-modsim; do
-    for file in share/man/man1/$package.1.gz share/man/cs/man1/$package.1.gz \
-        share/doc/$package/changelog.gz; do
-        [[ -f $prefix/$file ]] || fail "$file is not installed"
-        gzip -t "$prefix/$file" || fail "$file is no gzip file"
-        [[ $(od -An -tu4 -j4 -N4 "$prefix/$file" | tr -d ' ') == 0 ]] ||
-            fail "$file carries a time stamp"
-    done
-    grep -q '^License: Expat' "$prefix/share/doc/$package/copyright" ||
-        fail "share/doc/$package/copyright names no licence"
-    if command -v man >/dev/null; then
-        for page in share/man/man1/$package.1.gz share/man/cs/man1/$package.1.gz; do
+    for page in share/man/man1/$package.1 share/man/cs/man1/$package.1; do
+        [[ -f $prefix/$page ]] || fail "$page is not installed"
+        if command -v man >/dev/null; then
             warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/$page" 2>&1 \
                 >/dev/null)
             [[ -z $warnings ]] || fail "$page: $warnings"
-        done
-    fi
+        fi
+    done
 done
 for size in 16 24 32 48 64 128 256; do
     png=$share/icons/hicolor/${size}x${size}/apps/$id.png
