@@ -263,6 +263,12 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
         !request.has(QStringLiteral("flush")))
         return wrong(
             QStringLiteral("%1: %2").arg(command->name, command->arguments.first().missing));
+    // records: --format is the listing's; with --json or --report there is none.
+    if (request.has(QStringLiteral("format")) &&
+        (request.has(QStringLiteral("json")) || request.has(QStringLiteral("report"))))
+        return wrong(QStringLiteral("--format: nelze spolu s --%1")
+                         .arg(request.has(QStringLiteral("json")) ? QStringLiteral("json")
+                                                                  : QStringLiteral("report")));
     request.file = request.arguments.value(0);
     request.compareAfterWrite = request.has(QStringLiteral("compare"));
     request.noBackup = request.has(QStringLiteral("no-backup"));

@@ -6,6 +6,7 @@
 
 #include "cli/cliarguments.h"
 #include "cli/interrupt.h"
+#include "cli/printhelper.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
@@ -55,9 +56,12 @@ private:
     QCoro::Task<int> calibrate();
     QCoro::Task<int> measure();
     int diff();
-    int sheet();
+    QCoro::Task<int> sheet();
     QCoro::Task<int> series();
-    int records();
+    QCoro::Task<int> records();
+    // Draws a PDF document through vorlix-print and says how it went (also with --json); the
+    // exit status.
+    QCoro::Task<int> printDocument(QStringList arguments, QByteArray input, QString pdf);
     int ports();
 
     // Reads the request's project file into the current project; *failed tells whether an
