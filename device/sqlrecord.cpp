@@ -58,8 +58,10 @@ QString columnType(RecordColumn column, RecordKind kind)
 {
     switch (column) {
     case RecordColumn::Time:
+        // SQLite's first layout may hold a time that is none (a row typed in by hand): it
+        // becomes NULL rather than stopping the upgrade.
         return kind == RecordKind::Postgresql ? QStringLiteral("timestamptz NOT NULL")
-                                              : QStringLiteral("timestamp NOT NULL");
+                                              : QStringLiteral("timestamp");
     case RecordColumn::Outputs:
         return QStringLiteral("integer");
     default:
@@ -68,8 +70,10 @@ QString columnType(RecordColumn column, RecordKind kind)
 }
 
 // A moment as the table keeps it: UTC, to the second.
-QString timeValue(const QDateTime &time, RecordKind kind)
+QVariant timeValue(const QDateTime &time, RecordKind kind)
 {
+    if (!time.isValid())
+        return QVariant(QMetaType::fromType<QString>());
     const QString text = time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return kind == RecordKind::Postgresql ? text + QStringLiteral("+00") : text;
 }

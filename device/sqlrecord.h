@@ -6,7 +6,7 @@
 // module.
 //
 // The table's layout, version 2 (vorlix_schema holds the version): the time as timestamptz
-// (SQLite: UTC text "YYYY-MM-DD HH:MM:SS", as SQLite's own date functions give it), outputs as
+// (SQLite: UTC text "YYYY-MM-DD HH:MM:SS" as its date functions give it), outputs as
 // an integer, passed (the module was written and verified) as a boolean, the other columns as
 // text; indexes on time, bench and result_code. Version 1 (no version kept) had text columns
 // only: the first bench that opens it for writing copies its rows into the new layout in one

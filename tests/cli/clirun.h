@@ -62,15 +62,17 @@ inline QString CliSpoolFile(const QString &settingsFile)
         .filePath(QStringLiteral("state/vorlix/record-spool.csv"));
 }
 
-// `inChild` runs in the started process before vorlix-cli does (limits, signal dispositions).
+// `inChild` runs in the started process before vorlix-cli does (limits, signal dispositions);
+// `program`: a copy of vorlix-cli elsewhere.
 inline CliResult RunCli(const QStringList &arguments, const QProcessEnvironment &environment,
-                        int timeoutMs = 60000, const std::function<void()> &inChild = {})
+                        int timeoutMs = 60000, const std::function<void()> &inChild = {},
+                        const QString &program = QStringLiteral(VORLIX_CLI_PATH))
 {
     QProcess process;
     if (inChild)
         process.setChildProcessModifier(inChild);
     process.setProcessEnvironment(environment);
-    process.setProgram(QStringLiteral(VORLIX_CLI_PATH));
+    process.setProgram(program);
     process.setArguments(arguments);
     process.start();
     process.closeWriteChannel(); // no terminal to ask, nothing typed
