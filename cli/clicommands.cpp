@@ -73,7 +73,7 @@ QString checkResult(const QString &text)
     if (isRecordResultFilter(text))
         return {};
     return QStringLiteral("--result: neznámý výsledek \"%1\" (verified, differs, "
-                          "notAcknowledged, ... nebo failed)")
+                          "notAcknowledged, ... nebo notVerified)")
         .arg(text);
 }
 
@@ -269,8 +269,8 @@ const QList<CliCommandSpec> &CliCommands()
            checkBench},
           {{QStringLiteral("result")},
            QStringLiteral("VÝSLEDEK"),
-           QStringLiteral("jen moduly s tím výsledkem (verified, differs, ...), failed\n"
-                          "všechny chybné"),
+           QStringLiteral("jen moduly s tím výsledkem (verified, differs, ...);\n"
+                          "notVerified všechny chybné"),
            checkResult},
           {{QStringLiteral("format")},
            QStringLiteral("FORMÁT"),

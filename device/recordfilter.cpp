@@ -19,12 +19,14 @@ QString momentText(const QDateTime &time)
 
 QString failedResults()
 {
-    return QStringLiteral("failed");
+    return QStringLiteral("notVerified");
 }
 
 bool isRecordResultFilter(const QString &text)
 {
-    return text == failedResults() || seriesResultForKey(text).has_value();
+    return text == failedResults() || seriesResultForKey(text).has_value() ||
+           text == seriesResultKey(SeriesResult::Cancelled) ||
+           text == seriesResultKey(SeriesResult::Failed);
 }
 
 bool RecordFilter::matches(const RecordEntry &entry) const

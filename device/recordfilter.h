@@ -25,7 +25,7 @@ struct RecordFilter
     bool isEmpty() const;
 };
 
-// The result filter for every module that was not written and verified: "failed".
+// The result filter for every module that was not written and verified: "notVerified".
 QString failedResults();
 // Whether a --result value is one the filter knows.
 bool isRecordResultFilter(const QString &text);

@@ -180,8 +180,8 @@ private slots:
                                 << QStringList{"2026-12-13 10:15:02"};
         QTest::newRow("a result") << QStringList{"--result", "notAcknowledged"}
                                   << QStringList{"2026-12-13 10:15:31"};
-        QTest::newRow("failed") << QStringList{"--result", "failed"}
-                                << QStringList{"2026-12-13 10:15:02", "2026-12-13 10:15:31"};
+        QTest::newRow("not verified") << QStringList{"--result", "notVerified"}
+                                      << QStringList{"2026-12-13 10:15:02", "2026-12-13 10:15:31"};
         QTest::newRow("a port") << QStringList{"--port", "/dev/ttyUSB0"}
                                 << QStringList{"2026-12-12 16:00:00", "2026-12-13 10:15:02"};
         QTest::newRow("another bench") << QStringList{"--bench", "bench9"} << QStringList{};
