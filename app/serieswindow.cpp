@@ -5,14 +5,18 @@
 #include "app/projectlifecycle.h"
 #include "app/screenplace.h"
 #include "app/seriesrows.h"
+#include "device/recordstatistics.h"
+#include "device/recordthread.h"
 #include "device/serialportwatch.h"
 #include "device/seriesrun.h"
 #include "model/projectfile.h"
 #include "model/userinterface.h"
+#include "report/recordreport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -128,9 +132,14 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
         QStringLiteral("soubor .csv, .sqlite nebo postgresql://uživatel@počítač/databáze"));
     auto *browseRecord = new QPushButton(QStringLiteral("P&rocházet..."), this);
     connect(browseRecord, &QPushButton::clicked, this, &SeriesWindow::chooseRecord);
+    m_report = new QPushButton(QStringLiteral("&Výtěžnost do PDF..."), this);
+    m_report->setToolTip(QStringLiteral("Zpráva ze záznamu: výtěžnost po dnech, pracovištích a "
+                                        "portech, chyby podle důvodu, firmware a typy modulů"));
+    connect(m_report, &QPushButton::clicked, this, &SeriesWindow::chooseReport);
     auto *recordRow = new QHBoxLayout;
     recordRow->addWidget(m_record, 1);
     recordRow->addWidget(browseRecord);
+    recordRow->addWidget(m_report);
 
     auto *form = new QFormLayout;
     // A row of a field and its button: the label's key goes to the field.
@@ -279,6 +288,54 @@ void SeriesWindow::chooseRecord()
                                      QFileDialog::DontConfirmOverwrite);
     if (!file.isEmpty())
         m_record->setText(file);
+}
+
+void SeriesWindow::chooseReport()
+{
+    const QString record = m_record->text().trimmed();
+    const QString suggested =
+        record.contains(QLatin1String("://"))
+            ? QStringLiteral("vyteznost.pdf")
+            : QFileInfo(record).dir().filePath(QFileInfo(record).completeBaseName() +
+                                               QStringLiteral("-vyteznost.pdf"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Výtěžnost do PDF"),
+                                                      suggested, QStringLiteral("PDF (*.pdf)"));
+    if (!file.isEmpty())
+        makeReport(file);
+}
+
+bool SeriesWindow::makeReport(const QString &pdf)
+{
+    const QString record = m_record->text().trimmed();
+    if (record.isEmpty()) {
+        say(QStringLiteral("Zadejte záznam, ze kterého má zpráva být."), true);
+        return false;
+    }
+    m_report->setEnabled(false);
+    say(QStringLiteral("Čte se záznam %1...").arg(record));
+    // A database may take its connect time: read on the record's own thread, drawn here.
+    auto *reader = new RecordThread(record, m_setup.spoolFile, this);
+    reader->read({}).then(this, [this, reader, record, pdf](const RecordRead &read) {
+        reader->deleteLater();
+        m_report->setEnabled(true);
+        bool written = false;
+        if (!read.entries) {
+            say(QStringLiteral("Záznam %1 nelze číst: %2").arg(record, read.failure), true);
+        } else {
+            RecordReportContent content;
+            content.record = record;
+            content.made = QDateTime::currentDateTime();
+            content.statistics = recordStatistics(*read.entries);
+            QString failure;
+            written = WriteRecordReportPdf(pdf, content, &failure);
+            if (written)
+                say(QStringLiteral("Zpráva uložena do %1.").arg(pdf));
+            else
+                say(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(pdf, failure), true);
+        }
+        emit reportFinished(written);
+    });
+    return true;
 }
 
 bool SeriesWindow::projectToWrite(Project &project, QString *reason) const

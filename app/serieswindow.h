@@ -73,9 +73,16 @@ public:
     bool start();
     void stop();
 
+    // Draws the report of the record named in the window into `pdf` (the yield per day, bench
+    // and port, the failures, the firmware and module types): read on a thread of its own, then
+    // drawn; false (with the reason shown) when no record is named.
+    bool makeReport(const QString &pdf);
+
 signals:
     // The series has ended (after its bell and notification).
     void seriesFinished();
+    // The report asked for is written, or could not be (the window says why).
+    void reportFinished(bool written);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,6 +92,7 @@ private:
     void listPorts(const QList<FoundPort> &found);
     void chooseProject();
     void chooseRecord();
+    void chooseReport();
     void setRunning(bool running);
     void finish();
     void say(const QString &text, bool failure = false);
@@ -104,6 +112,7 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;
+    QPushButton *m_report = nullptr;
     QList<QWidget *> m_settingsWidgets;
     QPointer<SeriesRun> m_run;
     // The boxes of the ports: none shown, each row says its failure.

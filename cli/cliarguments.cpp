@@ -306,6 +306,12 @@ CliParseResult parse(const QStringList &arguments)
     if (request.verbose && request.quiet)
         return wrong(QStringLiteral("--verbose a --quiet nejdou spolu"));
     request.logFile = parser.value(QStringLiteral("log-file"));
+    // records: --format is the listing's; with --json or --report there is none.
+    if (request.has(QStringLiteral("format")) &&
+        (request.has(QStringLiteral("json")) || request.has(QStringLiteral("report"))))
+        return wrong(QStringLiteral("--format: nelze spolu s --%1")
+                         .arg(request.has(QStringLiteral("json")) ? QStringLiteral("json")
+                                                                  : QStringLiteral("report")));
     request.file = request.arguments.value(0);
     request.compareAfterWrite = request.has(QStringLiteral("compare"));
     request.noBackup = request.has(QStringLiteral("no-backup"));

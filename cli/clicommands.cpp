@@ -4,6 +4,7 @@
 
 #include "cli/portnames.h"
 #include "cli/recordscommand.h"
+#include "device/recordfilter.h"
 
 #include <QRegularExpression>
 
@@ -59,6 +60,40 @@ QString checkSince(const QString &text)
         return {};
     return QStringLiteral("--since: datum má tvar RRRR-MM-DD nebo RRRR-MM-DDThh:mm:ss, ne \"%1\"")
         .arg(text);
+}
+
+QString checkUntil(const QString &text)
+{
+    if (ParseUntilDate(text))
+        return {};
+    return QStringLiteral("--until: datum má tvar RRRR-MM-DD nebo RRRR-MM-DDThh:mm:ss, ne \"%1\"")
+        .arg(text);
+}
+
+QString checkBench(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("--bench: chybí název počítače") : QString();
+}
+
+QString checkResult(const QString &text)
+{
+    if (isRecordResultFilter(text))
+        return {};
+    return QStringLiteral("--result: neznámý výsledek \"%1\" (verified, differs, "
+                          "notAcknowledged, ... nebo notVerified)")
+        .arg(text);
+}
+
+QString checkFormat(const QString &text)
+{
+    if (ParseRecordsFormat(text))
+        return {};
+    return QStringLiteral("--format: table, csv nebo json, ne \"%1\"").arg(text);
+}
+
+QString checkReport(const QString &file)
+{
+    return file.isEmpty() ? QStringLiteral("--report: chybí soubor") : QString();
 }
 
 QString checkSeriesCount(const QString &text)
@@ -199,9 +234,10 @@ const QList<CliCommandSpec> &CliCommands()
         {QStringLiteral("sheet"),
          CliCommand::Sheet,
          {ProjectFile, {QStringLiteral("VÝSTUP.pdf"), QStringLiteral("chybí druhý soubor")}},
-         {},
+         {JsonOutput},
          QStringLiteral("SOUBOR VÝSTUP.pdf"),
-         QStringLiteral("list projektu do PDF (A4: parametry, tabulka, kalibrace)")},
+         QStringLiteral("list projektu do PDF (A4: parametry, tabulka, kalibrace); kreslí\n"
+                        "ho vorlix-print z balíčku vorlix")},
         {QStringLiteral("ports"),
          CliCommand::Ports,
          {},
@@ -246,14 +282,42 @@ const QList<CliCommandSpec> &CliCommands()
            QStringLiteral("jen moduly od toho dne (RRRR-MM-DD) nebo okamžiku\n"
                           "(RRRR-MM-DDThh:mm:ss)"),
            checkSince},
+          {{QStringLiteral("until")},
+           QStringLiteral("DATUM"),
+           QStringLiteral("jen moduly do toho dne včetně (RRRR-MM-DD) nebo do okamžiku\n"
+                          "(RRRR-MM-DDThh:mm:ss)"),
+           checkUntil},
+          {{QStringLiteral("bench")},
+           QStringLiteral("POČÍTAČ"),
+           QStringLiteral("jen moduly z toho pracoviště (název počítače); --port PORT\n"
+                          "jen moduly z toho portu"),
+           checkBench},
+          {{QStringLiteral("result")},
+           QStringLiteral("VÝSLEDEK"),
+           QStringLiteral("jen moduly s tím výsledkem (verified, differs, ...);\n"
+                          "notVerified všechny chybné"),
+           checkResult},
+          {{QStringLiteral("format")},
+           QStringLiteral("FORMÁT"),
+           QStringLiteral("table řádek na modul a souhrn (bez volby), csv sloupce\n"
+                          "záznamu s hlavičkou, json pole modulů"),
+           checkFormat},
+          {{QStringLiteral("report")},
+           QStringLiteral("ZPRÁVA.pdf"),
+           QStringLiteral("zpráva do PDF místo výpisu: výtěžnost po dnech, pracovištích\n"
+                          "a portech, chyby podle důvodu, firmware a typy modulů\n"
+                          "(kreslí ji vorlix-print z balíčku vorlix)"),
+           checkReport},
           {{QStringLiteral("flush")},
            {},
            QStringLiteral("odešle moduly, které čekají v zásobníku, do jejich databází\n"
                           "(se ZÁZNAMEM jen do té)")},
           JsonOutput},
-         QStringLiteral("[ZÁZNAM] [--since DATUM] [--flush]"),
+         QStringLiteral("[ZÁZNAM] [filtry] [--format FORMÁT] [--report ZPRÁVA.pdf] [--flush]"),
          QStringLiteral("vypíše záznam série (CSV, SQLite nebo PostgreSQL) a jeho souhrn:\n"
-                        "moduly, ověřené, chybné podle důvodu; --flush odešle zásobník")},
+                        "moduly, ověřené, chybné podle důvodu; filtry --since, --until,\n"
+                        "--bench, --port a --result; --report zpráva do PDF; --flush\n"
+                        "odešle zásobník")},
     };
     return commands;
 }

@@ -16,6 +16,7 @@
 #include "device/comparison.h"
 #include "device/comparisonreport.h"
 #include "device/compatibility.h"
+#include "device/csvrecord.h"
 #include "device/flowsupport.h"
 #include "device/measurementtext.h"
 #include "device/portdiscovery.h"
@@ -28,7 +29,6 @@
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
 #include "model/settingslocation.h"
-#include "report/projectsheet.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -330,13 +330,13 @@ QCoro::Task<int> CliSession::run()
         status = diff();
         break;
     case CliCommand::Sheet:
-        status = sheet();
+        status = co_await sheet();
         break;
     case CliCommand::Series:
         status = co_await series();
         break;
     case CliCommand::Records:
-        status = records();
+        status = co_await records();
         break;
     case CliCommand::Ports:
         status = co_await ports();
@@ -643,22 +643,37 @@ int CliSession::diff()
     return status;
 }
 
-int CliSession::sheet()
+QCoro::Task<int> CliSession::sheet()
 {
-    SheetContent content;
+    // Loaded here first: what the loading says, and the refusal of a file the window refuses,
+    // are the command's own; vorlix-print draws what it loads.
+    Project project;
     bool failed = false;
-    const LoadResult code = readProjectFile(m_request.file, content.project, &failed);
-    if (!reportLoad(code, failed))
-        return CliExit::Failure;
-    content.fileName = m_request.file;
-    content.printed = QDateTime::currentDateTime();
-    const QString &pdf = m_request.arguments.at(1);
-    QString failure;
-    if (!WriteProjectSheetPdf(pdf, content, &failure)) {
-        warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(pdf, failure));
-        return CliExit::Failure;
+    const LoadResult code = readProjectFile(m_request.file, project, &failed);
+    if (!reportLoad(code, failed)) {
+        if (jsonOutput())
+            printJson(jsonResult(CliExit::Failure));
+        co_return CliExit::Failure;
     }
-    return CliExit::Success;
+    const QString pdf = m_request.arguments.at(1);
+    // Named first: g++ 12 cannot hold a braced list across co_await.
+    const QStringList arguments{QStringLiteral("sheet"), m_request.file, pdf};
+    co_return co_await printDocument(arguments, QByteArray(), pdf);
+}
+
+QCoro::Task<int> CliSession::printDocument(QStringList arguments, QByteArray input, QString pdf)
+{
+    const PrintOutcome outcome = co_await RunPrintHelper(arguments, input);
+    if (!outcome.found)
+        warn(PrintHelperMissingText(CliCommandName(m_request.command)));
+    else if (outcome.status != CliExit::Success)
+        warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(pdf, outcome.failure));
+    if (jsonOutput()) {
+        QJsonObject object = jsonResult(outcome.status);
+        object.insert(QStringLiteral("output"), pdf);
+        printJson(object);
+    }
+    co_return outcome.status;
 }
 
 QCoro::Task<int> CliSession::series()
@@ -743,15 +758,24 @@ QCoro::Task<int> CliSession::series()
     co_return co_await RunSeries(m_project, ports, options, output);
 }
 
-int CliSession::records()
+QCoro::Task<int> CliSession::records()
 {
     RecordsOptions options;
     options.target = m_request.file;
     options.spoolFile = recordSpoolFileFor(m_settingsFile);
     options.flush = m_request.has(QStringLiteral("flush"));
+    RecordFilter &filter = options.filter;
     if (m_request.has(QStringLiteral("since")))
-        options.since =
+        filter.since =
             ParseSinceDate(m_request.value(QStringLiteral("since"))).value_or(QDateTime());
+    if (m_request.has(QStringLiteral("until")))
+        filter.until =
+            ParseUntilDate(m_request.value(QStringLiteral("until"))).value_or(QDateTime());
+    filter.bench = m_request.value(QStringLiteral("bench"));
+    filter.port = m_request.port;
+    filter.result = m_request.value(QStringLiteral("result"));
+    options.format = ParseRecordsFormat(m_request.value(QStringLiteral("format")))
+                         .value_or(RecordsFormat::Table);
     RecordsOutput output;
     output.print = [this](const QString &line) {
         if (jsonOutput())
@@ -762,7 +786,15 @@ int CliSession::records()
     output.notice = [this](const QString &text) { m_err(text); };
     if (jsonOutput())
         output.json = [this](const QJsonObject &object) { printJson(object); };
-    return RunRecords(options, output);
+    if (!m_request.has(QStringLiteral("report")) || options.flush)
+        co_return RunRecords(options, output);
+    const QString pdf = m_request.value(QStringLiteral("report"));
+    const std::optional<QList<RecordEntry>> entries = ReadRecords(options, output);
+    if (!entries)
+        co_return CliExit::Failure;
+    const QStringList arguments{QStringLiteral("records"), pdf, options.target,
+                                recordFilterText(filter)};
+    co_return co_await printDocument(arguments, recordCsv(*entries), pdf);
 }
 
 QCoro::Task<int> CliSession::ports()

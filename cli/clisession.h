@@ -7,6 +7,7 @@
 #include "cli/cliarguments.h"
 #include "cli/interrupt.h"
 #include "cli/sessionlog.h"
+#include "cli/printhelper.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"
@@ -56,9 +57,12 @@ private:
     QCoro::Task<int> calibrate();
     QCoro::Task<int> measure();
     int diff();
-    int sheet();
+    QCoro::Task<int> sheet();
     QCoro::Task<int> series();
-    int records();
+    QCoro::Task<int> records();
+    // Draws a PDF document through vorlix-print and says how it went (also with --json); the
+    // exit status.
+    QCoro::Task<int> printDocument(QStringList arguments, QByteArray input, QString pdf);
     QCoro::Task<int> ports();
     // --probe: asks the ports for a module.
     QCoro::Task<int> probePorts();

@@ -14,7 +14,6 @@
 #include "model/strings.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
@@ -22,30 +21,13 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-// The project sheet paints with fonts, which need QtGui; without a display, on the offscreen
-// platform. Every other command stays a plain QtCore program.
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "sheet") == 0) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            return std::make_unique<QGuiApplication>(argc, argv);
-        }
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     using namespace Vorlix;
     ignoreFileSizeSignal();
     silenceQtOwnWarnings();
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    // A plain QtCore program: the PDF documents are vorlix-print's (see cli/printhelper.h).
+    const auto app = std::make_unique<QCoreApplication>(argc, argv);
     // The window's name: settings.ini falls back to the same configuration folder.
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
 

@@ -3,11 +3,13 @@
 #include "cli/cliarguments.h"
 #include "cli/clijson.h"
 #include "cli/seriescommand.h"
+#include "device/csvrecord.h"
 #include "device/productionrecord.h"
 #include "device/recordspool.h"
 #include "device/seriesrecord.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -39,12 +41,9 @@ int flushSpool(const RecordsOptions &options, const RecordsOutput &output)
     return status;
 }
 
-QJsonObject entryJson(const RecordEntry &entry, const std::optional<SeriesResult> &result)
+// The module's fields, as both --json and --format json give them.
+void addEntryJson(QJsonObject &object, const RecordEntry &entry)
 {
-    const bool passed = result == SeriesResult::Verified;
-    QJsonObject object =
-        JsonResult(QStringLiteral("records"), passed ? CliExit::Success : CliExit::Refused,
-                   entry.codes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     object.insert(QStringLiteral("time"), seriesTimeText(entry.time));
     object.insert(QStringLiteral("bench"), entry.bench);
     object.insert(QStringLiteral("port"), entry.port);
@@ -58,19 +57,94 @@ QJsonObject entryJson(const RecordEntry &entry, const std::optional<SeriesResult
     object.insert(QStringLiteral("project"), entry.project);
     object.insert(QStringLiteral("checksum"), entry.checksum);
     object.insert(QStringLiteral("operator"), entry.operatorName);
+}
+
+QJsonObject entryJson(const RecordEntry &entry, const std::optional<SeriesResult> &result)
+{
+    const bool passed = result == SeriesResult::Verified;
+    QJsonObject object =
+        JsonResult(QStringLiteral("records"), passed ? CliExit::Success : CliExit::Refused,
+                   entry.codes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    addEntryJson(object, entry);
     return object;
+}
+
+// --format json: the modules as one array, each with its message codes.
+QString entriesJson(const QList<RecordEntry> &entries)
+{
+    QJsonArray array;
+    for (const RecordEntry &entry : entries) {
+        QJsonObject object;
+        addEntryJson(object, entry);
+        object.insert(QStringLiteral("codes"), QJsonArray::fromStringList(entry.codes.split(
+                                                   QLatin1Char(' '), Qt::SkipEmptyParts)));
+        array.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+// --format csv: the record's CSV, its lines ending as the terminal's do.
+QStringList entriesCsv(const QList<RecordEntry> &entries)
+{
+    QStringList lines{QString::fromUtf8(CsvRecord::header().chopped(2))};
+    for (const RecordEntry &entry : entries)
+        lines.append(QString::fromUtf8(recordCsvLine(entry).chopped(2)));
+    return lines;
+}
+
+void printTable(const QList<RecordEntry> &entries, const RecordsOptions &options,
+                const RecordsOutput &output)
+{
+    SeriesSummary summary;
+    for (const RecordEntry &entry : entries) {
+        const std::optional<SeriesResult> result = seriesResultForKey(entry.resultCode);
+        if (result)
+            summary.add(*result);
+        output.print(RecordLine(entry));
+        if (output.json)
+            output.json(entryJson(entry, result));
+    }
+    for (const QString &line : seriesSummaryLines(summary))
+        output.print(line);
+    if (output.json) {
+        QJsonObject object = JsonResult(QStringLiteral("records"), CliExit::Success, {});
+        object.insert(QStringLiteral("record"), options.target);
+        AddSeriesSummaryJson(object, summary);
+        output.json(object);
+    }
+}
+
+std::optional<QDateTime> parseMoment(const QString &text, bool dayEnd)
+{
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    if (day.isValid() && text.size() == 10)
+        return dayEnd ? day.endOfDay() : day.startOfDay();
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    if (time.isValid())
+        return time;
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<QDateTime> ParseSinceDate(const QString &text)
 {
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (day.isValid() && text.size() == 10)
-        return day.startOfDay();
-    const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
-    if (time.isValid())
-        return time;
+    return parseMoment(text, false);
+}
+
+std::optional<QDateTime> ParseUntilDate(const QString &text)
+{
+    return parseMoment(text, true);
+}
+
+std::optional<RecordsFormat> ParseRecordsFormat(const QString &text)
+{
+    if (text == QLatin1String("table"))
+        return RecordsFormat::Table;
+    if (text == QLatin1String("csv"))
+        return RecordsFormat::Csv;
+    if (text == QLatin1String("json"))
+        return RecordsFormat::Json;
     return std::nullopt;
 }
 
@@ -89,15 +163,14 @@ QString RecordLine(const RecordEntry &entry)
     return parts.join(QStringLiteral("  "));
 }
 
-int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
+std::optional<QList<RecordEntry>> ReadRecords(const RecordsOptions &options,
+                                              const RecordsOutput &output)
 {
-    if (options.flush)
-        return flushSpool(options, output);
     QString error;
     std::unique_ptr<ProductionRecord> record = makeProductionRecord(options.target, &error);
     std::optional<QList<RecordEntry>> entries;
     if (record) {
-        entries = record->readAll();
+        entries = record->read(options.filter);
         error = record->error();
     }
     if (!entries) {
@@ -109,28 +182,31 @@ int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
             object.insert(QStringLiteral("record"), options.target);
             output.json(object);
         }
+    }
+    return entries;
+}
+
+int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
+{
+    if (options.flush)
+        return flushSpool(options, output);
+    const std::optional<QList<RecordEntry>> entries = ReadRecords(options, output);
+    if (!entries)
         return CliExit::Failure;
-    }
-    SeriesSummary summary;
-    for (const RecordEntry &entry : std::as_const(*entries)) {
-        if (options.since.isValid() && entry.time < options.since)
-            continue;
-        const std::optional<SeriesResult> result = seriesResultForKey(entry.resultCode);
-        if (result)
-            summary.add(*result);
-        output.print(RecordLine(entry));
-        if (output.json)
-            output.json(entryJson(entry, result));
-    }
-    for (const QString &line : seriesSummaryLines(summary))
-        output.print(line);
-    if (output.json) {
-        QJsonObject object = JsonResult(QStringLiteral("records"), CliExit::Success, {});
-        object.insert(QStringLiteral("record"), options.target);
-        AddSeriesSummaryJson(object, summary);
-        output.json(object);
+    switch (options.format) {
+    case RecordsFormat::Table:
+        printTable(*entries, options, output);
+        break;
+    case RecordsFormat::Csv:
+        for (const QString &line : entriesCsv(*entries))
+            output.print(line);
+        break;
+    case RecordsFormat::Json:
+        output.print(entriesJson(*entries));
+        break;
     }
     // Modules of this record that wait in the spool are not in it yet: say so.
+    QString error;
     RecordSpool spool(options.spoolFile);
     if (const auto waiting = spool.entries(&error)) {
         const qsizetype count =

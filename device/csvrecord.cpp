@@ -103,7 +103,7 @@ bool CsvRecord::append(const RecordEntry &entry)
     return appendWhole(target(), csvLine(fields), &error) || fail(error);
 }
 
-std::optional<QList<RecordEntry>> CsvRecord::readAll()
+std::optional<QList<RecordEntry>> CsvRecord::read(const RecordFilter &filter)
 {
     const FileCheck check = checkFile(target());
     if (check == FileCheck::Missing) {
@@ -119,7 +119,34 @@ std::optional<QList<RecordEntry>> CsvRecord::readAll()
         fail(file.errorString());
         return std::nullopt;
     }
-    const CsvRows parsed = parseCsv(file.readAll());
+    QString error;
+    std::optional<QList<RecordEntry>> entries =
+        recordEntriesFromCsv(file.readAll(), filter, &error);
+    if (!entries)
+        fail(error);
+    return entries;
+}
+
+QByteArray recordCsvLine(const RecordEntry &entry)
+{
+    QStringList fields;
+    for (const RecordColumn column : recordColumns())
+        fields.append(recordField(entry, column));
+    return csvLine(fields);
+}
+
+QByteArray recordCsv(const QList<RecordEntry> &entries)
+{
+    QByteArray bytes = CsvRecord::header();
+    for (const RecordEntry &entry : entries)
+        bytes += recordCsvLine(entry);
+    return bytes;
+}
+
+std::optional<QList<RecordEntry>> recordEntriesFromCsv(const QByteArray &bytes,
+                                                       const RecordFilter &filter, QString *error)
+{
+    const CsvRows parsed = parseCsv(bytes);
     QList<RecordEntry> entries;
     if (parsed.rows.isEmpty())
         return entries;
@@ -127,7 +154,7 @@ std::optional<QList<RecordEntry>> CsvRecord::readAll()
     for (const QString &name : parsed.rows.first())
         columns.append(recordColumnNamed(name));
     if (!columns.contains(RecordColumn::Time)) {
-        fail(QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)"));
+        *error = QStringLiteral("soubor není záznam série (první řádek není jeho hlavička)");
         return std::nullopt;
     }
     for (qsizetype i = 1; i < parsed.rows.size(); ++i) {
@@ -142,7 +169,8 @@ std::optional<QList<RecordEntry>> CsvRecord::readAll()
             if (const std::optional<SeriesResult> result = seriesResultForText(entry.resultText))
                 entry.resultCode = seriesResultKey(*result);
         }
-        entries.append(entry);
+        if (filter.matches(entry))
+            entries.append(entry);
     }
     return entries;
 }

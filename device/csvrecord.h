@@ -16,7 +16,7 @@ public:
 
     bool open() override;
     bool append(const RecordEntry &entry) override;
-    std::optional<QList<RecordEntry>> readAll() override;
+    std::optional<QList<RecordEntry>> read(const RecordFilter &filter) override;
 
     // The header of a new record.
     static QByteArray header();
@@ -29,6 +29,16 @@ private:
     QList<std::optional<RecordColumn>> m_columns;
     bool m_prepared = false;
 };
+
+// The entry's line in a record's CSV of the current columns, with its CR LF.
+QByteArray recordCsvLine(const RecordEntry &entry);
+// The entries as a record's CSV: its header, then a line per entry.
+QByteArray recordCsv(const QList<RecordEntry> &entries);
+// The entries of a record's CSV that the filter wants: the columns as its header names them, the
+// result of a line of the first versions known by its text. Nothing with the reason in error when
+// the first line is no record's header.
+std::optional<QList<RecordEntry>> recordEntriesFromCsv(const QByteArray &bytes,
+                                                       const RecordFilter &filter, QString *error);
 
 // Reads a CSV file (none: no rows) and cuts off a torn last line, which `torn` then holds; nothing
 // with the reason in error when the file cannot be read or cut.

@@ -35,4 +35,9 @@ QString recordTableName()
     return QStringLiteral("vorlix_record");
 }
 
+QString recordSchemaTableName()
+{
+    return QStringLiteral("vorlix_schema");
+}
+
 } // namespace Vorlix

@@ -6,11 +6,14 @@
 //   line3.sqlite, line3.db                  a SQLite database file
 //   postgresql://user@host[:port]/db        a PostgreSQL database (password from ~/.pgpass or
 //                                           PGPASSWORD, as every libpq client takes it)
-// The databases keep the entries in the table vorlix_record, made when missing. A file that is no
-// SQLite database, or a vorlix_record table without the record's columns, is another program's:
-// refused (refused()), never written to.
+// The databases keep the entries in the table vorlix_record, made when missing, with typed
+// columns and indexes for time, bench and result; the table vorlix_schema holds its layout's
+// version, and a table of the first layout (text columns) is brought to the new one when a bench
+// next writes to it. A file that is no SQLite database, or a vorlix_record table without the
+// record's columns, is another program's: refused (refused()), never written to.
 
 #include "device/recordentry.h"
+#include "device/recordfilter.h"
 
 #include <QList>
 #include <QString>
@@ -40,8 +43,10 @@ public:
     // Appends one module: whole or not at all (one transaction; a CSV line cut back when it could
     // not be written whole). False with the reason in error().
     virtual bool append(const RecordEntry &entry) = 0;
-    // Every entry in the order it was recorded; nothing with the reason in error().
-    virtual std::optional<QList<RecordEntry>> readAll() = 0;
+    // The entries the filter wants in the order they were recorded; nothing with the reason in
+    // error(). Reading makes nothing: no file, no table.
+    virtual std::optional<QList<RecordEntry>> read(const RecordFilter &filter) = 0;
+    std::optional<QList<RecordEntry>> readAll() { return read({}); }
 
     const QString &error() const { return m_error; }
     // The last failure is the record's own: a file that is no database, a table of another
@@ -82,7 +87,8 @@ RecordKind recordKindOf(const QString &target);
 // that is none, or that holds a password), with the reason in error.
 std::unique_ptr<ProductionRecord> makeProductionRecord(const QString &target, QString *error);
 
-// The table the databases keep the record in.
+// The table the databases keep the record in, and the one that holds its layout's version.
 QString recordTableName();
+QString recordSchemaTableName();
 
 } // namespace Vorlix

@@ -65,9 +65,42 @@ struct Locked
 
 } // namespace
 
+QString recordSpoolFile()
+{
+    // The base directory specification: a relative path in the variable is to be ignored.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir(state).filePath(QStringLiteral("vorlix/record-spool.csv"));
+}
+
 QString recordSpoolFileFor(const QString &settingsFile)
 {
-    return QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("record-spool.csv"));
+    const QString spool = recordSpoolFile();
+    const QString old =
+        QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("record-spool.csv"));
+    if (settingsFile.isEmpty() || checkFile(old) == FileCheck::Missing ||
+        QFileInfo(old) == QFileInfo(spool))
+        return spool;
+    Locked locked(old);
+    QString error;
+    const auto waiting = RecordSpool(old).entries(&error);
+    if (!locked.held || !waiting)
+        return old;
+    RecordSpool moved(spool);
+    for (qsizetype i = 0; i < waiting->size(); ++i) {
+        if (!moved.add(waiting->at(i).first, waiting->at(i).second, &error)) {
+            // What was added stays in the new spool; the rest waits in the old one.
+            QByteArray bytes = csvLine(spoolHeader());
+            for (qsizetype j = i; j < waiting->size(); ++j)
+                bytes += spoolLine(waiting->at(j).first, waiting->at(j).second);
+            FileWriteError failure;
+            writeFileWhole(old, bytes, &failure);
+            return old;
+        }
+    }
+    QFile::remove(old);
+    return spool;
 }
 
 RecordSpool::RecordSpool(const QString &file)

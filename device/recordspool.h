@@ -1,9 +1,9 @@
 #pragma once
 
 // The spool: where a bench keeps the modules a database record could not take (the server cannot
-// be reached, or failed mid-series), until they can be sent. A CSV file beside settings.ini with
-// the record's columns and, first, the record each line belongs to; several programs may use it
-// at once (a lock file guards every change).
+// be reached, or failed mid-series), until they can be sent. A CSV file in the user's state folder
+// with the record's columns and, first, the record each line belongs to; several programs may use
+// it at once (a lock file guards every change).
 
 #include "device/productionrecord.h"
 
@@ -13,7 +13,12 @@
 
 namespace Vorlix {
 
-// record-spool.csv beside the settings file.
+// record-spool.csv in the user's state folder: $XDG_STATE_HOME/vorlix, by default
+// ~/.local/state/vorlix. Not among the settings: it is data the program keeps between runs.
+QString recordSpoolFile();
+// The spool of the program whose settings are `settingsFile`: recordSpoolFile(). Earlier versions
+// kept it beside the settings file; the modules of a spool found there are moved into it first,
+// so that none is lost. When they cannot be moved, the old spool is the one used.
 QString recordSpoolFileFor(const QString &settingsFile);
 
 struct SpoolFlush

@@ -29,10 +29,10 @@ RecordThread::~RecordThread()
 }
 
 template <typename Call>
-QFuture<RecordResult> RecordThread::onThread(Call call)
+auto RecordThread::onThread(Call call) -> QFuture<decltype(call())>
 {
-    auto promise = std::make_shared<QPromise<RecordResult>>();
-    QFuture<RecordResult> future = promise->future();
+    auto promise = std::make_shared<QPromise<decltype(call())>>();
+    QFuture<decltype(call())> future = promise->future();
     promise->start();
     QMetaObject::invokeMethod(m_worker, [promise, call = std::move(call)]() mutable {
         promise->addResult(call());
@@ -67,6 +67,19 @@ QFuture<RecordResult> RecordThread::append(RecordEntry entry)
         RecordResult result;
         if (*writer)
             result.ok = (*writer)->append(entry, &result.failure);
+        return result;
+    });
+}
+
+QFuture<RecordRead> RecordThread::read(RecordFilter filter)
+{
+    return onThread([target = m_target, filter = std::move(filter)] {
+        RecordRead result;
+        std::unique_ptr<ProductionRecord> record = makeProductionRecord(target, &result.failure);
+        if (record) {
+            result.entries = record->read(filter);
+            result.failure = record->error();
+        }
         return result;
     });
 }

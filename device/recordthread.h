@@ -6,6 +6,7 @@
 // connection must be; the series awaits each result.
 
 #include "device/recordentry.h"
+#include "device/recordfilter.h"
 
 #include <QFuture>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace Vorlix {
 
@@ -22,6 +24,13 @@ class RecordWriter;
 struct RecordResult
 {
     bool ok = false;
+    QString failure;
+};
+
+// What a read of the record gave: the modules, or nothing with the reason.
+struct RecordRead
+{
+    std::optional<QList<RecordEntry>> entries;
     QString failure;
 };
 
@@ -43,6 +52,8 @@ public:
     QFuture<RecordResult> open();
     // Records one module (RecordWriter::append).
     QFuture<RecordResult> append(RecordEntry entry);
+    // Reads the modules the filter wants, through a connection of the read's own.
+    QFuture<RecordRead> read(RecordFilter filter);
 
 signals:
     // What the operator should know (a torn line mended, the database gone or back); one text per
@@ -51,7 +62,7 @@ signals:
 
 private:
     template <typename Call>
-    QFuture<RecordResult> onThread(Call call);
+    auto onThread(Call call) -> QFuture<decltype(call())>;
 
     QString m_target;
     QString m_spoolFile;

@@ -288,6 +288,44 @@ private slots:
             QVERIFY2(keys.count(key) == 1, qPrintable(texts.join(QLatin1Char(' '))));
     }
 
+    // "Výtěžnost do PDF": the record named in the window is read on its thread and the report
+    // drawn; a record that cannot be read is said in the window, and no file is made.
+    void yieldReport_data()
+    {
+        QTest::addColumn<bool>("recordThere");
+        QTest::newRow("record") << true;
+        QTest::newRow("no record") << false;
+    }
+    void yieldReport()
+    {
+        QFETCH(bool, recordThere);
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("linka.csv"));
+        if (recordThere) {
+            QFile file(record);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("time,port,firmware,type,range,outputs,result,codes,backup\r\n"
+                       "2026-12-12T16:00:00+01:00,COM1,1.62,PX-26C,0 - 10 V,6,zapsáno a "
+                       "ověřeno,,\r\n");
+        }
+        SeriesWindow window(SeriesWindowSetup{});
+        window.findChild<QLineEdit *>(QStringLiteral("record"))->setText(record);
+        const QString pdf = dir.filePath(QStringLiteral("výtěžnost.pdf"));
+        QSignalSpy finished(&window, &SeriesWindow::reportFinished);
+        QVERIFY(window.makeReport(pdf));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.first().first().toBool(), recordThere);
+        QFile file(pdf);
+        QCOMPARE(file.open(QIODevice::ReadOnly), recordThere);
+        if (recordThere)
+            QCOMPARE(file.read(5), QByteArray("%PDF-"));
+        bool said = false;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            said = said || label->text().contains(recordThere ? QStringLiteral("Zpráva uložena")
+                                                              : QStringLiteral("nelze číst"));
+        QVERIFY(said);
+    }
+
     // A series of one module against the simulator: the row ends verified, the window is ready
     // for the next series, and the module's line is in the record.
     void seriesAgainstSimulator()

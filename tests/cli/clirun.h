@@ -4,6 +4,8 @@
 // --json lines.
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,24 +42,37 @@ struct CliResult
 };
 
 // The environment of a vorlix-cli under test: messages in the C locale's UTF-8, and a settings
-// file of the test's own, so that nothing reads or writes the user's.
+// file and a state folder (the record's spool) of the test's own, so that nothing reads or writes
+// the user's.
 inline QProcessEnvironment CliEnvironment(const QString &settingsFile)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("VORLIX_SETTINGS"), settingsFile);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       QFileInfo(settingsFile).absoluteDir().filePath(QStringLiteral("state")));
     return environment;
 }
 
-// `inChild` runs in the started process before vorlix-cli does (limits, signal dispositions).
+// The record's spool of a vorlix-cli run in CliEnvironment(settingsFile).
+inline QString CliSpoolFile(const QString &settingsFile)
+{
+    return QFileInfo(settingsFile)
+        .absoluteDir()
+        .filePath(QStringLiteral("state/vorlix/record-spool.csv"));
+}
+
+// `inChild` runs in the started process before vorlix-cli does (limits, signal dispositions);
+// `program`: a copy of vorlix-cli elsewhere.
 inline CliResult RunCli(const QStringList &arguments, const QProcessEnvironment &environment,
-                        int timeoutMs = 60000, const std::function<void()> &inChild = {})
+                        int timeoutMs = 60000, const std::function<void()> &inChild = {},
+                        const QString &program = QStringLiteral(VORLIX_CLI_PATH))
 {
     QProcess process;
     if (inChild)
         process.setChildProcessModifier(inChild);
     process.setProcessEnvironment(environment);
-    process.setProgram(QStringLiteral(VORLIX_CLI_PATH));
+    process.setProgram(program);
     process.setArguments(arguments);
     process.start();
     process.closeWriteChannel(); // no terminal to ask, nothing typed

@@ -60,7 +60,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_environment = CliEnvironment(m_dir->filePath(QStringLiteral("settings.ini")));
-        m_spool = m_dir->filePath(QStringLiteral("record-spool.csv"));
+        m_spool = CliSpoolFile(m_dir->filePath(QStringLiteral("settings.ini")));
     }
     void cleanup() { m_sim.stop(); }
 

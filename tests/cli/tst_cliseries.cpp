@@ -175,7 +175,7 @@ private slots:
     }
 
     // A shared record on a PostgreSQL server that stops after the first module: the other two
-    // wait in the spool beside settings.ini (the operator is told once), records shows what the
+    // wait in the spool in the state folder (the operator is told once), records shows what the
     // database holds and says what waits, and records --flush sends it once the server is back.
     void postgresqlRecord()
     {
@@ -191,7 +191,7 @@ private slots:
         const CliResult result = cli.finish();
         QVERIFY2(result.exitCode == 1, qPrintable(result.describe()));
         QCOMPARE(result.err.count(QStringLiteral("nelze použít")), 1);
-        const QString spool = m_dir.filePath(QStringLiteral("record-spool.csv"));
+        const QString spool = CliSpoolFile(m_dir.filePath(QStringLiteral("settings.ini")));
         QVERIFY2(result.err.contains(spool), qPrintable(result.err));
 
         QVERIFY(server.start());
