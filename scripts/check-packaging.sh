@@ -52,7 +52,11 @@ if command -v ccache >/dev/null; then
     done
 fi
 build_log=$work/build.log
+# The check builds without debug information (the packages it checks are otherwise what a
+# distribution builds): that keeps CI's cold build within its time. DEB_CXXFLAGS_STRIP= (empty)
+# keeps it.
 (cd "$source_dir" &&
+    DEB_CXXFLAGS_STRIP=${DEB_CXXFLAGS_STRIP--g} \
     DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc) \
     >"$build_log" 2>&1 || { tail -n 60 "$build_log" >&2; fail "dpkg-buildpackage failed ($build_log)"; }
 
@@ -77,7 +81,7 @@ tarball=$(ls "$work"/vorlix_"$version".tar.*)
 depends() { dpkg-deb -f "$1" Depends; }
 # The window: Qt's widgets; the command line and the simulator: no widgets, so that a bench needs
 # no desktop.
-for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libqt6network6; do
+for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libqt6dbus6; do
     [[ $(depends "${debs[0]}") == *"$library"* ]] ||
         fail "vorlix does not depend on $library: $(depends "${debs[0]}")"
 done
@@ -86,12 +90,8 @@ done
 [[ $(depends "${debs[1]}") == *libqt6serialport6* ]] ||
     fail "vorlix-cli does not depend on libqt6serialport6: $(depends "${debs[1]}")"
 not_for_benches=(libqt6gui6 libqt6widgets6 libqt6printsupport6)
-not_for_cli=("${not_for_benches[@]}")
-# vorlix-cli still makes the project sheet itself, with QtGui: remove this line once the sheet
-# has moved to the window's package.
-not_for_cli=("${not_for_cli[@]/libqt6gui6/}")
-for library in "${not_for_cli[@]}"; do
-    [[ -z $library || $(depends "${debs[1]}") != *"$library"* ]] ||
+for library in "${not_for_benches[@]}"; do
+    [[ $(depends "${debs[1]}") != *"$library"* ]] ||
         fail "vorlix-cli depends on $library: $(depends "${debs[1]}")"
 done
 for library in "${not_for_benches[@]}"; do

@@ -1,7 +1,7 @@
 # fish completion for vorlix-cli
 
 set -l commands show info read verify write compare calibrate measure diff sheet ports series records
-set -l with_json show info read verify write compare calibrate measure diff ports series records
+set -l with_json show info read verify write compare calibrate measure diff sheet ports series records
 
 # The port names and the serial adapters plugged in: their stable by-id paths, then their devices.
 function __vorlix_cli_ports
@@ -59,3 +59,8 @@ complete -c vorlix-cli -n '__fish_seen_subcommand_from series' -l count -x -d 's
 complete -c vorlix-cli -n '__fish_seen_subcommand_from series' -l allow-repaired -d 'zapisuje i projekt opravený při načtení'
 complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l since -x -d 'jen moduly od toho dne (RRRR-MM-DD)'
 complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l flush -d 'odešle moduly ze zásobníku'
+complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l until -x -d 'jen moduly do toho dne včetně (RRRR-MM-DD)'
+complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l bench -x -a '(__fish_print_hostnames)' -d 'jen moduly z toho pracoviště'
+complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l result -x -a 'verified differs notRead incompatible inconsistent notAcknowledged lineFailed readBackFailed cancelled noBackup failed notVerified' -d 'jen moduly s tím výsledkem'
+complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l format -x -a 'table csv json' -d 'podoba výpisu'
+complete -c vorlix-cli -n '__fish_seen_subcommand_from records' -l report -r -F -d 'zpráva do PDF místo výpisu' 

@@ -30,9 +30,19 @@ share=$prefix/share
 for file in bin/vorlix bin/vorlix-cli bin/vorlix-modsim \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/vorlix.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
-    share/vorlix/guide/index.html share/vorlix/guide/obrazky/hlavni-okno.png; do
+    share/vorlix/guide/index.html share/vorlix/guide/obrazky/hlavni-okno.png \
+    share/dbus-1/services/$id.service libexec/vorlix/vorlix-print; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
+# The desktop starts the program over the session bus: its service file names the program (as
+# configured: the prefix of the build, /usr in the packages) and the bus name its desktop entry is
+# known by.
+grep -qx "Name=$id" "$share/dbus-1/services/$id.service" ||
+    fail "the D-Bus service file does not name $id"
+grep -qE '^Exec=/(.*/)?bin/vorlix$' "$share/dbus-1/services/$id.service" ||
+    fail "the D-Bus service file does not start the program: $(grep Exec= "$share/dbus-1/services/$id.service")"
+grep -qx 'DBusActivatable=true' "$share/applications/$id.desktop" ||
+    fail "the desktop entry is not D-Bus activatable"
 # Nothing the programs need lies under share/doc, which minimal installations leave out: that is
 # the packages' documentation alone (README, changelog, copyright).
 [[ ! -e $share/doc ]] || fail "the installation puts $(find "$share/doc" -type f | head -1) in share/doc"
