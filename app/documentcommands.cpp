@@ -1,7 +1,7 @@
 #include "app/documentcommands.h"
 
-#include "app/modulecommandshost.h"
 #include "app/document/projectdocument.h"
+#include "app/modulecommandshost.h"
 #include "app/projectlifecycle.h"
 #include "device/comparison.h"
 #include "device/comparisonreport.h"

@@ -1,8 +1,8 @@
 #include "app/modulecommandshost.h"
 
+#include "app/document/projectdocument.h"
 #include "app/frmcalibration.h"
 #include "app/frmcomparelog.h"
-#include "app/document/projectdocument.h"
 #include "app/sessiondocument.h"
 #include "model/failure.h"
 #include "model/programsettings.h"

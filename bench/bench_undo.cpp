@@ -3,8 +3,8 @@
 // most 2 ms for the pair).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_undo
 
-#include "app/mainwindow.h"
 #include "app/document/projectdocument.h"
+#include "app/mainwindow.h"
 #include "editor/checkgrid.h"
 #include "editor/switchesview.h"
 #include "model/programsettings.h"

@@ -6,8 +6,8 @@
 
 #include "cli/cliarguments.h"
 #include "cli/interrupt.h"
-#include "cli/sessionlog.h"
 #include "cli/printhelper.h"
+#include "cli/sessionlog.h"
 #include "cli/terminallog.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalui.h"

@@ -2,8 +2,8 @@
 // Storno, and "&Zapsat" through the module's calibration write.
 
 #include "app/calibrationfields.h"
-#include "app/frmcalibration.h"
 #include "app/document/projectdocument.h"
+#include "app/frmcalibration.h"
 #include "app/sessiondocument.h"
 #include "device/calibrationcommand.h"
 #include "device/session/modulesession.h"

@@ -1,6 +1,6 @@
+#include "app/document/projectdocument.h"
 #include "app/frmabout.h"
 #include "app/frmproperties.h"
-#include "app/document/projectdocument.h"
 #include "app/qtuserinterface.h"
 #include "model/commandui.h"
 #include "model/project.h"

@@ -6,13 +6,13 @@
 // With VORLIX_SCREENSHOT_DIR set, the window after a Read, the comparison window showing
 // differences and the calibration dialog are saved there as PNG files.
 
+#include "app/document/projectdocument.h"
 #include "app/frmcalibration.h"
 #include "app/frmcomparelog.h"
 #include "app/frmoptions.h"
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/document/projectdocument.h"
 #include "app/transferstatusbar.h"
 #include "controls.h"
 #include "device/frame.h"

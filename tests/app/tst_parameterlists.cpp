@@ -1,8 +1,8 @@
 // The frame "Parametry modulu": which types fit, what a choice changes in the project, and the
 // three lists kept in step with the project and with each other.
 
-#include "app/parameterlists.h"
 #include "app/document/projectdocument.h"
+#include "app/parameterlists.h"
 #include "model/catalogue.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"

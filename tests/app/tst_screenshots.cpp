@@ -4,11 +4,11 @@
 // manager) with QT_QPA_PLATFORM=xcb, and with QT_SCALE_FACTOR=2 for the large scale. The
 // pictures show what a user sees: Czech dates and numbers, projects in a user's own folder.
 
+#include "app/document/projectdocument.h"
 #include "app/documentcommands.h"
 #include "app/loglistbox.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/document/projectdocument.h"
 #include "app/projectlifecycle.h"
 #include "app/seriesrows.h"
 #include "controls.h"

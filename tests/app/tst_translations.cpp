@@ -1,9 +1,9 @@
 // Qt's own dialogs speak Czech: the catalogue loads and a file dialog's cancel button reads
 // "Storno"; our own dialogs say "Storno" too.
 
+#include "app/document/projectdocument.h"
 #include "app/frmoptions.h"
 #include "app/frmproperties.h"
-#include "app/document/projectdocument.h"
 #include "app/translations.h"
 #include "model/commandui.h"
 #include "model/programsettings.h"

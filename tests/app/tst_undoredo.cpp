@@ -1,7 +1,7 @@
+#include "app/document/projectdocument.h"
 #include "app/frmproperties.h"
 #include "app/mainwindow.h"
 #include "app/modulecommandshost.h"
-#include "app/document/projectdocument.h"
 #include "app/sessiondocument.h"
 #include "controls.h"
 #include "device/calibrationcommand.h"
