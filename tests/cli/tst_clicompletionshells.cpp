@@ -93,8 +93,8 @@ private slots:
         QVERIFY2(words.contains(offered), qPrintable(run.out + run.err));
     }
 
-    // A command that takes no --json is not offered it.
-    void fishKeepsJsonFromSheet()
+    // sheet answers in JSON too, and fish offers it there.
+    void fishOffersJsonToSheet()
     {
         const QString fish = QStandardPaths::findExecutable(QStringLiteral("fish"));
         if (fish.isEmpty())
@@ -103,7 +103,7 @@ private slots:
             runShell(fish, {QStringLiteral("--no-config"), QStringLiteral("-c"),
                             QStringLiteral("source %1; complete -C 'vorlix-cli sheet a.prj --js'")
                                 .arg(Completions + "vorlix-cli.fish")});
-        QVERIFY2(!run.out.contains(QStringLiteral("--json")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("--json")), qPrintable(run.out));
     }
 };
 

@@ -45,9 +45,9 @@ private slots:
             << "--port: více portů najednou";
         QTest::newRow("verbose and quiet") << QStringList{"-v", "-q", "info", "--json"} << "info"
                                            << "--verbose a --quiet";
-        QTest::newRow("sheet takes no --json")
-            << QStringList{"sheet", "a.prj", "b.pdf", "--json"} << "sheet"
-            << "--json patří";
+        QTest::newRow("a listing format with JSON")
+            << QStringList{"records", "a.csv", "--format", "csv", "--json"} << "records"
+            << "--format: nelze spolu s --json";
     }
     void wrongUsage()
     {
