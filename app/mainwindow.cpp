@@ -336,6 +336,8 @@ void frmMain::createModuleActions()
         const QKeySequence key(command.shortcut, QKeySequence::PortableText);
         action->setShortcut(key);
         action->setToolTip(ToolTipWithShortcut(command.toolTip, key));
+        // The Modul menu shows texts and keys only, as the window's other menus do.
+        action->setIconVisibleInMenu(false);
         connect(action, &QAction::triggered, this, [this, &command] { runModuleCommand(command); });
         m_moduleActions.append(action);
     }
