@@ -52,12 +52,15 @@ if command -v ccache >/dev/null; then
     done
 fi
 build_log=$work/build.log
-# The check builds without debug information (the packages it checks are otherwise what a
-# distribution builds): that keeps CI's cold build within its time. DEB_CXXFLAGS_STRIP= (empty)
-# keeps it.
+# The check builds without debug information and so without the -dbgsym packages (the packages
+# it checks are otherwise what a distribution builds): that keeps CI's cold build within its
+# time. DEB_CXXFLAGS_STRIP= (empty) keeps the debug information and the -dbgsym packages.
+debug_options=
+[[ ${DEB_CXXFLAGS_STRIP--g} == *-g* ]] && debug_options=noddebs
 (cd "$source_dir" &&
     DEB_CXXFLAGS_STRIP=${DEB_CXXFLAGS_STRIP--g} \
-    DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc) \
+    DEB_BUILD_OPTIONS="parallel=$(nproc) $debug_options ${DEB_BUILD_OPTIONS:-}" \
+    dpkg-buildpackage -us -uc) \
     >"$build_log" 2>&1 || { tail -n 60 "$build_log" >&2; fail "dpkg-buildpackage failed ($build_log)"; }
 
 changes=$work/vorlix_${version}_${arch}.changes
