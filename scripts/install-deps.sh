@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
           libxkbcommon-dev fonts-dejavu-core clang libclang-rt-dev clang-format
           qt6-translations-l10n poppler-utils qcoro-qt6-dev libqt6sql6-sqlite libqt6sql6-psql
-          postgresql fonts-noto-mono fonts-urw-base35 libxcb-damage0-dev)
+          postgresql fonts-noto-mono fonts-urw-base35 libxcb-damage0-dev
+          dbus-daemon) # the private session bus of the hand-over tests
 # The shells of vorlix-cli's completions, which its tests run them in.
 packages+=(zsh fish)
 [[ " $* " == *" --with-xvfb "* ]] && packages+=(xvfb xauth openbox imagemagick xdotool)
