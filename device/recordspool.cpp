@@ -67,7 +67,7 @@ struct Locked
 
 QString recordSpoolFile()
 {
-    // The base directory specification: a relative path in the variable is to be ignored.
+    // As the XDG base directories have it, a relative path in the variable is ignored.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");

@@ -1,5 +1,7 @@
 #include "report/projectsheet.h"
 
+#include "report/a4painter.h"
+
 #include "model/catalogue.h"
 #include "model/displaytext.h"
 #include "model/safesave.h"
@@ -43,7 +45,7 @@ bool isOn(const TableColumn &column, int output)
     return (column.bits() >> (output - 1)) & 1;
 }
 
-class SheetPainter
+class SheetPainter : private A4Painter
 {
 public:
     SheetPainter(QPagedPaintDevice &device, const SheetContent &content)
@@ -59,11 +61,8 @@ public:
 
     void paint()
     {
-        m_device.setPageSize(QPageSize(QPageSize::A4));
-        m_device.setPageMargins(QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Millimeter);
-        if (!m_painter.begin(&m_device))
+        if (!beginPage(m_device))
             return;
-        m_scale = m_device.logicalDpiX() / 25.4;
         footer();
         title();
         parameters();
@@ -86,25 +85,6 @@ private:
             footer();
         }
         return block.top;
-    }
-
-    QRectF mm(double x, double y, double w, double h) const
-    {
-        return {x * m_scale, y * m_scale, w * m_scale, h * m_scale};
-    }
-
-    void setFont(double points, bool bold = false)
-    {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        m_painter.setFont(font);
-    }
-
-    void text(double x, double y, double w, double h, const QString &s,
-              int flags = Qt::AlignLeft | Qt::AlignVCenter)
-    {
-        m_painter.drawText(mm(x, y, w, h), flags, s);
     }
 
     void heading(double top, const QString &s)
@@ -323,8 +303,6 @@ private:
     const int m_outputs;
     const QStringList m_description;
     const SheetLayout m_layout;
-    QPainter m_painter;
-    double m_scale = 1;
     int m_page = 0;
 };
 

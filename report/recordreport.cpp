@@ -1,5 +1,7 @@
 #include "report/recordreport.h"
 
+#include "report/a4painter.h"
+
 #include "model/safesave.h"
 #include "model/userlocale.h"
 
@@ -44,7 +46,7 @@ QString dayText(const QString &isoDay)
     return day.isValid() ? day.toString(QStringLiteral("d.M.yyyy")) : isoDay;
 }
 
-class ReportPainter
+class ReportPainter : private A4Painter
 {
 public:
     ReportPainter(QPagedPaintDevice &device, const RecordReportContent &content)
@@ -55,11 +57,8 @@ public:
 
     void paint()
     {
-        m_device.setPageSize(QPageSize(QPageSize::A4));
-        m_device.setPageMargins(QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Millimeter);
-        if (!m_painter.begin(&m_device))
+        if (!beginPage(m_device))
             return;
-        m_scale = m_device.logicalDpiX() / 25.4;
         footer();
         title();
         totals();
@@ -74,25 +73,6 @@ public:
     }
 
 private:
-    QRectF mm(double x, double y, double w, double h) const
-    {
-        return {x * m_scale, y * m_scale, w * m_scale, h * m_scale};
-    }
-
-    void setFont(double points, bool bold = false)
-    {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        m_painter.setFont(font);
-    }
-
-    void text(double x, double y, double w, double h, const QString &s,
-              int flags = Qt::AlignLeft | Qt::AlignVCenter)
-    {
-        m_painter.drawText(mm(x, y, w, h), flags, s);
-    }
-
     // Room for `height` mm below the cursor, on a new page when this one is full.
     double take(double height)
     {
@@ -243,8 +223,6 @@ private:
     QPagedPaintDevice &m_device;
     const RecordReportContent &m_content;
     const RecordStatistics &m_statistics;
-    QPainter m_painter;
-    double m_scale = 1;
     double m_top = 0;
     int m_page = 0;
 };
