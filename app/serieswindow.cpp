@@ -130,6 +130,10 @@ SeriesWindow::SeriesWindow(SeriesWindowSetup setup, QWidget *parent)
     m_record->setObjectName(QStringLiteral("record"));
     m_record->setPlaceholderText(
         QStringLiteral("soubor .csv, .sqlite nebo postgresql://uživatel@počítač/databáze"));
+    // The hint says what the field takes: the window opens wide enough to show it whole.
+    m_record->setMinimumWidth(
+        m_record->fontMetrics().horizontalAdvance(m_record->placeholderText()) +
+        4 * m_record->fontMetrics().averageCharWidth());
     auto *browseRecord = new QPushButton(QStringLiteral("P&rocházet..."), this);
     connect(browseRecord, &QPushButton::clicked, this, &SeriesWindow::chooseRecord);
     m_report = new QPushButton(QStringLiteral("&Výtěžnost do PDF..."), this);
