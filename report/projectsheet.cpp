@@ -1,26 +1,22 @@
 #include "report/projectsheet.h"
 
 #include "report/a4painter.h"
+#include "report/pdffile.h"
 
 #include "model/catalogue.h"
 #include "model/displaytext.h"
-#include "model/safesave.h"
 #include "model/userlocale.h"
 #include "report/sheetlayout.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace Vorlix {
 
 using namespace SheetGeometry;
 
 namespace {
-
-const QString ProgramName = QStringLiteral("Vorlix " VORLIX_VERSION);
 
 QString unitOf(const Project &project)
 {
@@ -105,7 +101,7 @@ private:
         setFont(8);
         const double top = BodyHeight + FooterHeight - LineHeight;
         m_painter.setPen(Qt::black);
-        text(0, top, BodyWidth / 3, LineHeight, ProgramName);
+        text(0, top, BodyWidth / 3, LineHeight, documentProgramName());
         text(BodyWidth / 3, top, BodyWidth / 3, LineHeight,
              QStringLiteral("strana %1/%2").arg(m_page + 1).arg(m_layout.pageCount),
              Qt::AlignCenter);
@@ -315,22 +311,9 @@ void PaintProjectSheet(QPagedPaintDevice &device, const SheetContent &content)
 
 bool WriteProjectSheetPdf(const QString &fileName, const SheetContent &content, QString *failure)
 {
-    // Made in memory and written whole, so that a failed write leaves the old file.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setCreator(ProgramName);
-        writer.setTitle(QFileInfo(content.fileName).fileName());
-        PaintProjectSheet(writer, content);
-    }
-    FileWriteError error;
-    if (writeFileWhole(fileName, buffer.data(), &error))
-        return true;
-    if (failure)
-        *failure = error.text;
-    return false;
+    return writePdfFile(
+        fileName, QFileInfo(content.fileName).fileName(),
+        [&content](QPagedPaintDevice &device) { PaintProjectSheet(device, content); }, failure);
 }
 
 } // namespace Vorlix

@@ -1,20 +1,16 @@
 #include "report/recordreport.h"
 
 #include "report/a4painter.h"
+#include "report/pdffile.h"
 
-#include "model/safesave.h"
 #include "model/userlocale.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace Vorlix {
 
 namespace {
-
-const QString ProgramName = QStringLiteral("Vorlix " VORLIX_VERSION);
 
 // Millimetres on A4.
 constexpr double Margin = 15;
@@ -92,7 +88,7 @@ private:
         setFont(8);
         const double top = BodyHeight + 8 - LineHeight;
         m_painter.setPen(Qt::black);
-        text(0, top, BodyWidth / 3, LineHeight, ProgramName);
+        text(0, top, BodyWidth / 3, LineHeight, documentProgramName());
         text(BodyWidth / 3, top, BodyWidth / 3, LineHeight,
              QStringLiteral("strana %1").arg(m_page + 1), Qt::AlignCenter);
         text(2 * BodyWidth / 3, top, BodyWidth / 3, LineHeight,
@@ -243,22 +239,9 @@ void PaintRecordReport(QPagedPaintDevice &device, const RecordReportContent &con
 bool WriteRecordReportPdf(const QString &fileName, const RecordReportContent &content,
                           QString *failure)
 {
-    // Made in memory and written whole, so that a failed write leaves the old file.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setCreator(ProgramName);
-        writer.setTitle(QStringLiteral("Výtěžnost výroby"));
-        PaintRecordReport(writer, content);
-    }
-    FileWriteError error;
-    if (writeFileWhole(fileName, buffer.data(), &error))
-        return true;
-    if (failure)
-        *failure = error.text;
-    return false;
+    return writePdfFile(
+        fileName, QStringLiteral("Výtěžnost výroby"),
+        [&content](QPagedPaintDevice &device) { PaintRecordReport(device, content); }, failure);
 }
 
 } // namespace Vorlix
