@@ -41,8 +41,10 @@
 #include "model/userinterface.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -64,13 +66,16 @@ const QString Module = QStringLiteral("frmMain.");
 constexpr int ClientWidth = 8655;
 // Room below the log list, twips.
 constexpr int BottomMargin = 120;
+// Tops of the frames, of the overview strip and of the table; the gap between table and log.
+constexpr int FramesTop = 480;
+constexpr int OverviewTop = 1920;
+constexpr int TableTop = 2460;
+constexpr int LogGap = 300;
 // Places and sizes at the window's least size that follow its right and bottom edges, twips.
 constexpr int TableWidth = 8415;
 constexpr int LogWidth = 7215;
 constexpr int LogHeight = 840;
 constexpr int ButtonsLeft = 7500;
-constexpr int OverviewFrameLeft = 5880;
-constexpr int OverviewLeft = 5910;
 constexpr int MeasureTimerInterval = 500; // ms
 
 // The toolbar, left to right, in groups: the project, the module, the settings, the checks. A
@@ -102,6 +107,18 @@ QFrame *greyBox(QWidget *parent, bool bordered)
         box->setLineWidth(2);
     }
     return box;
+}
+
+// A frame's grid that counts from the frame's own corner (over its title), where the places of
+// its controls were measured from; `left`, `top`, `right`: its margins, twips.
+QGridLayout *FrameGrid(QWidget *frame, int left, int top, int right = 0)
+{
+    frame->setAttribute(Qt::WA_LayoutOnEntireRect);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(right), 0);
+    grid->setSpacing(0);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return grid;
 }
 
 void setGreyText(QLabel *label)
@@ -176,17 +193,6 @@ UserSide frmMain::user() const
     return UserSide{*m_boxes, m_lstLog->log(), *m_busy};
 }
 
-QLabel *frmMain::addLabel(QWidget *parent, const QString &text, int left, int top, int width)
-{
-    auto *label = new QLabel(text, parent);
-    MoveTwips(label, left, top);
-    if (width > 0)
-        label->setFixedWidth(TwipsToPixelsX(width));
-    else
-        label->adjustSize();
-    return label;
-}
-
 void frmMain::createControls()
 {
     m_client = new QWidget(this);
@@ -195,10 +201,22 @@ void frmMain::createControls()
 
     createModuleActions();
     createToolbar();
+    // Made in the order they overlap: the table's border box lies over the overview's lower edge.
+    QGroupBox *paramFrame = createParameterFrame();
+    QGroupBox *infoFrame = createInfoFrame();
+    createMeasureFrame();
+    createOverview();
+    auto *tableLabel = new QLabel(QStringLiteral("tabulka spínání:"), m_client);
+    createTable();
+    createLogAndButtons();
+    layOutClient(paramFrame, infoFrame, tableLabel);
+}
 
+QGroupBox *frmMain::createParameterFrame()
+{
     // Module parameters: the three lists of the module type, range and outputs.
-    auto *paramFrame = new QGroupBox(QStringLiteral("Parametry modulu"), m_client);
-    PlaceTwips(paramFrame, 120, 480, 2475, 1635);
+    auto *frame = new QGroupBox(QStringLiteral("Parametry modulu"), m_client);
+    frame->setFixedSize(TwipsToPixelsX(2475), TwipsToPixelsY(1635));
     const struct
     {
         QString label;
@@ -211,20 +229,34 @@ void frmMain::createControls()
         {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "cboOutputs",
          &m_cboOutputs},
     };
-    int top = 360;
+    constexpr int ListLeft = 960, ListTop = 360, ListStep = 405, ListHeight = 315;
+    QGridLayout *grid = FrameGrid(frame, 120, ListTop);
+    grid->setColumnMinimumWidth(0, TwipsToPixelsX(ListLeft) - TwipsToPixelsX(120));
+    grid->setVerticalSpacing(TwipsToPixelsY(ListTop + ListStep) - TwipsToPixelsY(ListTop) -
+                             TwipsToPixelsY(ListHeight));
+    int row = 0;
     for (const auto &list : lists) {
-        addLabel(paramFrame, list.label, 120, top + 45);
-        auto *combo = new QComboBox(paramFrame);
+        auto *label = new QLabel(list.label, frame);
+        // The caption's text stands a little lower than its list's top.
+        label->setContentsMargins(0, TwipsToPixelsY(ListTop + 45) - TwipsToPixelsY(ListTop), 0, 0);
+        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        auto *combo = new QComboBox(frame);
         combo->setObjectName(QLatin1String(list.name));
         combo->setToolTip(list.toolTip);
-        PlaceTwips(combo, 960, top, 1395, 315);
+        combo->setFixedSize(TwipsToPixelsX(1395), TwipsToPixelsY(ListHeight));
+        grid->addWidget(combo, row, 1);
         *list.combo = combo;
-        top += 405;
+        ++row;
     }
+    return frame;
+}
 
+QGroupBox *frmMain::createInfoFrame()
+{
     // What the connected module reported; "-" until a module has been read.
-    auto *infoFrame = new QGroupBox(QStringLiteral("Informace o modulu"), m_client);
-    PlaceTwips(infoFrame, 2700, 480, 2835, 1635);
+    auto *frame = new QGroupBox(QStringLiteral("Informace o modulu"), m_client);
+    constexpr int FrameWidth = 2835, ValueLeft = 1800, FirstTop = 345, Step = 248;
+    frame->setFixedSize(TwipsToPixelsX(FrameWidth), TwipsToPixelsY(1635));
     const struct
     {
         QString label;
@@ -237,27 +269,38 @@ void frmMain::createControls()
         {QStringLiteral("počet výstupů:"), "lblOutputs", &m_deviceInfo.outputs},
         {QStringLiteral("rozlišení AD převodníku:"), "lblADCbits", &m_deviceInfo.adcBits},
     };
-    top = 345;
+    QGridLayout *grid = FrameGrid(frame, 120, FirstTop, 120);
+    grid->setAlignment(Qt::AlignTop);
+    int row = 0;
     for (const auto &info : infos) {
-        addLabel(infoFrame, info.label, 120, top);
-        QLabel *value = addLabel(infoFrame, QStringLiteral("-"), 1800, top, 2835 - 1800 - 120);
+        const int top = FirstTop + row * Step;
+        grid->setRowMinimumHeight(row, TwipsToPixelsY(top + Step) - TwipsToPixelsY(top));
+        grid->addWidget(new QLabel(info.label, frame), row, 0, Qt::AlignLeft | Qt::AlignTop);
+        // The value at the row's right end; a long caption may reach under its empty left part.
+        auto *value = new QLabel(QStringLiteral("-"), frame);
         value->setObjectName(QLatin1String(info.name));
+        value->setFixedWidth(TwipsToPixelsX(FrameWidth - ValueLeft - 120));
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         setGreyText(value);
+        grid->addWidget(value, row, 0, Qt::AlignRight | Qt::AlignTop);
         *info.value = value;
-        top += 248;
+        ++row;
     }
+    return frame;
+}
 
-    // Live measurement.
+void frmMain::createMeasureFrame()
+{
+    // Live measurement: the switch, the input's value and direct reading, the trend's button.
     m_fraMeasure = new QGroupBox(QStringLiteral("Online měření"), m_client);
     m_fraMeasure->setObjectName(QStringLiteral("fraMeasure"));
-    PlaceTwips(m_fraMeasure, 5640, 480, 2895, 1095);
+    m_fraMeasure->setFixedSize(TwipsToPixelsX(2895), TwipsToPixelsY(1095));
     m_cmdMeasure = new QToolButton(m_fraMeasure);
     m_cmdMeasure->setObjectName(QStringLiteral("cmdMeasure"));
     m_cmdMeasure->setText(QStringLiteral("&Zapnout"));
     m_cmdMeasure->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_cmdMeasure->setIconSize(QSize(TwipsToPixelsX(480), TwipsToPixelsY(480)));
-    PlaceTwips(m_cmdMeasure, 120, 300, 1095, 705);
+    m_cmdMeasure->setFixedSize(TwipsToPixelsX(1095), TwipsToPixelsY(705));
     setMeasurePicture(5);
     FitPictureAndCaption(m_cmdMeasure);
     m_measurePictures[4] = QIcon(); // drawn again at the size that fits
@@ -266,39 +309,84 @@ void frmMain::createControls()
     m_cmdMeasure->setToolTip(ToolTipWithShortcut(m_fraMeasure->title(), MeasureShortcut()));
     connect(new QShortcut(MeasureShortcut(), this), &QShortcut::activated, m_cmdMeasure,
             &QAbstractButton::click);
-    addLabel(m_fraMeasure, QStringLiteral("vstup:"), 1380, 390);
-    m_lblMeasureU = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 390, 735);
-    m_lblMeasureU->setObjectName(QStringLiteral("lblMeasureU"));
-    m_lblMeasureAD = addLabel(m_fraMeasure, QStringLiteral("-"), 2040, 675, 735);
-    m_lblMeasureAD->setObjectName(QStringLiteral("lblMeasureAD"));
-    m_lblDirect = addLabel(m_fraMeasure, QStringLiteral("přímá hodnota:"), 1380, 675);
+    auto *input = new QLabel(QStringLiteral("vstup:"), m_fraMeasure);
+    auto valueLabel = [this](const char *name) {
+        auto *value = new QLabel(QStringLiteral("-"), m_fraMeasure);
+        value->setObjectName(QLatin1String(name));
+        value->setFixedWidth(TwipsToPixelsX(735));
+        return value;
+    };
+    m_lblMeasureU = valueLabel("lblMeasureU");
+    m_lblMeasureAD = valueLabel("lblMeasureAD");
+    m_lblDirect = new QLabel(QStringLiteral("přímá hodnota:"), m_fraMeasure);
+    m_lblDirect->hide();
     // The live trend opens from beside the value.
     auto *cmdTrend = new QToolButton(m_fraMeasure);
     cmdTrend->setText(QStringLiteral("↗"));
     cmdTrend->setToolTip(QStringLiteral("Průběh měření"));
-    PlaceTwips(cmdTrend, 2535, 660, 285, 285);
+    cmdTrend->setFixedSize(TwipsToPixelsX(285), TwipsToPixelsY(285));
     connect(cmdTrend, &QToolButton::clicked, this, &frmMain::showTrend);
-    m_lblDirect->hide();
 
-    // The editor's border box, and the overview strip as a tab on its upper edge.
+    // Columns at the button, the captions, the values and the trend's button; rows at the
+    // button's top, the first line, the trend's button and the second line.
+    constexpr int Left = 120, CaptionLeft = 1380, ValueLeft = 2040, TrendLeft = 2535;
+    constexpr int Top = 300, FirstLine = 390, TrendTop = 660, SecondLine = 675;
+    QGridLayout *grid = FrameGrid(m_fraMeasure, Left, Top);
+    const int columns[] = {Left, CaptionLeft, ValueLeft, TrendLeft};
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnMinimumWidth(c, TwipsToPixelsX(columns[c + 1]) - TwipsToPixelsX(columns[c]));
+    const int rows[] = {Top, FirstLine, TrendTop, SecondLine};
+    for (int r = 0; r < 3; ++r)
+        grid->setRowMinimumHeight(r, TwipsToPixelsY(rows[r + 1]) - TwipsToPixelsY(rows[r]));
+    // The last row as tall as the button needs below it: no row above grows for the button.
+    grid->setRowMinimumHeight(3, m_cmdMeasure->height() - TwipsToPixelsY(SecondLine) +
+                                     TwipsToPixelsY(Top));
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    grid->addWidget(m_cmdMeasure, 0, 0, 4, 1, topLeft);
+    grid->addWidget(input, 1, 1, topLeft);
+    grid->addWidget(m_lblMeasureU, 1, 2, 1, 2, topLeft);
+    grid->addWidget(m_lblDirect, 3, 1, 1, 3, topLeft);
+    grid->addWidget(m_lblMeasureAD, 3, 2, 1, 2, topLeft);
+    grid->addWidget(cmdTrend, 2, 3, 2, 1, topLeft);
+}
+
+void frmMain::createOverview()
+{
+    // The overview strip in a border of its own, as a tab on the table's upper edge.
     m_overviewFrame = greyBox(m_client, true);
-    PlaceTwips(m_overviewFrame, OverviewFrameLeft, 1920, 2655, 615);
-    m_picture1 = greyBox(m_client, false);
-    PlaceTwips(m_picture1, OverviewLeft, 1980, 2610, 510);
+    m_overviewFrame->setFixedSize(TwipsToPixelsX(2655), TwipsToPixelsY(615));
+    m_picture1 = greyBox(m_overviewFrame, false);
+    m_picture1->setFixedSize(TwipsToPixelsX(2610), TwipsToPixelsY(510));
     m_picture1->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    // The grey box reaches over its border's inner edge.
+    m_overviewFrame->setAttribute(Qt::WA_LayoutOnEntireRect);
+    auto *inFrame = new QVBoxLayout(m_overviewFrame);
+    inFrame->setContentsMargins(TwipsToPixelsX(5910) - TwipsToPixelsX(5880),
+                                TwipsToPixelsY(1980) - TwipsToPixelsY(1920), 0, 0);
+    inFrame->addWidget(m_picture1, 0, Qt::AlignLeft | Qt::AlignTop);
     m_pucTinyView = new pucTinyView(m_picture1);
     m_pucTinyView->setObjectName(QStringLiteral("pucTinyView"));
-    PlaceTwips(m_pucTinyView, 60, 30, 2475, 420);
+    m_pucTinyView->setFixedSize(TwipsToPixelsX(2475), TwipsToPixelsY(420));
     m_pucTinyView->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    auto *inPicture = new QVBoxLayout(m_picture1);
+    inPicture->setContentsMargins(TwipsToPixelsX(60), TwipsToPixelsY(30), 0, 0);
+    inPicture->addWidget(m_pucTinyView, 0, Qt::AlignLeft | Qt::AlignTop);
+}
 
-    addLabel(m_client, QStringLiteral("tabulka spínání:"), 180, 2220);
+void frmMain::createTable()
+{
+    // The editor in its border box: as wide as the box, and the box as tall as the editor.
     m_pctBorder = greyBox(m_client, true);
     m_pctBorder->setObjectName(QStringLiteral("pctBorder"));
-    PlaceTwips(m_pctBorder, 120, 2460, TableWidth, 2715);
     m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_pctBorder->setMinimumWidth(TwipsToPixelsX(TableWidth));
     m_pucSwitches = new pucSwitches(m_pctBorder);
     m_pucSwitches->setObjectName(QStringLiteral("pucSwitches"));
     m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_pucSwitches->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *inBorder = new QVBoxLayout(m_pctBorder);
+    inBorder->setContentsMargins(0, 0, 0, 0);
+    inBorder->addWidget(m_pucSwitches);
     m_pucSwitches->setDocument(m_document);
     connect(m_pucSwitches, &pucSwitches::viewOffsetChanged, this,
             &frmMain::pucSwitches_OnViewOffsetChange);
@@ -307,24 +395,80 @@ void frmMain::createControls()
     connect(m_pucSwitches, &pucSwitches::zoomChanged, this,
             [this](double zoom) { m_settings.editorZoom = zoom; });
     m_pucSwitches->setBusyPointer(m_busy);
+}
 
+void frmMain::createLogAndButtons()
+{
     m_lstLog = new LogListBox(m_client);
     m_lstLog->setObjectName(QStringLiteral("lstLog"));
-    PlaceTwips(m_lstLog, 120, 5400, LogWidth, LogHeight);
+    m_lstLog->setMinimumSize(TwipsToPixelsX(LogWidth), TwipsToPixelsY(LogHeight));
+    m_lstLog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_lstLog->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
 
     m_cmdUpload = new QPushButton(QStringLiteral("&Načíst"), m_client);
     m_cmdUpload->setObjectName(QStringLiteral("cmdUpload"));
-    PlaceTwips(m_cmdUpload, ButtonsLeft, 5400, 1035, 375);
+    m_cmdUpload->setFixedSize(TwipsToPixelsX(1035), TwipsToPixelsY(375));
     m_cmdUpload->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
     connect(m_cmdUpload, &QPushButton::clicked, moduleAction(ModuleCommandId::Read),
             &QAction::trigger);
     m_cmdDownload = new QPushButton(QStringLiteral("&Zapsat"), m_client);
     m_cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
-    PlaceTwips(m_cmdDownload, ButtonsLeft, 5820, 1035, 375);
+    m_cmdDownload->setFixedSize(TwipsToPixelsX(1035), TwipsToPixelsY(375));
     m_cmdDownload->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_cmdDownload, &QPushButton::clicked, moduleAction(ModuleCommandId::Write),
             &QAction::trigger);
+}
+
+void frmMain::layOutClient(QGroupBox *paramFrame, QGroupBox *infoFrame, QLabel *tableLabel)
+{
+    // The toolbar across the top; below it one column whose rows overlap where the overview
+    // strip reaches from beside the frames down over the table's upper edge.
+    auto *client = new QVBoxLayout(m_client);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    m_toolbar->setFixedHeight(TwipsToPixelsY(405));
+    client->addWidget(m_toolbar);
+    auto *body = new QGridLayout;
+    client->addLayout(body, 1);
+    const int margin = TwipsToPixelsX(120);
+    body->setContentsMargins(margin, TwipsToPixelsY(FramesTop) - TwipsToPixelsY(405), margin,
+                             TwipsToPixelsY(BottomMargin));
+    body->setSpacing(0);
+    body->setRowMinimumHeight(0, TwipsToPixelsY(OverviewTop) - TwipsToPixelsY(FramesTop));
+    body->setRowMinimumHeight(1, TwipsToPixelsY(TableTop) - TwipsToPixelsY(OverviewTop));
+
+    auto *frames = new QHBoxLayout;
+    frames->setSpacing(0);
+    frames->addWidget(paramFrame, 0, Qt::AlignTop);
+    frames->addSpacing(TwipsToPixelsX(2700) - TwipsToPixelsX(120) - paramFrame->width());
+    frames->addWidget(infoFrame, 0, Qt::AlignTop);
+    frames->addSpacing(TwipsToPixelsX(5640) - TwipsToPixelsX(2700) - infoFrame->width());
+    frames->addWidget(m_fraMeasure, 0, Qt::AlignTop);
+    frames->addStretch(1);
+    body->addLayout(frames, 0, 0, 2, 1, Qt::AlignTop);
+
+    auto *caption = new QHBoxLayout;
+    caption->setContentsMargins(TwipsToPixelsX(180) - margin,
+                                TwipsToPixelsY(2220) - TwipsToPixelsY(OverviewTop), 0, 0);
+    caption->addWidget(tableLabel);
+    caption->addStretch(1);
+    body->addLayout(caption, 1, 0, Qt::AlignTop);
+    body->addWidget(m_overviewFrame, 1, 0, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    body->addWidget(m_pctBorder, 2, 0);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, TwipsToPixelsY(LogGap), 0, 0);
+    bottom->setSpacing(0);
+    bottom->addWidget(m_lstLog, 1);
+    bottom->addSpacing(TwipsToPixelsX(ButtonsLeft) - margin - TwipsToPixelsX(LogWidth));
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(TwipsToPixelsY(75));
+    buttons->addWidget(m_cmdUpload);
+    buttons->addWidget(m_cmdDownload);
+    buttons->addStretch(1);
+    bottom->addLayout(buttons);
+    body->addLayout(bottom, 3, 0);
+    body->setRowStretch(3, 1);
 }
 
 void frmMain::createModuleActions()
@@ -369,7 +513,6 @@ void frmMain::createToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(QSize(16, 16));
-    PlaceTwips(m_toolbar, 0, 0, ClientWidth, 405);
     // The window's own buttons; the project ones show the keys of their File menu entries.
     const struct
     {
@@ -593,55 +736,31 @@ void frmMain::AdjustTableSize()
 {
     guardedVoid(Module + QStringLiteral("AdjustTableSize"), [&](Steps &at) {
         at(10);
-        const int gap = 20; // pixels
-        const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
-        at(20);
-        m_pucSwitches->move(border, border);
-        m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
-        at(30);
-        m_pctBorder->setFixedHeight(m_pucSwitches->height() + 2 * border);
-        at(40);
-        const int logTop = m_pctBorder->geometry().bottom() + 1 + gap;
-        m_lstLog->move(m_lstLog->x(), logTop);
-        m_cmdUpload->move(m_cmdUpload->x(), logTop);
-        m_cmdDownload->move(m_cmdDownload->x(), m_cmdUpload->geometry().bottom() + 1 + 5);
-        at(50);
-        const int clientHeight = logTop + TwipsToPixelsY(LogHeight) + TwipsToPixelsY(BottomMargin);
-        const int bars = menuBar()->sizeHint().height() + statusBar()->height();
-        const QSize least(TwipsToPixelsX(ClientWidth), bars + clientHeight);
         // The first fit sets the default size; later ones (other outputs) keep the user's room.
-        const bool first = minimumHeight() == 0;
-        const int extraHeight = first ? 0 : std::max(0, height() - minimumHeight());
-        m_client->setMinimumHeight(clientHeight);
-        setMinimumSize(least);
+        const int extraHeight = m_defaultSizeSet ? std::max(0, height() - minimumHeight()) : 0;
+        at(30);
+        m_pctBorder->setFixedHeight(m_pucSwitches->height() + 2 * m_pctBorder->frameWidth());
+        at(40);
+        layOutNow();
+        at(50);
         if (!isMaximized() && !isFullScreen())
-            resize(first ? least.width() : std::max(width(), least.width()),
-                   least.height() + extraHeight);
-        m_client->resize(width(), height() - bars);
-        layoutExtraRoom();
+            resize(m_defaultSizeSet ? width() : minimumWidth(), minimumHeight() + extraHeight);
+        m_defaultSizeSet = true;
+        layOutNow();
     });
 }
 
-void frmMain::resizeEvent(QResizeEvent *event)
+void frmMain::layOutNow()
 {
-    QMainWindow::resizeEvent(event);
-    if (minimumHeight() > 0) // laid out by AdjustTableSize
-        layoutExtraRoom();
-}
-
-void frmMain::layoutExtraRoom()
-{
-    const int dx = std::max(0, width() - minimumWidth());
-    const int dy = std::max(0, height() - minimumHeight());
-    m_toolbar->resize(TwipsToPixelsX(ClientWidth) + dx, m_toolbar->height());
-    m_overviewFrame->move(TwipsToPixelsX(OverviewFrameLeft) + dx, m_overviewFrame->y());
-    m_picture1->move(TwipsToPixelsX(OverviewLeft) + dx, m_picture1->y());
-    m_lstLog->resize(TwipsToPixelsX(LogWidth) + dx, TwipsToPixelsY(LogHeight) + dy);
-    m_cmdUpload->move(TwipsToPixelsX(ButtonsLeft) + dx, m_cmdUpload->y());
-    m_cmdDownload->move(TwipsToPixelsX(ButtonsLeft) + dx, m_cmdDownload->y());
-    m_pctBorder->resize(TwipsToPixelsX(TableWidth) + dx, m_pctBorder->height());
-    const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
-    m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
+    for (QLayout *layout : {m_pctBorder->layout(), m_client->layout(), layout()}) {
+        layout->invalidate();
+        layout->activate();
+    }
+    // Once more from the top: the sizes found above place the window's children.
+    for (QLayout *layout : {layout(), m_client->layout(), m_pctBorder->layout()}) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 const Project &frmMain::udcCurrentProject() const
