@@ -319,6 +319,10 @@ void frmMain::createMeasureFrame()
     m_lblMeasureU = valueLabel("lblMeasureU");
     m_lblMeasureAD = valueLabel("lblMeasureAD");
     m_lblDirect = new QLabel(QStringLiteral("přímá hodnota:"), m_fraMeasure);
+    // Hidden, it keeps its place for when it shows.
+    QSizePolicy keepsPlace = m_lblDirect->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_lblDirect->setSizePolicy(keepsPlace);
     m_lblDirect->hide();
     // The live trend opens from beside the value.
     auto *cmdTrend = new QToolButton(m_fraMeasure);
