@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "model/failure.h"
+#include "model/version.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
@@ -24,7 +25,7 @@ void writeSignalByte(int)
 
 } // namespace
 
-void SetApplicationIdentity()
+void setApplicationIdentity()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Vorlix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORLIX_VERSION));
@@ -33,7 +34,7 @@ void SetApplicationIdentity()
 VorlixApplication::VorlixApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    SetApplicationIdentity();
+    setApplicationIdentity();
 }
 
 VorlixApplication::~VorlixApplication()

@@ -12,7 +12,7 @@ class QSocketNotifier;
 namespace Vorlix {
 
 // The name ("Vorlix", which also names the settings folders) and the version.
-void SetApplicationIdentity();
+void setApplicationIdentity();
 
 class VorlixApplication final : public QApplication
 {

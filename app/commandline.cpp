@@ -35,7 +35,7 @@ QString dashed(const QString &name)
 
 } // namespace
 
-QString VorlixHelpText(bool withQtOptions)
+QString vorlixHelpText(bool withQtOptions)
 {
     QString text =
         QStringLiteral("Vorlix: konfigurace programovatelných spínacích modulů\n\n") + Usage +
@@ -71,7 +71,7 @@ QString VorlixHelpText(bool withQtOptions)
                     QStringLiteral("na konci vypíše počet ovládacích prvků"));
 }
 
-QString ProjectFileArgument(const QStringList &arguments)
+QString projectFileArgument(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -91,7 +91,7 @@ QString ProjectFileArgument(const QStringList &arguments)
                   : QStringLiteral("neznámá volba \"%1\"").arg(dashed(unknown.first())));
     }
     if (parser.isSet(help) || parser.isSet(helpAll))
-        finish(stdout, VorlixHelpText(parser.isSet(helpAll)), 0);
+        finish(stdout, vorlixHelpText(parser.isSet(helpAll)), 0);
     if (parser.isSet(version))
         finish(stdout,
                QCoreApplication::applicationName() + QLatin1Char(' ') +

@@ -13,10 +13,10 @@ namespace Vorlix {
 // The project file named on vorlix's command line as a full path; empty when none. --help,
 // --version and wrong usage end the program here (with their text, as command-line programs do:
 // status 0, or 64 for wrong usage).
-QString ProjectFileArgument(const QStringList &arguments);
+QString projectFileArgument(const QStringList &arguments);
 
 // --help; with --help-all also the options Qt reads for every window program (-platform,
 // -style, ...).
-QString VorlixHelpText(bool withQtOptions);
+QString vorlixHelpText(bool withQtOptions);
 
 } // namespace Vorlix

@@ -13,7 +13,7 @@
 namespace {
 
 // --help and --version are answered before the window's application object exists, so that they
-// need no display: ProjectFileArgument prints them in Czech and ends the program. (Other options,
+// need no display: projectFileArgument prints them in Czech and ends the program. (Other options,
 // Qt's own such as -platform among them, are the window's application object's to read.)
 void answerOptionsWithoutDisplay(int &argc, char **argv)
 {
@@ -24,8 +24,8 @@ void answerOptionsWithoutDisplay(int &argc, char **argv)
     if (!asked)
         return;
     QCoreApplication core(argc, argv);
-    Vorlix::SetApplicationIdentity();
-    Vorlix::ProjectFileArgument(QCoreApplication::arguments());
+    Vorlix::setApplicationIdentity();
+    Vorlix::projectFileArgument(QCoreApplication::arguments());
 }
 
 } // namespace
@@ -36,5 +36,5 @@ int main(int argc, char *argv[])
     Vorlix::silenceQtOwnWarnings();
     answerOptionsWithoutDisplay(argc, argv);
     Vorlix::VorlixApplication app(argc, argv);
-    return Vorlix::RunVorlix(app);
+    return Vorlix::runVorlix(app);
 }

@@ -2,10 +2,10 @@
 
 #include "app/application.h"
 #include "app/commandline.h"
-#include "app/filehandover.h"
-#include "app/mainwindow.h"
-#include "app/projectfileopener.h"
-#include "app/singleinstance.h"
+#include "app/handover/filehandover.h"
+#include "app/handover/singleinstance.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/projectfileopener.h"
 #include "app/translations.h"
 #include "model/settingslocation.h"
 
@@ -59,7 +59,7 @@ struct VorlixSession
         , opener(window)
     {}
 
-    frmMain window;
+    MainWindow window;
     ProjectFileOpener opener;
     FileHandOverServer server;
 };
@@ -69,34 +69,34 @@ void VorlixSessionDeleter::operator()(VorlixSession *session) const
     delete session;
 }
 
-frmMain &MainWindowOf(VorlixSession &session)
+MainWindow &mainWindowOf(VorlixSession &session)
 {
     return session.window;
 }
 
-VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QString &settingsFile)
+VorlixSessionPointer startVorlix(VorlixApplication &app, int *exitCode, const QString &settingsFile)
 {
-    const QString projectFile = ProjectFileArgument(app.arguments());
+    const QString projectFile = projectFileArgument(app.arguments());
     // Qt's dialogs are translated before any can open: at once when a file is opened during the
     // start (its boxes may ask), otherwise after the first paint.
     if (!projectFile.isEmpty())
-        InstallQtTranslation(app);
+        installQtTranslation(app);
     // Wayland and the task bars find the icon and the name through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.vorlix.Vorlix"));
     VorlixSessionPointer session(new VorlixSession(settingsFile));
-    frmMain &window = session->window;
+    MainWindow &window = session->window;
     // With a project file, a second start hands it to the running instance and ends; without one
     // (or when nobody answers) the start-up refuses the second instance as always (E061).
-    const QString serviceName = HandOverServiceName(InstanceLockPath(window.settingsFilePath()),
-                                                    InstanceLockPath(defaultSettingsFilePath()));
-    if (!projectFile.isEmpty() && HandFileToRunningInstance(serviceName, projectFile)) {
+    const QString serviceName = handOverServiceName(instanceLockPath(window.settingsFilePath()),
+                                                    instanceLockPath(defaultSettingsFilePath()));
+    if (!projectFile.isEmpty() && handFileToRunningInstance(serviceName, projectFile)) {
         *exitCode = 0;
         return nullptr;
     }
     app.setWindowIcon(window.windowIcon()); // message boxes and every other window
     // From here on a termination signal closes the window the normal way.
     app.closeOnTerminationSignals(&window);
-    if (!window.Form_Load()) {
+    if (!window.setUpContents()) {
         *exitCode = window.isSecondInstance() ? 0 : 1;
         return nullptr;
     }
@@ -110,7 +110,7 @@ VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QS
     const bool translated = !projectFile.isEmpty();
     new AfterFirstPaint(&window, [&app, server = &session->server, serviceName, translated] {
         if (!translated)
-            InstallQtTranslation(app);
+            installQtTranslation(app);
         server->listen(serviceName);
     });
     window.show();
@@ -120,10 +120,10 @@ VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode, const QS
     return session;
 }
 
-int RunVorlix(VorlixApplication &app)
+int runVorlix(VorlixApplication &app)
 {
     int exitCode = 0;
-    const VorlixSessionPointer session = StartVorlix(app, &exitCode);
+    const VorlixSessionPointer session = startVorlix(app, &exitCode);
     if (!session)
         return exitCode;
     return app.exec();

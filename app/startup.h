@@ -12,7 +12,7 @@
 namespace Vorlix {
 
 class VorlixApplication;
-class frmMain;
+class MainWindow;
 
 // What a start made: the main window and what lives as long as it.
 struct VorlixSession;
@@ -24,11 +24,11 @@ using VorlixSessionPointer = std::unique_ptr<VorlixSession, VorlixSessionDeleter
 
 // Starts the program up to its shown main window (with its settings in `settingsFile`, or where
 // the program keeps them). Null when the start ends there (the file was handed to the running
-// instance, or Form_Load refused), with the exit status in *exitCode.
-VorlixSessionPointer StartVorlix(VorlixApplication &app, int *exitCode,
+// instance, or setUpContents refused), with the exit status in *exitCode.
+VorlixSessionPointer startVorlix(VorlixApplication &app, int *exitCode,
                                  const QString &settingsFile = QString());
-frmMain &MainWindowOf(VorlixSession &session);
+MainWindow &mainWindowOf(VorlixSession &session);
 
-int RunVorlix(VorlixApplication &app);
+int runVorlix(VorlixApplication &app);
 
 } // namespace Vorlix

@@ -30,7 +30,7 @@ public:
 
 } // namespace
 
-QTranslator *InstallQtTranslation(QCoreApplication &app)
+QTranslator *installQtTranslation(QCoreApplication &app)
 {
     auto *translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_cs"),

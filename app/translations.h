@@ -12,6 +12,6 @@ namespace Vorlix {
 // "Storno" for Qt's "Cancel" as in the program's own dialogs. Returns Qt's translator (owned by
 // the application; deleting it removes both), or nullptr when the catalogue is not installed:
 // Qt's dialogs then stay English.
-QTranslator *InstallQtTranslation(QCoreApplication &app);
+QTranslator *installQtTranslation(QCoreApplication &app);
 
 } // namespace Vorlix

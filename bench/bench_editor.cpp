@@ -4,8 +4,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_editor
 
 #include "app/document/projectdocument.h"
-#include "editor/splitter.h"
-#include "editor/switchesview.h"
+#include "editor/limitsplitter.h"
+#include "editor/switchingtableview.h"
 #include "editor/tablegeometry.h"
 #include "model/strings.h"
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
     void liveLineRepaint();
 
 private:
-    void drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
+    void drag(LimitSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
               Qt::MouseButtons buttons);
 
     // The table shown anew from the project.
@@ -43,7 +43,7 @@ private:
     Project m_project;
     ProjectDocument m_document;
     QWidget m_border;
-    pucSwitches *m_view = nullptr;
+    SwitchingTableView *m_view = nullptr;
 };
 
 void BenchEditor::initTestCase()
@@ -54,7 +54,7 @@ void BenchEditor::initTestCase()
     for (int i = 1; i <= 48; ++i)
         m_project.addColumn(Fixed4::fromInt(i * 37 % 256), i * 10.0 / 48);
     m_border.resize(561, 200);
-    m_view = new pucSwitches(&m_border);
+    m_view = new SwitchingTableView(&m_border);
     m_view->setDocument(&m_document);
     m_view->setGeometry(0, 0, 557, 10);
     m_border.show();
@@ -71,7 +71,7 @@ void BenchEditor::show48Columns()
     QCOMPARE(m_view->columnCount(), 48);
 }
 
-void BenchEditor::drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
+void BenchEditor::drag(LimitSplitter *limit, QEvent::Type type, int x, Qt::MouseButton button,
                        Qt::MouseButtons buttons)
 {
     const QPointF pos(x, 100);
@@ -82,7 +82,7 @@ void BenchEditor::drag(pucSplitter *limit, QEvent::Type type, int x, Qt::MouseBu
 void BenchEditor::limitDragStep()
 {
     show();
-    pucSplitter *limit = m_view->splitter(2);
+    LimitSplitter *limit = m_view->splitter(2);
     const int start = m_view->operations().limitPosition(2);
     drag(limit, QEvent::MouseButtonPress, 6, Qt::LeftButton, Qt::LeftButton);
     int step = 5;

@@ -6,8 +6,8 @@
 //
 //     bench_record [modules]
 
-#include "device/recordwriter.h"
-#include "device/seriesrecord.h"
+#include "device/record/recordwriter.h"
+#include "device/record/seriesrecord.h"
 #include "pgserver.h"
 #include "wiretime.h"
 

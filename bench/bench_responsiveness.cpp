@@ -6,7 +6,7 @@
 //     bench_responsiveness [rounds]
 
 #include "app/document/projectdocument.h"
-#include "app/sessiondocument.h"
+#include "app/document/sessiondocument.h"
 #include "device/session/modulesession.h"
 #include "fakeserialport.h"
 #include "model/project.h"

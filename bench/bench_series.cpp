@@ -7,8 +7,8 @@
 //
 //     bench_series [rounds]
 
-#include "device/modulecontext.h"
-#include "device/seriesprogramming.h"
+#include "device/flows/seriesprogramming.h"
+#include "device/link/modulecontext.h"
 #include "fakeserialport.h"
 #include "model/project.h"
 #include "modsim.h"

@@ -6,8 +6,8 @@
 //
 //     bench_series_ports [rounds]
 
-#include "device/recordthread.h"
-#include "device/seriesrun.h"
+#include "device/record/recordthread.h"
+#include "device/series/seriesrun.h"
 #include "model/clock.h"
 #include "model/project.h"
 #include "modsim.h"

@@ -5,8 +5,8 @@
 //
 //     bench_transactions [rounds]
 
-#include "device/modulecontext.h"
-#include "device/transactions.h"
+#include "device/flows/transactions.h"
+#include "device/link/modulecontext.h"
 #include "fakeserialport.h"
 #include "modsim.h"
 #include "wiretime.h"

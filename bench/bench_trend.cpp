@@ -3,8 +3,8 @@
 // again (offscreen, painted at once). The aim is at most 2 ms per point.
 //   build/bench/bench_trend [points] [columns]   (default 300 new points, 48 switching columns)
 
-#include "app/trendwindow.h"
-#include "device/measurement.h"
+#include "app/dialogs/trendwindow.h"
+#include "device/flows/measurement.h"
 #include "model/project.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_undo
 
 #include "app/document/projectdocument.h"
-#include "app/mainwindow.h"
-#include "editor/checkgrid.h"
-#include "editor/switchesview.h"
+#include "app/mainwindow/mainwindow.h"
+#include "editor/outputcheckgrid.h"
+#include "editor/switchingtableview.h"
 #include "model/programsettings.h"
 
 #include <QTemporaryDir>
@@ -26,8 +26,8 @@ private Q_SLOTS:
 void BenchUndo::undoRedo48Columns()
 {
     QTemporaryDir dir;
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")));
-    QVERIFY(window.Form_Load());
+    MainWindow window(dir.filePath(QStringLiteral("settings.ini")));
+    QVERIFY(window.setUpContents());
     ProjectDocument &document = window.document();
     Project project = document.project();
     project.setOutputs(8);
@@ -37,7 +37,8 @@ void BenchUndo::undoRedo48Columns()
     document.replace(project);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const pucSwitches *editor = window.findChild<pucSwitches *>(QStringLiteral("pucSwitches"));
+    const SwitchingTableView *editor =
+        window.findChild<SwitchingTableView *>(QStringLiteral("pucSwitches"));
     QVERIFY(editor);
     QCOMPARE(editor->columnCount(), 48);
 

@@ -6,11 +6,11 @@
 // through, and each change of the count is delivered to a receiver here.
 // Also measures the simulator's own latency: one "M" exchange (5 characters) against its wire time.
 
-#include "device/link.h"
-#include "device/linkerror.h"
-#include "device/modulecommands.h"
-#include "device/transactions.h"
-#include "device/transfermonitor.h"
+#include "device/flows/modulecommands.h"
+#include "device/flows/transactions.h"
+#include "device/link/link.h"
+#include "device/link/linkerror.h"
+#include "device/link/transfermonitor.h"
 #include "fakemodulehost.h"
 #include "model/strings.h"
 #include "modsim.h"

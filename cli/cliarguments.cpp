@@ -1,6 +1,7 @@
 #include "cli/cliarguments.h"
 
 #include "cli/clicommands.h"
+#include "model/version.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -28,7 +29,7 @@ QCommandLineOption qtOption(const CliOptionSpec &spec)
 
 const CliCommandSpec *findCommand(const QString &word)
 {
-    for (const CliCommandSpec &spec : CliCommands()) {
+    for (const CliCommandSpec &spec : cliCommands()) {
         if (spec.name == word)
             return &spec;
     }
@@ -48,7 +49,7 @@ const CliOptionSpec *findOption(const QList<CliOptionSpec> &options, const QStri
 void setUp(QCommandLineParser &parser, const QList<const CliCommandSpec *> &commands)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const CliOptionSpec &spec : CliGlobalOptions())
+    for (const CliOptionSpec &spec : cliGlobalOptions())
         parser.addOption(qtOption(spec));
     QStringList added; // a name two commands share is added once
     for (const CliCommandSpec *command : commands) {
@@ -70,7 +71,7 @@ std::optional<QString> missingValue(const QStringList &arguments,
     if (!last.startsWith(QLatin1Char('-')) || last.contains(QLatin1Char('=')))
         return std::nullopt;
     last.remove(QRegularExpression(QStringLiteral("^--?")));
-    const CliOptionSpec *spec = findOption(CliGlobalOptions(), last);
+    const CliOptionSpec *spec = findOption(cliGlobalOptions(), last);
     for (int i = 0; !spec && i < commands.size(); ++i)
         spec = findOption(commands.at(i)->options, last);
     if (!spec || spec->valueName.isEmpty())
@@ -96,7 +97,7 @@ QString writtenOption(const QStringList &arguments, const QString &name)
 QString unknownOption(const QStringList &arguments, const QString &name)
 {
     QStringList owners;
-    for (const CliCommandSpec &spec : CliCommands()) {
+    for (const CliCommandSpec &spec : cliCommands()) {
         if (findOption(spec.options, name))
             owners.append(spec.name);
     }
@@ -190,12 +191,12 @@ bool asksForJson(const QStringList &arguments)
 
 } // namespace
 
-CliParseResult ParseCliArguments(const QStringList &arguments)
+CliParseResult parseCliArguments(const QStringList &arguments)
 {
     CliParseResult result = parse(arguments);
     result.json = asksForJson(arguments);
     if (result.ok)
-        result.command = CliCommandName(result.request.command);
+        result.command = cliCommandName(result.request.command);
     else
         for (const QString &word : arguments)
             if (findCommand(word)) {
@@ -211,7 +212,7 @@ CliParseResult parse(const QStringList &arguments)
 {
     // First the command: the first word that is no option nor an option's value of any command.
     QList<const CliCommandSpec *> all;
-    for (const CliCommandSpec &spec : CliCommands())
+    for (const CliCommandSpec &spec : cliCommands())
         all.append(&spec);
     QCommandLineParser scan;
     setUp(scan, all);
@@ -235,7 +236,7 @@ CliParseResult parse(const QStringList &arguments)
     if (const auto missing = missingValue(arguments, all))
         return wrong(*missing);
     if (!scanned && !scan.unknownOptionNames().isEmpty() &&
-        !findOption(CliGlobalOptions(), scan.unknownOptionNames().first()))
+        !findOption(cliGlobalOptions(), scan.unknownOptionNames().first()))
         return wrong(unknownOption(arguments, scan.unknownOptionNames().first()));
     if (!scanned)
         return wrong(scan.errorText());
@@ -253,7 +254,7 @@ CliParseResult parse(const QStringList &arguments)
                          : unknownOption(arguments, parser.unknownOptionNames().first()));
 
     request.command = command->command;
-    QList<CliOptionSpec> options = CliGlobalOptions() + command->options;
+    QList<CliOptionSpec> options = cliGlobalOptions() + command->options;
     for (const CliOptionSpec &spec : options) {
         const QString name = spec.names.first();
         if (!parser.isSet(name))
@@ -325,12 +326,12 @@ CliParseResult parse(const QStringList &arguments)
 
 } // namespace
 
-QString CliUsageText()
+QString cliUsageText()
 {
     // The commands, wrapped below 80 columns.
     QString text = Synopsis + QStringLiteral("PŘÍKAZ [ARGUMENTY]\n");
     QString line = QStringLiteral("Příkazy:");
-    const QList<CliCommandSpec> &commands = CliCommands();
+    const QList<CliCommandSpec> &commands = cliCommands();
     for (int i = 0; i < commands.size(); ++i) {
         const QString part = commandUsage(commands.at(i)) +
                              (i + 1 < commands.size() ? QStringLiteral(" |") : QString());
@@ -343,10 +344,10 @@ QString CliUsageText()
     return text + line + QStringLiteral("\nPodrobnosti: vorlix-cli --help\n");
 }
 
-QString CliHelpText(const QString &name)
+QString cliHelpText(const QString &name)
 {
     QList<std::pair<QString, QString>> globals;
-    for (const CliOptionSpec &spec : CliGlobalOptions())
+    for (const CliOptionSpec &spec : cliGlobalOptions())
         globals.append({optionLabel(spec), spec.description});
 
     if (const CliCommandSpec *command = findCommand(name)) {
@@ -364,7 +365,7 @@ QString CliHelpText(const QString &name)
     }
 
     QList<std::pair<QString, QString>> rows;
-    for (const CliCommandSpec &spec : CliCommands())
+    for (const CliCommandSpec &spec : cliCommands())
         rows.append({(spec.name + QLatin1Char(' ') + spec.usage).trimmed(), spec.summary});
     return QStringLiteral("vorlix-cli: příkazy pro modul spínače bez okna programu Vorlix\n"
                           "\n") +
@@ -394,14 +395,14 @@ QString CliHelpText(const QString &name)
                "      se dokončí)\n");
 }
 
-QString CliVersion()
+QString cliVersion()
 {
     return QStringLiteral(VORLIX_VERSION);
 }
 
-QString CliVersionText()
+QString cliVersionText()
 {
-    return QStringLiteral("vorlix-cli ") + CliVersion() + QLatin1Char('\n');
+    return QStringLiteral("vorlix-cli ") + cliVersion() + QLatin1Char('\n');
 }
 
 } // namespace Vorlix

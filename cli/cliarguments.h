@@ -35,7 +35,7 @@ struct CliRequest
     // Help: the command whose own help was asked for (`vorlix-cli write --help`); empty: all.
     QString helpCommand;
     // COM1 to COM4 or a device path; empty: the port chosen in settings.ini. A USB serial number
-    // or a name in /dev/serial/by-id as given until ResolveCliPorts has made it a path.
+    // or a name in /dev/serial/by-id as given until resolveCliPorts has made it a path.
     QString port;
     // Every --port in its order: series and ports take several, every other command one.
     QStringList ports;
@@ -77,16 +77,16 @@ struct CliParseResult
 };
 
 // arguments without the program name.
-CliParseResult ParseCliArguments(const QStringList &arguments);
+CliParseResult parseCliArguments(const QStringList &arguments);
 
 // The short usage text shown with wrong usage, and the full description of --help; with a
 // command's name, that command's own description (`vorlix-cli write --help`).
-QString CliUsageText();
-QString CliHelpText(const QString &command = {});
+QString cliUsageText();
+QString cliHelpText(const QString &command = {});
 // --version: "vorlix-cli <version>".
-QString CliVersionText();
+QString cliVersionText();
 // The version alone: "1.01".
-QString CliVersion();
+QString cliVersion();
 
 // Exit statuses.
 namespace CliExit {

@@ -4,7 +4,7 @@
 
 #include "cli/portnames.h"
 #include "cli/recordscommand.h"
-#include "device/recordfilter.h"
+#include "device/record/recordfilter.h"
 
 #include <QRegularExpression>
 
@@ -22,7 +22,7 @@ QString checkPort(const QString &port)
     if (!port.trimmed().isEmpty() &&
         (!comName.match(port).hasMatch() || comOneToFour.match(port).hasMatch()))
         return {};
-    return PortOptionError(port);
+    return portOptionError(port);
 }
 
 QString checkSettings(const QString &file)
@@ -56,7 +56,7 @@ QString checkRecord(const QString &file)
 
 QString checkSince(const QString &text)
 {
-    if (ParseSinceDate(text))
+    if (parseSinceDate(text))
         return {};
     return QStringLiteral("--since: datum má tvar RRRR-MM-DD nebo RRRR-MM-DDThh:mm:ss, ne \"%1\"")
         .arg(text);
@@ -64,7 +64,7 @@ QString checkSince(const QString &text)
 
 QString checkUntil(const QString &text)
 {
-    if (ParseUntilDate(text))
+    if (parseUntilDate(text))
         return {};
     return QStringLiteral("--until: datum má tvar RRRR-MM-DD nebo RRRR-MM-DDThh:mm:ss, ne \"%1\"")
         .arg(text);
@@ -86,7 +86,7 @@ QString checkResult(const QString &text)
 
 QString checkFormat(const QString &text)
 {
-    if (ParseRecordsFormat(text))
+    if (parseRecordsFormat(text))
         return {};
     return QStringLiteral("--format: table, csv nebo json, ne \"%1\"").arg(text);
 }
@@ -116,7 +116,7 @@ const CliArgumentSpec ProjectFile{QStringLiteral("SOUBOR"),
 
 } // namespace
 
-const QList<CliOptionSpec> &CliGlobalOptions()
+const QList<CliOptionSpec> &cliGlobalOptions()
 {
     static const QList<CliOptionSpec> options{
         {{QStringLiteral("port")},
@@ -151,7 +151,7 @@ const QList<CliOptionSpec> &CliGlobalOptions()
     return options;
 }
 
-const QList<CliCommandSpec> &CliCommands()
+const QList<CliCommandSpec> &cliCommands()
 {
     static const QList<CliCommandSpec> commands{
         {QStringLiteral("show"),
@@ -322,9 +322,9 @@ const QList<CliCommandSpec> &CliCommands()
     return commands;
 }
 
-QString CliCommandName(CliCommand command)
+QString cliCommandName(CliCommand command)
 {
-    for (const CliCommandSpec &spec : CliCommands()) {
+    for (const CliCommandSpec &spec : cliCommands()) {
         if (spec.command == command)
             return spec.name;
     }

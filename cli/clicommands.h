@@ -41,10 +41,10 @@ struct CliCommandSpec
     QString summary;
 };
 
-const QList<CliCommandSpec> &CliCommands();
+const QList<CliCommandSpec> &cliCommands();
 // The word of a command ("write"); empty for help and version.
-QString CliCommandName(CliCommand command);
+QString cliCommandName(CliCommand command);
 // The options every command accepts: --port, --yes, --settings, --help, --version.
-const QList<CliOptionSpec> &CliGlobalOptions();
+const QList<CliOptionSpec> &cliGlobalOptions();
 
 } // namespace Vorlix

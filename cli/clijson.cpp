@@ -13,7 +13,7 @@
 
 namespace Vorlix {
 
-void CollectMessageCodes(const QString &text, QStringList &codes, QMap<QString, QString> *texts)
+void collectMessageCodes(const QString &text, QStringList &codes, QMap<QString, QString> *texts)
 {
     static const QRegularExpression code(QStringLiteral("\\b([EW][0-9]{3}):"));
     QList<QRegularExpressionMatch> matches;
@@ -34,7 +34,7 @@ void CollectMessageCodes(const QString &text, QStringList &codes, QMap<QString, 
     }
 }
 
-void AddJsonMessages(QJsonObject &object, const QMap<QString, QString> &texts,
+void addJsonMessages(QJsonObject &object, const QMap<QString, QString> &texts,
                      const QStringList &uncoded)
 {
     QJsonArray messages;
@@ -48,21 +48,21 @@ void AddJsonMessages(QJsonObject &object, const QMap<QString, QString> &texts,
         object.insert(QStringLiteral("messages"), messages);
 }
 
-QJsonObject JsonResult(const QString &command, int status, const QStringList &codes)
+QJsonObject jsonResultObject(const QString &command, int status, const QStringList &codes)
 {
     return QJsonObject{{QStringLiteral("command"), command},
                        {QStringLiteral("status"), status},
                        {QStringLiteral("codes"), QJsonArray::fromStringList(codes)}};
 }
 
-QJsonObject JsonFailure(const QString &command, int status, const QString &text)
+QJsonObject jsonFailure(const QString &command, int status, const QString &text)
 {
-    QJsonObject object = JsonResult(command, status, {});
-    AddJsonMessages(object, {}, {text});
+    QJsonObject object = jsonResultObject(command, status, {});
+    addJsonMessages(object, {}, {text});
     return object;
 }
 
-void AddJsonIdentity(QJsonObject &object, const DeviceInfoTexts &texts)
+void addJsonIdentity(QJsonObject &object, const DeviceInfoTexts &texts)
 {
     object.insert(QStringLiteral("firmware"), texts.version);
     object.insert(QStringLiteral("type"), texts.hwType);
@@ -72,7 +72,7 @@ void AddJsonIdentity(QJsonObject &object, const DeviceInfoTexts &texts)
     object.insert(QStringLiteral("adcBits"), texts.adcBits.section(QLatin1Char(' '), 0, 0).toInt());
 }
 
-QJsonArray JsonDifferences(const QList<ComparisonDifference> &differences,
+QJsonArray jsonDifferences(const QList<ComparisonDifference> &differences,
                            const QString &projectKey, const QString &moduleKey)
 {
     QJsonArray list;
@@ -87,7 +87,7 @@ QJsonArray JsonDifferences(const QList<ComparisonDifference> &differences,
     return list;
 }
 
-QJsonArray JsonReportLines(const QString &reportText)
+QJsonArray jsonReportLines(const QString &reportText)
 {
     QStringList lines = reportText.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -95,7 +95,7 @@ QJsonArray JsonReportLines(const QString &reportText)
     return QJsonArray::fromStringList(lines);
 }
 
-void AddJsonProject(QJsonObject &object, LoadResult load, const Project &project)
+void addJsonProject(QJsonObject &object, LoadResult load, const Project &project)
 {
     object.insert(QStringLiteral("loadResult"), static_cast<int>(load));
     if (load == LoadResult::NotAProject)
@@ -132,7 +132,7 @@ void AddJsonProject(QJsonObject &object, LoadResult load, const Project &project
                               {QStringLiteral("hyst"), project.hyst()}});
 }
 
-QString WriteOutcomeName(WriteOutcome outcome)
+QString writeOutcomeName(WriteOutcome outcome)
 {
     switch (outcome) {
     case WriteOutcome::Ignored:
@@ -168,7 +168,7 @@ QString WriteOutcomeName(WriteOutcome outcome)
     return QString();
 }
 
-QString CalibrationOutcomeName(CalibrationWriteOutcome outcome)
+QString calibrationOutcomeName(CalibrationWriteOutcome outcome)
 {
     switch (outcome) {
     case CalibrationWriteOutcome::Ignored:
@@ -190,7 +190,7 @@ QString CalibrationOutcomeName(CalibrationWriteOutcome outcome)
     return QString();
 }
 
-QString JsonLine(const QJsonObject &object)
+QString jsonLine(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -11,20 +11,20 @@
 #include "cli/projecttext.h"
 #include "cli/recordscommand.h"
 #include "cli/seriescommand.h"
-#include "device/calibrationcommand.h"
-#include "device/codecs.h"
-#include "device/comparison.h"
-#include "device/comparisonreport.h"
-#include "device/compatibility.h"
-#include "device/csvrecord.h"
-#include "device/flowsupport.h"
-#include "device/measurementtext.h"
-#include "device/portdiscovery.h"
-#include "device/portprobe.h"
-#include "device/portusage.h"
-#include "device/recordspool.h"
-#include "device/reportfile.h"
-#include "device/transfermonitor.h"
+#include "device/flows/calibrationcommand.h"
+#include "device/flows/comparison.h"
+#include "device/flows/comparisonreport.h"
+#include "device/flows/compatibility.h"
+#include "device/flows/flowsupport.h"
+#include "device/flows/measurementtext.h"
+#include "device/flows/portdiscovery.h"
+#include "device/flows/portprobe.h"
+#include "device/flows/reportfile.h"
+#include "device/link/codecs.h"
+#include "device/link/portusage.h"
+#include "device/link/transfermonitor.h"
+#include "device/record/csvrecord.h"
+#include "device/record/recordspool.h"
 #include "model/programsettings.h"
 #include "model/projectfile.h"
 #include "model/projectfiletexts.h"
@@ -57,9 +57,9 @@ Q_SIGNALS:
 // Reads settings.ini into the session's settings and puts --port on top; the file read.
 QString loadSettings(const CliRequest &request, ProgramSettings &settings)
 {
-    const QString file = CliSettingsFile(request.settingsFile);
-    LoadCliSettings(file, settings);
-    ApplyPortOption(request.port, settings);
+    const QString file = cliSettingsFile(request.settingsFile);
+    loadCliSettings(file, settings);
+    applyPortOption(request.port, settings);
     return file;
 }
 
@@ -100,9 +100,9 @@ constexpr int ProbeTimeoutMs = 10000;
 CliSession::Streams loggedStreams(const CliSession::Streams &streams, CliLogFile *file)
 {
     const TerminalLogLines::LineWriter out =
-        streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
+        streams.out ? streams.out : TerminalLogLines::LineWriter(writeStandardOutputLine);
     const TerminalUserInterface::TextWriter err =
-        streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+        streams.err ? streams.err : TerminalUserInterface::TextWriter(writeStandardError);
     CliSession::Streams logged = streams;
     logged.out = [out, file](const QString &line) {
         file->write(line + QLatin1Char('\n'));
@@ -123,7 +123,7 @@ TerminalLogLines::LineWriter logLinesWriter(const CliRequest &request,
         return out;
     return [out](const QString &line) {
         QStringList codes;
-        CollectMessageCodes(line, codes);
+        collectMessageCodes(line, codes);
         if (!codes.isEmpty())
             out(line);
     };
@@ -134,9 +134,9 @@ TerminalUserInterface::TextWriter errorWriter(const CliSession::Streams &streams
                                               TerminalProgress *progress)
 {
     TerminalUserInterface::TextWriter err =
-        streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+        streams.err ? streams.err : TerminalUserInterface::TextWriter(writeStandardError);
     return [err, codes, texts, progress](const QString &text) {
-        CollectMessageCodes(text, *codes, texts);
+        collectMessageCodes(text, *codes, texts);
         progress->clear();
         err(text);
     };
@@ -149,14 +149,14 @@ TerminalLogLines::LineWriter logWriter(const CliRequest &request,
                                        QMap<QString, QString> *texts, TerminalProgress *progress)
 {
     TerminalLogLines::LineWriter out =
-        streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine);
+        streams.out ? streams.out : TerminalLogLines::LineWriter(writeStandardOutputLine);
     if (request.has(QStringLiteral("json")) || request.command == CliCommand::Series) {
         const TerminalUserInterface::TextWriter err =
-            streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+            streams.err ? streams.err : TerminalUserInterface::TextWriter(writeStandardError);
         out = [err](const QString &line) { err(line + QLatin1Char('\n')); };
     }
     return [out, codes, texts, progress](const QString &line) {
-        CollectMessageCodes(line, *codes, texts);
+        collectMessageCodes(line, *codes, texts);
         progress->clear();
         out(line);
     };
@@ -237,7 +237,7 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
     , m_progress(m_session.transfers(), request.quiet
                                             ? TerminalProgress::Writer([](const QString &) {})
                                             : TerminalProgress::Writer())
-    , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(WriteStandardOutputLine))
+    , m_json(streams.out ? streams.out : TerminalLogLines::LineWriter(writeStandardOutputLine))
     , m_out(logWriter(request, loggedStreams(streams, &m_logFile), &m_codes, &m_messageTexts,
                       &m_progress))
     , m_err(errorWriter(loggedStreams(streams, &m_logFile), &m_codes, &m_messageTexts, &m_progress))
@@ -259,11 +259,11 @@ CliSession::CliSession(const CliRequest &request, Streams streams)
         QObject::connect(&m_interrupts, &InterruptNotifier::interrupted,
                          [this] { m_session.transfers().stopCommand(); });
         // A Ctrl+C whose event has not come yet still stops the command before its next image.
-        m_session.transfers().setStopSource(InterruptRequested);
+        m_session.transfers().setStopSource(interruptRequested);
     }
     if (request.verbose || !request.logFile.isEmpty()) {
         const TerminalUserInterface::TextWriter err =
-            streams.err ? streams.err : TerminalUserInterface::TextWriter(WriteStandardError);
+            streams.err ? streams.err : TerminalUserInterface::TextWriter(writeStandardError);
         m_frames.emplace([this, err](const QString &frame) {
             m_logFile.write(frame + QLatin1Char('\n'));
             if (m_request.verbose) {
@@ -290,16 +290,16 @@ QCoro::Task<int> CliSession::run()
     }
     switch (m_request.command) {
     case CliCommand::Help:
-        print(CliHelpText(m_request.helpCommand));
+        print(cliHelpText(m_request.helpCommand));
         co_return CliExit::Success;
     case CliCommand::Version:
         if (jsonOutput()) {
-            QJsonObject object = JsonResult(QStringLiteral("version"), CliExit::Success, {});
-            object.insert(QStringLiteral("version"), CliVersion());
-            object.insert(QStringLiteral("text"), CliVersionText().trimmed());
+            QJsonObject object = jsonResultObject(QStringLiteral("version"), CliExit::Success, {});
+            object.insert(QStringLiteral("version"), cliVersion());
+            object.insert(QStringLiteral("text"), cliVersionText().trimmed());
             printJson(object);
         } else {
-            print(CliVersionText());
+            print(cliVersionText());
         }
         co_return CliExit::Success;
     case CliCommand::Show:
@@ -345,7 +345,7 @@ QCoro::Task<int> CliSession::run()
     m_log.lines().flushAll();
     // A module command stopped by Ctrl+C has ended in order: the shell learns why it ended. A
     // command that completed all the same (a write the module acknowledged) gives its result.
-    if (isModuleCommand(m_request.command) && InterruptRequested() && !m_completed)
+    if (isModuleCommand(m_request.command) && interruptRequested() && !m_completed)
         co_return CliExit::Interrupted;
     co_return status;
 }
@@ -368,7 +368,7 @@ void CliSession::warn(const QString &text)
     m_log.lines().flushBeforeOtherOutput();
     m_err(text + QLatin1Char('\n'));
     QStringList codes;
-    CollectMessageCodes(text, codes);
+    collectMessageCodes(text, codes);
     if (codes.isEmpty() && !m_uncodedMessages.contains(text))
         m_uncodedMessages.append(text);
 }
@@ -388,17 +388,17 @@ void CliSession::printReport()
 void CliSession::printJson(QJsonObject object)
 {
     m_log.lines().flushAll();
-    AddJsonMessages(object, m_messageTexts, m_uncodedMessages);
-    m_json(JsonLine(object));
+    addJsonMessages(object, m_messageTexts, m_uncodedMessages);
+    m_json(jsonLine(object));
 }
 
 QJsonObject CliSession::jsonResult(int status, const std::optional<DeviceInfoTexts> &identity) const
 {
-    QJsonObject object = JsonResult(CliCommandName(m_request.command), status, m_codes);
+    QJsonObject object = jsonResultObject(cliCommandName(m_request.command), status, m_codes);
     if (!m_request.file.isEmpty())
         object.insert(QStringLiteral("file"), m_request.file);
     if (identity)
-        AddJsonIdentity(object, *identity);
+        addJsonIdentity(object, *identity);
     return object;
 }
 
@@ -441,7 +441,7 @@ int CliSession::show()
         if (!jsonOutput())
             return status;
         QJsonObject object = jsonResult(status);
-        AddJsonProject(object, code, project);
+        addJsonProject(object, code, project);
         printJson(object);
         return status;
     };
@@ -454,7 +454,7 @@ int CliSession::show()
         print(ProjectFileText::E011);
         print(ProjectFileText::E011Continued);
     }
-    for (const QString &line : ProjectLines(project))
+    for (const QString &line : projectLines(project))
         print(line);
     if (failed) {
         warn(ProjectFileText::LoadFailed);
@@ -468,14 +468,14 @@ QCoro::Task<int> CliSession::info()
     const ReadOutcome outcome = co_await m_session.readIdentity();
     const bool read = outcome == ReadOutcome::Read && identityTexts();
     if (read) {
-        for (const QString &line : DeviceInfoLines(*identityTexts()))
+        for (const QString &line : deviceInfoLines(*identityTexts()))
             print(line);
     }
     const int status = read ? CliExit::Success : CliExit::Failure;
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status);
         if (read)
-            AddJsonIdentity(object, *identityTexts());
+            addJsonIdentity(object, *identityTexts());
         printJson(object);
     }
     co_return status;
@@ -499,7 +499,7 @@ QCoro::Task<int> CliSession::readToFile()
     if (co_await m_session.read() != ReadOutcome::Read)
         co_return CliExit::Failure;
     // Stopped after the module had answered: no file is written either.
-    if (InterruptRequested())
+    if (interruptRequested())
         co_return CliExit::Interrupted;
     if (!writeProjectFile(file, m_project)) {
         m_ui.msgBox(ProjectFileText::E064, MsgButtons::Ok, MsgIcon::Error, AppTitle);
@@ -539,10 +539,10 @@ QCoro::Task<int> CliSession::write()
         printReport();
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status, identityTexts());
-        object.insert(QStringLiteral("result"), WriteOutcomeName(outcome));
+        object.insert(QStringLiteral("result"), writeOutcomeName(outcome));
         if (m_comparisonShown)
             object.insert(QStringLiteral("differences"),
-                          JsonDifferences(m_session.report().differences(),
+                          jsonDifferences(m_session.report().differences(),
                                           QStringLiteral("project"), QStringLiteral("module")));
         printJson(object);
     }
@@ -575,10 +575,10 @@ QCoro::Task<int> CliSession::compare()
                                                 : answer == Comparison::Differ ? "differ"
                                                                                : "notCompared");
         object.insert(QStringLiteral("differences"),
-                      JsonDifferences(m_session.report().differences(), QStringLiteral("project"),
+                      jsonDifferences(m_session.report().differences(), QStringLiteral("project"),
                                       QStringLiteral("module")));
         // The report as the comparison window shows it, line by line.
-        object.insert(QStringLiteral("report"), JsonReportLines(m_session.report().text()));
+        object.insert(QStringLiteral("report"), jsonReportLines(m_session.report().text()));
         printJson(object);
     }
     co_return status;
@@ -596,7 +596,7 @@ QCoro::Task<int> CliSession::calibrate()
     const int status = exitStatusOf(verdictOf(outcome));
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status, identityTexts());
-        object.insert(QStringLiteral("result"), CalibrationOutcomeName(outcome));
+        object.insert(QStringLiteral("result"), calibrationOutcomeName(outcome));
         printJson(object);
     }
     co_return status;
@@ -635,9 +635,9 @@ int CliSession::diff()
         QJsonObject object = result(status);
         object.insert(QStringLiteral("result"), agree ? "agree" : "differ");
         object.insert(QStringLiteral("differences"),
-                      JsonDifferences(report.differences(), QStringLiteral("first"),
+                      jsonDifferences(report.differences(), QStringLiteral("first"),
                                       QStringLiteral("second")));
-        object.insert(QStringLiteral("report"), JsonReportLines(report.text()));
+        object.insert(QStringLiteral("report"), jsonReportLines(report.text()));
         printJson(object);
     }
     return status;
@@ -663,9 +663,9 @@ QCoro::Task<int> CliSession::sheet()
 
 QCoro::Task<int> CliSession::printDocument(QStringList arguments, QByteArray input, QString pdf)
 {
-    const PrintOutcome outcome = co_await RunPrintHelper(arguments, input);
+    const PrintOutcome outcome = co_await runPrintHelper(arguments, input);
     if (!outcome.found)
-        warn(PrintHelperMissingText(CliCommandName(m_request.command)));
+        warn(printHelperMissingText(cliCommandName(m_request.command)));
     else if (outcome.status != CliExit::Success)
         warn(QStringLiteral("Soubor %1 se nepodařilo uložit: %2").arg(pdf, outcome.failure));
     if (jsonOutput()) {
@@ -731,7 +731,7 @@ QCoro::Task<int> CliSession::series()
             object.insert(QStringLiteral("file"), m_request.file);
             printJson(object);
         };
-    output.bell = RingTerminalBell;
+    output.bell = ringTerminalBell;
     output.takeCodes = [this]() { return std::exchange(m_codes, QStringList()); };
     output.warn = [this](const QString &text) { warn(text); };
     // One port: the session's own boxes, log and progress line. Several: each port its own,
@@ -755,7 +755,7 @@ QCoro::Task<int> CliSession::series()
     }
     // The series itself is the confirmation: nothing is asked. Ctrl+C ends it between modules,
     // never a module's transfers half-way.
-    co_return co_await RunSeries(m_project, ports, options, output);
+    co_return co_await runSeries(m_project, ports, options, output);
 }
 
 QCoro::Task<int> CliSession::records()
@@ -767,14 +767,14 @@ QCoro::Task<int> CliSession::records()
     RecordFilter &filter = options.filter;
     if (m_request.has(QStringLiteral("since")))
         filter.since =
-            ParseSinceDate(m_request.value(QStringLiteral("since"))).value_or(QDateTime());
+            parseSinceDate(m_request.value(QStringLiteral("since"))).value_or(QDateTime());
     if (m_request.has(QStringLiteral("until")))
         filter.until =
-            ParseUntilDate(m_request.value(QStringLiteral("until"))).value_or(QDateTime());
+            parseUntilDate(m_request.value(QStringLiteral("until"))).value_or(QDateTime());
     filter.bench = m_request.value(QStringLiteral("bench"));
     filter.port = m_request.port;
     filter.result = m_request.value(QStringLiteral("result"));
-    options.format = ParseRecordsFormat(m_request.value(QStringLiteral("format")))
+    options.format = parseRecordsFormat(m_request.value(QStringLiteral("format")))
                          .value_or(RecordsFormat::Table);
     RecordsOutput output;
     output.print = [this](const QString &line) {
@@ -787,9 +787,9 @@ QCoro::Task<int> CliSession::records()
     if (jsonOutput())
         output.json = [this](const QJsonObject &object) { printJson(object); };
     if (!m_request.has(QStringLiteral("report")) || options.flush)
-        co_return RunRecords(options, output);
+        co_return runRecords(options, output);
     const QString pdf = m_request.value(QStringLiteral("report"));
-    const std::optional<QList<RecordEntry>> entries = ReadRecords(options, output);
+    const std::optional<QList<RecordEntry>> entries = readRecords(options, output);
     if (!entries)
         co_return CliExit::Failure;
     const QStringList arguments{QStringLiteral("records"), pdf, options.target,
@@ -808,7 +808,7 @@ QCoro::Task<int> CliSession::ports()
     const QList<PortUsage> usages = portUsages(devices);
     if (jsonOutput()) {
         QJsonObject object = jsonResult(CliExit::Success);
-        AddJsonPorts(object, found, usages, m_settings);
+        addJsonPorts(object, found, usages, m_settings);
         printJson(object);
     } else {
         for (const QString &line :
@@ -841,7 +841,7 @@ QCoro::Task<int> CliSession::probePorts()
         }
     }
     PortProber prober(ProbeTimeoutMs);
-    prober.setStopSource(InterruptRequested);
+    prober.setStopSource(interruptRequested);
     const auto interrupted = QObject::connect(&m_interrupts, &InterruptNotifier::interrupted,
                                               [&prober] { prober.stop(); });
     const QList<PortProbe> answers = co_await prober.probe(asked);
@@ -850,11 +850,11 @@ QCoro::Task<int> CliSession::probePorts()
         return probe.result == ProbeResult::Module;
     });
     int status = answered ? CliExit::Success : CliExit::Refused;
-    if (InterruptRequested())
+    if (interruptRequested())
         status = CliExit::Interrupted;
     if (jsonOutput()) {
         QJsonObject object = jsonResult(status);
-        object.insert(QStringLiteral("probes"), JsonProbes(answers, skipped));
+        object.insert(QStringLiteral("probes"), jsonProbes(answers, skipped));
         printJson(object);
     } else {
         for (const QString &line :
@@ -911,12 +911,12 @@ QCoro::Task<int> CliSession::measure()
         co_return CliExit::Failure; // the port message has been shown
     }
     // Ctrl+C is how measuring ends: the measurement stops and the port is closed in order.
-    ResetInterrupt();
+    resetInterrupt();
     const auto interrupted =
         QObject::connect(&m_interrupts, &InterruptNotifier::interrupted, [&] { done.start(0); });
     co_await qCoro(&end, &MeasuringEnd::reached);
     QObject::disconnect(interrupted);
-    ResetInterrupt();
+    resetInterrupt();
 
     QObject::disconnect(values);
     QObject::disconnect(stopped);

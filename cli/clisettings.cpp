@@ -9,7 +9,7 @@
 
 namespace Vorlix {
 
-QString CliSettingsFile(const QString &option)
+QString cliSettingsFile(const QString &option)
 {
     if (!option.isEmpty())
         return option;
@@ -19,14 +19,14 @@ QString CliSettingsFile(const QString &option)
     return defaultSettingsFilePath();
 }
 
-void LoadCliSettings(const QString &settingsFile, ProgramSettings &settings)
+void loadCliSettings(const QString &settingsFile, ProgramSettings &settings)
 {
     ProfileDocument document;
     document.read(settingsFile);
     readPortPreferences(document, settings);
 }
 
-void ApplyPortOption(const QString &port, ProgramSettings &settings)
+void applyPortOption(const QString &port, ProgramSettings &settings)
 {
     if (port.isEmpty())
         return;

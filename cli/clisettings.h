@@ -15,13 +15,13 @@ inline const QString SettingsEnvironmentVariable = QStringLiteral("VORLIX_SETTIN
 // settings.ini to read: the --settings option, else VORLIX_SETTINGS, else the one the window uses
 // when it is installed beside vorlix-cli (beside the executable, or the user's configuration
 // folder where that cannot be written).
-QString CliSettingsFile(const QString &option);
+QString cliSettingsFile(const QString &option);
 
 // Fills the record's port, compare after write and port map from the file (a missing file gives
 // the defaults: COM1, no comparison).
-void LoadCliSettings(const QString &settingsFile, ProgramSettings &settings);
+void loadCliSettings(const QString &settingsFile, ProgramSettings &settings);
 
 // --port: COM1 to COM4 select that port; a device path is opened in place of the port selected.
-void ApplyPortOption(const QString &port, ProgramSettings &settings);
+void applyPortOption(const QString &port, ProgramSettings &settings);
 
 } // namespace Vorlix

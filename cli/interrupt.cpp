@@ -35,7 +35,7 @@ extern "C" void onInterrupt(int signalNumber)
 
 } // namespace
 
-void InstallInterruptHandler()
+void installInterruptHandler()
 {
     if (interruptPipe[0] < 0 && ::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         interruptPipe[0] = interruptPipe[1] = -1;
@@ -48,12 +48,12 @@ void InstallInterruptHandler()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool InterruptRequested()
+bool interruptRequested()
 {
     return interruptCount.load() > 0;
 }
 
-void ResetInterrupt()
+void resetInterrupt()
 {
     interruptCount.store(0);
 }

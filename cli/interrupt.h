@@ -18,15 +18,15 @@ constexpr int Interrupted = 128 + SIGINT; // the shell's status for a program en
 }
 
 // Installs the handler for SIGINT and SIGTERM; call once at start-up.
-void InstallInterruptHandler();
+void installInterruptHandler();
 
 // Whether Ctrl+C (or SIGTERM) has arrived since start-up.
-bool InterruptRequested();
+bool interruptRequested();
 
 // For tests: forget an earlier Ctrl+C.
-void ResetInterrupt();
+void resetInterrupt();
 
-// Emits interrupted() in the event loop for every Ctrl+C after InstallInterruptHandler.
+// Emits interrupted() in the event loop for every Ctrl+C after installInterruptHandler.
 class InterruptNotifier final : public QObject
 {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "cli/portnames.h"
 #include "cli/terminallog.h"
 #include "cli/terminalui.h"
-#include "device/portdiscovery.h"
+#include "device/flows/portdiscovery.h"
 #include "model/filesizesignal.h"
 #include "model/profilefile.h"
 #include "model/qtwarnings.h"
@@ -33,25 +33,25 @@ int main(int argc, char *argv[])
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    const CliParseResult parsed = ParseCliArguments(arguments);
+    const CliParseResult parsed = parseCliArguments(arguments);
     CliRequest request = parsed.request;
     // A serial number or a by-id name given with --port becomes its device here.
     const QString error =
-        parsed.ok ? ResolveCliPorts(request, SystemPortInfoSource()) : parsed.error;
+        parsed.ok ? resolveCliPorts(request, SystemPortInfoSource()) : parsed.error;
     if (!error.isEmpty()) {
-        WriteStandardError(QStringLiteral("vorlix-cli: ") + error + QLatin1Char('\n') +
-                           CliUsageText());
+        writeStandardError(QStringLiteral("vorlix-cli: ") + error + QLatin1Char('\n') +
+                           cliUsageText());
         // --json asked for: the wrong usage is a result like any other.
         if (parsed.json)
-            WriteStandardOutputLine(
-                JsonLine(JsonFailure(parsed.command, CliExit::WrongUsage, error)));
+            writeStandardOutputLine(
+                jsonLine(jsonFailure(parsed.command, CliExit::WrongUsage, error)));
         return CliExit::WrongUsage;
     }
     // The link writes its frames at debug level in its own category.
     if (request.verbose || !request.logFile.isEmpty())
         silenceQtOwnWarnings(QStringLiteral("vorlix.link.debug=true\n"));
     setDecimalSeparator(delimiter(LocaleDecimalSeparator));
-    InstallInterruptHandler();
+    installInterruptHandler();
     CliSession session(request);
     // The command runs in the event loop; its status ends the loop.
     QTimer::singleShot(0, app.get(), [&session, &app] {
@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     int status = app->exec();
     // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        WriteStandardError(QStringLiteral("vorlix-cli: standardní výstup nelze zapsat\n"));
+        writeStandardError(QStringLiteral("vorlix-cli: standardní výstup nelze zapsat\n"));
         if (status != CliExit::Interrupted)
             status = CliExit::Failure;
     }

@@ -1,7 +1,7 @@
 #include "cli/portnames.h"
 
 #include "cli/cliarguments.h"
-#include "device/portdiscovery.h"
+#include "device/flows/portdiscovery.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,14 +9,14 @@
 
 namespace Vorlix {
 
-QString PortOptionError(const QString &port)
+QString portOptionError(const QString &port)
 {
     return QStringLiteral("--port: neznámý port \"%1\" (COM1 až COM4, cesta k zařízení, název "
                           "v /dev/serial/by-id nebo sériové číslo převodníku)")
         .arg(port);
 }
 
-QString ResolveCliPort(const QString &port, const PortInfoSource &source, const QString &byIdFolder,
+QString resolveCliPort(const QString &port, const PortInfoSource &source, const QString &byIdFolder,
                        QString *error)
 {
     static const QRegularExpression comName(QStringLiteral("^COM[1-4]$"),
@@ -36,7 +36,7 @@ QString ResolveCliPort(const QString &port, const PortInfoSource &source, const 
     if (matches.isEmpty() && QFileInfo::exists(port))
         return port;
     if (error)
-        *error = matches.isEmpty() ? PortOptionError(port)
+        *error = matches.isEmpty() ? portOptionError(port)
                                    : QStringLiteral("--port: sériové číslo \"%1\" mají %2 "
                                                     "zařízení (%3); zvolte cestu")
                                          .arg(port)
@@ -45,12 +45,12 @@ QString ResolveCliPort(const QString &port, const PortInfoSource &source, const 
     return QString();
 }
 
-QString ResolveCliPorts(CliRequest &request, const PortInfoSource &source,
+QString resolveCliPorts(CliRequest &request, const PortInfoSource &source,
                         const QString &byIdFolder)
 {
     for (QString &port : request.ports) {
         QString error;
-        const QString device = ResolveCliPort(port, source, byIdFolder, &error);
+        const QString device = resolveCliPort(port, source, byIdFolder, &error);
         if (device.isEmpty())
             return error;
         port = device;

@@ -12,16 +12,16 @@ class PortInfoSource;
 struct CliRequest;
 
 // "--port: neznámý port "X" (...)": the error of a port name that names nothing.
-QString PortOptionError(const QString &port);
+QString portOptionError(const QString &port);
 
 // The device path for one --port value; COM names and paths as given. Empty, with *error set,
 // when the value is neither a by-id name nor the serial number of exactly one adapter.
-QString ResolveCliPort(const QString &port, const PortInfoSource &source, const QString &byIdFolder,
+QString resolveCliPort(const QString &port, const PortInfoSource &source, const QString &byIdFolder,
                        QString *error);
 
 // Resolves the request's --port values in place; the error of the first one that names nothing,
 // or empty.
-QString ResolveCliPorts(CliRequest &request, const PortInfoSource &source,
+QString resolveCliPorts(CliRequest &request, const PortInfoSource &source,
                         const QString &byIdFolder = QStringLiteral("/dev/serial/by-id"));
 
 } // namespace Vorlix

@@ -31,7 +31,7 @@ QString portsListing(const PortInfoSource &source, const ProgramSettings &settin
     return portsListing(source.ports(), {}, settings);
 }
 
-void AddJsonPorts(QJsonObject &object, const QList<FoundPort> &found,
+void addJsonPorts(QJsonObject &object, const QList<FoundPort> &found,
                   const QList<PortUsage> &usages, const ProgramSettings &settings)
 {
     const auto id = [](std::optional<quint16> value) {
@@ -67,10 +67,10 @@ void AddJsonPorts(QJsonObject &object, const QList<FoundPort> &found,
     object.insert(QStringLiteral("ports"), names);
 }
 
-void AddJsonPorts(QJsonObject &object, const PortInfoSource &source,
+void addJsonPorts(QJsonObject &object, const PortInfoSource &source,
                   const ProgramSettings &settings)
 {
-    AddJsonPorts(object, source.ports(), {}, settings);
+    addJsonPorts(object, source.ports(), {}, settings);
 }
 
 QString probeListing(const QList<PortProbe> &answers, const QList<SkippedPort> &skipped)
@@ -88,7 +88,7 @@ QString probeListing(const QList<PortProbe> &answers, const QList<SkippedPort> &
     return text + QStringLiteral("Odpověděly moduly: %1 z %2\n").arg(modules).arg(answers.size());
 }
 
-QJsonArray JsonProbes(const QList<PortProbe> &answers, const QList<SkippedPort> &skipped)
+QJsonArray jsonProbes(const QList<PortProbe> &answers, const QList<SkippedPort> &skipped)
 {
     QJsonArray list;
     for (const PortProbe &probe : answers) {
@@ -97,7 +97,7 @@ QJsonArray JsonProbes(const QList<PortProbe> &answers, const QList<SkippedPort> 
         QStringList uncoded;
         for (const QString &box : probe.messages) {
             const qsizetype known = codes.size();
-            CollectMessageCodes(box, codes, &texts);
+            collectMessageCodes(box, codes, &texts);
             if (codes.size() == known)
                 uncoded.append(box);
         }
@@ -106,8 +106,8 @@ QJsonArray JsonProbes(const QList<PortProbe> &answers, const QList<SkippedPort> 
                           {QStringLiteral("text"), probeResultText(probe)},
                           {QStringLiteral("codes"), QJsonArray::fromStringList(codes)}};
         if (probe.identity)
-            AddJsonIdentity(entry, *probe.identity);
-        AddJsonMessages(entry, texts, uncoded);
+            addJsonIdentity(entry, *probe.identity);
+        addJsonMessages(entry, texts, uncoded);
         list.append(entry);
     }
     for (const SkippedPort &port : skipped)

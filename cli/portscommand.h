@@ -4,9 +4,9 @@
 // opened, and the device behind each of COM1 to COM4 in the program settings; with --probe, what
 // answers on the ports.
 
-#include "device/portdiscovery.h"
-#include "device/portprobe.h"
-#include "device/portusage.h"
+#include "device/flows/portdiscovery.h"
+#include "device/flows/portprobe.h"
+#include "device/link/portusage.h"
 #include "model/programsettings.h"
 
 #include <QJsonArray>
@@ -28,9 +28,9 @@ QString portsListing(const PortInfoSource &source, const ProgramSettings &settin
 // "productId", "serialNumber"}] (ids as four hex digits, null when unknown; empty texts when
 // unknown), with "inUse", "holders" [{"pid", "program"}], "mayOpen" and "console" when the usage
 // is told, and "ports" {"COM1": device, ...}.
-void AddJsonPorts(QJsonObject &object, const QList<FoundPort> &found,
+void addJsonPorts(QJsonObject &object, const QList<FoundPort> &found,
                   const QList<PortUsage> &usages, const ProgramSettings &settings);
-void AddJsonPorts(QJsonObject &object, const PortInfoSource &source,
+void addJsonPorts(QJsonObject &object, const PortInfoSource &source,
                   const ProgramSettings &settings);
 
 // A port --probe leaves alone, and why (its usage).
@@ -46,6 +46,6 @@ struct SkippedPort
 QString probeListing(const QList<PortProbe> &answers, const QList<SkippedPort> &skipped);
 // [{"device", "result", "text", the identity when a module answered, "codes" and "messages" of
 // the boxes the attempt brought}], the skipped ports with the result "skipped".
-QJsonArray JsonProbes(const QList<PortProbe> &answers, const QList<SkippedPort> &skipped);
+QJsonArray jsonProbes(const QList<PortProbe> &answers, const QList<SkippedPort> &skipped);
 
 } // namespace Vorlix

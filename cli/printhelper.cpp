@@ -19,16 +19,16 @@ constexpr int HelperTimeoutMs = 10 * 60 * 1000;
 
 } // namespace
 
-QString PrintHelperPath()
+QString printHelperPath()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
                            QStringLiteral("/" VORLIX_PRINT_RELATIVE_DIR "/vorlix-print"));
 }
 
-QCoro::Task<PrintOutcome> RunPrintHelper(QStringList arguments, QByteArray input)
+QCoro::Task<PrintOutcome> runPrintHelper(QStringList arguments, QByteArray input)
 {
     PrintOutcome outcome;
-    const QString program = PrintHelperPath();
+    const QString program = printHelperPath();
     if (!QFileInfo(program).isExecutable()) {
         outcome.found = false;
         outcome.status = CliExit::Failure;
@@ -60,11 +60,11 @@ QCoro::Task<PrintOutcome> RunPrintHelper(QStringList arguments, QByteArray input
     co_return outcome;
 }
 
-QString PrintHelperMissingText(const QString &command)
+QString printHelperMissingText(const QString &command)
 {
     return QStringLiteral("Příkaz %1 potřebuje program vorlix-print (%2), který přináší balíček "
                           "vorlix s oknem programu; nainstalujte balíček vorlix.")
-        .arg(command, PrintHelperPath());
+        .arg(command, printHelperPath());
 }
 
 } // namespace Vorlix

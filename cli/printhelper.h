@@ -14,7 +14,7 @@
 namespace Vorlix {
 
 // Where vorlix-print should be.
-QString PrintHelperPath();
+QString printHelperPath();
 
 struct PrintOutcome
 {
@@ -25,9 +25,9 @@ struct PrintOutcome
 
 // Runs vorlix-print with the arguments and `input` on its standard input, waiting on the event
 // loop.
-QCoro::Task<PrintOutcome> RunPrintHelper(QStringList arguments, QByteArray input = {});
+QCoro::Task<PrintOutcome> runPrintHelper(QStringList arguments, QByteArray input = {});
 
 // "Příkaz sheet potřebuje program vorlix-print z balíčku vorlix..."
-QString PrintHelperMissingText(const QString &command);
+QString printHelperMissingText(const QString &command);
 
 } // namespace Vorlix

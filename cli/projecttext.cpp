@@ -37,7 +37,7 @@ QStringList tableLines(const Project &project, const QString &unit)
 
 } // namespace
 
-QStringList ProjectLines(const Project &project)
+QStringList projectLines(const Project &project)
 {
     const DeviceInfoTexts texts = deviceInfoFrameTexts(project);
     const QString unit = hwList()(project.hwType()).Unit;
@@ -64,7 +64,7 @@ QStringList ProjectLines(const Project &project)
     return lines;
 }
 
-QStringList DeviceInfoLines(const DeviceInfoTexts &texts)
+QStringList deviceInfoLines(const DeviceInfoTexts &texts)
 {
     return {
         QStringLiteral("verze firmware: ") + texts.version,

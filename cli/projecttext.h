@@ -3,7 +3,7 @@
 // What vorlix-cli prints for a project (show) and for a module's identity (info), with the labels
 // the window shows beside the same values.
 
-#include "device/modulecommands.h"
+#include "device/flows/modulecommands.h"
 
 #include <QStringList>
 
@@ -13,9 +13,9 @@ class Project;
 
 // Type, outputs, range, resolution, every range with its limits and output pattern, the comment
 // and the calibration values.
-QStringList ProjectLines(const Project &project);
+QStringList projectLines(const Project &project);
 
 // The frame "Informace o modulu": firmware, type, range, outputs, resolution.
-QStringList DeviceInfoLines(const DeviceInfoTexts &texts);
+QStringList deviceInfoLines(const DeviceInfoTexts &texts);
 
 } // namespace Vorlix

@@ -3,10 +3,10 @@
 #include "cli/cliarguments.h"
 #include "cli/clijson.h"
 #include "cli/seriescommand.h"
-#include "device/csvrecord.h"
-#include "device/productionrecord.h"
-#include "device/recordspool.h"
-#include "device/seriesrecord.h"
+#include "device/record/csvrecord.h"
+#include "device/record/productionrecord.h"
+#include "device/record/recordspool.h"
+#include "device/record/seriesrecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,11 +31,11 @@ int flushSpool(const RecordsOptions &options, const RecordsOutput &output)
     const int status =
         flushed.left == 0 && flushed.failures.isEmpty() ? CliExit::Success : CliExit::Failure;
     if (output.json) {
-        QJsonObject object = JsonResult(QStringLiteral("records"), status, {});
+        QJsonObject object = jsonResultObject(QStringLiteral("records"), status, {});
         object.insert(QStringLiteral("spool"), spool.file());
         object.insert(QStringLiteral("sent"), flushed.sent);
         object.insert(QStringLiteral("left"), flushed.left);
-        AddJsonMessages(object, {}, failures);
+        addJsonMessages(object, {}, failures);
         output.json(object);
     }
     return status;
@@ -63,8 +63,8 @@ QJsonObject entryJson(const RecordEntry &entry, const std::optional<SeriesResult
 {
     const bool passed = result == SeriesResult::Verified;
     QJsonObject object =
-        JsonResult(QStringLiteral("records"), passed ? CliExit::Success : CliExit::Refused,
-                   entry.codes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        jsonResultObject(QStringLiteral("records"), passed ? CliExit::Success : CliExit::Refused,
+                         entry.codes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     addEntryJson(object, entry);
     return object;
 }
@@ -100,16 +100,16 @@ void printTable(const QList<RecordEntry> &entries, const RecordsOptions &options
         const std::optional<SeriesResult> result = seriesResultForKey(entry.resultCode);
         if (result)
             summary.add(*result);
-        output.print(RecordLine(entry));
+        output.print(recordLine(entry));
         if (output.json)
             output.json(entryJson(entry, result));
     }
     for (const QString &line : seriesSummaryLines(summary))
         output.print(line);
     if (output.json) {
-        QJsonObject object = JsonResult(QStringLiteral("records"), CliExit::Success, {});
+        QJsonObject object = jsonResultObject(QStringLiteral("records"), CliExit::Success, {});
         object.insert(QStringLiteral("record"), options.target);
-        AddSeriesSummaryJson(object, summary);
+        addSeriesSummaryJson(object, summary);
         output.json(object);
     }
 }
@@ -127,17 +127,17 @@ std::optional<QDateTime> parseMoment(const QString &text, bool dayEnd)
 
 } // namespace
 
-std::optional<QDateTime> ParseSinceDate(const QString &text)
+std::optional<QDateTime> parseSinceDate(const QString &text)
 {
     return parseMoment(text, false);
 }
 
-std::optional<QDateTime> ParseUntilDate(const QString &text)
+std::optional<QDateTime> parseUntilDate(const QString &text)
 {
     return parseMoment(text, true);
 }
 
-std::optional<RecordsFormat> ParseRecordsFormat(const QString &text)
+std::optional<RecordsFormat> parseRecordsFormat(const QString &text)
 {
     if (text == QLatin1String("table"))
         return RecordsFormat::Table;
@@ -148,7 +148,7 @@ std::optional<RecordsFormat> ParseRecordsFormat(const QString &text)
     return std::nullopt;
 }
 
-QString RecordLine(const RecordEntry &entry)
+QString recordLine(const RecordEntry &entry)
 {
     const QStringList parts{
         entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
@@ -163,7 +163,7 @@ QString RecordLine(const RecordEntry &entry)
     return parts.join(QStringLiteral("  "));
 }
 
-std::optional<QList<RecordEntry>> ReadRecords(const RecordsOptions &options,
+std::optional<QList<RecordEntry>> readRecords(const RecordsOptions &options,
                                               const RecordsOutput &output)
 {
     QString error;
@@ -178,7 +178,7 @@ std::optional<QList<RecordEntry>> ReadRecords(const RecordsOptions &options,
             QStringLiteral("Záznam %1 nelze číst: %2").arg(options.target, error);
         output.notice(reason + QLatin1Char('\n'));
         if (output.json) {
-            QJsonObject object = JsonFailure(QStringLiteral("records"), CliExit::Failure, reason);
+            QJsonObject object = jsonFailure(QStringLiteral("records"), CliExit::Failure, reason);
             object.insert(QStringLiteral("record"), options.target);
             output.json(object);
         }
@@ -186,11 +186,11 @@ std::optional<QList<RecordEntry>> ReadRecords(const RecordsOptions &options,
     return entries;
 }
 
-int RunRecords(const RecordsOptions &options, const RecordsOutput &output)
+int runRecords(const RecordsOptions &options, const RecordsOutput &output)
 {
     if (options.flush)
         return flushSpool(options, output);
-    const std::optional<QList<RecordEntry>> entries = ReadRecords(options, output);
+    const std::optional<QList<RecordEntry>> entries = readRecords(options, output);
     if (!entries)
         return CliExit::Failure;
     switch (options.format) {

@@ -4,8 +4,8 @@
 // module and the summary, or the modules as CSV or JSON; the filters go to the database; --flush
 // sends what waits in the spool. The report's PDF is vorlix-print's (the session starts it).
 
-#include "device/recordentry.h"
-#include "device/recordfilter.h"
+#include "device/record/recordentry.h"
+#include "device/record/recordfilter.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -40,21 +40,21 @@ struct RecordsOutput
 
 // "2026-12-13" (that day's local midnight) or "2026-12-13T10:15" with or without seconds and
 // offset; nothing when it is neither.
-std::optional<QDateTime> ParseSinceDate(const QString &text);
+std::optional<QDateTime> parseSinceDate(const QString &text);
 // The same for --until: a day given alone ends with its last moment.
-std::optional<QDateTime> ParseUntilDate(const QString &text);
+std::optional<QDateTime> parseUntilDate(const QString &text);
 // "table", "csv" or "json".
-std::optional<RecordsFormat> ParseRecordsFormat(const QString &text);
+std::optional<RecordsFormat> parseRecordsFormat(const QString &text);
 
 // "2026-12-13 10:15:02  bench3  /dev/ttyUSB0  fw 1.62  PX-26C  0 - 10 V  6 výstupů  zapsáno a
 // ověřeno  novak"
-QString RecordLine(const RecordEntry &entry);
+QString recordLine(const RecordEntry &entry);
 
 // The exit status: 0 read (or everything sent), 2 the record cannot be read (or the spool could
 // not be sent whole).
-int RunRecords(const RecordsOptions &options, const RecordsOutput &output);
+int runRecords(const RecordsOptions &options, const RecordsOutput &output);
 // The modules the filter wants; nothing when the record cannot be read, which is then said.
-std::optional<QList<RecordEntry>> ReadRecords(const RecordsOptions &options,
+std::optional<QList<RecordEntry>> readRecords(const RecordsOptions &options,
                                               const RecordsOutput &output);
 
 } // namespace Vorlix

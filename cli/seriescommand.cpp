@@ -3,7 +3,7 @@
 #include "cli/cliarguments.h"
 #include "cli/clijson.h"
 #include "cli/interrupt.h"
-#include "device/seriesrun.h"
+#include "device/series/seriesrun.h"
 #include "model/project.h"
 
 #include <QJsonArray>
@@ -33,11 +33,11 @@ QString onPort(const SeriesStation *station, bool severalPorts, const QString &l
 SeriesPortTerminal::SeriesPortTerminal(const QString &port, TerminalUserInterface::TextWriter err,
                                        QMap<QString, QString> *texts)
     : log([this, port, err, texts](const QString &line) {
-        CollectMessageCodes(line, codes, texts);
+        collectMessageCodes(line, codes, texts);
         err(port + QStringLiteral("  ") + line + QLatin1Char('\n'));
     })
     , ui(false, &log.lines(), [this, port, err, texts](const QString &text) {
-        CollectMessageCodes(text, codes, texts);
+        collectMessageCodes(text, codes, texts);
         // A box's text may hold several lines: each starts with the port.
         QString lines = text;
         const bool ended = lines.endsWith(QLatin1Char('\n'));
@@ -48,7 +48,7 @@ SeriesPortTerminal::SeriesPortTerminal(const QString &port, TerminalUserInterfac
     })
 {}
 
-QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptions options,
+QCoro::Task<int> runSeries(Project project, QList<SeriesPort> ports, SeriesOptions options,
                            SeriesOutput output)
 {
     SeriesRunOptions runOptions;
@@ -59,7 +59,7 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
     runOptions.pollMs = options.pollMs;
     runOptions.projectCodes = options.projectCodes;
     SeriesRun run(runOptions);
-    run.setStopRequest(InterruptRequested);
+    run.setStopRequest(interruptRequested);
     const bool several = ports.size() > 1;
     QStringList allCodes;
     for (SeriesPort &port : ports) {
@@ -77,19 +77,19 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
     });
     QObject::connect(&run, &SeriesRun::recordFailedWith,
                      [&](const QString &text) { output.warn(text); });
-    QObject::connect(
-        &run, &SeriesRun::moduleDone, [&](SeriesStation *station, const SeriesEntry &entry) {
-            output.print(onPort(station, several, seriesLine(entry)));
-            if (output.json) {
-                QJsonObject object =
-                    JsonResult(QStringLiteral("series"),
-                               entry.passed() ? CliExit::Success : CliExit::Refused, entry.codes);
-                AddSeriesEntryJson(object, entry);
-                output.json(object);
-            }
-            if (!entry.passed() && output.bell)
-                output.bell();
-        });
+    QObject::connect(&run, &SeriesRun::moduleDone,
+                     [&](SeriesStation *station, const SeriesEntry &entry) {
+                         output.print(onPort(station, several, seriesLine(entry)));
+                         if (output.json) {
+                             QJsonObject object = jsonResultObject(
+                                 QStringLiteral("series"),
+                                 entry.passed() ? CliExit::Success : CliExit::Refused, entry.codes);
+                             addSeriesEntryJson(object, entry);
+                             output.json(object);
+                         }
+                         if (!entry.passed() && output.bell)
+                             output.bell();
+                     });
     // What came before the first module (a repaired project) is the series'.
     addCodes(allCodes, output.takeCodes());
     if (!co_await run.run())
@@ -109,13 +109,13 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
     for (const QString &line : seriesSummaryLines(summary))
         output.print(line);
     if (output.json) {
-        QJsonObject object = JsonResult(QStringLiteral("series"), status, allCodes);
-        AddSeriesSummaryJson(object, summary);
+        QJsonObject object = jsonResultObject(QStringLiteral("series"), status, allCodes);
+        addSeriesSummaryJson(object, summary);
         if (several) {
             QJsonObject perPort;
             for (const SeriesStation *station : run.stations()) {
                 QJsonObject portSummary;
-                AddSeriesSummaryJson(portSummary, station->summary());
+                addSeriesSummaryJson(portSummary, station->summary());
                 perPort.insert(station->portName(), portSummary);
             }
             object.insert(QStringLiteral("ports"), perPort);
@@ -125,19 +125,19 @@ QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptio
     co_return status;
 }
 
-void AddSeriesEntryJson(QJsonObject &object, const SeriesEntry &entry)
+void addSeriesEntryJson(QJsonObject &object, const SeriesEntry &entry)
 {
     object.insert(QStringLiteral("number"), entry.number);
     object.insert(QStringLiteral("time"), seriesTimeText(entry.time));
     object.insert(QStringLiteral("port"), entry.port);
-    AddJsonIdentity(object, entry.identity);
+    addJsonIdentity(object, entry.identity);
     object.insert(QStringLiteral("result"), seriesResultKey(entry.result));
     object.insert(QStringLiteral("text"), seriesResultText(entry.result, entry.limitsSnapped));
     object.insert(QStringLiteral("limitsSnapped"), entry.limitsSnapped);
     object.insert(QStringLiteral("backup"), entry.backupFile);
 }
 
-void AddSeriesSummaryJson(QJsonObject &object, const SeriesSummary &summary)
+void addSeriesSummaryJson(QJsonObject &object, const SeriesSummary &summary)
 {
     object.insert(QStringLiteral("modules"), summary.total());
     object.insert(QStringLiteral("verified"), summary.verified);

@@ -5,8 +5,8 @@
 
 #include "cli/terminallog.h"
 #include "cli/terminalui.h"
-#include "device/modulecontext.h"
-#include "device/seriesrecord.h"
+#include "device/link/modulecontext.h"
+#include "device/record/seriesrecord.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -77,13 +77,13 @@ struct SeriesOutput
 // module's check to its record line nothing stops: Ctrl+C is looked at between modules, and the
 // caller does not turn it into a stop of the contexts' transfers. The contexts must outlive the
 // series.
-QCoro::Task<int> RunSeries(Project project, QList<SeriesPort> ports, SeriesOptions options,
+QCoro::Task<int> runSeries(Project project, QList<SeriesPort> ports, SeriesOptions options,
                            SeriesOutput output);
 
 // The JSON fields of a module: number, time, port, firmware, type, range, outputs, adcBits
 // (from the identity), result, text, limitsSnapped, backup.
-void AddSeriesEntryJson(QJsonObject &object, const SeriesEntry &entry);
+void addSeriesEntryJson(QJsonObject &object, const SeriesEntry &entry);
 // The JSON fields of the summary: modules, verified, failed, failures {result key: count}.
-void AddSeriesSummaryJson(QJsonObject &object, const SeriesSummary &summary);
+void addSeriesSummaryJson(QJsonObject &object, const SeriesSummary &summary);
 
 } // namespace Vorlix

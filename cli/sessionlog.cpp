@@ -1,6 +1,6 @@
 #include "cli/sessionlog.h"
 
-#include "device/link.h"
+#include "device/link/link.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -54,7 +54,7 @@ void TerminalLogLines::flushAll()
     }
 }
 
-void WriteStandardOutputLine(const QString &line)
+void writeStandardOutputLine(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);

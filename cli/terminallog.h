@@ -50,13 +50,13 @@ private:
 };
 
 // Writes lines to standard output as UTF-8, each followed by a line feed, flushed at once.
-void WriteStandardOutputLine(const QString &line);
+void writeStandardOutputLine(const QString &line);
 
 // A message log whose lines go to standard output (or to `writer`).
 class TerminalMessageLog : public MessageLog
 {
 public:
-    explicit TerminalMessageLog(TerminalLogLines::LineWriter writer = WriteStandardOutputLine)
+    explicit TerminalMessageLog(TerminalLogLines::LineWriter writer = writeStandardOutputLine)
         : MessageLog(m_lines)
         , m_lines(std::move(writer))
     {}

@@ -1,7 +1,7 @@
 #include "cli/terminalprogress.h"
 
 #include "cli/terminalui.h"
-#include "device/transfermonitor.h"
+#include "device/link/transfermonitor.h"
 
 #include <unistd.h>
 
@@ -21,7 +21,7 @@ TerminalProgress::TerminalProgress(TransferMonitor &monitor, Writer writer)
     if (!m_writer) {
         if (!::isatty(STDERR_FILENO))
             return;
-        m_writer = WriteStandardError;
+        m_writer = writeStandardError;
     }
     m_connections << QObject::connect(&monitor, &TransferMonitor::progressed,
                                       [this](int done, int total) { show(done, total); });

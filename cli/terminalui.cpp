@@ -39,8 +39,8 @@ TerminalUserInterface::TerminalUserInterface(bool assumeYes, TerminalLogLines *l
                                              TextWriter writer, AnswerReader reader)
     : m_assumeYes(assumeYes)
     , m_log(log)
-    , m_writer(writer ? std::move(writer) : TextWriter(WriteStandardError))
-    , m_reader(reader ? std::move(reader) : AnswerReader(ReadTerminalAnswer))
+    , m_writer(writer ? std::move(writer) : TextWriter(writeStandardError))
+    , m_reader(reader ? std::move(reader) : AnswerReader(readTerminalAnswer))
 {}
 
 MsgAnswer TerminalUserInterface::msgBox(const QString &text, MsgButtons buttons, MsgIcon,
@@ -71,30 +71,30 @@ bool TerminalUserInterface::ask(const QString &question)
         m_writer(NoWord + QLatin1Char('\n'));
         return false;
     }
-    return IsYes(*answer);
+    return isYes(*answer);
 }
 
-bool TerminalUserInterface::IsYes(const QString &answer)
+bool TerminalUserInterface::isYes(const QString &answer)
 {
     const QString word = answer.trimmed().toLower();
     return word == QLatin1String("a") || word == YesWord || word == QLatin1String("y") ||
            word == QLatin1String("yes");
 }
 
-void WriteStandardError(const QString &text)
+void writeStandardError(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
-void RingTerminalBell()
+void ringTerminalBell()
 {
     if (isatty(STDERR_FILENO))
-        WriteStandardError(QStringLiteral("\a"));
+        writeStandardError(QStringLiteral("\a"));
 }
 
-std::optional<QString> ReadTerminalAnswer()
+std::optional<QString> readTerminalAnswer()
 {
     if (!isatty(STDIN_FILENO))
         return std::nullopt;

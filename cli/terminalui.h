@@ -30,7 +30,7 @@ public:
                      const QString &title = QString()) override;
 
     // "a", "ano", "y" or "yes" in any letter case, blanks around it ignored.
-    static bool IsYes(const QString &answer);
+    static bool isYes(const QString &answer);
 
 private:
     bool ask(const QString &question);
@@ -42,10 +42,10 @@ private:
 };
 
 // Standard error, UTF-8, flushed at once.
-void WriteStandardError(const QString &text);
+void writeStandardError(const QString &text);
 // The bell, on standard error when that is a terminal: never a control character in a file.
-void RingTerminalBell();
+void ringTerminalBell();
 // One line from standard input when it is a terminal; nothing otherwise or at its end.
-std::optional<QString> ReadTerminalAnswer();
+std::optional<QString> readTerminalAnswer();
 
 } // namespace Vorlix

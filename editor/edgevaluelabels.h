@@ -41,7 +41,7 @@ private:
     QFrame *m_rightBox;
     QLabel *m_leftLabel;
     QLabel *m_rightLabel;
-    QTimer *m_timer; // tmrTimer
+    QTimer *m_timer; // timer
 };
 
 } // namespace Vorlix

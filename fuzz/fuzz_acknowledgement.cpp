@@ -1,6 +1,6 @@
 // The acknowledgement check on any reply to "I" or "S".
 
-#include "device/codecs.h"
+#include "device/link/codecs.h"
 #include "fuzzsupport.h"
 
 using namespace Vorlix;

@@ -2,7 +2,7 @@
 // the judgement whether the reply is a whole module image: what passes it decodes to a module of
 // the catalogue, with its outputs, and a fresh record keeps the input range 0 to 10.
 
-#include "device/codecs.h"
+#include "device/link/codecs.h"
 #include "fuzzsupport.h"
 
 using namespace Vorlix;

@@ -1,6 +1,6 @@
 // The measurement reply decoder on any reply to "M": a value only for "/m" and its byte.
 
-#include "device/codecs.h"
+#include "device/link/codecs.h"
 #include "fuzzsupport.h"
 
 using namespace Vorlix;

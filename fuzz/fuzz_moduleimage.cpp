@@ -2,8 +2,8 @@
 // the comparison report against a project without a table and against the decoded record itself
 // (which must agree), and encoding the decoded table again.
 
-#include "device/codecs.h"
-#include "device/comparisonreport.h"
+#include "device/flows/comparisonreport.h"
+#include "device/link/codecs.h"
 #include "fuzzsupport.h"
 
 using namespace Vorlix;

@@ -2,8 +2,8 @@
 // opening it for appending leaves a file that ends with a whole line, to which one module's line
 // is then added whole (the torn last line cut off, the header kept or written).
 
-#include "device/csvformat.h"
-#include "device/csvrecord.h"
+#include "device/record/csvformat.h"
+#include "device/record/csvrecord.h"
 #include "fuzzsupport.h"
 
 #include <QFile>

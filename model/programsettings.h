@@ -9,16 +9,16 @@
 
 namespace Vorlix {
 
-class CRecentFiles;
+class RecentFilesMenu;
 
 struct ProgramSettings
 {
-    CRecentFiles *recentFiles = nullptr; // the main window's list; none until start-up
-    QString openPath;                    // project file last opened
-    QString savePath;                    // project file last saved
-    quint8 port = 0;                     // 0 = COM1 ... 3 = COM4
-    quint8 compareAfterWrite = 0;        // 1: a successful write is followed by a comparison
-    qint32 compareWindowTop = 0;         // twips
+    RecentFilesMenu *recentFiles = nullptr; // the main window's list; none until start-up
+    QString openPath;                       // project file last opened
+    QString savePath;                       // project file last saved
+    quint8 port = 0;                        // 0 = COM1 ... 3 = COM4
+    quint8 compareAfterWrite = 0;           // 1: a successful write is followed by a comparison
+    qint32 compareWindowTop = 0;            // twips
     qint32 compareWindowLeft = 0;
     qint32 compareWindowWidth = 0;
     qint32 compareWindowHeight = 0;

@@ -4,8 +4,8 @@
 // Exit status 0 when the file is written; 2 with the reason alone on standard error (vorlix-cli
 // says what it belongs to); 64 for a wrong command line.
 
-#include "device/csvrecord.h"
-#include "device/recordstatistics.h"
+#include "device/record/csvrecord.h"
+#include "device/record/recordstatistics.h"
 #include "model/projectfile.h"
 #include "model/qtwarnings.h"
 #include "report/projectsheet.h"
@@ -58,7 +58,7 @@ int records(const QStringList &arguments)
     content.made = QDateTime::currentDateTime();
     content.statistics = recordStatistics(*entries);
     QString failure;
-    return WriteRecordReportPdf(arguments.at(0), content, &failure) ? 0 : fail(failure);
+    return writeRecordReportPdf(arguments.at(0), content, &failure) ? 0 : fail(failure);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "report/pdffile.h"
 
 #include "model/safesave.h"
+#include "model/version.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

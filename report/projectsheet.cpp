@@ -304,7 +304,7 @@ private:
 
 } // namespace
 
-void PaintProjectSheet(QPagedPaintDevice &device, const SheetContent &content)
+void paintProjectSheet(QPagedPaintDevice &device, const SheetContent &content)
 {
     SheetPainter(device, content).paint();
 }
@@ -313,7 +313,7 @@ bool WriteProjectSheetPdf(const QString &fileName, const SheetContent &content, 
 {
     return writePdfFile(
         fileName, QFileInfo(content.fileName).fileName(),
-        [&content](QPagedPaintDevice &device) { PaintProjectSheet(device, content); }, failure);
+        [&content](QPagedPaintDevice &device) { paintProjectSheet(device, content); }, failure);
 }
 
 } // namespace Vorlix

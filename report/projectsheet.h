@@ -4,7 +4,7 @@
 // parameters, description, the switching table as a picture and as a table, the calibration
 // values, the module's identity when one is known, and a footer with the program and print date.
 
-#include "device/modulecommands.h"
+#include "device/flows/modulecommands.h"
 #include "model/project.h"
 
 #include <QColor>
@@ -34,7 +34,7 @@ struct SheetContent
 };
 
 // Paints the sheet on `device` (a printer or a PDF writer), A4, page after page.
-void PaintProjectSheet(QPagedPaintDevice &device, const SheetContent &content);
+void paintProjectSheet(QPagedPaintDevice &device, const SheetContent &content);
 
 // Writes the sheet as a PDF file; false (with the system's reason) when the file cannot be written.
 bool WriteProjectSheetPdf(const QString &fileName, const SheetContent &content,

@@ -236,7 +236,7 @@ void PaintRecordReport(QPagedPaintDevice &device, const RecordReportContent &con
     ReportPainter(device, content).paint();
 }
 
-bool WriteRecordReportPdf(const QString &fileName, const RecordReportContent &content,
+bool writeRecordReportPdf(const QString &fileName, const RecordReportContent &content,
                           QString *failure)
 {
     return writePdfFile(

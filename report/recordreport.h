@@ -4,7 +4,7 @@
 // bench and per port, the failures by reason and the firmware and module types seen, as bar
 // charts after a short table of the totals.
 
-#include "device/recordstatistics.h"
+#include "device/record/recordstatistics.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,7 +25,7 @@ void PaintRecordReport(QPagedPaintDevice &device, const RecordReportContent &con
 
 // Writes the report as a PDF file; false (with the system's reason) when the file cannot be
 // written.
-bool WriteRecordReportPdf(const QString &fileName, const RecordReportContent &content,
+bool writeRecordReportPdf(const QString &fileName, const RecordReportContent &content,
                           QString *failure = nullptr);
 
 // "97,5 %"

@@ -8,7 +8,7 @@
 
 namespace Vorlix {
 
-void PrintFixedPitchText(QPagedPaintDevice &device, const QString &text, const QString &title)
+void printFixedPitchText(QPagedPaintDevice &device, const QString &text, const QString &title)
 {
     QString body = text;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -9,6 +9,6 @@ class QPagedPaintDevice;
 namespace Vorlix {
 
 // Prints `text` (lines ending in CR LF or LF) page by page; `title` heads every page.
-void PrintFixedPitchText(QPagedPaintDevice &device, const QString &text, const QString &title);
+void printFixedPitchText(QPagedPaintDevice &device, const QString &text, const QString &title);
 
 } // namespace Vorlix

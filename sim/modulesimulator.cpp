@@ -1,6 +1,6 @@
 #include "sim/modulesimulator.h"
 
-#include "device/frame.h"
+#include "device/link/frame.h"
 #include "model/failure.h"
 
 namespace Vorlix {

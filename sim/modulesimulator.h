@@ -6,7 +6,7 @@
 // completes a command yields the exchange (the command as received and the reply, if any).
 // vorlix-modsim serves this over a pseudo-terminal; tests use it directly.
 
-#include "device/codecs.h"
+#include "device/link/codecs.h"
 
 #include <QByteArray>
 #include <QList>

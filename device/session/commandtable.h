@@ -5,10 +5,10 @@
 // statuses from them, and both run a command through its entry on a module session. Adding a
 // command is one entry and its coroutine.
 
-#include "device/calibrationcommand.h"
-#include "device/comparison.h"
-#include "device/compatibility.h"
-#include "device/modulecommands.h"
+#include "device/flows/calibrationcommand.h"
+#include "device/flows/comparison.h"
+#include "device/flows/compatibility.h"
+#include "device/flows/modulecommands.h"
 
 #include <QList>
 #include <QString>

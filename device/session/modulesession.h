@@ -8,14 +8,14 @@
 // Write's merged table, the calibration values taken), which each user applies to its own project.
 // A command started while another runs does nothing and returns its "ignored" result.
 
-#include "device/calibrationcommand.h"
-#include "device/comparison.h"
-#include "device/comparisonreport.h"
-#include "device/compatibility.h"
-#include "device/measurement.h"
-#include "device/modulecommands.h"
-#include "device/modulecontext.h"
-#include "device/transfermonitor.h"
+#include "device/flows/calibrationcommand.h"
+#include "device/flows/comparison.h"
+#include "device/flows/comparisonreport.h"
+#include "device/flows/compatibility.h"
+#include "device/flows/measurement.h"
+#include "device/flows/modulecommands.h"
+#include "device/link/modulecontext.h"
+#include "device/link/transfermonitor.h"
 #include "model/project.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 // A started main window on a settings file of its own, with a scripted user interface.
 
-#include "app/mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
 
@@ -17,13 +17,13 @@ public:
         : settings(dir.filePath(QStringLiteral("settings.ini")))
         , window(settings, nullptr, &fixture.ui, &fixture.busy)
     {
-        started = window.Form_Load();
+        started = window.setUpContents();
     }
 
     UiFixture fixture;
     QTemporaryDir dir;
     QString settings;
-    frmMain window;
+    MainWindow window;
     bool started = false;
 };
 

@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "app/singleinstance.h"
+#include "app/handover/singleinstance.h"
 #include "model/failure.h"
 #include "scripteduserinterface.h"
 
@@ -70,7 +70,7 @@ void TestApplication::terminationSignalClosesTheMainWindow()
 void TestApplication::secondInstanceIsRefused()
 {
     QTemporaryDir dir;
-    const QString lock = InstanceLockPath(dir.filePath(QStringLiteral("settings.ini")));
+    const QString lock = instanceLockPath(dir.filePath(QStringLiteral("settings.ini")));
     QCOMPARE(lock, dir.filePath(QStringLiteral("vorlix.lock")));
     {
         const SingleInstance first(lock);

@@ -1,11 +1,11 @@
 // The calibration dialog: its key filters, the cleaning of the fields when they are left, OK,
 // Storno, and "&Zapsat" through the module's calibration write.
 
-#include "app/calibrationfields.h"
+#include "app/dialogs/calibrationdialog.h"
+#include "app/dialogs/calibrationfields.h"
 #include "app/document/projectdocument.h"
-#include "app/frmcalibration.h"
-#include "app/sessiondocument.h"
-#include "device/calibrationcommand.h"
+#include "app/document/sessiondocument.h"
+#include "device/flows/calibrationcommand.h"
 #include "device/session/modulesession.h"
 #include "fakeserialport.h"
 #include "model/strings.h"
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void writeIntoTheModuleStoresAndCloses();
 
 private:
-    void showDialog(frmCalibration &dialog);
+    void showDialog(CalibrationDialog &dialog);
 };
 
 void TestCalibration::initTestCase()
@@ -123,7 +123,7 @@ void TestCalibration::allowedCharacters()
 {
     QFETCH(CalibrationField, field);
     QFETCH(QString, character);
-    QTEST(IsCharAllowed(field, character), "allowed");
+    QTEST(isCharAllowed(field, character), "allowed");
 }
 
 void TestCalibration::validatedText_data()
@@ -175,10 +175,10 @@ void TestCalibration::validatedText()
     QFETCH(CalibrationField, field);
     QFETCH(QString, typed);
     QFETCH(QString, remembered);
-    QTEST(ValidatedFieldText(field, typed, remembered), "shown");
+    QTEST(validatedFieldText(field, typed, remembered), "shown");
 }
 
-void TestCalibration::showDialog(frmCalibration &dialog)
+void TestCalibration::showDialog(CalibrationDialog &dialog)
 {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -194,21 +194,21 @@ void TestCalibration::opensWithTheProjectsValues()
     host.current()->setZero(-3);
     host.current()->setGain(5);
     host.current()->setHyst(0.12);
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Kalibrace"));
     QCOMPARE(dialog.field(Period)->text(), QStringLiteral("20"));
     QCOMPARE(dialog.field(Zero)->text(), QStringLiteral("-3"));
     QCOMPARE(dialog.field(Gain)->text(), QStringLiteral("5"));
     QCOMPARE(dialog.field(Hyst)->text(), QStringLiteral("0,12"));
-    QCOMPARE(dialog.lblUnit()->text(), QStringLiteral("V"));
-    QCOMPARE(dialog.cmdDownload()->text(), QStringLiteral("&Zapsat"));
-    QCOMPARE(dialog.btnUpdate()->text(), QStringLiteral("&OK"));
-    QCOMPARE(dialog.cmdCancel()->text(), QStringLiteral("&Storno"));
+    QCOMPARE(dialog.unitLabel()->text(), QStringLiteral("V"));
+    QCOMPARE(dialog.writeButton()->text(), QStringLiteral("&Zapsat"));
+    QCOMPARE(dialog.updateButton()->text(), QStringLiteral("&OK"));
+    QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("&Storno"));
 
     // A value outside its range from a damaged project is shown within it.
     host.current()->setPeriod(5000);
     host.current()->setHyst(0);
-    frmCalibration second(host.session, host.document, nullptr);
+    CalibrationDialog second(host.session, host.document, nullptr);
     QCOMPARE(second.field(Period)->text(), QStringLiteral("1023"));
     QCOMPARE(second.field(Hyst)->text(), QStringLiteral("0,00"));
 }
@@ -237,7 +237,7 @@ void TestCalibration::typedValuesArePulledIntoRange()
     UiFixture fixture;
     CalibrationHost host;
     host.current()->setPeriod(20);
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(field), typed);
     QTEST(dialog.field(field)->text(), "shown");
@@ -247,7 +247,7 @@ void TestCalibration::filteredKeysNeverReachTheField()
 {
     UiFixture fixture;
     CalibrationHost host;
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     QLineEdit *period = dialog.field(Period);
     period->setFocus(Qt::TabFocusReason);
@@ -269,7 +269,7 @@ void TestCalibration::emptiedFieldBringsBackItsValue()
     UiFixture fixture;
     CalibrationHost host;
     host.current()->setZero(12);
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Zero), QStringLiteral("40"));
     QCOMPARE(dialog.field(Zero)->text(), QStringLiteral("40"));
@@ -290,21 +290,21 @@ void TestCalibration::okStoresAndMarksModifiedEvenUnchanged()
     host.current()->setPeriod(20);
     host.current()->setHyst(0.5);
     {
-        frmCalibration dialog(host.session, host.document, nullptr);
+        CalibrationDialog dialog(host.session, host.document, nullptr);
         showDialog(dialog);
         QVERIFY(!host.document.isModified());
-        dialog.btnUpdate()->click();
+        dialog.updateButton()->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(host.document.isModified());
         QCOMPARE(host.current()->period(), 20);
         QCOMPARE(host.current()->hyst(), 0.5);
     }
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("100"));
     TypeAndLeave(dialog.field(Gain), QStringLiteral("-7"));
     TypeAndLeave(dialog.field(Hyst), QStringLiteral("2,345"));
-    dialog.btnUpdate()->click();
+    dialog.updateButton()->click();
     QCOMPARE(host.current()->period(), 100);
     QCOMPARE(host.current()->gain(), -7);
     QCOMPARE(host.current()->hyst(), 2.35);
@@ -315,7 +315,7 @@ void TestCalibration::accessKeyOkTakesTheFieldBeingEdited()
 {
     UiFixture fixture;
     CalibrationHost host;
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     QLineEdit *period = dialog.field(Period);
     period->setFocus(Qt::TabFocusReason);
@@ -333,15 +333,15 @@ void TestCalibration::stornoKeepsTheProject()
     UiFixture fixture;
     CalibrationHost host;
     host.current()->setPeriod(20);
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
-    dialog.cmdCancel()->click();
+    dialog.cancelButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(host.current()->period(), 20);
     QVERIFY(!host.document.isModified());
 
-    frmCalibration byEscape(host.session, host.document, nullptr);
+    CalibrationDialog byEscape(host.session, host.document, nullptr);
     showDialog(byEscape);
     byEscape.field(Period)->setFocus();
     QTest::keyClicks(byEscape.field(Period), QStringLiteral("9"));
@@ -355,10 +355,10 @@ void TestCalibration::writeCancelledKeepsTheDialogOpen()
 {
     UiFixture fixture;
     CalibrationHost host;
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Zapsat kalibrační data do modulu?"));
-    dialog.cmdDownload()->click();
+    dialog.writeButton()->click();
     QVERIFY(dialog.isVisible());
     QVERIFY(fixture.log.lines().isEmpty());
     QVERIFY(!host.document.isModified());
@@ -372,12 +372,12 @@ void TestCalibration::writeWithoutModuleKeepsValuesAndDialog()
     TestSettings().portDevices[QStringLiteral("COM1")] = QStringLiteral("/nonexistent/vorlix-port");
     CalibrationHost host;
     host.current()->setPeriod(20);
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("300"));
     fixture.ui.expectOk(QStringLiteral("Zapsat kalibrační data do modulu?"));
     fixture.ui.expectOk(QStringLiteral("E0"));
-    dialog.cmdDownload()->click();
+    dialog.writeButton()->click();
     QTRY_VERIFY(!dialog.writing());
     QVERIFY(dialog.isVisible());
     QCOMPARE(host.current()->period(), 20);
@@ -395,12 +395,12 @@ void TestCalibration::writeIntoTheModuleStoresAndCloses()
     QVERIFY2(sim.start(), qPrintable(sim.errorOutput()));
     sim.useAsPort();
     CalibrationHost host;
-    frmCalibration dialog(host.session, host.document, nullptr);
+    CalibrationDialog dialog(host.session, host.document, nullptr);
     showDialog(dialog);
     TypeAndLeave(dialog.field(Period), QStringLiteral("40"));
     TypeAndLeave(dialog.field(Hyst), QStringLiteral("1"));
     fixture.ui.expectOk(QStringLiteral("Zapsat kalibrační data do modulu?"));
-    dialog.cmdDownload()->click();
+    dialog.writeButton()->click();
     QTRY_VERIFY(!dialog.writing());
     QCOMPARE(fixture.ui.pendingAnswers(), 0);
     QVERIFY(!dialog.isVisible());

@@ -1,7 +1,7 @@
+#include "app/common/qtuserinterface.h"
+#include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/projectpropertiesdialog.h"
 #include "app/document/projectdocument.h"
-#include "app/frmabout.h"
-#include "app/frmproperties.h"
-#include "app/qtuserinterface.h"
 #include "model/commandui.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"
@@ -97,12 +97,12 @@ void TestDialogs::versionLine()
     QFETCH(int, minor);
     QFETCH(int, revision);
     QFETCH(QString, line);
-    QCOMPARE(VersionLine(major, minor, revision), line);
+    QCOMPARE(Vorlix::versionLine(major, minor, revision), line);
 }
 
 void TestDialogs::aboutWithoutSystemInformation()
 {
-    frmAbout about(nullptr, QString());
+    AboutDialog about(nullptr, QString());
     QCOMPARE(about.windowTitle(), QStringLiteral("Vorlix"));
     QCOMPARE(about.line(2)->text(), QStringLiteral("Vorlix"));
     QCOMPARE(about.line(3)->text(), QStringLiteral("verze 1.01   rev. 000"));
@@ -129,7 +129,7 @@ void TestDialogs::aboutWithSystemInformation()
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
 
-    frmAbout about(nullptr, program);
+    AboutDialog about(nullptr, program);
     QVERIFY(!about.systemInfoButton()->isHidden());
     QCOMPARE(about.systemInfoButton()->property("tag").toString(), program);
     QCOMPARE(about.systemInfoButton()->toolTip(),
@@ -143,12 +143,12 @@ void TestDialogs::aboutWithSystemInformation()
 
 void TestDialogs::aboutWidensForALongLine()
 {
-    frmAbout narrow(nullptr, QString());
+    AboutDialog narrow(nullptr, QString());
     const int width = narrow.width();
-    frmAbout wide(nullptr, QString());
+    AboutDialog wide(nullptr, QString());
     wide.line(5)->setText(QString(120, QLatin1Char('W')));
     // Laying out again follows the longest line; the buttons follow the frame.
-    wide.Resize();
+    wide.fitToContents();
     QVERIFY(wide.width() > width);
     QCOMPARE(wide.infoFrame()->width() - (wide.okButton()->geometry().right() + 1),
              wide.okButton()->x()); // still centred
@@ -158,7 +158,7 @@ void TestDialogs::aboutWidensForALongLine()
 // "O Qt" opening Qt's own box; none of it hides the spec'd lines and buttons.
 void TestDialogs::aboutShowsTheLicenceAndQt()
 {
-    frmAbout about(nullptr, QString());
+    AboutDialog about(nullptr, QString());
     QCOMPARE(about.licenceLine()->text(), QStringLiteral("Licence: MIT"));
     const QString licence = about.licenceText()->toPlainText();
     QVERIFY(about.licenceText()->isReadOnly());
@@ -172,7 +172,7 @@ void TestDialogs::aboutShowsTheLicenceAndQt()
     QVERIFY(about.qtVersionLine()->text().startsWith(QStringLiteral("Qt ") +
                                                      QString::fromLatin1(qVersion())));
     // The maker's lines name no placeholder address.
-    for (const QString &line : frmAbout::MakerLines())
+    for (const QString &line : AboutDialog::makerLines())
         QVERIFY2(!line.contains(QStringLiteral("example.")), qPrintable(line));
 
     // The band stands under the logo and the frame, inside the dialog.
@@ -217,15 +217,15 @@ void TestDialogs::qtVersionLine()
 void TestDialogs::systemInformationLookUp()
 {
     QTemporaryDir empty;
-    QVERIFY(FindSystemInfoProgram({empty.path()}).isEmpty());
+    QVERIFY(findSystemInfoProgram({empty.path()}).isEmpty());
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kinfocenter"));
     QFile file(program);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QVERIFY(FindSystemInfoProgram({dir.path()}).isEmpty()); // not executable
+    QVERIFY(findSystemInfoProgram({dir.path()}).isEmpty()); // not executable
     file.setPermissions(file.permissions() | QFile::ExeOwner);
-    QCOMPARE(FindSystemInfoProgram({dir.path()}), program);
+    QCOMPARE(findSystemInfoProgram({dir.path()}), program);
 }
 
 void TestDialogs::propertiesShowTheProject()
@@ -235,16 +235,16 @@ void TestDialogs::propertiesShowTheProject()
     project.setDateTimeText(QStringLiteral("8.1.2004 14:05:09"));
     ProjectDocument document;
     document.replace(project);
-    frmProperties dialog(document, consoleUserInterface(), nullptr);
+    ProjectPropertiesDialog dialog(document, consoleUserInterface(), nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Informace o projektu"));
-    QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
-    QCOMPARE(dialog.lblLastSaved()->text(), QStringLiteral("8.1.2004 14:05:09"));
+    QCOMPARE(dialog.descriptionEdit()->toPlainText(), QStringLiteral("Čerpadla\nhala B"));
+    QCOMPARE(dialog.lastSavedLabel()->text(), QStringLiteral("8.1.2004 14:05:09"));
 
     // The widest date is shown whole, inside the dialog, right of its caption.
     project.setDateTimeText(QStringLiteral("28.12.2026 19:32:28"));
     document.replace(project);
-    frmProperties wide(document, consoleUserInterface(), nullptr);
-    const QLabel *date = wide.lblLastSaved();
+    ProjectPropertiesDialog wide(document, consoleUserInterface(), nullptr);
+    const QLabel *date = wide.lastSavedLabel();
     QVERIFY2(
         date->width() >= date->sizeHint().width(),
         qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(date->sizeHint().width())));
@@ -259,7 +259,7 @@ void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
     ProjectDocument document;
     document.replace(project);
     QSignalSpy changes(&document, &ProjectDocument::modifiedChanged);
-    frmProperties dialog(document, consoleUserInterface(), nullptr);
+    ProjectPropertiesDialog dialog(document, consoleUserInterface(), nullptr);
     dialog.okButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(document.isModified());
@@ -270,9 +270,9 @@ void TestDialogs::propertiesOkMarksModifiedEvenUnchanged()
 void TestDialogs::propertiesCancelChangesNothing()
 {
     ProjectDocument document;
-    frmProperties dialog(document, consoleUserInterface(), nullptr);
-    dialog.txtDescription()->setPlainText(QStringLiteral("nový text"));
-    dialog.cmdCancel_Click();
+    ProjectPropertiesDialog dialog(document, consoleUserInterface(), nullptr);
+    dialog.descriptionEdit()->setPlainText(QStringLiteral("nový text"));
+    dialog.cancel();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(document.project().description().isEmpty());
     QVERIFY(!document.isModified());
@@ -281,18 +281,18 @@ void TestDialogs::propertiesCancelChangesNothing()
 void TestDialogs::propertiesEnterStartsANewLine()
 {
     ProjectDocument document;
-    frmProperties dialog(document, consoleUserInterface(), nullptr);
+    ProjectPropertiesDialog dialog(document, consoleUserInterface(), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
-    dialog.txtDescription()->setFocus();
-    QTRY_VERIFY(dialog.txtDescription()->hasFocus());
+    dialog.descriptionEdit()->setFocus();
+    QTRY_VERIFY(dialog.descriptionEdit()->hasFocus());
     QVERIFY(!dialog.okButton()->isDefault());
-    QTest::keyClicks(dialog.txtDescription(), QStringLiteral("a"));
-    QTest::keyClick(dialog.txtDescription(), Qt::Key_Return);
-    QTest::keyClicks(dialog.txtDescription(), QStringLiteral("b"));
+    QTest::keyClicks(dialog.descriptionEdit(), QStringLiteral("a"));
+    QTest::keyClick(dialog.descriptionEdit(), Qt::Key_Return);
+    QTest::keyClicks(dialog.descriptionEdit(), QStringLiteral("b"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.txtDescription()->toPlainText(), QStringLiteral("a\nb"));
+    QCOMPARE(dialog.descriptionEdit()->toPlainText(), QStringLiteral("a\nb"));
     dialog.okButton()->setFocus();
     QTRY_VERIFY(dialog.okButton()->isDefault());
     QTest::keyClick(&dialog, Qt::Key_Return);
@@ -304,8 +304,8 @@ void TestDialogs::propertiesRefuseWhatTheFileCannotHold()
 {
     UiFixture fixture;
     ProjectDocument document;
-    frmProperties dialog(document, fixture.ui, nullptr);
-    dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C → 25 °C, €"));
+    ProjectPropertiesDialog dialog(document, fixture.ui, nullptr);
+    dialog.descriptionEdit()->setPlainText(QStringLiteral("Teplota 20 °C → 25 °C, €"));
     fixture.ui.expectOk(QStringLiteral("W065: "));
     dialog.okButton()->click();
     QCOMPARE(fixture.ui.boxes().size(), 1);
@@ -314,9 +314,9 @@ void TestDialogs::propertiesRefuseWhatTheFileCannotHold()
     QCOMPARE(fixture.ui.boxes().first().icon, MsgIcon::Warning);
     QVERIFY(!document.isModified());
     QVERIFY(document.project().description().isEmpty());
-    QCOMPARE(dialog.txtDescription()->textCursor().position(), 14); // at the arrow
+    QCOMPARE(dialog.descriptionEdit()->textCursor().position(), 14); // at the arrow
 
-    dialog.txtDescription()->setPlainText(QStringLiteral("Teplota 20 °C až 25 °C, €"));
+    dialog.descriptionEdit()->setPlainText(QStringLiteral("Teplota 20 °C až 25 °C, €"));
     dialog.okButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(document.project().description(), QStringLiteral("Teplota 20 °C až 25 °C, €"));
@@ -338,7 +338,7 @@ void TestDialogs::charactersOutsideCodePage()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, refused);
-    QCOMPARE(CharactersOutsideCodePage(text), refused);
+    QCOMPARE(Vorlix::charactersOutsideCodePage(text), refused);
 }
 
 void TestDialogs::messageBoxAnswers_data()

@@ -1,14 +1,14 @@
 // The documents of the "Soubor" menu: the open project compared with a second project file in the
 // comparison window, and the project sheet exported to PDF.
 
-#include "app/documentcommands.h"
-#include "app/frmcomparelog.h"
-#include "app/mainwindow.h"
-#include "app/modulecommandshost.h"
-#include "app/projectlifecycle.h"
+#include "app/dialogs/comparisonwindow.h"
+#include "app/mainwindow/documentcommands.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/modulecommandshost.h"
+#include "app/mainwindow/projectlifecycle.h"
 #include "controls.h"
-#include "device/comparison.h"
-#include "device/comparisonreport.h"
+#include "device/flows/comparison.h"
+#include "device/flows/comparisonreport.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
 #include "startedwindow.h"
@@ -44,11 +44,11 @@ void TestDocumentCommands::comparesWithAFile()
     QVERIFY(w.started);
     DocumentCommands *documents = control<DocumentCommands>(w.window, "documents");
     const QString example = Fixtures + QStringLiteral("/example.prj");
-    w.window.lifecycle().LoadProject(example);
-    QCOMPARE(documents->CompareWithFile(example), Comparison::Agree);
-    frmCompareLog *shown = w.window.modules().compareWindow();
+    w.window.lifecycle().loadProject(example);
+    QCOMPARE(documents->compareWithFile(example), Comparison::Agree);
+    ComparisonWindow *shown = w.window.modules().compareWindow();
     QVERIFY(shown && shown->isVisible());
-    QVERIFY(shown->txtCompareLog()->toPlainText().endsWith(
+    QVERIFY(shown->comparisonLogEdit()->toPlainText().endsWith(
         QStringLiteral("Nastavení v souboru %1 odpovídá nastavením v souboru %1.").arg(example)));
 
     // Through the menu's file question; a different file differs.
@@ -57,8 +57,8 @@ void TestDocumentCommands::comparesWithAFile()
         fileName = other;
         return true;
     });
-    documents->CompareWithFile();
-    const QString text = w.window.modules().CompareReport().text();
+    documents->compareWithFile();
+    const QString text = w.window.modules().comparisonReport().text();
     QVERIFY(text.startsWith(QStringLiteral("projekt:  ") + example +
                             QStringLiteral("\r\nporovnáno se souborem:  ") + other));
     QVERIFY(text.contains(QStringLiteral("neodpovídá")) ||
@@ -76,7 +76,7 @@ void TestDocumentCommands::brokenFileIsNotCompared()
     file.close();
     DocumentCommands *documents = control<DocumentCommands>(w.window, "documents");
     w.fixture.ui.expectOk(QStringLiteral("E063: "));
-    QCOMPARE(documents->CompareWithFile(broken), Comparison::NotCompared);
+    QCOMPARE(documents->compareWithFile(broken), Comparison::NotCompared);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
     QVERIFY(!w.window.modules().compareWindow());
 }
@@ -86,7 +86,7 @@ void TestDocumentCommands::exportsThePdf()
     StartedWindow w;
     QVERIFY(w.started);
     DocumentCommands *documents = control<DocumentCommands>(w.window, "documents");
-    w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
+    w.window.lifecycle().loadProject(Fixtures + QStringLiteral("/example.prj"));
     const SheetContent content = documents->sheetContent();
     QCOMPARE(content.fileName, Fixtures + QStringLiteral("/example.prj"));
     QVERIFY(!content.identity); // the information frame shows no module
@@ -97,7 +97,7 @@ void TestDocumentCommands::exportsThePdf()
         fileName = pdf;
         return true;
     });
-    documents->ExportPdf();
+    documents->exportPdf();
     QFile written(pdf);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().startsWith("%PDF-"));

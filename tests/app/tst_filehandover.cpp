@@ -3,10 +3,10 @@
 // lives, and the opening in the window (asking to save first, waiting while a dialog is open).
 
 #include "app/document/projectdocument.h"
-#include "app/filehandover.h"
-#include "app/mainwindow.h"
-#include "app/projectfileopener.h"
-#include "app/singleinstance.h"
+#include "app/handover/filehandover.h"
+#include "app/handover/singleinstance.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/projectfileopener.h"
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
@@ -47,7 +47,7 @@ bool handOverFromAnotherThread(const QString &serviceName, const QString &fileNa
 {
     bool taken = false;
     std::unique_ptr<QThread> sender(QThread::create([&] {
-        taken = HandFileToRunningInstance(serviceName, fileName, 5000,
+        taken = handFileToRunningInstance(serviceName, fileName, 5000,
                                           QDBusConnection(QStringLiteral("sender")));
     }));
     sender->start();
@@ -97,7 +97,7 @@ private:
     QDBusConnection bus() const { return QDBusConnection(QStringLiteral("instance")); }
     QString serviceFor(const char *folder) const
     {
-        return HandOverServiceName(m_runtime.filePath(QLatin1String(folder) + "/vorlix.lock"),
+        return handOverServiceName(m_runtime.filePath(QLatin1String(folder) + "/vorlix.lock"),
                                    m_runtime.filePath(QStringLiteral("own/vorlix.lock")));
     }
 
@@ -193,10 +193,10 @@ void TestFileHandOver::activateRaisesTheWindow()
 
 void TestFileHandOver::nobodyListening()
 {
-    QVERIFY(!HandFileToRunningInstance(serviceFor("b"), QStringLiteral("/tmp/x.prj"), 2000,
+    QVERIFY(!handFileToRunningInstance(serviceFor("b"), QStringLiteral("/tmp/x.prj"), 2000,
                                        QDBusConnection(QStringLiteral("sender"))));
     // No bus at all: nothing is handed over, the start goes on to its own checks.
-    QVERIFY(!HandFileToRunningInstance(serviceFor("b"), QStringLiteral("/tmp/x.prj"), 2000,
+    QVERIFY(!handFileToRunningInstance(serviceFor("b"), QStringLiteral("/tmp/x.prj"), 2000,
                                        QDBusConnection(QStringLiteral("none"))));
 }
 
@@ -230,30 +230,30 @@ void TestFileHandOver::userSettingsKeepCompanionsInUserFolders()
     QCOMPARE(backupFolderFor(userSettings),
              QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                  .filePath(QStringLiteral("backups")));
-    QCOMPARE(InstanceLockPath(userSettings), m_runtime.filePath(QStringLiteral("vorlix.lock")));
+    QCOMPARE(instanceLockPath(userSettings), m_runtime.filePath(QStringLiteral("vorlix.lock")));
 
     // A program in a folder it can write (a build tree) keeps everything beside settings.ini.
     const QString besideProgram = QStringLiteral("/work/build/app/settings.ini");
     QVERIFY(!isUserSettingsFile(besideProgram));
     QCOMPARE(backupFolderFor(besideProgram), QStringLiteral("/work/build/app/backups"));
-    QCOMPARE(InstanceLockPath(besideProgram), QStringLiteral("/work/build/app/vorlix.lock"));
+    QCOMPARE(instanceLockPath(besideProgram), QStringLiteral("/work/build/app/vorlix.lock"));
 
     // One bus name per lock: the program's own settings have the desktop entry's name.
-    const QString own = InstanceLockPath(userSettings);
-    QCOMPARE(HandOverServiceName(own, own), QStringLiteral("cz.vorlix.Vorlix"));
-    const QString name = HandOverServiceName(InstanceLockPath(besideProgram), own);
+    const QString own = instanceLockPath(userSettings);
+    QCOMPARE(handOverServiceName(own, own), QStringLiteral("cz.vorlix.Vorlix"));
+    const QString name = handOverServiceName(instanceLockPath(besideProgram), own);
     QVERIFY(name.startsWith(QStringLiteral("cz.vorlix.Vorlix.Settings_")));
-    QCOMPARE(HandOverServiceName(InstanceLockPath(besideProgram), own), name);
-    QVERIFY(name != HandOverServiceName(QStringLiteral("/tmp/other/vorlix.lock"), own));
+    QCOMPARE(handOverServiceName(instanceLockPath(besideProgram), own), name);
+    QVERIFY(name != handOverServiceName(QStringLiteral("/tmp/other/vorlix.lock"), own));
 }
 
 void TestFileHandOver::openerAsksToSaveAndOpens()
 {
     UiFixture fixture;
     QTemporaryDir dir;
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &fixture.ui,
-                   &fixture.busy);
-    QVERIFY(window.Form_Load());
+    MainWindow window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &fixture.ui,
+                      &fixture.busy);
+    QVERIFY(window.setUpContents());
     window.document().setModified(true);
     fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     ProjectFileOpener opener(window);
@@ -268,9 +268,9 @@ void TestFileHandOver::openerWaitsForAnOpenDialog()
 {
     UiFixture fixture;
     QTemporaryDir dir;
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &fixture.ui,
-                   &fixture.busy);
-    QVERIFY(window.Form_Load());
+    MainWindow window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &fixture.ui,
+                      &fixture.busy);
+    QVERIFY(window.setUpContents());
     window.show();
     QDialog dialog(&window);
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -303,8 +303,8 @@ void TestFileHandOver::questionWhileTheSenderLeaves()
     BoxWithEventLoop box;
     UiFixture fixture(&box);
     QTemporaryDir dir;
-    frmMain window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &box, &fixture.busy);
-    QVERIFY(window.Form_Load());
+    MainWindow window(dir.filePath(QStringLiteral("settings.ini")), nullptr, &box, &fixture.busy);
+    QVERIFY(window.setUpContents());
     window.document().setModified(true);
     const QString untitled = window.windowTitle();
 

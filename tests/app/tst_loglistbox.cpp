@@ -1,4 +1,4 @@
-#include "app/loglistbox.h"
+#include "app/mainwindow/loglistbox.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,15 +1,15 @@
+#include "app/common/twips.h"
+#include "app/common/userguide.h"
 #include "app/document/projectdocument.h"
-#include "app/loglistbox.h"
-#include "app/mainwindow.h"
-#include "app/modulecommandshost.h"
-#include "app/pendingclose.h"
-#include "app/recentfiles.h"
-#include "app/twips.h"
-#include "app/userguide.h"
+#include "app/mainwindow/loglistbox.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/modulecommandshost.h"
+#include "app/mainwindow/pendingclose.h"
+#include "app/mainwindow/recentfiles.h"
 #include "controls.h"
-#include "device/measurement.h"
-#include "editor/switchesview.h"
-#include "editor/tinyview.h"
+#include "device/flows/measurement.h"
+#include "editor/switchingtableview.h"
+#include "editor/tableoverviewstrip.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
 #include "model/project.h"
@@ -134,9 +134,9 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(!w.window.document().isModified());
     QCOMPARE(project.table()->count(), 1);
     QCOMPARE(project.table()->item(1).bits(), 0);
-    QCOMPARE(control<pucSwitches>(w.window, "pucSwitches")->columnCount(), 1);
-    QCOMPARE(w.window.modules().Measurement().timer().interval(), 500);
-    QVERIFY(!w.window.modules().Measurement().timer().isActive());
+    QCOMPARE(control<SwitchingTableView>(w.window, "pucSwitches")->columnCount(), 1);
+    QCOMPARE(w.window.modules().measurement().timer().interval(), 500);
+    QVERIFY(!w.window.modules().measurement().timer().isActive());
     QVERIFY(w.fixture.ui.boxes().isEmpty());
     QCOMPARE(w.window.settings().recentFiles, &w.window.udcRecentFiles());
     QCOMPARE(w.window.recentFilesGroup(), quint16(1));
@@ -147,7 +147,7 @@ void TestMainWindow::toolbarButtons()
     StartedWindow w;
     const QStringList keys = {"New",         "Open",    "Save",   "Upload",     "Download",
                               "Preferences", "Compare", "Verify", "Device Info"};
-    QCOMPARE(frmMain::ToolbarKeys, keys);
+    QCOMPARE(MainWindow::ToolbarKeys, keys);
     // The tool-tips, followed by the shortcut where there is one.
     const QStringList tips = {"Nový projekt (Ctrl+N)",          "Otevřít projekt (Ctrl+O)",
                               "Uložit projekt (Ctrl+S)",        "Zapsat do modulu (F6)",
@@ -165,7 +165,7 @@ void TestMainWindow::toolbarButtons()
         QVERIFY(!action->icon().isNull());
     }
     QCOMPARE(shownKeys, keys);
-    QCOMPARE(toolbar->geometry(), TwipsRect(0, 0, 8655, 405));
+    QCOMPARE(toolbar->geometry(), twipsRect(0, 0, 8655, 405));
     QVERIFY(!w.window.windowIcon().isNull());
 }
 
@@ -260,7 +260,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
 {
     StartedWindow w;
     // Every entry of every menu (the table's context menu too) has a key of its own there.
-    QList<QMenu *> menus{control<pucSwitches>(w.window, "pucSwitches")->contextMenu()};
+    QList<QMenu *> menus{control<SwitchingTableView>(w.window, "pucSwitches")->contextMenu()};
     const QList<QAction *> titles = w.window.menuBar()->actions();
     for (const QAction *title : titles)
         menus.append(title->menu());
@@ -279,7 +279,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     }
 
     // The measurement button keeps its key through switching on and off.
-    LiveMeasurement &measurement = w.window.modules().Measurement();
+    LiveMeasurement &measurement = w.window.modules().measurement();
     QToolButton *measure = control<QToolButton>(w.window, "cmdMeasure");
     QCOMPARE(accessKey(measure->text()), QChar(u'z'));
     Q_EMIT measurement.runningChanged(true);
@@ -293,13 +293,13 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     measure->disconnect(SIGNAL(clicked(bool)));
-    QPushButton *cmdDownload = control<QPushButton>(w.window, "cmdDownload");
-    QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
-    cmdDownload->disconnect(SIGNAL(clicked(bool)));
-    cmdUpload->disconnect(SIGNAL(clicked(bool)));
+    QPushButton *writeButton = control<QPushButton>(w.window, "cmdDownload");
+    QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
+    writeButton->disconnect(SIGNAL(clicked(bool)));
+    readButton->disconnect(SIGNAL(clicked(bool)));
     QSignalSpy measured(measure, &QAbstractButton::clicked);
-    QSignalSpy written(cmdDownload, &QAbstractButton::clicked);
-    QSignalSpy read(cmdUpload, &QAbstractButton::clicked);
+    QSignalSpy written(writeButton, &QAbstractButton::clicked);
+    QSignalSpy read(readButton, &QAbstractButton::clicked);
     QList<QWidget *> focused;
     for (int i = 0; i < 2; ++i) {
         QTest::keyClick(&w.window, Qt::Key_Z, Qt::AltModifier);
@@ -309,7 +309,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     QCOMPARE(measured.count(), 0);
     QCOMPARE(written.count(), 0);
     QVERIFY(focused.contains(measure));
-    QVERIFY(focused.contains(cmdDownload));
+    QVERIFY(focused.contains(writeButton));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(&w.window, Qt::Key_N, Qt::AltModifier);
         if (QWidget *popup = QApplication::activePopupWidget())
@@ -340,12 +340,12 @@ void TestMainWindow::userGuideLivesWithTheProgramsData()
 {
     QFETCH(QString, programFolder);
     QFETCH(QString, guideFolder);
-    QCOMPARE(UserGuideFolder(programFolder), guideFolder);
+    QCOMPARE(userGuideFolder(programFolder), guideFolder);
     // This test program finds the build's copy beside it.
-    const QString page = UserGuideFile();
+    const QString page = userGuideFile();
     QVERIFY(!page.isEmpty());
     QCOMPARE(QFileInfo(page).dir().canonicalPath(),
-             QDir(UserGuideFolder(QCoreApplication::applicationDirPath())).canonicalPath());
+             QDir(userGuideFolder(QCoreApplication::applicationDirPath())).canonicalPath());
     QVERIFY(!page.contains(QStringLiteral("/doc/")));
 }
 
@@ -387,10 +387,10 @@ void TestMainWindow::f1OpensTheSectionOfTheWindowInFront()
     StartedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    QFile page(UserGuideFile());
+    QFile page(userGuideFile());
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    for (const QString &section : GuideSections())
+    for (const QString &section : guideSections())
         QVERIFY2(html.contains(QStringLiteral("id=\"") + section + QLatin1Char('"')),
                  qPrintable(section));
 
@@ -440,12 +440,12 @@ void TestMainWindow::moduleInformationShowsDashes()
     const QPalette palette = control<QLabel>(w.window, "lblVersion")->palette();
     QCOMPARE(palette.color(QPalette::WindowText),
              palette.color(QPalette::Disabled, QPalette::WindowText));
-    const QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
-    const QPushButton *cmdDownload = control<QPushButton>(w.window, "cmdDownload");
-    QCOMPARE(cmdUpload->text(), QStringLiteral("&Načíst"));
-    QCOMPARE(cmdUpload->toolTip(), QStringLiteral("Načte do projektu data z modulu"));
-    QCOMPARE(cmdDownload->text(), QStringLiteral("&Zapsat"));
-    QCOMPARE(cmdDownload->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
+    const QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
+    const QPushButton *writeButton = control<QPushButton>(w.window, "cmdDownload");
+    QCOMPARE(readButton->text(), QStringLiteral("&Načíst"));
+    QCOMPARE(readButton->toolTip(), QStringLiteral("Načte do projektu data z modulu"));
+    QCOMPARE(writeButton->text(), QStringLiteral("&Zapsat"));
+    QCOMPARE(writeButton->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
     const QComboBox *types = control<QComboBox>(w.window, "cboHWType");
     QCOMPARE(types->toolTip(), QStringLiteral("typ modulu"));
     // Each module type says whether it fits the chosen range and outputs, as its face shows.
@@ -463,20 +463,20 @@ void TestMainWindow::layoutFollowsTheEditor()
 {
     StartedWindow w;
     const QRect border = control<QFrame>(w.window, "pctBorder")->geometry();
-    const QRect editor = control<pucSwitches>(w.window, "pucSwitches")->geometry();
+    const QRect editor = control<SwitchingTableView>(w.window, "pucSwitches")->geometry();
     const QRect log = control<LogListBox>(w.window, "lstLog")->geometry();
-    QCOMPARE(border.left(), TwipsToPixelsX(120));
-    QCOMPARE(border.top(), TwipsToPixelsY(2460));
-    QCOMPARE(border.width(), TwipsToPixelsX(8415));
+    QCOMPARE(border.left(), twipsToPixelsX(120));
+    QCOMPARE(border.top(), twipsToPixelsY(2460));
+    QCOMPARE(border.width(), twipsToPixelsX(8415));
     QCOMPARE(editor.width(), border.width() - 4);
     QCOMPARE(border.height(), editor.height() + 4);
     QCOMPARE(log.top(), border.bottom() + 1 + 20);
-    const QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
-    QCOMPARE(cmdUpload->y(), log.top());
+    const QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
+    QCOMPARE(readButton->y(), log.top());
     QCOMPARE(control<QPushButton>(w.window, "cmdDownload")->y(),
-             cmdUpload->geometry().bottom() + 1 + 5);
-    QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + TwipsToPixelsY(120));
-    QCOMPARE(w.window.width(), TwipsToPixelsX(8655));
+             readButton->geometry().bottom() + 1 + 5);
+    QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + twipsToPixelsY(120));
+    QCOMPARE(w.window.width(), twipsToPixelsX(8655));
     // The default size is the least; the window may grow and be maximised.
     QCOMPARE(w.window.minimumSize(), w.window.size());
     QVERIFY(w.window.maximumWidth() > w.window.width());
@@ -491,15 +491,15 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     const QSize least = w.window.size();
     const QFrame *border = control<QFrame>(w.window, "pctBorder");
-    pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
     const LogListBox *log = control<LogListBox>(w.window, "lstLog");
-    const QPushButton *cmdUpload = control<QPushButton>(w.window, "cmdUpload");
-    const QPushButton *cmdDownload = control<QPushButton>(w.window, "cmdDownload");
+    const QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
+    const QPushButton *writeButton = control<QPushButton>(w.window, "cmdDownload");
     const QToolBar *toolbar = control<QToolBar>(w.window, "Toolbar1");
-    const pucTinyView *strip = control<pucTinyView>(w.window, "pucTinyView");
+    const TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "pucTinyView");
     auto places = [&] {
-        return QList<QRect>{border->geometry(),    editor->geometry(),      log->geometry(),
-                            cmdUpload->geometry(), cmdDownload->geometry(), toolbar->geometry()};
+        return QList<QRect>{border->geometry(),     editor->geometry(),      log->geometry(),
+                            readButton->geometry(), writeButton->geometry(), toolbar->geometry()};
     };
     const QList<QRect> before = places();
     auto stripRight = [&] { return strip->mapTo(&w.window, QPoint(strip->width(), 0)).x(); };
@@ -512,8 +512,8 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     QCOMPARE(editor->viewArea()->width(), editor->width());
     QCOMPARE(editor->height(), before.at(1).height()); // rows stay as they are
     QCOMPARE(log->width(), before.at(2).width() + 300);
-    QCOMPARE(cmdUpload->pos(), before.at(3).topLeft() + QPoint(300, 0));
-    QCOMPARE(cmdDownload->pos(), before.at(4).topLeft() + QPoint(300, 0));
+    QCOMPARE(readButton->pos(), before.at(3).topLeft() + QPoint(300, 0));
+    QCOMPARE(writeButton->pos(), before.at(4).topLeft() + QPoint(300, 0));
     QCOMPARE(toolbar->width(), before.at(5).width() + 300);
     // The overview strip stays on the table's right end.
     QCOMPARE(border->geometry().right() - stripRight(), stripGap);
@@ -522,7 +522,7 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
-    QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * TwipsToPixelsY(210));
+    QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * twipsToPixelsY(210));
     QTRY_COMPARE(log->height(), before.at(2).height() + 200);
     project.setOutputs(6);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
@@ -541,10 +541,10 @@ void TestMainWindow::tableAndLogTakeTheRoom()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     QVERIFY2(stored.contains("MainWndWidth=" +
-                             QByteArray::number(PixelsToTwipsX(least.width() + 120)) + "\r\n"),
+                             QByteArray::number(pixelsToTwipsX(least.width() + 120)) + "\r\n"),
              stored.constData());
     QVERIFY(stored.contains(
-        "MainWndHeight=" + QByteArray::number(PixelsToTwipsY(least.height() + 90)) + "\r\n"));
+        "MainWndHeight=" + QByteArray::number(pixelsToTwipsY(least.height() + 90)) + "\r\n"));
     QVERIFY(stored.contains("MainWndMaximized=0\r\n"));
 }
 
@@ -564,8 +564,8 @@ void TestMainWindow::geometryIsKeptFromStartToStart()
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
     QList<QRect> normal;
     for (int start = 0; start < 3; ++start) {
-        frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
-        QVERIFY(window.Form_Load());
+        MainWindow window(settings, nullptr, &fixture.ui, &fixture.busy);
+        QVERIFY(window.setUpContents());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (start == 0) {
@@ -588,7 +588,7 @@ void TestMainWindow::geometryIsKeptFromStartToStart()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
     QVERIFY(
-        stored.contains("MainWndTop=" + QByteArray::number(PixelsToTwipsY(maximized ? 0 : 30))));
+        stored.contains("MainWndTop=" + QByteArray::number(pixelsToTwipsY(maximized ? 0 : 30))));
     QVERIFY(stored.contains("MainWndMaximized=" + QByteArray(maximized ? "1" : "0")));
     QVERIFY(stored.contains("MainWndGeometry="));
 }
@@ -609,8 +609,8 @@ void TestMainWindow::windowTooLargeForTheScreenIsBroughtOnIt()
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
     iniKeySet(settings, QStringLiteral("WindowsPos"), QStringLiteral("MainWndGeometry"),
               QString::fromLatin1(geometry.toBase64()));
-    frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
-    QVERIFY(window.Form_Load());
+    MainWindow window(settings, nullptr, &fixture.ui, &fixture.busy);
+    QVERIFY(window.setUpContents());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY2(free.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -658,14 +658,14 @@ void TestMainWindow::heightFollowsTheOutputs()
 {
     StartedWindow w;
     const int sixHeight = w.window.height();
-    pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
     Project project = w.window.udcCurrentProject();
     project.setOutputs(8);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
-    QCOMPARE(w.window.height(), sixHeight + 2 * TwipsToPixelsY(210));
+    QCOMPARE(w.window.height(), sixHeight + 2 * twipsToPixelsY(210));
     project.setOutputs(4);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
-    QCOMPARE(w.window.height(), sixHeight - 2 * TwipsToPixelsY(210));
+    QCOMPARE(w.window.height(), sixHeight - 2 * twipsToPixelsY(210));
 }
 
 void TestMainWindow::logGoesToTheList()
@@ -685,8 +685,8 @@ void TestMainWindow::secondInstanceIsRefused()
     StartedWindow first;
     first.fixture.ui.expectOk(QStringLiteral("E061: Aplikace je již spuštěna."));
     {
-        frmMain second(first.settings, nullptr, &first.fixture.ui, &first.fixture.busy);
-        QVERIFY(!second.Form_Load());
+        MainWindow second(first.settings, nullptr, &first.fixture.ui, &first.fixture.busy);
+        QVERIFY(!second.setUpContents());
         QVERIFY(second.isSecondInstance());
     }
     QCOMPARE(first.fixture.ui.boxes().size(), 1);
@@ -718,7 +718,7 @@ void TestMainWindow::closingWritesTheSettings()
     StartedWindow w;
     w.window.settings().port = 2;
     w.window.settings().portDevices.insert(QStringLiteral("COM3"), QStringLiteral("/dev/pts/9"));
-    w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
+    w.window.lifecycle().loadProject(Fixtures + QStringLiteral("/example.prj"));
     QVERIFY(w.window.close());
     QCOMPARE(iniKeyGet(w.settings, "Preferences", "ComPort", "?"), QStringLiteral("2"));
     QCOMPARE(iniKeyGet(w.settings, "Ports", "COM3", "?"), QStringLiteral("/dev/pts/9"));
@@ -737,21 +737,21 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     iniKeySet(settings, "RecentFiles", "File01", project);
     iniKeySet(settings, "RecentFiles", "File02", "-");
     UiFixture fixture;
-    frmMain window(settings, nullptr, &fixture.ui, &fixture.busy);
-    QVERIFY(window.Form_Load());
+    MainWindow window(settings, nullptr, &fixture.ui, &fixture.busy);
+    QVERIFY(window.setUpContents());
     const QList<QAction *> file = control<QMenu>(window, "mnFile")->actions();
     QCOMPARE(file.size(), 15);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
     QCOMPARE(window.udcCurrentProject().table()->count(), 3);
-    QCOMPARE(control<pucSwitches>(window, "pucSwitches")->columnCount(), 3);
+    QCOMPARE(control<SwitchingTableView>(window, "pucSwitches")->columnCount(), 3);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
 }
 
 void TestMainWindow::toolbarNewAsksForUnsavedChanges()
 {
     StartedWindow w;
-    w.window.lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj"));
+    w.window.lifecycle().loadProject(Fixtures + QStringLiteral("/example.prj"));
     w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     control<QAction>(w.window, "New")->trigger();
@@ -770,7 +770,7 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
     QVERIFY(pending);
     {
         // A read waiting for a silent module: the close is remembered, nothing is asked yet.
-        MeasurementStepAside command(&w.window.modules().Measurement());
+        MeasurementStepAside command(&w.window.modules().measurement());
         QVERIFY(!w.window.close());
         QVERIFY(w.window.isVisible());
         QVERIFY(pending->closeRequested());
@@ -789,7 +789,7 @@ void TestMainWindow::closeDuringAModuleCommandWaitsForItsEnd()
 
     // Without a command a close is not deferred, and one command's end closes nothing later.
     {
-        MeasurementStepAside command(&w.window.modules().Measurement());
+        MeasurementStepAside command(&w.window.modules().measurement());
     }
     QTest::qWait(20);
     QVERIFY(w.window.isVisible());
@@ -804,10 +804,10 @@ void TestMainWindow::overviewShowsTheViewRightAfterStartUp()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     // The strip knows the editor's visible part without any scroll or edit.
-    const pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    const SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
     QVERIFY(editor->innerWidth() > 0);
     QVERIFY(editor->viewWidth() > 0);
-    const pucTinyView *strip = control<pucTinyView>(w.window, "pucTinyView");
+    const TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "pucTinyView");
     QTRY_VERIFY(strip->showsWindow());
     const TinyWindow view = strip->viewWindow();
     QCOMPARE(view.x1, strip->frameBox().left + 1); // scrolled to the left end
@@ -834,8 +834,8 @@ void TestMainWindow::overviewClickCentresTheEditor()
     StartedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    pucTinyView *strip = control<pucTinyView>(w.window, "pucTinyView");
-    const pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "pucTinyView");
+    const SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
     const FrameBox frame = strip->frameBox();
     const auto stripX = [&](double share) {
         return frame.left + 1 + qRound(share * (frame.right - frame.left - 1));
@@ -873,10 +873,10 @@ void TestMainWindow::zoomIsKeptInTheSettings()
     int normal = 0;
     {
         UiFixture fixture;
-        frmMain first(settings, nullptr, &fixture.ui, &fixture.busy);
-        QVERIFY(first.Form_Load());
+        MainWindow first(settings, nullptr, &fixture.ui, &fixture.busy);
+        QVERIFY(first.setUpContents());
         first.show();
-        pucSwitches *editor = control<pucSwitches>(first, "pucSwitches");
+        SwitchingTableView *editor = control<SwitchingTableView>(first, "pucSwitches");
         normal = editor->innerWidth();
         editor->zoomBy(2.0, 0);
         QCOMPARE(editor->innerWidth(), normal * 2);
@@ -885,9 +885,9 @@ void TestMainWindow::zoomIsKeptInTheSettings()
     QCOMPARE(iniKeyGet(settings, "Editor", "Zoom", "?"), QStringLiteral("2"));
     // The next start shows the table as wide.
     UiFixture fixture;
-    frmMain again(settings, nullptr, &fixture.ui, &fixture.busy);
-    QVERIFY(again.Form_Load());
-    QCOMPARE(control<pucSwitches>(again, "pucSwitches")->innerWidth(), normal * 2);
+    MainWindow again(settings, nullptr, &fixture.ui, &fixture.busy);
+    QVERIFY(again.setUpContents());
+    QCOMPARE(control<SwitchingTableView>(again, "pucSwitches")->innerWidth(), normal * 2);
 }
 
 QTEST_MAIN(TestMainWindow)

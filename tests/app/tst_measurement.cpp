@@ -2,8 +2,8 @@
 // missed-reply count and E033, and the rule the module commands follow. Over a fake port, and
 // once against the simulator with the real 500 ms timer.
 
-#include "app/measurementpresenter.h"
-#include "device/measurement.h"
+#include "app/mainwindow/measurementpresenter.h"
+#include "device/flows/measurement.h"
 #include "fakeserialport.h"
 #include "model/programsettings.h"
 #include "model/project.h"
@@ -91,7 +91,7 @@ void TestMeasurement::init()
     uiFixture = std::make_unique<UiFixture>();
     project = std::make_unique<Project>();
     measurement = std::make_unique<LiveMeasurement>([this] { return project.get(); });
-    // Measurement opens what the test installed: a fake port, or the simulator's COM1.
+    // measurement opens what the test installed: a fake port, or the simulator's COM1.
     measurement->setContextSource([]() -> const ModuleContext & {
         static ModuleContext context;
         context = TestContext();
@@ -251,7 +251,7 @@ void TestMeasurement::portThatCannotBeOpened()
 void TestMeasurement::stopsAfterSixteenMissedTicks()
 {
     FakeLine &fakeLine = useFakePort();
-    // The box of the 16th miss: a tick arriving meanwhile does nothing. Measurement takes the
+    // The box of the 16th miss: a tick arriving meanwhile does nothing. measurement takes the
     // user interface of its context when it is switched on.
     TickingUserInterface boxes(*measurement);
     measurement->setContextSource([&boxes]() -> const ModuleContext & {

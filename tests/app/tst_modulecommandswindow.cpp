@@ -6,18 +6,18 @@
 // With VORLIX_SCREENSHOT_DIR set, the window after a Read, the comparison window showing
 // differences and the calibration dialog are saved there as PNG files.
 
+#include "app/dialogs/calibrationdialog.h"
+#include "app/dialogs/comparisonwindow.h"
+#include "app/dialogs/settingsdialog.h"
 #include "app/document/projectdocument.h"
-#include "app/frmcalibration.h"
-#include "app/frmcomparelog.h"
-#include "app/frmoptions.h"
-#include "app/loglistbox.h"
-#include "app/mainwindow.h"
-#include "app/modulecommandshost.h"
-#include "app/transferstatusbar.h"
+#include "app/mainwindow/loglistbox.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/modulecommandshost.h"
+#include "app/mainwindow/transferstatusbar.h"
 #include "controls.h"
-#include "device/frame.h"
+#include "device/link/frame.h"
 #include "device/session/modulesession.h"
-#include "editor/switchesview.h"
+#include "editor/switchingtableview.h"
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
@@ -60,15 +60,15 @@ public:
         : settings(dir.filePath(QStringLiteral("settings.ini")))
     {
         simStarted = sim.start(simOptions);
-        window = std::make_unique<frmMain>(settings, nullptr, &fixture.ui, &fixture.busy);
-        started = window->Form_Load();
+        window = std::make_unique<MainWindow>(settings, nullptr, &fixture.ui, &fixture.busy);
+        started = window->setUpContents();
         // The settings file names no port devices: point COM1 at the simulator again.
         sim.useAsPort(window->settings());
         window->show();
     }
     ~WindowOnSimulator()
     {
-        window->modules().Measurement().setRunning(false);
+        window->modules().measurement().setRunning(false);
         window.reset();
     }
 
@@ -91,7 +91,7 @@ public:
     QString settings;
     ModSim sim;
     bool simStarted = false;
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<MainWindow> window;
     bool started = false;
 };
 
@@ -104,7 +104,7 @@ void SaveScreenshot(QWidget *widget, const QString &name)
     widget->grab().save(QDir(folder).filePath(name));
 }
 
-QStringList shownDeviceInfo(const frmMain &window)
+QStringList shownDeviceInfo(const MainWindow &window)
 {
     QStringList texts;
     for (const char *name : {"lblVersion", "lblHWType", "lblRange", "lblOutputs", "lblADCbits"})
@@ -141,7 +141,7 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
                                    QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
     const Project &project = w.window->udcCurrentProject();
     QCOMPARE(project.table()->count(), 3);
-    QCOMPARE(control<pucSwitches>(*w.window, "pucSwitches")->columnCount(), 3);
+    QCOMPARE(control<SwitchingTableView>(*w.window, "pucSwitches")->columnCount(), 3);
     QCOMPARE(project.table()->item(2).bits(), 3);
     QVERIFY(w.window->document().isModified());
     QVERIFY(w.window->windowTitle().contains(QLatin1Char('*')) || w.window->isWindowModified());
@@ -163,10 +163,10 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
 
     // Right afterwards the module and the project agree, type included.
     QVERIFY(w.command("Compare"));
-    frmCompareLog *report = w.window->modules().compareWindow();
+    ComparisonWindow *report = w.window->modules().compareWindow();
     QVERIFY(report);
-    QVERIFY(!report->txtCompareLog()->toPlainText().contains(QStringLiteral("typ zařízení")));
-    QVERIFY(report->txtCompareLog()->toPlainText().endsWith(
+    QVERIFY(!report->comparisonLogEdit()->toPlainText().contains(QStringLiteral("typ zařízení")));
+    QVERIFY(report->comparisonLogEdit()->toPlainText().endsWith(
         QStringLiteral("Nastavení modulu odpovídá nastavením v právě otevřeném projektu.")));
 }
 
@@ -175,18 +175,18 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     WindowOnSimulator w({QStringLiteral("--project"), Fixtures + QStringLiteral("/example.prj")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     // The module holds the project; the window's copy differs in column 2 and the period.
-    QVERIFY(w.window->lifecycle().LoadProject(Fixtures + QStringLiteral("/example.prj")));
+    QVERIFY(w.window->lifecycle().loadProject(Fixtures + QStringLiteral("/example.prj")));
     Project project = w.window->udcCurrentProject();
     project.table()->item(2).setBits(7);
     project.table()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
     w.window->document().replace(project); // the editor shows it
     QVERIFY(w.command("Compare"));
-    frmCompareLog *report = w.window->modules().compareWindow();
+    ComparisonWindow *report = w.window->modules().compareWindow();
     QVERIFY(report);
     QVERIFY(report->isVisible());
     QVERIFY(!report->isModal());
-    const QString text = report->txtCompareLog()->toPlainText();
+    const QString text = report->comparisonLogEdit()->toPlainText();
     QVERIFY(text.contains(QStringLiteral("konfigurace spínače:")));
     QVERIFY(text.contains(
         QStringLiteral(" 2.    (2.500 ÷ 6.000)      000111 |  (2.510 ÷ 5.020)      000011")));
@@ -202,7 +202,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     QVERIFY(w.command("Compare"));
     QCOMPARE(w.window->modules().compareWindow(), report);
     QVERIFY(report->isVisible());
-    QCOMPARE(report->txtCompareLog()->toPlainText(), QString());
+    QCOMPARE(report->comparisonLogEdit()->toPlainText(), QString());
 }
 
 void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
@@ -243,24 +243,24 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QToolButton *button = control<QToolButton>(*w.window, "cmdMeasure");
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Vypnout"));
-    QVERIFY(w.window->modules().Measurement().timer().isActive());
+    QVERIFY(w.window->modules().measurement().timer().isActive());
     const QString volts = QStringLiteral("5") + decimalSeparator() + QStringLiteral("02 V");
     QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*w.window, "lblMeasureU")->text(), volts, 5000);
     QCOMPARE(control<QLabel>(*w.window, "lblMeasureAD")->text(), QStringLiteral("(128)"));
     SaveScreenshot(button->parentWidget(), QStringLiteral("measurement-on.png"));
 
     // A command switches measurement off, works, and switches it on again.
-    QSignalSpy measuring(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged);
+    QSignalSpy measuring(&w.window->modules().measurement(), &LiveMeasurement::runningChanged);
     // While it works, the module buttons and the lists wait.
     bool disabledMeanwhile = false;
-    const QPushButton *cmdUpload = control<QPushButton>(*w.window, "cmdUpload");
+    const QPushButton *readButton = control<QPushButton>(*w.window, "cmdUpload");
     const QComboBox *outputs = control<QComboBox>(*w.window, "cboOutputs");
     const QAction *verify = control<QAction>(*w.window, "Verify");
-    QObject::connect(&w.window->modules().Measurement(), &LiveMeasurement::runningChanged,
+    QObject::connect(&w.window->modules().measurement(), &LiveMeasurement::runningChanged,
                      w.window.get(), [&](bool on) {
                          if (!on)
-                             disabledMeanwhile = !cmdUpload->isEnabled() && !outputs->isEnabled() &&
-                                                 !verify->isEnabled();
+                             disabledMeanwhile = !readButton->isEnabled() &&
+                                                 !outputs->isEnabled() && !verify->isEnabled();
                      });
     QVERIFY(w.command("Device Info"));
     QVERIFY(disabledMeanwhile);
@@ -270,22 +270,22 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QCOMPARE(measuring.at(1).at(0).toBool(), true);
     QCOMPARE(w.log().value(1), QStringLiteral("     Načítání dat ... Hotovo"));
     QCOMPARE(control<QLabel>(*w.window, "lblVersion")->text(), QStringLiteral("1.62"));
-    QVERIFY(cmdUpload->isEnabled());
-    QVERIFY(w.window->modules().Measurement().timer().isActive());
+    QVERIFY(readButton->isEnabled());
+    QVERIFY(w.window->modules().measurement().timer().isActive());
 
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Zapnout"));
     QCOMPARE(control<QLabel>(*w.window, "lblMeasureU")->text(), QStringLiteral("-"));
     QCOMPARE(control<QLabel>(*w.window, "lblMeasureAD")->text(), QStringLiteral("-"));
-    QVERIFY(!w.window->modules().Measurement().timer().isActive());
+    QVERIFY(!w.window->modules().measurement().timer().isActive());
 
     // Closing the window while measuring switches measurement off first.
     button->click();
-    QVERIFY(w.window->modules().Measurement().isOn());
+    QVERIFY(w.window->modules().measurement().isOn());
     QVERIFY(w.window->close());
-    QVERIFY(!w.window->modules().Measurement().isOn());
-    QVERIFY(!w.window->modules().Measurement().isLinkOpen());
-    QVERIFY(!w.window->modules().Measurement().timer().isActive());
+    QVERIFY(!w.window->modules().measurement().isOn());
+    QVERIFY(!w.window->modules().measurement().isLinkOpen());
+    QVERIFY(!w.window->modules().measurement().timer().isActive());
 }
 
 void TestModuleCommandsWindow::verifyFromTheToolbar()
@@ -322,13 +322,13 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
     QVERIFY(entry);
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<frmCalibration *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<CalibrationDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         seen = true;
         QCOMPARE(dialog->field(CalibrationField::Period)->text(), QStringLiteral("40"));
         SaveScreenshot(dialog, QStringLiteral("calibration-dialog.png"));
-        dialog->cmdCancel()->click();
+        dialog->cancelButton()->click();
     });
     entry->trigger();
     QVERIFY(seen);
@@ -346,14 +346,14 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
     QVERIFY(bar);
     const Project before = w.window->udcCurrentProject();
-    QPushButton *cmdUpload = control<QPushButton>(*w.window, "cmdUpload");
+    QPushButton *readButton = control<QPushButton>(*w.window, "cmdUpload");
     QSignalSpy finished(&w.window->modules().session(), &ModuleSession::commandFinished);
-    cmdUpload->click();
+    readButton->click();
     // A paced image takes over a second: stop it once its characters are coming in.
     QTRY_VERIFY_WITH_TIMEOUT(bar->progressBar()->value() > Frame::CommandSize, 5000);
     QCOMPARE(bar->activityLabel()->text(), QStringLiteral("Čtení modulu…"));
-    QVERIFY(bar->cmdCancel()->isEnabled());
-    QTest::mouseClick(bar->cmdCancel(), Qt::LeftButton);
+    QVERIFY(bar->cancelButton()->isEnabled());
+    QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
 
     QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
@@ -363,14 +363,14 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QVERIFY(bar->activityLabel()->text().isEmpty());
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(bar->progressBar()->isHidden());
-    QVERIFY(bar->cmdCancel()->isHidden());
+    QVERIFY(bar->cancelButton()->isHidden());
     QVERIFY(w.window->udcCurrentProject() == before);
     QVERIFY(!w.window->document().isModified());
-    QVERIFY(cmdUpload->isEnabled());
+    QVERIFY(readButton->isEnabled());
 
     // At once the next read.
     const int logged = w.log().size();
-    QVERIFY(w.run([cmdUpload] { cmdUpload->click(); }));
+    QVERIFY(w.run([readButton] { readButton->click(); }));
     QCOMPARE(w.log().mid(logged),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
@@ -390,13 +390,13 @@ void TestModuleCommandsWindow::stornoEndsATrialOfTheProgramSettings()
     QVERIFY(bar);
     bool trying = false;
     QTimer::singleShot(0, w.window.get(), [&] {
-        auto *dialog = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         dialog->deviceCombo(0)->setEditText(w.sim.devicePath());
         dialog->tryButton(0)->click();
         trying = dialog->trying();
-        QTimer::singleShot(200, dialog, &frmOptions::cmdCancel_Click);
+        QTimer::singleShot(200, dialog, &SettingsDialog::cancel);
     });
     w.toolbar("Preferences");
     QVERIFY(trying);
@@ -405,7 +405,7 @@ void TestModuleCommandsWindow::stornoEndsATrialOfTheProgramSettings()
     QVERIFY(bar->activityLabel()->text().isEmpty());
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(bar->progressBar()->isHidden());
-    QVERIFY(bar->cmdCancel()->isHidden());
+    QVERIFY(bar->cancelButton()->isHidden());
     QVERIFY(w.fixture.ui.boxes().isEmpty());
     QVERIFY(w.log().isEmpty());
     QCOMPARE(w.sim.frames(), QList<QByteArray>{"/C"});

@@ -1,8 +1,8 @@
 // The devices in the options dialog: found devices offered for each port, a picked device kept
 // by its path, and a trial against the simulator's pseudo-terminal shown in the dialog.
 
-#include "app/frmoptions.h"
-#include "device/portdiscovery.h"
+#include "app/dialogs/settingsdialog.h"
+#include "device/flows/portdiscovery.h"
 #include "fakeportinfo.h"
 #include "model/programsettings.h"
 #include "modsim.h"
@@ -39,7 +39,7 @@ void TestOptionsPorts::foundDevicesAreOffered()
                       {QStringLiteral("/dev/ttyACM0"), QString(), QString(), QString(), QString()}};
     ProgramSettings settings;
     settings.portDevices.insert(QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB9"));
-    frmOptions dialog(settings, nullptr, &source);
+    SettingsDialog dialog(settings, nullptr, &source);
     QComboBox *combo = dialog.deviceCombo(0);
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->itemText(0), QStringLiteral("/dev/serial/by-id/usb-FTDI-if00 (/dev/ttyUSB0, "
@@ -51,7 +51,7 @@ void TestOptionsPorts::foundDevicesAreOffered()
     // Picking a found device keeps its path.
     combo->setCurrentIndex(0);
     QCOMPARE(dialog.deviceOf(0), QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
-    dialog.cmdOK_Click();
+    dialog.confirm();
     QCOMPARE(settings.portDevices.value(QStringLiteral("COM1")),
              QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
     QCOMPARE(settings.portDevices.value(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB9"));
@@ -64,7 +64,7 @@ void TestOptionsPorts::adapterPluggedIn()
 {
     FakePorts source;
     ProgramSettings settings;
-    frmOptions dialog(settings, nullptr, &source);
+    SettingsDialog dialog(settings, nullptr, &source);
     QCOMPARE(dialog.deviceCombo(0)->count(), 0);
     dialog.deviceCombo(1)->setEditText(QStringLiteral("/dev/ttyS7"));
     FoundPort adapter{QStringLiteral("/dev/ttyUSB0"),
@@ -74,7 +74,7 @@ void TestOptionsPorts::adapterPluggedIn()
     adapter.productId = 0x6001;
     source.m_ports = {adapter};
     dialog.refreshDevices();
-    for (int i = 0; i < frmOptions::PortCount; ++i) {
+    for (int i = 0; i < SettingsDialog::PortCount; ++i) {
         QCOMPARE(dialog.deviceCombo(i)->count(), 1);
         QCOMPARE(dialog.deviceCombo(i)->itemText(0),
                  QStringLiteral("/dev/serial/by-id/usb-FTDI-if00 (/dev/ttyUSB0, FT232R USB UART, "
@@ -97,7 +97,7 @@ void TestOptionsPorts::tryShowsIdentityOrError()
              qPrintable(sim.errorOutput()));
     FakePorts source;
     ProgramSettings settings;
-    frmOptions dialog(settings, nullptr, &source);
+    SettingsDialog dialog(settings, nullptr, &source);
     dialog.deviceCombo(2)->setEditText(sim.devicePath());
     dialog.tryButton(2)->click();
     QTRY_VERIFY(!dialog.trying());
@@ -128,7 +128,7 @@ void TestOptionsPorts::stornoStopsATrial()
              qPrintable(sim.errorOutput()));
     FakePorts source;
     ProgramSettings settings;
-    auto dialog = std::make_unique<frmOptions>(settings, nullptr, &source);
+    auto dialog = std::make_unique<SettingsDialog>(settings, nullptr, &source);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     dialog->deviceCombo(0)->setEditText(sim.devicePath());
@@ -143,7 +143,7 @@ void TestOptionsPorts::stornoStopsATrial()
     QTest::qWait(200);
     QElapsedTimer clock;
     clock.start();
-    dialog->cmdCancel_Click();
+    dialog->cancel();
     QVERIFY(!dialog->isVisible());
     dialog.reset(); // the trial goes on without its dialog until its read has ended
     QTRY_VERIFY(QApplication::overrideCursor() == nullptr);

@@ -3,12 +3,12 @@
 // colours of a light desktop would leave text unreadable. With VORLIX_SCREENSHOT_DIR set, the
 // window is saved there as a picture under each palette.
 
-#include "app/frmabout.h"
-#include "app/mainwindow.h"
+#include "app/dialogs/aboutdialog.h"
+#include "app/mainwindow/mainwindow.h"
 #include "controls.h"
 #include "editor/panelcolours.h"
-#include "editor/switchesview.h"
-#include "editor/tinyview.h"
+#include "editor/switchingtableview.h"
+#include "editor/tableoverviewstrip.h"
 #include "startedwindow.h"
 
 #include <QApplication>
@@ -73,7 +73,7 @@ void TestPalette::readableUnderEveryPalette()
     {
         StartedWindow w;
         QVERIFY(w.started);
-        const QPalette editor = control<pucSwitches>(w.window, "pucSwitches")->palette();
+        const QPalette editor = control<SwitchingTableView>(w.window, "pucSwitches")->palette();
         const QColor back = editor.color(QPalette::Window);
         if (dark) {
             QCOMPARE(back, darkPalette().color(QPalette::Button));
@@ -85,8 +85,9 @@ void TestPalette::readableUnderEveryPalette()
         // The limit values and captions on the header band, and the strip, can be read.
         QVERIFY(contrast(panelText(editor), back) >= 100);
         QCOMPARE(control<QFrame>(w.window, "pctBorder")->palette().color(QPalette::Window), back);
-        QCOMPARE(control<pucTinyView>(w.window, "pucTinyView")->palette().color(QPalette::Window),
-                 back);
+        QCOMPARE(
+            control<TableOverviewStrip>(w.window, "pucTinyView")->palette().color(QPalette::Window),
+            back);
         // The module-type list writes its compatible types in the palette's text colour.
         const QComboBox *types = control<QComboBox>(w.window, "cboHWType");
         const QPalette list = QApplication::palette(types);
@@ -95,7 +96,7 @@ void TestPalette::readableUnderEveryPalette()
 
         // The About box's heading and address can be read; on a light desktop the address is
         // the tool's own blue.
-        frmAbout about(&w.window, QString());
+        AboutDialog about(&w.window, QString());
         const QColor aboutBack = about.palette().color(QPalette::Window);
         for (int line : {2, 6}) {
             const QLabel *label = about.line(line);

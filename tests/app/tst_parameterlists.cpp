@@ -2,7 +2,7 @@
 // three lists kept in step with the project and with each other.
 
 #include "app/document/projectdocument.h"
-#include "app/parameterlists.h"
+#include "app/mainwindow/parameterlists.h"
 #include "model/catalogue.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"
@@ -37,7 +37,7 @@ public:
     }
 
     ProjectDocument &document() override { return doc; }
-    void NewProject() override
+    void newProject() override
     {
         ++newProjects;
         change([](Project &p) {
@@ -67,7 +67,7 @@ struct Lists
     Lists()
         : lists(&type, &range, &outputs, host)
     {
-        lists.InitCombos();
+        lists.initCombos();
         showProject(4, 6);
     }
 
@@ -79,7 +79,7 @@ struct Lists
             p.setRangeMin(0);
             p.setRangeMax(10);
         });
-        lists.SetCombos();
+        lists.setCombos();
         host.doc.setModified(false);
         host.shows = 0;
     }
@@ -152,7 +152,7 @@ void TestParameterLists::compatibleMarks()
 {
     QFETCH(int, range);
     QFETCH(int, outputs);
-    const HWTypeMarks marks = CompatibleHWMarks(range, outputs);
+    const HWTypeMarks marks = compatibleHWMarks(range, outputs);
     QTEST(marks.marks, "marks");
     QTEST(marks.firstCompatible, "first");
 }
@@ -172,7 +172,7 @@ void TestParameterLists::typeListSelection()
 {
     QFETCH(int, wanted);
     QFETCH(int, outputs);
-    QTEST(TypeListSelection(wanted, CompatibleHWMarks(0, outputs)), "selected");
+    QTEST(Vorlix::typeListSelection(wanted, compatibleHWMarks(0, outputs)), "selected");
 }
 
 void TestParameterLists::positionsForType_data()
@@ -193,7 +193,7 @@ void TestParameterLists::positionsForType()
     QFETCH(int, type);
     QFETCH(int, range);
     QFETCH(int, outputs);
-    const ListPositions positions = PositionsForHWType(type, {range, outputs});
+    const ListPositions positions = positionsForHWType(type, {range, outputs});
     QTEST(positions.range, "newRange");
     QTEST(positions.outputs, "newOutputs");
 }
@@ -223,7 +223,7 @@ void TestParameterLists::choiceFromLists()
     Project project;
     project.setOutputs(static_cast<qint16>(projectOutputs));
     project.setRangeMax(projectMax);
-    const ParameterChoice choice = ChoiceFromLists(project, rangePosition, outputsPosition);
+    const ParameterChoice choice = Vorlix::choiceFromLists(project, rangePosition, outputsPosition);
     QCOMPARE(int(choice.change), change);
     if (choice.change != ProjectChange::None) {
         QCOMPARE(choice.outputs, outputsTable()(outputsPosition + 1).Outputs);
@@ -310,11 +310,11 @@ void TestParameterLists::markWithWantedPositionKeepsIt()
 {
     Lists l;
     l.outputs.setCurrentIndex(0);
-    l.lists.MarkCompatibleHW(6);
+    l.lists.markCompatibleHW(6);
     QCOMPARE(l.type.currentIndex(), 6);
     QCOMPARE(l.host.project().hwType(), qint16(7));
     QCOMPARE(l.marks(), MarksFor({2, 5, 7}));
-    l.lists.MarkCompatibleHW(-1);
+    l.lists.markCompatibleHW(-1);
     QCOMPARE(l.type.currentIndex(), 2);
 }
 
@@ -331,11 +331,11 @@ void TestParameterLists::outputsWithoutEntryLeaveNoSelectionAndChangeNothing()
     QCOMPARE(l.type.palette().color(QPalette::ButtonText), QColor(128, 128, 128));
 
     // Without a chosen number of outputs the project stays as it is.
-    l.lists.TestConsistency();
+    l.lists.testConsistency();
     QCOMPARE(l.host.project().outputs(), qint16(5));
     QVERIFY(!l.host.doc.isModified());
     QCOMPARE(l.host.shows, 0);
-    l.lists.MarkCompatibleHW(-1);
+    l.lists.markCompatibleHW(-1);
     QCOMPARE(l.type.currentIndex(), 0);
     QCOMPARE(l.host.project().outputs(), qint16(5));
 }
@@ -343,7 +343,7 @@ void TestParameterLists::outputsWithoutEntryLeaveNoSelectionAndChangeNothing()
 void TestParameterLists::choosingTheSameOutputsKeepsTheProject()
 {
     Lists l;
-    l.lists.TestConsistency();
+    l.lists.testConsistency();
     QVERIFY(!l.host.doc.isModified());
     QCOMPARE(l.host.shows, 0);
     QCOMPARE(l.host.newProjects, 0);
@@ -353,7 +353,7 @@ void TestParameterLists::rangeChangeStartsANewProject()
 {
     Lists l;
     l.host.change([](Project &p) { p.setRangeMax(5); });
-    l.lists.TestConsistency();
+    l.lists.testConsistency();
     QCOMPARE(l.host.newProjects, 1);
     QCOMPARE(l.host.project().rangeMax(), 10.0);
     QCOMPARE(l.host.project().table()->count(), 1);
@@ -362,12 +362,12 @@ void TestParameterLists::rangeChangeStartsANewProject()
 void TestParameterLists::programmaticChangesDoNotReact()
 {
     Lists l;
-    // SetCombos for a project of 8 outputs moves the lists without touching the project.
+    // setCombos for a project of 8 outputs moves the lists without touching the project.
     l.host.change([](Project &p) {
         p.setOutputs(8);
         p.setHwType(2);
     });
-    l.lists.SetCombos();
+    l.lists.setCombos();
     QCOMPARE(l.outputs.currentText(), QStringLiteral("8"));
     QCOMPARE(l.type.currentIndex(), 1);
     QVERIFY(!l.host.doc.isModified());

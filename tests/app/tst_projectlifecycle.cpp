@@ -1,6 +1,6 @@
 #include "app/document/projectdocument.h"
-#include "app/projectlifecycle.h"
-#include "app/recentfiles.h"
+#include "app/mainwindow/projectlifecycle.h"
+#include "app/mainwindow/recentfiles.h"
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "model/projectfile.h"
@@ -29,7 +29,7 @@ const QString Fixtures = QStringLiteral(VORLIX_FIXTURES_DIR);
 class FakeView : public IProjectView
 {
 public:
-    bool ProjectShown() const override { return showResult; }
+    bool projectShown() const override { return showResult; }
     void replaced()
     {
         ++shown;
@@ -50,8 +50,8 @@ public:
     Document()
         : fileMenu(bar.addMenu(QStringLiteral("&Soubor")))
         , recent(&bar)
-        , group(recent.AddGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
-                                CRecentFiles::SeparatorBefore))
+        , group(recent.addGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
+                                RecentFilesMenu::SeparatorBefore))
         , lifecycle(document, recent, group, view, &window, fixture.side(), settings)
     {
         setUserLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
@@ -91,7 +91,7 @@ public:
     QWidget window;
     QMenuBar bar;
     QMenu *fileMenu;
-    CRecentFiles recent;
+    RecentFilesMenu recent;
     quint16 group;
     ProjectDocument document;
     FakeView view;
@@ -161,7 +161,7 @@ void TestProjectLifecycle::newProjectKeepsModuleParametersAndResetsTheRest()
     doc.document.setFileName(QStringLiteral("/p/x.prj"));
     doc.document.setModified(false);
 
-    QVERIFY(doc.lifecycle.NewProject());
+    QVERIFY(doc.lifecycle.newProject());
     const SwitchingTable *table = doc.project().table();
     QCOMPARE(table->count(), 1);
     QCOMPARE(table->item(1).rangeMaxTech(), 5.0);
@@ -179,7 +179,7 @@ void TestProjectLifecycle::newProjectKeepsModuleParametersAndResetsTheRest()
     QVERIFY(doc.fixture.busy.pushes() > 0);
 
     doc.view.showResult = false;
-    QVERIFY(!doc.lifecycle.NewProject());
+    QVERIFY(!doc.lifecycle.newProject());
 }
 
 void TestProjectLifecycle::editingMarksTheCaption()
@@ -207,7 +207,7 @@ void TestProjectLifecycle::askForSave()
     Document doc;
     const QString file = doc.dir.filePath(QStringLiteral("linka.prj"));
     doc.dialogAnswers = {file};
-    QVERIFY(doc.lifecycle.SaveAs());
+    QVERIFY(doc.lifecycle.saveAs());
     doc.edit();
     doc.fixture.ui.expect(MsgAnswer(answer), QStringLiteral("Uložit změny v projektu?"));
 
@@ -252,7 +252,7 @@ void TestProjectLifecycle::openNotAProjectLeavesTheProjectUntouched()
     doc.edit();
     const QString file = Fixtures + QStringLiteral("/ident-other-case.prj");
     doc.fixture.ui.expectOk(QStringLiteral("E063: Neznámý typ souboru, projekt nebyl otevřen."));
-    QVERIFY(!doc.lifecycle.LoadProject(file));
+    QVERIFY(!doc.lifecycle.loadProject(file));
     QCOMPARE(doc.fixture.ui.boxes().first().icon, MsgIcon::Error);
     QCOMPARE(
         doc.fixture.log.lines(),
@@ -261,7 +261,7 @@ void TestProjectLifecycle::openNotAProjectLeavesTheProjectUntouched()
     QVERIFY(doc.document.isModified());
     QCOMPARE(doc.project().table()->item(1).bits(), 5);
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
-    QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
+    QVERIFY(doc.recent.getFilelist(doc.group).isEmpty());
     QVERIFY(doc.settings.openPath.isEmpty());
     QCOMPARE(doc.fixture.busy.depth(), 0);
 }
@@ -270,7 +270,7 @@ void TestProjectLifecycle::openRepairedFileLogsE011()
 {
     Document doc;
     const QString file = doc.copyOfFixture(QStringLiteral("hwtype-12.prj"));
-    QVERIFY(doc.lifecycle.LoadProject(file));
+    QVERIFY(doc.lifecycle.loadProject(file));
     QCOMPARE(
         doc.fixture.log.lines(),
         (QStringList{QStringLiteral("Otevírám projekt(") + file + QStringLiteral("):"),
@@ -279,7 +279,7 @@ void TestProjectLifecycle::openRepairedFileLogsE011()
                      QStringLiteral("     Projekt byl načten.")}));
     QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
-    QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
+    QCOMPARE(doc.recent.getFilelist(doc.group), QStringList{file});
     QCOMPARE(doc.settings.openPath, file);
 }
 
@@ -288,7 +288,7 @@ void TestProjectLifecycle::openIntactFile()
     Document doc;
     const QString file = Fixtures + QStringLiteral("/example.prj");
     const int shownBefore = doc.view.shown;
-    QVERIFY(doc.lifecycle.LoadProject(file));
+    QVERIFY(doc.lifecycle.loadProject(file));
     QCOMPARE(doc.fixture.log.lines().size(), 2);
     QCOMPARE(doc.fixture.log.lines().last(), QStringLiteral("     Projekt byl načten."));
     QCOMPARE(doc.project().table()->count(), 3);
@@ -299,7 +299,7 @@ void TestProjectLifecycle::openIntactFile()
     // The view fails to show it: the file stays open but no success is logged.
     doc.view.showResult = false;
     doc.fixture.log.clear();
-    QVERIFY(!doc.lifecycle.LoadProject(file));
+    QVERIFY(!doc.lifecycle.loadProject(file));
     QCOMPARE(doc.fixture.log.lines().size(), 1);
     QCOMPARE(doc.settings.openPath, file); // from the first, successful open
 }
@@ -309,18 +309,18 @@ void TestProjectLifecycle::loadAsksFirstAndCancelledDialogOpensNothing()
     Document doc;
     doc.edit();
     doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(doc.lifecycle.Load());
+    QVERIFY(doc.lifecycle.load());
     QVERIFY(doc.dialogs.isEmpty());
 
     doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(doc.lifecycle.Load()); // the open dialog is cancelled
+    QVERIFY(doc.lifecycle.load()); // the open dialog is cancelled
     QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Open});
     QVERIFY(doc.document.isModified());
     QVERIFY(doc.fixture.log.lines().isEmpty());
 
     doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     doc.dialogAnswers = {Fixtures + QStringLiteral("/example.prj")};
-    QVERIFY(doc.lifecycle.Load());
+    QVERIFY(doc.lifecycle.load());
     QCOMPARE(doc.project().table()->count(), 3);
 }
 
@@ -330,10 +330,10 @@ void TestProjectLifecycle::recentFileAsksBeforeOpening()
     doc.edit();
     const QString file = Fixtures + QStringLiteral("/example.prj");
     doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(doc.lifecycle.LoadRecent(file));
+    QVERIFY(doc.lifecycle.loadRecent(file));
     QCOMPARE(doc.project().table()->count(), 1);
     doc.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(doc.lifecycle.LoadRecent(file));
+    QVERIFY(doc.lifecycle.loadRecent(file));
     QCOMPARE(doc.project().table()->count(), 3);
     QVERIFY(doc.dialogs.isEmpty());
 }
@@ -344,7 +344,7 @@ void TestProjectLifecycle::saveWithFileNameNeedsNoDialog()
     const QString file = doc.dir.filePath(QStringLiteral("a.prj"));
     doc.document.setFileName(file);
     doc.edit();
-    QVERIFY(doc.lifecycle.Save());
+    QVERIFY(doc.lifecycle.save());
     QVERIFY(doc.dialogs.isEmpty());
     QCOMPARE(doc.fixture.log.lines(),
              (QStringList{QStringLiteral("Ukládám Projekt (") + file + QStringLiteral("):"),
@@ -352,7 +352,7 @@ void TestProjectLifecycle::saveWithFileNameNeedsNoDialog()
     QVERIFY(!doc.document.isModified());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (") + file + QStringLiteral(")"));
     QCOMPARE(doc.settings.savePath, file);
-    QCOMPARE(doc.recent.GetFilelist(doc.group), QStringList{file});
+    QCOMPARE(doc.recent.getFilelist(doc.group), QStringList{file});
     QVERIFY(doc.project().dateTimeText() != QStringLiteral("dosud neuloženo"));
 }
 
@@ -360,11 +360,11 @@ void TestProjectLifecycle::saveAsAlwaysAsks()
 {
     Document doc;
     doc.document.setFileName(doc.dir.filePath(QStringLiteral("a.prj")));
-    QVERIFY(!doc.lifecycle.SaveAs()); // cancelled
+    QVERIFY(!doc.lifecycle.saveAs()); // cancelled
     QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Save});
     const QString other = doc.dir.filePath(QStringLiteral("b.prj"));
     doc.dialogAnswers = {other};
-    QVERIFY(doc.lifecycle.SaveAs());
+    QVERIFY(doc.lifecycle.saveAs());
     QCOMPARE(doc.dialogs.size(), 2);
     QCOMPARE(doc.document.fileName(), other);
     QVERIFY(QFile::exists(other));
@@ -378,7 +378,7 @@ void TestProjectLifecycle::failedSaveKeepsTheProjectModified()
     doc.dialogAnswers = {file};
     doc.fixture.ui.expectOk(QStringLiteral("Chyba v proceduře: <CHardware.Save>"));
     doc.fixture.ui.expectOk(QStringLiteral("E064: Projekt se nepodařilo uložit."));
-    QVERIFY(!doc.lifecycle.Save());
+    QVERIFY(!doc.lifecycle.save());
     QCOMPARE(doc.fixture.ui.boxes().size(), 2);
     QCOMPARE(doc.fixture.ui.boxes().last().icon, MsgIcon::Error);
     QCOMPARE(doc.fixture.log.lines(),
@@ -387,13 +387,13 @@ void TestProjectLifecycle::failedSaveKeepsTheProjectModified()
     QVERIFY(doc.document.isModified());
     QCOMPARE(doc.document.fileName(), QString());
     QCOMPARE(doc.window.windowTitle(), QStringLiteral("Vorlix (nový.prj*)"));
-    QVERIFY(doc.recent.GetFilelist(doc.group).isEmpty());
+    QVERIFY(doc.recent.getFilelist(doc.group).isEmpty());
     QVERIFY(doc.settings.savePath.isEmpty());
     QCOMPARE(doc.fixture.busy.depth(), 0);
 
     // Closing afterwards still asks.
     doc.fixture.ui.expect(MsgAnswer::Cancel, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(!doc.lifecycle.AskForSave());
+    QVERIFY(!doc.lifecycle.askForSave());
 }
 
 void TestProjectLifecycle::captionShortensFolderByFolder_data()
@@ -425,7 +425,7 @@ void TestProjectLifecycle::captionShortensFolderByFolder()
     const int needed = window.fontMetrics().horizontalAdvance(caption);
     const int reserve = 200;
     window.resize((room > 0 ? room : needed) + reserve, 100);
-    UpdateCaption(&window, file, true, QStringLiteral("Vorlix"), QStringLiteral("nový.prj"));
+    updateCaption(&window, file, true, QStringLiteral("Vorlix"), QStringLiteral("nový.prj"));
     QCOMPARE(window.windowTitle(), caption);
 }
 
@@ -453,7 +453,7 @@ void TestProjectLifecycle::dialogsStartInTheProjectsFolder()
     QFETCH(QString, folder);
     if (folder == QLatin1String("~"))
         folder = QDir::homePath();
-    QCOMPARE(QDir(DialogStartFolder(project, lastUsed)).canonicalPath(),
+    QCOMPARE(QDir(dialogStartFolder(project, lastUsed)).canonicalPath(),
              QDir(folder).canonicalPath());
 }
 
@@ -472,8 +472,8 @@ void TestProjectLifecycle::saveAsOffersTheProjectsName()
         dialog->reject();
     });
     QString chosen;
-    QVERIFY(!MyCommonDialog(&window, settings, FileDialogMode::Save, chosen,
-                            Fixtures + QStringLiteral("/example.prj")));
+    QVERIFY(!projectFileDialog(&window, settings, FileDialogMode::Save, chosen,
+                               Fixtures + QStringLiteral("/example.prj")));
     QCOMPARE(shownFolder, QDir(Fixtures).absolutePath());
     QCOMPARE(offered, QStringList{QDir(Fixtures).absoluteFilePath(QStringLiteral("example.prj"))});
 }

@@ -1,4 +1,4 @@
-#include "app/recentfiles.h"
+#include "app/mainwindow/recentfiles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,8 +23,8 @@ public:
             else
                 menu->addAction(QString::fromUtf8(text));
         }
-        group = recent.AddGroup(QStringLiteral("Recent project files"), menu, false, 6,
-                                CRecentFiles::SeparatorBefore);
+        group = recent.addGroup(QStringLiteral("Recent project files"), menu, false, 6,
+                                RecentFilesMenu::SeparatorBefore);
     }
 
     // The menu as text: "-" for separators, captions otherwise.
@@ -42,7 +42,7 @@ public:
         QStringList result;
         const QList<QAction *> actions = menu->actions();
         for (const QAction *action : actions) {
-            if (CRecentFiles::CommandId(action) != 0)
+            if (RecentFilesMenu::commandId(action) != 0)
                 result.append(action->text());
         }
         return result;
@@ -50,12 +50,12 @@ public:
     void open(std::initializer_list<const char *> files)
     {
         for (const char *file : files)
-            recent.FileAccess(QString::fromUtf8(file), group);
+            recent.fileAccess(QString::fromUtf8(file), group);
     }
 
     QMenuBar bar;
     QMenu *menu;
-    CRecentFiles recent;
+    RecentFilesMenu recent;
     quint16 group = 0;
 };
 
@@ -82,7 +82,7 @@ void TestRecentFiles::firstGroupGetsIdentifierOne()
     FileMenu file;
     QCOMPARE(file.group, quint16(1));
     QMenu other;
-    QCOMPARE(file.recent.AddGroup(QStringLiteral("x"), &other, true, 0, 0), quint16(2));
+    QCOMPARE(file.recent.addGroup(QStringLiteral("x"), &other, true, 0, 0), quint16(2));
 }
 
 void TestRecentFiles::noExtraSeparatorBeforeAnyFile()
@@ -100,8 +100,8 @@ void TestRecentFiles::firstFileOpensTheGroupAboveTheMenusSeparator()
                                           "&Informace o projektu...", "-", "&1. /p/b.prj",
                                           "&2. /p/a.prj", "-", "&Konec"}));
     // The newest entry carries the command identifier of the highest slot in use.
-    QCOMPARE(CRecentFiles::CommandId(file.menu->actions().at(7)), 258);
-    QCOMPARE(CRecentFiles::CommandId(file.menu->actions().at(8)), 257);
+    QCOMPARE(RecentFilesMenu::commandId(file.menu->actions().at(7)), 258);
+    QCOMPARE(RecentFilesMenu::commandId(file.menu->actions().at(8)), 257);
 }
 
 void TestRecentFiles::newestFirstAndReopenedMovesUp()
@@ -111,7 +111,7 @@ void TestRecentFiles::newestFirstAndReopenedMovesUp()
     QCOMPARE(file.recentEntries(), (QStringList{"&1. C", "&2. B", "&3. A"}));
     file.open({"A"});
     QCOMPARE(file.recentEntries(), (QStringList{"&1. A", "&2. C", "&3. B"}));
-    QCOMPARE(file.recent.GetFilelist(file.group), (QStringList{"B", "C", "A"}));
+    QCOMPARE(file.recent.getFilelist(file.group), (QStringList{"B", "C", "A"}));
 }
 
 void TestRecentFiles::letterCaseFollowsTheLatestCall()
@@ -127,21 +127,21 @@ void TestRecentFiles::sixthFileDropsTheOldest()
     file.open({"1", "2", "3", "4", "5", "6"});
     QCOMPARE(file.recentEntries(), (QStringList{"&1. 6", "&2. 5", "&3. 4", "&4. 3", "&5. 2"}));
     QCOMPARE(file.entries().size(), 8 + 1 + 5);
-    QCOMPARE(file.recent.GetFilelist(file.group), (QStringList{"2", "3", "4", "5", "6"}));
+    QCOMPARE(file.recent.getFilelist(file.group), (QStringList{"2", "3", "4", "5", "6"}));
 }
 
 void TestRecentFiles::fileListRoundTrip()
 {
     FileMenu first;
     first.open({"A", "B", "C"});
-    const QStringList list = first.recent.GetFilelist(first.group);
+    const QStringList list = first.recent.getFilelist(first.group);
     QCOMPARE(list, (QStringList{"A", "B", "C"}));
 
     FileMenu second;
-    second.recent.SetFileList(second.group, list);
+    second.recent.setFileList(second.group, list);
     QCOMPARE(second.entries(), first.entries());
-    QVERIFY(second.recent.GetFilelist(second.group).size() == 3);
-    QVERIFY(FileMenu().recent.GetFilelist(1).isEmpty());
+    QVERIFY(second.recent.getFilelist(second.group).size() == 3);
+    QVERIFY(FileMenu().recent.getFilelist(1).isEmpty());
 }
 
 void TestRecentFiles::commandValuesRaiseTheirFile_data()
@@ -163,8 +163,8 @@ void TestRecentFiles::commandValuesRaiseTheirFile()
     QFETCH(QString, raised);
     FileMenu file;
     file.open({"A", "B", "C"});
-    QSignalSpy spy(&file.recent, &CRecentFiles::RecentFileClick);
-    file.recent.FireRFEvent(command);
+    QSignalSpy spy(&file.recent, &RecentFilesMenu::recentFileClick);
+    file.recent.fireRFEvent(command);
     if (raised.isEmpty()) {
         QCOMPARE(spy.count(), 0);
     } else {
@@ -178,13 +178,13 @@ void TestRecentFiles::menuChoiceReachesTheEventUntilUnhooked()
 {
     FileMenu file;
     file.open({"/p/a.prj", "/p/b.prj"});
-    QSignalSpy spy(&file.recent, &CRecentFiles::RecentFileClick);
+    QSignalSpy spy(&file.recent, &RecentFilesMenu::recentFileClick);
     file.menu->actions().at(8)->trigger(); // "&2. /p/a.prj"
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("/p/a.prj"));
     file.menu->actions().at(0)->trigger(); // "&Nový" carries no identifier
     QCOMPARE(spy.count(), 1);
-    file.recent.Unhook();
+    file.recent.unhook();
     file.menu->actions().at(7)->trigger();
     QCOMPARE(spy.count(), 1);
 }
@@ -194,7 +194,7 @@ void TestRecentFiles::ampersandInFileNameIsText()
     FileMenu file;
     file.open({"/p/R&D.prj"});
     QCOMPARE(file.recentEntries(), QStringList{"&1. /p/R&&D.prj"});
-    QCOMPARE(file.recent.GetFilelist(file.group), QStringList{"/p/R&D.prj"});
+    QCOMPARE(file.recent.getFilelist(file.group), QStringList{"/p/R&D.prj"});
 }
 
 QTEST_MAIN(TestRecentFiles)

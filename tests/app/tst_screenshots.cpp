@@ -5,16 +5,16 @@
 // pictures show what a user sees: Czech dates and numbers, projects in a user's own folder.
 
 #include "app/document/projectdocument.h"
-#include "app/documentcommands.h"
-#include "app/loglistbox.h"
-#include "app/mainwindow.h"
-#include "app/modulecommandshost.h"
-#include "app/projectlifecycle.h"
-#include "app/seriesrows.h"
+#include "app/mainwindow/documentcommands.h"
+#include "app/mainwindow/loglistbox.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/modulecommandshost.h"
+#include "app/mainwindow/projectlifecycle.h"
+#include "app/series/seriesrows.h"
 #include "controls.h"
 #include "device/session/modulesession.h"
-#include "editor/splitter.h"
-#include "editor/switchesview.h"
+#include "editor/limitsplitter.h"
+#include "editor/switchingtableview.h"
 #include "model/userlocale.h"
 #include "modsim.h"
 #include "seriesentries.h"
@@ -69,7 +69,7 @@ QPalette darkPalette()
 }
 
 // The menu entry of the main window whose text (without its shortcut) is `text`.
-QAction *menuEntry(frmMain &window, const QString &text)
+QAction *menuEntry(MainWindow &window, const QString &text)
 {
     for (QAction *menu : window.menuBar()->actions()) {
         if (!menu->menu())
@@ -177,7 +177,7 @@ void TestScreenshots::everyWindow()
     QVERIFY2(sim.start(), "the simulator does not start");
     StartedWindow w;
     sim.useAsPort(w.window.settings());
-    w.window.lifecycle().LoadRecent(projects.filePath(QStringLiteral("čerpadlo.prj")));
+    w.window.lifecycle().loadRecent(projects.filePath(QStringLiteral("čerpadlo.prj")));
     w.window.document().setFileName(ShownProject);
     // The log names the project where the pictures say it is.
     LogListBox *log = control<LogListBox>(w.window, "lstLog");
@@ -185,7 +185,7 @@ void TestScreenshots::everyWindow()
     for (int i = 0; i < log->count(); ++i)
         log->setLine(i, QString(log->line(i)).replace(opened, ShownProject));
     // The whole range in the window, with a measured input on it.
-    pucSwitches *editor = control<pucSwitches>(w.window, "pucSwitches");
+    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
     editor->setZoom(0.01);
     editor->setLiveValue(3.3);
     w.window.show();
@@ -199,7 +199,7 @@ void TestScreenshots::everyWindow()
     // The context menu's "Vložit mez ..." asks for the value; a double click on a limit asks
     // for its new one, here past its neighbour.
     saveDialog([&] { editor->splitAtValue(); }, QStringLiteral("vlozit-mez"));
-    pucSplitter *limit = editor->splitter(1);
+    LimitSplitter *limit = editor->splitter(1);
     saveDialog(
         [&] {
             QTest::mouseDClick(limit, Qt::LeftButton, {},
@@ -212,7 +212,7 @@ void TestScreenshots::everyWindow()
             QTest::keyClicks(field, QStringLiteral("8"));
             QTest::keyClick(field, Qt::Key_Return);
         });
-    saveDialog([&] { w.window.mnCalibration_Click(); }, QStringLiteral("kalibrace"));
+    saveDialog([&] { w.window.openCalibration(); }, QStringLiteral("kalibrace"));
     saveDialog([&] { menuEntry(w.window, QStringLiteral("&Nastavení programu..."))->trigger(); },
                QStringLiteral("nastaveni"));
     saveDialog([&] { menuEntry(w.window, QStringLiteral("&Informace o projektu..."))->trigger(); },
@@ -230,7 +230,7 @@ void TestScreenshots::everyWindow()
     comparison->close();
     QTRY_VERIFY(!closed); // a window closed goes before the next one opens
     control<DocumentCommands>(w.window, "documents")
-        ->CompareWithFile(QStringLiteral("čerpadlo-hala-B.prj"));
+        ->compareWithFile(QStringLiteral("čerpadlo-hala-B.prj"));
     comparison = visibleWindow(QStringLiteral("Výsledky porovnání souborů"));
     save(comparison, QStringLiteral("porovnani-souboru"));
     comparison->close();
@@ -274,7 +274,7 @@ void TestScreenshots::everyWindow()
     save(guide, QStringLiteral("prirucka"));
     guide->close();
     w.window.document().setModified(false);
-    w.window.modules().Measurement().setRunning(false);
+    w.window.modules().measurement().setRunning(false);
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -2,9 +2,9 @@
 // module's result, a port that cannot be opened), the ports offered are ticked from the window's
 // own port, and a series without a ticked port or a table does not start.
 
-#include "app/seriesrows.h"
-#include "app/serieswindow.h"
-#include "device/seriesrun.h"
+#include "app/series/seriesrows.h"
+#include "app/series/serieswindow.h"
+#include "device/series/seriesrun.h"
 #include "fakeportinfo.h"
 #include "model/projectfile.h"
 #include "modsim.h"

@@ -1,7 +1,7 @@
-#include "app/frmoptions.h"
-#include "app/recentfiles.h"
-#include "app/settingsio.h"
-#include "app/twips.h"
+#include "app/common/twips.h"
+#include "app/dialogs/settingsdialog.h"
+#include "app/mainwindow/recentfiles.h"
+#include "app/mainwindow/settingsio.h"
 #include "model/profilefile.h"
 #include "model/programsettings.h"
 #include "model/settingslocation.h"
@@ -35,8 +35,8 @@ public:
         , recent(&bar)
     {
         window.setFixedSize(577, 430);
-        group = recent.AddGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
-                                CRecentFiles::SeparatorBefore);
+        group = recent.addGroup(QStringLiteral("Recent project files"), fileMenu, false, 0,
+                                RecentFilesMenu::SeparatorBefore);
         settings.recentFiles = &recent;
     }
 
@@ -51,8 +51,8 @@ public:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void load() { LoadSettings(path, settings, &window, group); }
-    bool save() { return SaveSettings(path, settings, &window, group); }
+    void load() { loadSettings(path, settings, &window, group); }
+    bool save() { return saveSettings(path, settings, &window, group); }
     QString key(const QString &section, const QString &name)
     {
         return iniKeyGet(path, section, name, QStringLiteral("<none>"));
@@ -63,7 +63,7 @@ public:
     QWidget window;
     QMenuBar bar;
     QMenu *fileMenu;
-    CRecentFiles recent;
+    RecentFilesMenu recent;
     quint16 group = 0;
     ProgramSettings settings;
 };
@@ -111,7 +111,7 @@ void TestSettingsIo::missingFileGivesDefaults()
     QCOMPARE(f.settings.compareWindowWidth, 5325);
     QCOMPARE(f.settings.compareWindowHeight, 5325);
     QCOMPARE(f.window.pos(), QPoint(0, 0));
-    QVERIFY(f.recent.GetFilelist(f.group).isEmpty());
+    QVERIFY(f.recent.getFilelist(f.group).isEmpty());
     QVERIFY(f.settings.portDevices.isEmpty());
 }
 
@@ -147,8 +147,8 @@ void TestSettingsIo::comPortSevenSelectsCom2InTheDialog()
     SettingsFixture f;
     f.write("[Preferences]\r\nComPort=7\r\n");
     f.load();
-    frmOptions dialog(f.settings, nullptr);
-    QVERIFY(dialog.optCom(1)->isChecked());
+    SettingsDialog dialog(f.settings, nullptr);
+    QVERIFY(dialog.portRadio(1)->isChecked());
     QCOMPARE(portName(f.settings.port), QStringLiteral("COM2"));
 }
 
@@ -173,20 +173,20 @@ void TestSettingsIo::mainWindowStaysOnScreen()
     SettingsFixture f;
     f.write("[WindowsPos]\r\n" + lines);
     f.load();
-    const QSize screen = ScreenSizeTwips();
+    const QSize screen = screenSizeTwips();
     const int expectedTop =
-        atBottom ? TwipsToPixelsY(screen.height() - PixelsToTwipsY(f.window.height())) : 0;
+        atBottom ? twipsToPixelsY(screen.height() - pixelsToTwipsY(f.window.height())) : 0;
     const int expectedLeft =
-        atRight ? TwipsToPixelsX(screen.width() - PixelsToTwipsX(f.window.width())) : 0;
+        atRight ? twipsToPixelsX(screen.width() - pixelsToTwipsX(f.window.width())) : 0;
     QCOMPARE(f.window.pos(), QPoint(expectedLeft, expectedTop));
     if (atBottom) // the window's bottom edge on the screen's bottom edge
-        QCOMPARE(f.window.geometry().bottom() + 1, TwipsToPixelsY(screen.height()));
+        QCOMPARE(f.window.geometry().bottom() + 1, twipsToPixelsY(screen.height()));
 }
 
 void TestSettingsIo::comparisonWindowLimits()
 {
     SettingsFixture f;
-    const QSize screen = ScreenSizeTwips();
+    const QSize screen = screenSizeTwips();
     f.write("[WindowsPos]\r\nLogWndHeight=3000\r\nLogWndWidth=8000\r\nLogWndLeft=999999\r\n"
             "LogWndTop=-5\r\n");
     f.load();
@@ -226,7 +226,7 @@ void TestSettingsIo::recentFilesStopAtDash()
     SettingsFixture f;
     f.write("[RecentFiles]\r\n" + lines);
     f.load();
-    QCOMPARE(f.recent.GetFilelist(f.group), files);
+    QCOMPARE(f.recent.getFilelist(f.group), files);
 }
 
 void TestSettingsIo::sevenRecentFilesKeepFiveAndOldKeysStay()
@@ -238,7 +238,7 @@ void TestSettingsIo::sevenRecentFilesKeepFiveAndOldKeysStay()
     lines += "File08=-\r\n";
     f.write(lines);
     f.load();
-    QCOMPARE(f.recent.GetFilelist(f.group),
+    QCOMPARE(f.recent.getFilelist(f.group),
              (QStringList{"/p/f3.prj", "/p/f4.prj", "/p/f5.prj", "/p/f6.prj", "/p/f7.prj"}));
     QVERIFY(f.save());
     const QString section = QStringLiteral("RecentFiles");
@@ -349,27 +349,27 @@ void TestSettingsIo::optionsCancelKeepsTheRecord()
     settings.port = 2;
     settings.portDevices.insert(QStringLiteral("COM1"), QStringLiteral("/dev/pts/3"));
     {
-        frmOptions dialog(settings, nullptr);
-        QVERIFY(dialog.optCom(2)->isChecked());
+        SettingsDialog dialog(settings, nullptr);
+        QVERIFY(dialog.portRadio(2)->isChecked());
         QCOMPARE(dialog.deviceOf(0), QStringLiteral("/dev/pts/3"));
         QCOMPARE(dialog.deviceOf(3), QStringLiteral("/dev/ttyS3"));
-        dialog.optCom(0)->setChecked(true);
+        dialog.portRadio(0)->setChecked(true);
         dialog.deviceCombo(1)->setEditText(QStringLiteral("/dev/ttyUSB7"));
-        dialog.chkCompare()->setChecked(true);
-        dialog.cmdCancel_Click();
+        dialog.compareCheck()->setChecked(true);
+        dialog.cancel();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     QCOMPARE(settings.port, quint8(2));
     QCOMPARE(settings.compareAfterWrite, quint8(0));
     QCOMPARE(settings.portDevices.size(), 1);
     {
-        frmOptions dialog(settings, nullptr);
-        dialog.optCom(3)->setChecked(true);
+        SettingsDialog dialog(settings, nullptr);
+        dialog.portRadio(3)->setChecked(true);
         dialog.deviceCombo(1)->setEditText(QStringLiteral(" /dev/ttyUSB7 "));
-        dialog.chkCompare()->setChecked(true);
-        QVERIFY(dialog.chkMarks()->isChecked());
-        dialog.chkMarks()->setChecked(false);
-        dialog.cmdOK_Click();
+        dialog.compareCheck()->setChecked(true);
+        QVERIFY(dialog.marksCheck()->isChecked());
+        dialog.marksCheck()->setChecked(false);
+        dialog.confirm();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(settings.port, quint8(3));

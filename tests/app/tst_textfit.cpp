@@ -3,15 +3,15 @@
 // title. The positions come in twips for a narrower font than the one shipped, so this walks the
 // real windows in the real font, at scale factor 1 and again (in a child process) at 1.5 and 2.
 
-#include "app/frmabout.h"
-#include "app/frmcalibration.h"
-#include "app/frmcomparelog.h"
-#include "app/frmoptions.h"
-#include "app/frmproperties.h"
-#include "app/mainwindow.h"
-#include "app/modulecommandshost.h"
+#include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/calibrationdialog.h"
+#include "app/dialogs/comparisonwindow.h"
+#include "app/dialogs/projectpropertiesdialog.h"
+#include "app/dialogs/settingsdialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/modulecommandshost.h"
 #include "controls.h"
-#include "editor/inputbox.h"
+#include "editor/limitinputdialog.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"
 
@@ -187,14 +187,14 @@ public:
         : settings(dir.filePath(QStringLiteral("settings.ini")))
         , window(settings, nullptr, &fixture.ui, &fixture.busy)
     {
-        started = window.Form_Load();
+        started = window.setUpContents();
         window.show();
     }
 
     UiFixture fixture;
     QTemporaryDir dir;
     QString settings;
-    frmMain window;
+    MainWindow window;
     bool started = false;
 };
 
@@ -239,18 +239,19 @@ void TestTextFit::dialogs()
     std::unique_ptr<QWidget> owned;
     QWidget *shown = nullptr;
     if (dialog == QLatin1String("options")) {
-        owned = std::make_unique<frmOptions>(w.window.settings(), &w.window);
+        owned = std::make_unique<SettingsDialog>(w.window.settings(), &w.window);
     } else if (dialog == QLatin1String("properties")) {
-        owned = std::make_unique<frmProperties>(w.window.document(), w.fixture.ui, &w.window);
+        owned =
+            std::make_unique<ProjectPropertiesDialog>(w.window.document(), w.fixture.ui, &w.window);
     } else if (dialog == QLatin1String("limit")) {
-        auto box = std::make_unique<frmInputBox>(&w.window);
-        box->lblVelicina->setText(QStringLiteral("V"));
+        auto box = std::make_unique<LimitInputDialog>(&w.window);
+        box->quantityLabel->setText(QStringLiteral("V"));
         owned = std::move(box);
     } else if (dialog == QLatin1String("calibration")) {
-        owned = std::make_unique<frmCalibration>(w.window.modules().session(), w.window.document(),
-                                                 &w.window);
+        owned = std::make_unique<CalibrationDialog>(w.window.modules().session(),
+                                                    w.window.document(), &w.window);
     } else if (dialog == QLatin1String("about")) {
-        owned = std::make_unique<frmAbout>(&w.window, QString());
+        owned = std::make_unique<AboutDialog>(&w.window, QString());
     } else if (dialog == QLatin1String("compare")) {
         w.window.modules().showComparison();
         shown = w.window.modules().compareWindow();

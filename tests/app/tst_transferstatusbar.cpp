@@ -2,8 +2,8 @@
 // activity text and the progress of the characters, "Přerušit" only while the transfer may be
 // stopped, and no clicks or keys elsewhere in the window while a transfer runs.
 
-#include "app/transferstatusbar.h"
-#include "device/measurement.h"
+#include "app/mainwindow/transferstatusbar.h"
+#include "device/flows/measurement.h"
 #include "fakeserialport.h"
 #include "scripteduserinterface.h"
 #include "startedwindow.h"
@@ -63,35 +63,35 @@ void TestTransferStatusBar::followsTheCommand()
     const int height = f.bar->height();
     QVERIFY(f.bar->activityLabel()->text().isEmpty());
     QVERIFY(f.bar->progressBar()->isHidden());
-    QVERIFY(f.bar->cmdCancel()->isHidden());
+    QVERIFY(f.bar->cancelButton()->isHidden());
     {
         const MeasurementStepAside command(&f.measurement);
         QVERIFY(f.bar->progressBar()->isVisible());
-        QVERIFY(f.bar->cmdCancel()->isVisible());
-        QVERIFY(!f.bar->cmdCancel()->isEnabled());
+        QVERIFY(f.bar->cancelButton()->isVisible());
+        QVERIFY(!f.bar->cancelButton()->isEnabled());
 
         TestTransfers().begin(TransferActivity::ReadModule, 126);
         QCOMPARE(f.bar->activityLabel()->text(), QStringLiteral("Čtení modulu…"));
         QCOMPARE(f.bar->progressBar()->maximum(), 126);
         QCOMPARE(f.bar->progressBar()->value(), 0);
-        QVERIFY(f.bar->cmdCancel()->isEnabled());
+        QVERIFY(f.bar->cancelButton()->isEnabled());
         TestTransfers().setDone(63);
         QCOMPARE(f.bar->progressBar()->value(), 63);
         TestTransfers().end();
-        QVERIFY(!f.bar->cmdCancel()->isEnabled());
+        QVERIFY(!f.bar->cancelButton()->isEnabled());
 
         // An image: the button is off from the start to the end of the transfer.
         TestTransfers().begin(TransferActivity::WriteConfiguration, 102, false);
         QCOMPARE(f.bar->activityLabel()->text(), QStringLiteral("Zápis do modulu…"));
-        QVERIFY(!f.bar->cmdCancel()->isEnabled());
+        QVERIFY(!f.bar->cancelButton()->isEnabled());
         TestTransfers().setDone(102);
         QCOMPARE(f.bar->progressBar()->value(), 102);
         TestTransfers().end();
-        QVERIFY(!f.bar->cmdCancel()->isEnabled());
+        QVERIFY(!f.bar->cancelButton()->isEnabled());
     }
     QVERIFY(f.bar->activityLabel()->text().isEmpty());
     QVERIFY(f.bar->progressBar()->isHidden());
-    QVERIFY(f.bar->cmdCancel()->isHidden());
+    QVERIFY(f.bar->cancelButton()->isHidden());
     // The fixed-size main window relies on a bar of one height.
     QCOMPARE(f.bar->height(), height);
 }
@@ -125,7 +125,7 @@ void TestTransferStatusBar::stopButton()
     QSignalSpy stops(&TestTransfers(), &TransferMonitor::cancelRequested);
     TestTransfers().begin(TransferActivity::ReadModule, 126);
     QVERIFY(!TestTransfers().stopRequested());
-    QTest::mouseClick(f.bar->cmdCancel(), Qt::LeftButton);
+    QTest::mouseClick(f.bar->cancelButton(), Qt::LeftButton);
     QVERIFY(TestTransfers().stopRequested());
     QCOMPARE(stops.size(), 1);
     TestTransfers().end();
@@ -156,7 +156,7 @@ void TestTransferStatusBar::inTheMainWindow()
 {
     StartedWindow started;
     QVERIFY(started.started);
-    frmMain &window = started.window;
+    MainWindow &window = started.window;
     auto *bar = qobject_cast<TransferStatusBar *>(window.statusBar());
     QVERIFY(bar);
     window.show();

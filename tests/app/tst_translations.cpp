@@ -1,9 +1,9 @@
 // Qt's own dialogs speak Czech: the catalogue loads and a file dialog's cancel button reads
 // "Storno"; our own dialogs say "Storno" too.
 
+#include "app/dialogs/projectpropertiesdialog.h"
+#include "app/dialogs/settingsdialog.h"
 #include "app/document/projectdocument.h"
-#include "app/frmoptions.h"
-#include "app/frmproperties.h"
 #include "app/translations.h"
 #include "model/commandui.h"
 #include "model/programsettings.h"
@@ -34,7 +34,7 @@ void TestTranslations::fileDialogIsCzech()
     if (!QFileInfo::exists(catalogue))
         QSKIP(qPrintable(catalogue + QStringLiteral(" is missing: install qt6-translations-l10n "
                                                     "(scripts/install-deps.sh does)")));
-    QTranslator *translator = InstallQtTranslation(*QCoreApplication::instance());
+    QTranslator *translator = installQtTranslation(*QCoreApplication::instance());
     QVERIFY(translator);
     QVERIFY(!translator->isEmpty());
 
@@ -60,8 +60,8 @@ void TestTranslations::ownDialogsSayStorno()
 {
     ProgramSettings settings;
     ProjectDocument document;
-    frmOptions options(settings, nullptr);
-    frmProperties properties(document, consoleUserInterface(), nullptr);
+    SettingsDialog options(settings, nullptr);
+    ProjectPropertiesDialog properties(document, consoleUserInterface(), nullptr);
     for (const QWidget *dialog :
          {static_cast<QWidget *>(&options), static_cast<QWidget *>(&properties)}) {
         QStringList captions;

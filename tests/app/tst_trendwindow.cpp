@@ -1,6 +1,6 @@
 // Where the trend window opens: beside the main window and on the screen.
 
-#include "app/trendwindow.h"
+#include "app/dialogs/trendwindow.h"
 
 #include <QTest>
 
@@ -31,7 +31,7 @@ void TestTrendWindow::opensBesideTheMainWindow()
 {
     QFETCH(QRect, main);
     QFETCH(QPoint, place);
-    QCOMPARE(TrendWindowPlace(main, QSize(640, 320), QRect(0, 0, 1280, 1024)), place);
+    QCOMPARE(trendWindowPlace(main, QSize(640, 320), QRect(0, 0, 1280, 1024)), place);
 }
 
 QTEST_MAIN(TestTrendWindow)

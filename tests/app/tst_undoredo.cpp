@@ -1,13 +1,13 @@
+#include "app/dialogs/projectpropertiesdialog.h"
 #include "app/document/projectdocument.h"
-#include "app/frmproperties.h"
-#include "app/mainwindow.h"
-#include "app/modulecommandshost.h"
-#include "app/sessiondocument.h"
+#include "app/document/sessiondocument.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/modulecommandshost.h"
 #include "controls.h"
-#include "device/calibrationcommand.h"
-#include "editor/checkgrid.h"
-#include "editor/splitter.h"
-#include "editor/switchesview.h"
+#include "device/flows/calibrationcommand.h"
+#include "editor/limitsplitter.h"
+#include "editor/outputcheckgrid.h"
+#include "editor/switchingtableview.h"
 #include "model/programsettings.h"
 #include "model/project.h"
 #include "scripteduserinterface.h"
@@ -37,7 +37,7 @@ public:
         : settings(dir.filePath(QStringLiteral("settings.ini")))
         , window(settings, nullptr, &fixture.ui, &fixture.busy)
     {
-        started = window.Form_Load();
+        started = window.setUpContents();
         Project project = document().project();
         project.setRangeMax(rangeMax);
         project.initTable();
@@ -52,7 +52,7 @@ public:
 
     ProjectDocument &document() { return window.document(); }
     QUndoStack &stack() { return *document().undoStack(); }
-    pucSwitches *editor() { return control<pucSwitches>(window, "pucSwitches"); }
+    SwitchingTableView *editor() { return control<SwitchingTableView>(window, "pucSwitches"); }
     QAction *editAction(int index)
     {
         return window.menuBar()->actions().at(1)->menu()->actions().at(index);
@@ -61,7 +61,7 @@ public:
     UiFixture fixture;
     QTemporaryDir dir;
     QString settings;
-    frmMain window;
+    MainWindow window;
     bool started = false;
 };
 
@@ -81,7 +81,7 @@ enum class Action {
 
 void perform(EditedWindow &w, Action action)
 {
-    pucSwitches *editor = w.editor();
+    SwitchingTableView *editor = w.editor();
     switch (action) {
     case Action::Toggle:
         QTest::mouseClick(editor->grid(1), Qt::LeftButton, {}, QPoint(5, 3 * 14 + 7));
@@ -97,7 +97,7 @@ void perform(EditedWindow &w, Action action)
         break;
     case Action::Drag: {
         // Several moves, one step.
-        pucSplitter *limit = editor->splitter(1);
+        LimitSplitter *limit = editor->splitter(1);
         QTest::mousePress(limit, Qt::LeftButton, {}, QPoint(6, 100));
         for (int x : {10, 14, 18, 22})
             QTest::mouseMove(limit, QPoint(x, 100));
@@ -114,7 +114,7 @@ void perform(EditedWindow &w, Action action)
         break;
     }
     case Action::Properties: {
-        frmProperties dialog(w.document(), w.fixture.ui, &w.window);
+        ProjectPropertiesDialog dialog(w.document(), w.fixture.ui, &w.window);
         dialog.findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("Kotelna 2"));
         const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
         for (QPushButton *button : buttons) {
@@ -248,7 +248,7 @@ void TestUndoRedo::undoingToTheSavedStateClearsTheMark()
     EditedWindow w;
     perform(w, Action::Split);
     const QString file = w.dir.filePath(QStringLiteral("a.prj"));
-    QVERIFY(w.window.lifecycle().SaveProjectAs(file));
+    QVERIFY(w.window.lifecycle().saveProjectAs(file));
     QVERIFY(!w.document().isModified());
     QVERIFY(w.stack().isClean());
 
@@ -282,7 +282,7 @@ void TestUndoRedo::aNewProjectEmptiesTheStack()
     QFETCH(Replacement, replacement);
     EditedWindow w;
     const QString file = w.dir.filePath(QStringLiteral("b.prj"));
-    QVERIFY(w.window.lifecycle().SaveProjectAs(file));
+    QVERIFY(w.window.lifecycle().saveProjectAs(file));
     perform(w, Action::Split);
     perform(w, Action::Toggle);
     QCOMPARE(w.stack().count(), 2);
@@ -292,11 +292,11 @@ void TestUndoRedo::aNewProjectEmptiesTheStack()
         w.window.lifecycle().mnNew();
         break;
     case Replacement::Open:
-        QVERIFY(w.window.lifecycle().LoadRecent(file));
+        QVERIFY(w.window.lifecycle().loadRecent(file));
         break;
     case Replacement::Read: {
         // What a Read hands over after its own question: the module's contents.
-        QVERIFY(w.window.lifecycle().AskForSave());
+        QVERIFY(w.window.lifecycle().askForSave());
         Project module = w.document().project();
         module.setOutputs(8);
         takeReadModule(w.window.document(), module);

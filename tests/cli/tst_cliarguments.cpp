@@ -82,7 +82,7 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(bool, compare);
         QFETCH(int, count);
-        const CliParseResult result = ParseCliArguments(arguments);
+        const CliParseResult result = parseCliArguments(arguments);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(int(result.request.command), command);
         QCOMPARE(result.request.file, file);
@@ -139,7 +139,7 @@ private slots:
     // A series takes --port more than once, before or after the command, in its order.
     void seriesPorts()
     {
-        const CliParseResult result = ParseCliArguments(
+        const CliParseResult result = parseCliArguments(
             {"--port", "/dev/ttyUSB0", "series", "p.prj", "--port", "COM2", "--port=/dev/pts/4"});
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.request.ports, (QStringList{"/dev/ttyUSB0", "COM2", "/dev/pts/4"}));
@@ -148,7 +148,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, errorPart);
-        const CliParseResult result = ParseCliArguments(arguments);
+        const CliParseResult result = parseCliArguments(arguments);
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
     }
@@ -167,7 +167,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, command);
-        const CliParseResult result = ParseCliArguments(arguments);
+        const CliParseResult result = parseCliArguments(arguments);
         QVERIFY(result.ok);
         QCOMPARE(result.request.command, CliCommand::Help);
         QCOMPARE(result.request.helpCommand, command);
@@ -175,7 +175,7 @@ private slots:
 
     void commandHelpText()
     {
-        const QString write = CliHelpText(QStringLiteral("write"));
+        const QString write = cliHelpText(QStringLiteral("write"));
         QVERIFY2(write.startsWith(
                      QStringLiteral("Použití: vorlix-cli [--port PORT] [--yes] "
                                     "[--settings SOUBOR] write SOUBOR [--compare] [--no-backup] "
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(write.contains(QStringLiteral("\n  --compare ")));
         QVERIFY(write.contains(QStringLiteral("\n  --port PORT ")));
         QVERIFY(!write.contains(QStringLiteral("measure")));
-        QVERIFY(CliHelpText(QStringLiteral("measure")).contains(QStringLiteral("\n  -n N ")));
+        QVERIFY(cliHelpText(QStringLiteral("measure")).contains(QStringLiteral("\n  -n N ")));
     }
 
     // The completions of bash, zsh and fish know every command and option of the table, each in
@@ -218,7 +218,7 @@ private slots:
             return completion.contains(
                 QRegularExpression(form.arg(QRegularExpression::escape(name))));
         };
-        for (const CliCommandSpec &command : CliCommands()) {
+        for (const CliCommandSpec &command : cliCommands()) {
             QVERIFY2(completion.contains(
                          QRegularExpression(QStringLiteral("\\b%1\\b").arg(command.name))),
                      qPrintable(command.name));
@@ -226,7 +226,7 @@ private slots:
                 QVERIFY2(knows(option.names.first()),
                          qPrintable(command.name + QLatin1Char(' ') + option.names.first()));
         }
-        for (const CliOptionSpec &option : CliGlobalOptions())
+        for (const CliOptionSpec &option : cliGlobalOptions())
             QVERIFY2(knows(option.names.first()), qPrintable(option.names.first()));
     }
 
@@ -258,7 +258,7 @@ private slots:
         const QString exits =
             section({QStringLiteral("EXIT STATUS"), QStringLiteral("NÁVRATOVÝ KÓD")});
         QVERIFY(!json.isEmpty());
-        for (const CliCommandSpec &command : CliCommands()) {
+        for (const CliCommandSpec &command : cliCommands()) {
             QVERIFY2(text.contains(command.name), qPrintable(command.name));
             for (const CliOptionSpec &option : command.options) {
                 const QString name = (option.names.first().size() == 1 ? QStringLiteral("-")
@@ -271,7 +271,7 @@ private slots:
                         qPrintable(command.name));
             }
         }
-        for (const CliOptionSpec &option : CliGlobalOptions())
+        for (const CliOptionSpec &option : cliGlobalOptions())
             QVERIFY2(text.contains(QStringLiteral("--") + option.names.first()),
                      qPrintable(option.names.first()));
         for (const char *status : {"0", "1", "2", "64", "130"})
@@ -284,12 +284,12 @@ private slots:
 
     void helpNamesEveryCommandAndExitStatus()
     {
-        const QString help = CliHelpText();
+        const QString help = cliHelpText();
         for (const char *word : {"show", "info", "read", "verify", "write", "--compare", "compare",
                                  "calibrate", "measure", "-n", "--port", "--yes", "--settings",
                                  "VORLIX_SETTINGS", "64", "130", "BackupsKept"})
             QVERIFY2(help.contains(QLatin1String(word)), word);
-        QVERIFY(CliUsageText().startsWith(QStringLiteral("Použití: vorlix-cli")));
+        QVERIFY(cliUsageText().startsWith(QStringLiteral("Použití: vorlix-cli")));
     }
 };
 

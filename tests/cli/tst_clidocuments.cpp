@@ -61,16 +61,16 @@ private slots:
     void commandLines()
     {
         using namespace Vorlix;
-        CliParseResult r = ParseCliArguments({"diff", "a.prj", "b.prj"});
+        CliParseResult r = parseCliArguments({"diff", "a.prj", "b.prj"});
         QVERIFY(r.ok);
         QCOMPARE(r.request.command, CliCommand::Diff);
         QCOMPARE(r.request.file, QStringLiteral("a.prj"));
         QCOMPARE(r.request.arguments.at(1), QStringLiteral("b.prj"));
-        r = ParseCliArguments({"sheet", "a.prj", "a.pdf"});
+        r = parseCliArguments({"sheet", "a.prj", "a.pdf"});
         QVERIFY(r.ok);
         QCOMPARE(r.request.command, CliCommand::Sheet);
         QCOMPARE(r.request.arguments.at(1), QStringLiteral("a.pdf"));
-        r = ParseCliArguments({"compare", "--output=r.txt", "a.prj"});
+        r = parseCliArguments({"compare", "--output=r.txt", "a.prj"});
         QVERIFY(r.ok);
         QCOMPARE(r.request.value(QStringLiteral("output")), QStringLiteral("r.txt"));
         const QList<QPair<QStringList, QString>> wrong = {
@@ -81,7 +81,7 @@ private slots:
             {{"compare", "a.prj", "--output"}, QStringLiteral("--output")},
         };
         for (const auto &[arguments, part] : wrong) {
-            r = ParseCliArguments(arguments);
+            r = parseCliArguments(arguments);
             QVERIFY(!r.ok);
             QVERIFY2(r.error.contains(part), qPrintable(r.error));
         }

@@ -4,7 +4,7 @@
 
 #include "cli/terminalprogress.h"
 #include "clirun.h"
-#include "device/transfermonitor.h"
+#include "device/link/transfermonitor.h"
 #include "modsim.h"
 
 #include <QDir>

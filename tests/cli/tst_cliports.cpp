@@ -3,7 +3,7 @@
 
 #include "cli/portscommand.h"
 #include "clirun.h"
-#include "device/portdiscovery.h"
+#include "device/flows/portdiscovery.h"
 #include "fakeportinfo.h"
 
 #include <QFile>

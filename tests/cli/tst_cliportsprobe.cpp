@@ -6,7 +6,7 @@
 #include "cli/portnames.h"
 #include "cli/portscommand.h"
 #include "clirun.h"
-#include "device/portusage.h"
+#include "device/link/portusage.h"
 #include "fakeportinfo.h"
 #include "modsim.h"
 
@@ -172,7 +172,7 @@ private slots:
                      "  /dev/ttyUSB1\n      volný; tento uživatel ho nesmí otevřít\nPorty:\n")),
                  qPrintable(text));
         QJsonObject object;
-        AddJsonPorts(object, found, {held, locked}, ProgramSettings());
+        addJsonPorts(object, found, {held, locked}, ProgramSettings());
         const QJsonObject first = object.value("devices").toArray().first().toObject();
         QCOMPARE(first.value("inUse").toBool(), true);
         QCOMPARE(first.value("mayOpen").toBool(), true);
@@ -231,7 +231,7 @@ private slots:
              QStringLiteral("TWIN")}};
         CliRequest request;
         request.ports = {given};
-        const QString failure = ResolveCliPorts(request, source, byId);
+        const QString failure = resolveCliPorts(request, source, byId);
         if (error.isEmpty()) {
             QCOMPARE(failure, QString());
             QCOMPARE(request.port, QString(device).replace(QStringLiteral("BYID"), byId));

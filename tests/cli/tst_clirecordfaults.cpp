@@ -5,8 +5,8 @@
 // without the database's raw errors or warnings.
 
 #include "clirun.h"
-#include "device/recordspool.h"
-#include "device/seriesrecord.h"
+#include "device/record/recordspool.h"
+#include "device/record/seriesrecord.h"
 #include "modsim.h"
 #include "pgserver.h"
 #include "testfiles.h"

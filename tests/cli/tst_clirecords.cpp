@@ -4,9 +4,9 @@
 // beside settings.ini by an earlier version moved to the state folder.
 
 #include "clirun.h"
-#include "device/csvrecord.h"
-#include "device/productionrecord.h"
-#include "device/recordspool.h"
+#include "device/record/csvrecord.h"
+#include "device/record/productionrecord.h"
+#include "device/record/recordspool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The module images byte for byte: the configuration and calibration images a project encodes
 // into, the refusal of projects that do not fit, and the decoding of module images.
 
-#include "device/codecs.h"
+#include "device/link/codecs.h"
 #include "model/catalogue.h"
 #include "scripteduserinterface.h"
 

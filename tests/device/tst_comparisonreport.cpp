@@ -1,4 +1,4 @@
-#include "device/comparisonreport.h"
+#include "device/flows/comparisonreport.h"
 #include "model/project.h"
 #include "model/strings.h"
 #include "model/userlocale.h"

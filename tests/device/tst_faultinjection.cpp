@@ -3,8 +3,8 @@
 // measurement waits for a reply. Each command must end with its message well within its
 // time-outs, leave the port closed, and change nothing it had not finished.
 
-#include "device/measurement.h"
-#include "device/modulecommands.h"
+#include "device/flows/measurement.h"
+#include "device/flows/modulecommands.h"
 #include "fakemodulehost.h"
 #include "model/projectfile.h"
 #include "model/strings.h"

@@ -1,10 +1,10 @@
 // The serial link over a fake port: what opening asks of the port, the errors with their port
 // messages, titles and error codes, and what writes and reads put on and take from the line.
 
-#include "device/frame.h"
-#include "device/link.h"
-#include "device/linkerror.h"
-#include "device/modulecontext.h"
+#include "device/link/frame.h"
+#include "device/link/link.h"
+#include "device/link/linkerror.h"
+#include "device/link/modulecontext.h"
 #include "fakeserialport.h"
 #include "model/programsettings.h"
 #include "scripteduserinterface.h"

@@ -1,7 +1,7 @@
 // The copies of a module's contents kept before each write: only the newest ones up to the limit
 // of settings.ini stay, and nothing but those copies is ever removed.
 
-#include "device/modulebackup.h"
+#include "device/flows/modulebackup.h"
 #include "model/clock.h"
 #include "model/messagelog.h"
 #include "model/project.h"

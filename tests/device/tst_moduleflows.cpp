@@ -2,12 +2,12 @@
 // the module identity, Verify, Compare and the calibration write, with their log lines, boxes
 // and what reached the module.
 
-#include "device/calibrationcommand.h"
-#include "device/comparison.h"
-#include "device/compatibility.h"
-#include "device/measurementtext.h"
-#include "device/modulecommands.h"
-#include "device/transfermonitor.h"
+#include "device/flows/calibrationcommand.h"
+#include "device/flows/comparison.h"
+#include "device/flows/compatibility.h"
+#include "device/flows/measurementtext.h"
+#include "device/flows/modulecommands.h"
+#include "device/link/transfermonitor.h"
 #include "fakemodulehost.h"
 #include "model/clock.h"
 #include "model/projectfile.h"

@@ -1,9 +1,9 @@
 // Why a port cannot be opened: the hint for each system error from given device facts, and one
 // real port held by another open, whose holder is found under /proc.
 
-#include "device/link.h"
-#include "device/linkerror.h"
-#include "device/portdiagnosis.h"
+#include "device/link/link.h"
+#include "device/link/linkerror.h"
+#include "device/link/portdiagnosis.h"
 #include "fakeserialport.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"

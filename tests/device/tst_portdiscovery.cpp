@@ -2,7 +2,7 @@
 // line each gets, the by-id folder read from disk, and a trial on a real pseudo-terminal with a
 // module (and without one).
 
-#include "device/portdiscovery.h"
+#include "device/flows/portdiscovery.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"
 

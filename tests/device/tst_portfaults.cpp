@@ -3,9 +3,9 @@
 // name no live process (garbage, a process id that ended or now runs another program), which
 // must not hold the port for QSerialPort's half a minute.
 
-#include "device/link.h"
-#include "device/linkerror.h"
-#include "device/portlock.h"
+#include "device/link/link.h"
+#include "device/link/linkerror.h"
+#include "device/link/portlock.h"
 #include "fakeserialport.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"

@@ -1,7 +1,7 @@
 // Asking ports for a module: a port where nothing answers ends at its own time-out, and a stop
 // from outside ends every probe under way, while the other ports' answers stand.
 
-#include "device/portprobe.h"
+#include "device/flows/portprobe.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // back.
 
 #include "childprocess.h"
-#include "device/csvformat.h"
-#include "device/csvrecord.h"
-#include "device/productionrecord.h"
-#include "device/recordspool.h"
-#include "device/recordwriter.h"
-#include "device/seriesrecord.h"
+#include "device/record/csvformat.h"
+#include "device/record/csvrecord.h"
+#include "device/record/productionrecord.h"
+#include "device/record/recordspool.h"
+#include "device/record/recordwriter.h"
+#include "device/record/seriesrecord.h"
 #include "pgserver.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 // a full disk) fails with the true cause, never "locked".
 
 #include "childprocess.h"
-#include "device/productionrecord.h"
-#include "device/recordspool.h"
-#include "device/recordwriter.h"
-#include "device/seriesrecord.h"
+#include "device/record/productionrecord.h"
+#include "device/record/recordspool.h"
+#include "device/record/recordwriter.h"
+#include "device/record/seriesrecord.h"
 #include "pgserver.h"
 #include "testfiles.h"
 

@@ -3,8 +3,8 @@
 // that opens it for writing without losing a row or an id, and the filters answered in SQL give
 // what the program's filter gives.
 
-#include "device/productionrecord.h"
-#include "device/seriesrecord.h"
+#include "device/record/productionrecord.h"
+#include "device/record/seriesrecord.h"
 #include "pgserver.h"
 
 #include <QSqlDatabase>

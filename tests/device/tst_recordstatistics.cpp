@@ -2,8 +2,8 @@
 // bench and per port, the failures by reason (most first), the firmware and types seen, and a
 // record without modules.
 
-#include "device/recordstatistics.h"
-#include "device/seriesrecord.h"
+#include "device/record/recordstatistics.h"
+#include "device/record/seriesrecord.h"
 
 #include <QTest>
 #include <QTimeZone>

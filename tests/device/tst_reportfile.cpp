@@ -1,7 +1,7 @@
 // The comparison report as a file: its bytes in either encoding, and a failed save that leaves
 // the old file.
 
-#include "device/reportfile.h"
+#include "device/flows/reportfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // write takes, time-outs that fall due while a busy computer holds the program up, and ports that
 // cannot be opened. Timing is asserted with wide margins only.
 
-#include "device/link.h"
-#include "device/linkerror.h"
-#include "device/modulecontext.h"
-#include "device/portlock.h"
+#include "device/link/link.h"
+#include "device/link/linkerror.h"
+#include "device/link/modulecontext.h"
+#include "device/link/portlock.h"
 #include "fakeserialport.h"
 #include "scripteduserinterface.h"
 

@@ -1,7 +1,7 @@
 // The watch over the device folders: a device node or by-id link coming or going is reported
 // once the changes settle, also in a by-id folder that appears only with the first adapter.
 
-#include "device/serialportwatch.h"
+#include "device/link/serialportwatch.h"
 
 #include <QDir>
 #include <QFile>

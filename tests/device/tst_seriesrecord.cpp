@@ -1,10 +1,10 @@
 // The pure parts of a series: the line per module, the record's CSV fields, the summary, the byte
 // comparison of the read-back image and the limits that are off the module's grid.
 
-#include "device/codecs.h"
-#include "device/csvformat.h"
-#include "device/recordentry.h"
-#include "device/seriesrecord.h"
+#include "device/link/codecs.h"
+#include "device/record/csvformat.h"
+#include "device/record/recordentry.h"
+#include "device/record/seriesrecord.h"
 #include "model/project.h"
 
 #include <QFile>

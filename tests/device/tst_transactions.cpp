@@ -3,10 +3,10 @@
 // the failures: no module, short and cut replies, busy and missing ports. Every case checks that
 // the port is closed again and the busy pointer restored.
 
-#include "device/codecs.h"
-#include "device/link.h"
-#include "device/linkerror.h"
-#include "device/transactions.h"
+#include "device/flows/transactions.h"
+#include "device/link/codecs.h"
+#include "device/link/link.h"
+#include "device/link/linkerror.h"
 #include "fakeserialport.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"

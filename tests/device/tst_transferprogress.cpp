@@ -2,10 +2,10 @@
 // counts rise to the characters of the exchange, a read stopped half-way ends at once with the
 // log line and no message about a silent module, an image on its way out cannot be stopped.
 
-#include "device/comparison.h"
-#include "device/modulecommands.h"
-#include "device/transactions.h"
-#include "device/transfermonitor.h"
+#include "device/flows/comparison.h"
+#include "device/flows/modulecommands.h"
+#include "device/flows/transactions.h"
+#include "device/link/transfermonitor.h"
 #include "fakemodulehost.h"
 #include "modsim.h"
 #include "scripteduserinterface.h"

@@ -1,8 +1,8 @@
 #include "app/document/projectdocument.h"
 #include "app/document/projectundo.h"
-#include "editor/checkgrid.h"
-#include "editor/splitter.h"
-#include "editor/switchesview.h"
+#include "editor/limitsplitter.h"
+#include "editor/outputcheckgrid.h"
+#include "editor/switchingtableview.h"
 #include "editor/tablegeometry.h"
 #include "model/displaytext.h"
 #include "scripteduserinterface.h"
@@ -30,7 +30,7 @@ struct Editor
         for (const auto &[bits, limit] : columns)
             hw.addColumn(Fixed4::fromInt(bits), limit);
         border.resize(561, 300);
-        view = new pucSwitches(&border);
+        view = new SwitchingTableView(&border);
         view->setDocument(&document);
         view->setTwipScale({15.0, 15.0});
         view->setGeometry(0, 0, 557, 10);
@@ -75,7 +75,7 @@ struct Editor
     Project hw;
     ProjectDocument document;
     QWidget border;
-    pucSwitches *view = nullptr;
+    SwitchingTableView *view = nullptr;
 };
 
 } // namespace
@@ -299,7 +299,7 @@ void TestEditorExtras::doubleClickRetypesALimit()
 void TestEditorExtras::marksFollowTheSwitch()
 {
     Editor e({{1, 5.0}, {0, 10.0}});
-    pucCheckGrid *grid = e.view->grid(0);
+    OutputCheckGrid *grid = e.view->grid(0);
     QVERIFY(grid->showMarks());
     // Row 0 is on: a white dot at the right of the cell; row 1 is off: a ring, red inside.
     const QImage image = grid->grab().toImage();
@@ -454,8 +454,8 @@ void TestEditorExtras::zoomKeepsTheValueUnderTheMouse()
     QFETCH(int, notches);
     QFETCH(double, factor);
     Editor e({{1, 2.5}, {6, 5.0}, {3, 10.0}});
-    QSignalSpy zoomed(e.view, &pucSwitches::zoomChanged);
-    QSignalSpy offset(e.view, &pucSwitches::viewOffsetChanged);
+    QSignalSpy zoomed(e.view, &SwitchingTableView::zoomChanged);
+    QSignalSpy offset(e.view, &SwitchingTableView::viewOffsetChanged);
     const int normal = e.view->innerWidth();
     e.bar()->setValue(start);
     const double before = e.valueAt(x);
@@ -562,7 +562,7 @@ void TestEditorExtras::tooltipsNameCellsAndLimits()
              QStringLiteral("Výstup 2, ") + range + QStringLiteral(": zapnuto"));
     QCOMPARE(e.view->toolTipAt(cells + QPoint(middle, 7)),
              QStringLiteral("Výstup 0, ") + range + QStringLiteral(": vypnuto"));
-    const pucSplitter *limit = e.view->splitter(1);
+    const LimitSplitter *limit = e.view->splitter(1);
     QVERIFY(limit->isVisible());
     const QString value = QStringLiteral("Mez ") + TableOperations::limitCaption(2.51);
     QCOMPARE(
@@ -573,7 +573,7 @@ void TestEditorExtras::tooltipsNameCellsAndLimits()
     QCOMPARE(e.view->toolTipAt(limit->mapTo(e.view, QPoint(limit->width() / 2, 5))),
              value + QStringLiteral(" V: táhněte za čáry pod hodnotou, Ctrl+šipkou posuňte o krok, "
                                     "dvojklikem na čáry zadejte hodnotu"));
-    QSignalSpy asked(limit, &pucSplitter::moveRequested);
+    QSignalSpy asked(limit, &LimitSplitter::moveRequested);
     QTest::mousePress(limit->childAt(limit->width() / 2, 5), Qt::LeftButton, {}, QPoint(3, 5));
     QTest::mouseMove(limit->childAt(limit->width() / 2, 5), QPoint(30, 5));
     QTest::mouseRelease(limit->childAt(limit->width() / 2, 5), Qt::LeftButton, {}, QPoint(30, 5));

@@ -1,7 +1,7 @@
 // The record's report as a PDF, read back with pdftotext: its headings in Czech, the totals and
 // every chart's rows with their figures, also when the charts run onto further pages.
 
-#include "device/seriesrecord.h"
+#include "device/record/seriesrecord.h"
 #include "report/recordreport.h"
 
 #include <QGuiApplication>
@@ -74,7 +74,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("zpráva.pdf"));
         QString failure;
-        QVERIFY2(WriteRecordReportPdf(pdf, content, &failure), qPrintable(failure));
+        QVERIFY2(writeRecordReportPdf(pdf, content, &failure), qPrintable(failure));
         const QString text = pdfText(pdf);
         const QStringList lines = text.split(QLatin1Char('\n'));
         const auto row = [&](const QString &label, const QString &figure) {
@@ -124,7 +124,7 @@ private slots:
         content.statistics = recordStatistics(entries);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("dny.pdf"));
-        QVERIFY(WriteRecordReportPdf(pdf, content));
+        QVERIFY(writeRecordReportPdf(pdf, content));
         const QString text = pdfText(pdf);
         for (int d = 0; d < 60; ++d) {
             const QString day = first.addDays(d).toString(QStringLiteral("d.M.yyyy"));
@@ -138,7 +138,7 @@ private slots:
     void unwritable()
     {
         QString failure;
-        QVERIFY(!WriteRecordReportPdf(QStringLiteral("/nonexistent/zpráva.pdf"), {}, &failure));
+        QVERIFY(!writeRecordReportPdf(QStringLiteral("/nonexistent/zpráva.pdf"), {}, &failure));
         QVERIFY(!failure.isEmpty());
     }
 };

@@ -1,7 +1,7 @@
 // The simulated module without a port: its image, its replies to the four commands, how the
 // faults spoil them, how commands are framed from single bytes, and its command line.
 
-#include "device/frame.h"
+#include "device/link/frame.h"
 #include "scripteduserinterface.h"
 #include "sim/modulesimulator.h"
 #include "sim/simoptions.h"

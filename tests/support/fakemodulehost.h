@@ -5,12 +5,12 @@
 // with a context on what the test installed (TestContext()) and applies their results as the
 // window's controller does, recording each step ("replaceProject", "setProjectTable", ...).
 
-#include "device/calibrationcommand.h"
-#include "device/comparison.h"
-#include "device/comparisonreport.h"
-#include "device/compatibility.h"
-#include "device/measurement.h"
-#include "device/modulecommands.h"
+#include "device/flows/calibrationcommand.h"
+#include "device/flows/comparison.h"
+#include "device/flows/comparisonreport.h"
+#include "device/flows/compatibility.h"
+#include "device/flows/measurement.h"
+#include "device/flows/modulecommands.h"
 #include "fakeserialport.h"
 #include "model/project.h"
 

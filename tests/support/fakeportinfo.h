@@ -2,7 +2,7 @@
 
 // The serial devices a test says the machine has, in place of the system's.
 
-#include "device/portdiscovery.h"
+#include "device/flows/portdiscovery.h"
 
 namespace Vorlix::Testing {
 

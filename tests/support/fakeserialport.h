@@ -12,9 +12,9 @@
 // deliverUnnoticed() they wait in the driver until noticeInput(), as on a busy computer whose
 // program gets round to its port late.
 
-#include "device/modulecontext.h"
-#include "device/serialport.h"
-#include "device/transfermonitor.h"
+#include "device/link/modulecontext.h"
+#include "device/link/serialport.h"
+#include "device/link/transfermonitor.h"
 #include "model/programsettings.h"
 
 #include <QByteArray>

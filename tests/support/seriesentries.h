@@ -3,7 +3,7 @@
 // A module of a series as the series window's rows show it: the first one, a PX-26C with
 // firmware 1.62, with the given result.
 
-#include "device/seriesrecord.h"
+#include "device/record/seriesrecord.h"
 
 namespace Vorlix::Testing {
 

@@ -1,0 +1,53 @@
+#include "app/common/twips.h"
+
+#include "editor/twips.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace Vorlix {
+
+double twipsPerPixelX()
+{
+    return screenTwipScale().x;
+}
+double twipsPerPixelY()
+{
+    return screenTwipScale().y;
+}
+
+int twipsToPixelsX(double twips)
+{
+    return screenTwipScale().toPixelsX(twips);
+}
+int twipsToPixelsY(double twips)
+{
+    return screenTwipScale().toPixelsY(twips);
+}
+int pixelsToTwipsX(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * twipsPerPixelX()));
+}
+int pixelsToTwipsY(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * twipsPerPixelY()));
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                 twipsToPixelsY(height));
+}
+
+void placeTwips(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsRect(left, top, width, height));
+}
+
+void moveTwips(QWidget *widget, int left, int top)
+{
+    widget->move(twipsToPixelsX(left), twipsToPixelsY(top));
+}
+
+} // namespace Vorlix
