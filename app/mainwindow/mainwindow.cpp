@@ -41,8 +41,10 @@
 #include "model/userinterface.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -64,13 +66,16 @@ const QString Module = QStringLiteral("frmMain.");
 constexpr int ClientWidth = 8655;
 // Room below the log list, twips.
 constexpr int BottomMargin = 120;
+// Tops of the frames, of the overview strip and of the table; the gap between table and log.
+constexpr int FramesTop = 480;
+constexpr int OverviewTop = 1920;
+constexpr int TableTop = 2460;
+constexpr int LogGap = 300;
 // Places and sizes at the window's least size that follow its right and bottom edges, twips.
 constexpr int TableWidth = 8415;
 constexpr int LogWidth = 7215;
 constexpr int LogHeight = 840;
 constexpr int ButtonsLeft = 7500;
-constexpr int OverviewFrameLeft = 5880;
-constexpr int OverviewLeft = 5910;
 constexpr int MeasureTimerInterval = 500; // ms
 
 // The toolbar, left to right, in groups: the project, the module, the settings, the checks. A
@@ -102,6 +107,18 @@ QFrame *greyBox(QWidget *parent, bool bordered)
         box->setLineWidth(2);
     }
     return box;
+}
+
+// A frame's grid that counts from the frame's own corner (over its title), where the places of
+// its controls were measured from; `left`, `top`, `right`: its margins, twips.
+QGridLayout *FrameGrid(QWidget *frame, int left, int top, int right = 0)
+{
+    frame->setAttribute(Qt::WA_LayoutOnEntireRect);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(right), 0);
+    grid->setSpacing(0);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return grid;
 }
 
 void setGreyText(QLabel *label)
@@ -176,17 +193,6 @@ UserSide MainWindow::user() const
     return UserSide{*m_boxes, m_logList->log(), *m_busy};
 }
 
-QLabel *MainWindow::addLabel(QWidget *parent, const QString &text, int left, int top, int width)
-{
-    auto *label = new QLabel(text, parent);
-    moveTwips(label, left, top);
-    if (width > 0)
-        label->setFixedWidth(twipsToPixelsX(width));
-    else
-        label->adjustSize();
-    return label;
-}
-
 void MainWindow::createControls()
 {
     m_client = new QWidget(this);
@@ -195,10 +201,22 @@ void MainWindow::createControls()
 
     createModuleActions();
     createToolbar();
+    // Made in the order they overlap: the table's border box lies over the overview's lower edge.
+    QGroupBox *paramFrame = createParameterFrame();
+    QGroupBox *infoFrame = createInfoFrame();
+    createMeasureFrame();
+    createOverview();
+    auto *tableLabel = new QLabel(QStringLiteral("tabulka spínání:"), m_client);
+    createTable();
+    createLogAndButtons();
+    layOutClient(paramFrame, infoFrame, tableLabel);
+}
 
+QGroupBox *MainWindow::createParameterFrame()
+{
     // Module parameters: the three lists of the module type, range and outputs.
-    auto *paramFrame = new QGroupBox(QStringLiteral("Parametry modulu"), m_client);
-    placeTwips(paramFrame, 120, 480, 2475, 1635);
+    auto *frame = new QGroupBox(QStringLiteral("Parametry modulu"), m_client);
+    frame->setFixedSize(twipsToPixelsX(2475), twipsToPixelsY(1635));
     const struct
     {
         QString label;
@@ -211,20 +229,34 @@ void MainWindow::createControls()
         {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "cboOutputs",
          &m_outputsCombo},
     };
-    int top = 360;
+    constexpr int ListLeft = 960, ListTop = 360, ListStep = 405, ListHeight = 315;
+    QGridLayout *grid = FrameGrid(frame, 120, ListTop);
+    grid->setColumnMinimumWidth(0, twipsToPixelsX(ListLeft) - twipsToPixelsX(120));
+    grid->setVerticalSpacing(twipsToPixelsY(ListTop + ListStep) - twipsToPixelsY(ListTop) -
+                             twipsToPixelsY(ListHeight));
+    int row = 0;
     for (const auto &list : lists) {
-        addLabel(paramFrame, list.label, 120, top + 45);
-        auto *combo = new QComboBox(paramFrame);
+        auto *label = new QLabel(list.label, frame);
+        // The caption's text stands a little lower than its list's top.
+        label->setContentsMargins(0, twipsToPixelsY(ListTop + 45) - twipsToPixelsY(ListTop), 0, 0);
+        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        auto *combo = new QComboBox(frame);
         combo->setObjectName(QLatin1String(list.name));
         combo->setToolTip(list.toolTip);
-        placeTwips(combo, 960, top, 1395, 315);
+        combo->setFixedSize(twipsToPixelsX(1395), twipsToPixelsY(ListHeight));
+        grid->addWidget(combo, row, 1);
         *list.combo = combo;
-        top += 405;
+        ++row;
     }
+    return frame;
+}
 
+QGroupBox *MainWindow::createInfoFrame()
+{
     // What the connected module reported; "-" until a module has been read.
-    auto *infoFrame = new QGroupBox(QStringLiteral("Informace o modulu"), m_client);
-    placeTwips(infoFrame, 2700, 480, 2835, 1635);
+    auto *frame = new QGroupBox(QStringLiteral("Informace o modulu"), m_client);
+    constexpr int FrameWidth = 2835, ValueLeft = 1800, FirstTop = 345, Step = 248;
+    frame->setFixedSize(twipsToPixelsX(FrameWidth), twipsToPixelsY(1635));
     const struct
     {
         QString label;
@@ -237,27 +269,38 @@ void MainWindow::createControls()
         {QStringLiteral("počet výstupů:"), "lblOutputs", &m_deviceInfo.outputs},
         {QStringLiteral("rozlišení AD převodníku:"), "lblADCbits", &m_deviceInfo.adcBits},
     };
-    top = 345;
+    QGridLayout *grid = FrameGrid(frame, 120, FirstTop, 120);
+    grid->setAlignment(Qt::AlignTop);
+    int row = 0;
     for (const auto &info : infos) {
-        addLabel(infoFrame, info.label, 120, top);
-        QLabel *value = addLabel(infoFrame, QStringLiteral("-"), 1800, top, 2835 - 1800 - 120);
+        const int top = FirstTop + row * Step;
+        grid->setRowMinimumHeight(row, twipsToPixelsY(top + Step) - twipsToPixelsY(top));
+        grid->addWidget(new QLabel(info.label, frame), row, 0, Qt::AlignLeft | Qt::AlignTop);
+        // The value at the row's right end; a long caption may reach under its empty left part.
+        auto *value = new QLabel(QStringLiteral("-"), frame);
         value->setObjectName(QLatin1String(info.name));
+        value->setFixedWidth(twipsToPixelsX(FrameWidth - ValueLeft - 120));
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         setGreyText(value);
+        grid->addWidget(value, row, 0, Qt::AlignRight | Qt::AlignTop);
         *info.value = value;
-        top += 248;
+        ++row;
     }
+    return frame;
+}
 
-    // Live measurement.
+void MainWindow::createMeasureFrame()
+{
+    // Live measurement: the switch, the input's value and direct reading, the trend's button.
     m_measureFrame = new QGroupBox(QStringLiteral("Online měření"), m_client);
     m_measureFrame->setObjectName(QStringLiteral("fraMeasure"));
-    placeTwips(m_measureFrame, 5640, 480, 2895, 1095);
+    m_measureFrame->setFixedSize(twipsToPixelsX(2895), twipsToPixelsY(1095));
     m_measureButton = new QToolButton(m_measureFrame);
     m_measureButton->setObjectName(QStringLiteral("cmdMeasure"));
     m_measureButton->setText(QStringLiteral("&Zapnout"));
     m_measureButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_measureButton->setIconSize(QSize(twipsToPixelsX(480), twipsToPixelsY(480)));
-    placeTwips(m_measureButton, 120, 300, 1095, 705);
+    m_measureButton->setFixedSize(twipsToPixelsX(1095), twipsToPixelsY(705));
     setMeasurePicture(5);
     fitPictureAndCaption(m_measureButton);
     m_measurePictures[4] = QIcon(); // drawn again at the size that fits
@@ -266,39 +309,88 @@ void MainWindow::createControls()
     m_measureButton->setToolTip(toolTipWithShortcut(m_measureFrame->title(), measureShortcut()));
     connect(new QShortcut(measureShortcut(), this), &QShortcut::activated, m_measureButton,
             &QAbstractButton::click);
-    addLabel(m_measureFrame, QStringLiteral("vstup:"), 1380, 390);
-    m_measuredVoltageLabel = addLabel(m_measureFrame, QStringLiteral("-"), 2040, 390, 735);
-    m_measuredVoltageLabel->setObjectName(QStringLiteral("lblMeasureU"));
-    m_measuredAdLabel = addLabel(m_measureFrame, QStringLiteral("-"), 2040, 675, 735);
-    m_measuredAdLabel->setObjectName(QStringLiteral("lblMeasureAD"));
-    m_directLabel = addLabel(m_measureFrame, QStringLiteral("přímá hodnota:"), 1380, 675);
+    auto *input = new QLabel(QStringLiteral("vstup:"), m_measureFrame);
+    auto valueLabel = [this](const char *name) {
+        auto *value = new QLabel(QStringLiteral("-"), m_measureFrame);
+        value->setObjectName(QLatin1String(name));
+        value->setFixedWidth(twipsToPixelsX(735));
+        return value;
+    };
+    m_measuredVoltageLabel = valueLabel("lblMeasureU");
+    m_measuredAdLabel = valueLabel("lblMeasureAD");
+    m_directLabel = new QLabel(QStringLiteral("přímá hodnota:"), m_measureFrame);
+    // Hidden, it keeps its place for when it shows.
+    QSizePolicy keepsPlace = m_directLabel->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_directLabel->setSizePolicy(keepsPlace);
+    m_directLabel->hide();
     // The live trend opens from beside the value.
     auto *trendButton = new QToolButton(m_measureFrame);
     trendButton->setText(QStringLiteral("↗"));
     trendButton->setToolTip(QStringLiteral("Průběh měření"));
-    placeTwips(trendButton, 2535, 660, 285, 285);
+    trendButton->setFixedSize(twipsToPixelsX(285), twipsToPixelsY(285));
     connect(trendButton, &QToolButton::clicked, this, &MainWindow::showTrend);
-    m_directLabel->hide();
 
-    // The editor's border box, and the overview strip as a tab on its upper edge.
+    // Columns at the button, the captions, the values and the trend's button; rows at the
+    // button's top, the first line, the trend's button and the second line.
+    constexpr int Left = 120, CaptionLeft = 1380, ValueLeft = 2040, TrendLeft = 2535;
+    constexpr int Top = 300, FirstLine = 390, TrendTop = 660, SecondLine = 675;
+    QGridLayout *grid = FrameGrid(m_measureFrame, Left, Top);
+    const int columns[] = {Left, CaptionLeft, ValueLeft, TrendLeft};
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnMinimumWidth(c, twipsToPixelsX(columns[c + 1]) - twipsToPixelsX(columns[c]));
+    const int rows[] = {Top, FirstLine, TrendTop, SecondLine};
+    for (int r = 0; r < 3; ++r)
+        grid->setRowMinimumHeight(r, twipsToPixelsY(rows[r + 1]) - twipsToPixelsY(rows[r]));
+    // The last row as tall as the button needs below it: no row above grows for the button.
+    grid->setRowMinimumHeight(3, m_measureButton->height() - twipsToPixelsY(SecondLine) +
+                                     twipsToPixelsY(Top));
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    grid->addWidget(m_measureButton, 0, 0, 4, 1, topLeft);
+    grid->addWidget(input, 1, 1, topLeft);
+    grid->addWidget(m_measuredVoltageLabel, 1, 2, 1, 2, topLeft);
+    grid->addWidget(m_directLabel, 3, 1, 1, 3, topLeft);
+    grid->addWidget(m_measuredAdLabel, 3, 2, 1, 2, topLeft);
+    grid->addWidget(trendButton, 2, 3, 2, 1, topLeft);
+}
+
+void MainWindow::createOverview()
+{
+    // The overview strip in a border of its own, as a tab on the table's upper edge.
     m_overviewFrame = greyBox(m_client, true);
-    placeTwips(m_overviewFrame, OverviewFrameLeft, 1920, 2655, 615);
-    m_picture1 = greyBox(m_client, false);
-    placeTwips(m_picture1, OverviewLeft, 1980, 2610, 510);
+    m_overviewFrame->setFixedSize(twipsToPixelsX(2655), twipsToPixelsY(615));
+    m_picture1 = greyBox(m_overviewFrame, false);
+    m_picture1->setFixedSize(twipsToPixelsX(2610), twipsToPixelsY(510));
     m_picture1->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    // The grey box reaches over its border's inner edge.
+    m_overviewFrame->setAttribute(Qt::WA_LayoutOnEntireRect);
+    auto *inFrame = new QVBoxLayout(m_overviewFrame);
+    inFrame->setContentsMargins(twipsToPixelsX(5910) - twipsToPixelsX(5880),
+                                twipsToPixelsY(1980) - twipsToPixelsY(1920), 0, 0);
+    inFrame->addWidget(m_picture1, 0, Qt::AlignLeft | Qt::AlignTop);
     m_pucTinyView = new TableOverviewStrip(m_picture1);
     m_pucTinyView->setObjectName(QStringLiteral("pucTinyView"));
-    placeTwips(m_pucTinyView, 60, 30, 2475, 420);
+    m_pucTinyView->setFixedSize(twipsToPixelsX(2475), twipsToPixelsY(420));
     m_pucTinyView->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    auto *inPicture = new QVBoxLayout(m_picture1);
+    inPicture->setContentsMargins(twipsToPixelsX(60), twipsToPixelsY(30), 0, 0);
+    inPicture->addWidget(m_pucTinyView, 0, Qt::AlignLeft | Qt::AlignTop);
+}
 
-    addLabel(m_client, QStringLiteral("tabulka spínání:"), 180, 2220);
+void MainWindow::createTable()
+{
+    // The editor in its border box: as wide as the box, and the box as tall as the editor.
     m_pctBorder = greyBox(m_client, true);
     m_pctBorder->setObjectName(QStringLiteral("pctBorder"));
-    placeTwips(m_pctBorder, 120, 2460, TableWidth, 2715);
     m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_pctBorder->setMinimumWidth(twipsToPixelsX(TableWidth));
     m_pucSwitches = new SwitchingTableView(m_pctBorder);
     m_pucSwitches->setObjectName(QStringLiteral("pucSwitches"));
     m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_pucSwitches->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *inBorder = new QVBoxLayout(m_pctBorder);
+    inBorder->setContentsMargins(0, 0, 0, 0);
+    inBorder->addWidget(m_pucSwitches);
     m_pucSwitches->setDocument(m_document);
     connect(m_pucSwitches, &SwitchingTableView::viewOffsetChanged, this,
             &MainWindow::tableViewOffsetChanged);
@@ -308,24 +400,80 @@ void MainWindow::createControls()
     connect(m_pucSwitches, &SwitchingTableView::zoomChanged, this,
             [this](double zoom) { m_settings.editorZoom = zoom; });
     m_pucSwitches->setBusyPointer(m_busy);
+}
 
+void MainWindow::createLogAndButtons()
+{
     m_logList = new LogListBox(m_client);
     m_logList->setObjectName(QStringLiteral("lstLog"));
-    placeTwips(m_logList, 120, 5400, LogWidth, LogHeight);
+    m_logList->setMinimumSize(twipsToPixelsX(LogWidth), twipsToPixelsY(LogHeight));
+    m_logList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_logList->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
 
     m_readButton = new QPushButton(QStringLiteral("&Načíst"), m_client);
     m_readButton->setObjectName(QStringLiteral("cmdUpload"));
-    placeTwips(m_readButton, ButtonsLeft, 5400, 1035, 375);
+    m_readButton->setFixedSize(twipsToPixelsX(1035), twipsToPixelsY(375));
     m_readButton->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
     connect(m_readButton, &QPushButton::clicked, moduleAction(ModuleCommandId::Read),
             &QAction::trigger);
     m_writeButton = new QPushButton(QStringLiteral("&Zapsat"), m_client);
     m_writeButton->setObjectName(QStringLiteral("cmdDownload"));
-    placeTwips(m_writeButton, ButtonsLeft, 5820, 1035, 375);
+    m_writeButton->setFixedSize(twipsToPixelsX(1035), twipsToPixelsY(375));
     m_writeButton->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_writeButton, &QPushButton::clicked, moduleAction(ModuleCommandId::Write),
             &QAction::trigger);
+}
+
+void MainWindow::layOutClient(QGroupBox *paramFrame, QGroupBox *infoFrame, QLabel *tableLabel)
+{
+    // The toolbar across the top; below it one column whose rows overlap where the overview
+    // strip reaches from beside the frames down over the table's upper edge.
+    auto *client = new QVBoxLayout(m_client);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    m_toolbar->setFixedHeight(twipsToPixelsY(405));
+    client->addWidget(m_toolbar);
+    auto *body = new QGridLayout;
+    client->addLayout(body, 1);
+    const int margin = twipsToPixelsX(120);
+    body->setContentsMargins(margin, twipsToPixelsY(FramesTop) - twipsToPixelsY(405), margin,
+                             twipsToPixelsY(BottomMargin));
+    body->setSpacing(0);
+    body->setRowMinimumHeight(0, twipsToPixelsY(OverviewTop) - twipsToPixelsY(FramesTop));
+    body->setRowMinimumHeight(1, twipsToPixelsY(TableTop) - twipsToPixelsY(OverviewTop));
+
+    auto *frames = new QHBoxLayout;
+    frames->setSpacing(0);
+    frames->addWidget(paramFrame, 0, Qt::AlignTop);
+    frames->addSpacing(twipsToPixelsX(2700) - twipsToPixelsX(120) - paramFrame->width());
+    frames->addWidget(infoFrame, 0, Qt::AlignTop);
+    frames->addSpacing(twipsToPixelsX(5640) - twipsToPixelsX(2700) - infoFrame->width());
+    frames->addWidget(m_measureFrame, 0, Qt::AlignTop);
+    frames->addStretch(1);
+    body->addLayout(frames, 0, 0, 2, 1, Qt::AlignTop);
+
+    auto *caption = new QHBoxLayout;
+    caption->setContentsMargins(twipsToPixelsX(180) - margin,
+                                twipsToPixelsY(2220) - twipsToPixelsY(OverviewTop), 0, 0);
+    caption->addWidget(tableLabel);
+    caption->addStretch(1);
+    body->addLayout(caption, 1, 0, Qt::AlignTop);
+    body->addWidget(m_overviewFrame, 1, 0, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    body->addWidget(m_pctBorder, 2, 0);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, twipsToPixelsY(LogGap), 0, 0);
+    bottom->setSpacing(0);
+    bottom->addWidget(m_logList, 1);
+    bottom->addSpacing(twipsToPixelsX(ButtonsLeft) - margin - twipsToPixelsX(LogWidth));
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(twipsToPixelsY(75));
+    buttons->addWidget(m_readButton);
+    buttons->addWidget(m_writeButton);
+    buttons->addStretch(1);
+    bottom->addLayout(buttons);
+    body->addLayout(bottom, 3, 0);
+    body->setRowStretch(3, 1);
 }
 
 void MainWindow::createModuleActions()
@@ -370,7 +518,6 @@ void MainWindow::createToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(QSize(16, 16));
-    placeTwips(m_toolbar, 0, 0, ClientWidth, 405);
     // The window's own buttons; the project ones show the keys of their File menu entries.
     const struct
     {
@@ -595,55 +742,31 @@ void MainWindow::adjustTableSize()
 {
     guardedVoid(Module + QStringLiteral("AdjustTableSize"), [&](Steps &at) {
         at(10);
-        const int gap = 20; // pixels
-        const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
-        at(20);
-        m_pucSwitches->move(border, border);
-        m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
-        at(30);
-        m_pctBorder->setFixedHeight(m_pucSwitches->height() + 2 * border);
-        at(40);
-        const int logTop = m_pctBorder->geometry().bottom() + 1 + gap;
-        m_logList->move(m_logList->x(), logTop);
-        m_readButton->move(m_readButton->x(), logTop);
-        m_writeButton->move(m_writeButton->x(), m_readButton->geometry().bottom() + 1 + 5);
-        at(50);
-        const int clientHeight = logTop + twipsToPixelsY(LogHeight) + twipsToPixelsY(BottomMargin);
-        const int bars = menuBar()->sizeHint().height() + statusBar()->height();
-        const QSize least(twipsToPixelsX(ClientWidth), bars + clientHeight);
         // The first fit sets the default size; later ones (other outputs) keep the user's room.
-        const bool first = minimumHeight() == 0;
-        const int extraHeight = first ? 0 : std::max(0, height() - minimumHeight());
-        m_client->setMinimumHeight(clientHeight);
-        setMinimumSize(least);
+        const int extraHeight = m_defaultSizeSet ? std::max(0, height() - minimumHeight()) : 0;
+        at(30);
+        m_pctBorder->setFixedHeight(m_pucSwitches->height() + 2 * m_pctBorder->frameWidth());
+        at(40);
+        layOutNow();
+        at(50);
         if (!isMaximized() && !isFullScreen())
-            resize(first ? least.width() : std::max(width(), least.width()),
-                   least.height() + extraHeight);
-        m_client->resize(width(), height() - bars);
-        layoutExtraRoom();
+            resize(m_defaultSizeSet ? width() : minimumWidth(), minimumHeight() + extraHeight);
+        m_defaultSizeSet = true;
+        layOutNow();
     });
 }
 
-void MainWindow::resizeEvent(QResizeEvent *event)
+void MainWindow::layOutNow()
 {
-    QMainWindow::resizeEvent(event);
-    if (minimumHeight() > 0) // laid out by adjustTableSize
-        layoutExtraRoom();
-}
-
-void MainWindow::layoutExtraRoom()
-{
-    const int dx = std::max(0, width() - minimumWidth());
-    const int dy = std::max(0, height() - minimumHeight());
-    m_toolbar->resize(twipsToPixelsX(ClientWidth) + dx, m_toolbar->height());
-    m_overviewFrame->move(twipsToPixelsX(OverviewFrameLeft) + dx, m_overviewFrame->y());
-    m_picture1->move(twipsToPixelsX(OverviewLeft) + dx, m_picture1->y());
-    m_logList->resize(twipsToPixelsX(LogWidth) + dx, twipsToPixelsY(LogHeight) + dy);
-    m_readButton->move(twipsToPixelsX(ButtonsLeft) + dx, m_readButton->y());
-    m_writeButton->move(twipsToPixelsX(ButtonsLeft) + dx, m_writeButton->y());
-    m_pctBorder->resize(twipsToPixelsX(TableWidth) + dx, m_pctBorder->height());
-    const int border = (m_pctBorder->width() - m_pctBorder->contentsRect().width()) / 2;
-    m_pucSwitches->setFixedWidth(m_pctBorder->width() - 2 * border);
+    for (QLayout *layout : {m_pctBorder->layout(), m_client->layout(), layout()}) {
+        layout->invalidate();
+        layout->activate();
+    }
+    // Once more from the top: the sizes found above place the window's children.
+    for (QLayout *layout : {layout(), m_client->layout(), m_pctBorder->layout()}) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 const Project &MainWindow::udcCurrentProject() const

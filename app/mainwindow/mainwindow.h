@@ -98,7 +98,6 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // IProjectView
@@ -128,17 +127,25 @@ private:
     // The measurement button's pictures: 1 to 4 the animation, 5 stopped.
     void setMeasurePicture(int index);
 
+    // The controls in layouts: the window's least size is its default; room added goes to the
+    // table's and the log's width and to the log's height.
     void createControls();
-    // Gives what the window has beyond its least size to the table's and the log's width and to
-    // the log's height; the controls at the right edge move with it.
-    void layoutExtraRoom();
+    QGroupBox *createParameterFrame();
+    QGroupBox *createInfoFrame();
+    void createMeasureFrame();
+    void createOverview();
+    void createTable();
+    void createLogAndButtons();
+    void layOutClient(QGroupBox *paramFrame, QGroupBox *infoFrame, QLabel *tableLabel);
+    // Gives every control its place now: a window not yet shown lays itself out only when it is
+    // shown, and the editor works with its width before that.
+    void layOutNow();
     // The module commands of the command table: toolbar buttons, Modul menu entries and keys.
     void createModuleActions();
     QAction *moduleAction(ModuleCommandId id) const;
     void runModuleCommand(const ModuleCommand &command);
     void createToolbar();
     void createMenu();
-    QLabel *addLabel(QWidget *parent, const QString &text, int left, int top, int width = 0);
 
     void openRecentFile(quint16 groupId, const QString &fileName);
     void tableViewOffsetChanged();
@@ -170,6 +177,7 @@ private:
     bool m_loaded = false;
     bool m_secondInstance = false;
     bool m_closing = false;
+    bool m_defaultSizeSet = false;
 
     QWidget *m_client = nullptr;
     QList<QAction *> m_moduleActions; // in the order of the command table

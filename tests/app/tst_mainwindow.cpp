@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void geometryIsKeptFromStartToStart_data();
     void geometryIsKeptFromStartToStart();
     void windowTooLargeForTheScreenIsBroughtOnIt();
+    void windowsAreMadeWhenFirstUsed();
     void logGoesToTheList();
     void secondInstanceIsRefused();
     void closingAsksAndCancelKeepsTheWindow();
@@ -617,6 +619,39 @@ void TestMainWindow::windowTooLargeForTheScreenIsBroughtOnIt()
                                                                        .arg(window.width())
                                                                        .arg(window.height())));
     QVERIFY(window.close());
+}
+
+// The start shows the main window alone: its dialogs and other windows are made when first
+// opened.
+void TestMainWindow::windowsAreMadeWhenFirstUsed()
+{
+    StartedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    auto otherWindows = [&] {
+        QStringList titles;
+        const QList<QWidget *> windows = w.window.findChildren<QWidget *>();
+        for (const QWidget *widget : windows) {
+            // Popups (menus, the lists' drop-downs) are parts of their controls.
+            if (widget->isWindow() && widget != &w.window && widget->windowType() != Qt::Popup)
+                titles.append(widget->windowTitle().isEmpty()
+                                  ? QString::fromLatin1(widget->metaObject()->className())
+                                  : widget->windowTitle());
+        }
+        return titles;
+    };
+    QVERIFY2(otherWindows().isEmpty(), qPrintable(otherWindows().join(QStringLiteral(", "))));
+    QCOMPARE(w.window.findChildren<QDialog *>().size(), 0);
+    QVERIFY(!w.window.modules().compareWindow());
+
+    QToolButton *trendButton = nullptr;
+    for (QToolButton *button : w.window.findChildren<QToolButton *>()) {
+        if (button->toolTip() == QStringLiteral("Průběh měření"))
+            trendButton = button;
+    }
+    QVERIFY(trendButton);
+    trendButton->click();
+    QCOMPARE(otherWindows(), QStringList{QStringLiteral("Průběh měření")});
 }
 
 void TestMainWindow::heightFollowsTheOutputs()
