@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray written = document.toBytes();
     // Code-page bytes that are also valid UTF-8 read back as UTF-8 by design.
-    if (!ProfileDocument::readsAsUtf8(written))
+    // Bytes written back as they were read need no second reading: it would be the first.
+    if (written != bytes && !ProfileDocument::readsAsUtf8(written))
         check(ProfileDocument::fromBytes(written).toBytes() == written);
 
     // Keys of sections the dictionary knows, set one by one and all at once.
