@@ -23,8 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               QStringLiteral("-100"));
     iniFloatGet(document, QStringLiteral("Info"), QStringLiteral("rangeMax"), 10.0);
     iniFloatGet(document, QStringLiteral("Calibration"), QStringLiteral("Hyst"), -200.0);
-    for (int n = 1; n <= 20; ++n) {
-        const QString key = QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0'));
+    // The names are made once: formatting them on every input would cost more than the lookups.
+    static const QStringList recentKeys = [] {
+        QStringList keys;
+        for (int n = 1; n <= 20; ++n)
+            keys.append(QStringLiteral("File%1").arg(n, 2, 10, QLatin1Char('0')));
+        return keys;
+    }();
+    for (const QString &key : recentKeys) {
         if (iniKeyGet(document, QStringLiteral("RecentFiles"), key, QStringLiteral("-100")) ==
             QStringLiteral("-100"))
             break;
@@ -34,11 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray written = document.toBytes();
     // Code-page bytes that are also valid UTF-8 read back as UTF-8 by design.
-    if (!ProfileDocument::readsAsUtf8(written))
+    // Bytes written back as they were read need no second reading: it would be the first.
+    if (written != bytes && !ProfileDocument::readsAsUtf8(written))
         check(ProfileDocument::fromBytes(written).toBytes() == written);
 
     // Keys of sections the dictionary knows, set one by one and all at once.
-    ProfileDocument oneByOne = ProfileDocument::fromBytes(bytes);
+    // The document is still as read: a copy of it is what reading the bytes again gives.
+    ProfileDocument oneByOne = document;
     ProfileChanges atOnce;
     const auto set = [&](const QString &section, const char *key, const QString &value) {
         oneByOne.setValue(section, QString::fromLatin1(key), value);

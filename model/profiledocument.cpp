@@ -67,6 +67,32 @@ quint32 hashOf(const FoldedName &folded, qint32 section)
     return quint32(hash ^ (hash >> 32));
 }
 
+// The same hash of a trimmed name in the file's bytes, folded on the way: what foldName() and
+// hashOf() give, without the copy.
+quint32 hashOf(QByteArrayView trimmed, qint32 section)
+{
+    const char16_t *table = codePageNames().folded;
+    quint64 hash = quint64(QHashSeed::globalSeed()) ^ (quint64(quint32(section)) << 32);
+    for (const char c : trimmed) {
+        hash ^= table[uchar(c)];
+        hash *= 0x100000001B3ull;
+    }
+    return quint32(hash ^ (hash >> 32));
+}
+
+// True when two trimmed names in the file's bytes are the same name.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *table = codePageNames().folded;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (table[uchar(a[i])] != table[uchar(b[i])])
+            return false;
+    }
+    return true;
+}
+
 // A value is one line of the file: it ends at the first line break or NUL.
 QStringView oneLine(QStringView value)
 {
@@ -191,7 +217,6 @@ QList<ProfileDocument::Line> &ProfileDocument::editedLines(qint32 section)
 
 void ProfileDocument::indexSection(qint32 section, QByteArrayView name)
 {
-    FoldedName folded;
     // A place holds a section's number in the bits of the table's size: every number fits.
     if ((m_sectionsIndexed + 1) * 2 > m_sectionSlots.size() ||
         m_sections.size() >= m_sectionSlots.size()) {
@@ -203,8 +228,7 @@ void ProfileDocument::indexSection(qint32 section, QByteArrayView name)
             if (slot == FreeSlot)
                 continue;
             const quint32 index = slot & oldMask;
-            foldName(sectionName(index), folded);
-            const quint32 hash = hashOf(folded, -1);
+            const quint32 hash = hashOf(sectionName(index), -1);
             quint32 place = hash & mask;
             while (larger.at(place) != FreeSlot)
                 place = (place + 1) & mask;
@@ -212,8 +236,7 @@ void ProfileDocument::indexSection(qint32 section, QByteArrayView name)
         }
         m_sectionSlots = std::move(larger);
     }
-    foldName(name, folded);
-    const quint32 hash = hashOf(folded, -1);
+    const quint32 hash = hashOf(name, -1);
     const quint32 mask = quint32(m_sectionSlots.size() - 1);
     for (quint32 place = hash & mask;; place = (place + 1) & mask) {
         quint32 &slot = m_sectionSlots[place];
@@ -222,7 +245,7 @@ void ProfileDocument::indexSection(qint32 section, QByteArrayView name)
             ++m_sectionsIndexed;
             return;
         }
-        if ((slot & ~mask) == (hash & ~mask) && sameName(sectionName(slot & mask), folded))
+        if ((slot & ~mask) == (hash & ~mask) && sameName(sectionName(slot & mask), name))
             return; // the first section of the name stays
     }
 }

@@ -195,6 +195,7 @@ QByteArray ProfileChanges::appliedTo(const QByteArray &fileBytes) const
     };
 
     QVarLengthArray<bool, 16> seen(m_sections.size(), false);
+    qsizetype expected = 0;  // the change the next entry line most likely sets
     qint32 active = -1;      // the section (of the changes) the lines are in
     char *afterLast = begin; // the end of its last non-blank line
     const auto closeSection = [&] {
@@ -227,7 +228,17 @@ QByteArray ProfileChanges::appliedTo(const QByteArray &fileBytes) const
             const void *equals = std::memchr(line.data(), '=', size_t(length));
             if (equals) {
                 const qsizetype valueStart = static_cast<const char *>(equals) - line.data() + 1;
-                const qint32 change = find(trimmedName(line.first(valueStart - 1)), active);
+                // A file this program wrote holds the keys in the order they are set: the key
+                // after the one last found is tried first (keys are set once per section, so a
+                // match is the one the index would find).
+                const QByteArrayView name = trimmedName(line.first(valueStart - 1));
+                qint32 change = -1;
+                if (expected < m_changes.size() && m_changes.at(expected).section == active &&
+                    sameName(keyOf(expected), name))
+                    change = qint32(expected);
+                else
+                    change = find(name, active);
+                expected = change + 1;
                 if (change >= 0 && !done[change]) { // the key's first entry
                     done[change] = true;
                     putLine(line.first(valueStart), valueOf(change));

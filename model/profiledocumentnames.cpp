@@ -34,9 +34,14 @@ bool isUtf8Text(QByteArrayView bytes)
     const auto *end = p + bytes.size();
     bool beyondAscii = false;
     while (p < end) {
-        // Runs of ASCII eight bytes at a time.
+        // Runs of ASCII 32 bytes at a time, then eight.
+        constexpr quint64 highBits = 0x8080808080808080ull;
+        quint64 words[4] = {};
+        while (end - p >= 32 && (std::memcpy(words, p, 32),
+                                 ((words[0] | words[1] | words[2] | words[3]) & highBits) == 0))
+            p += 32;
         quint64 eight = 0;
-        while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0))
+        while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & highBits) == 0))
             p += 8;
         if (p == end)
             break;

@@ -112,16 +112,23 @@ FailedStep writeBeside(const QByteArray &target, const QByteArray &bytes, const 
     if (retried([&] { return ::fdatasync(fd); }) != 0)
         return abandon(QFileDevice::WriteError, errno);
     if (nameless) {
-        // Named through /proc; without it (or where the link is refused) a named file is tried.
-        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
-        int linked = 0;
-        do {
-            *named = freshName(target);
-            linked = ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, named->constData(),
-                              AT_SYMLINK_FOLLOW);
-        } while (linked != 0 && errno == EEXIST);
-        if (linked != 0)
-            return abandon(QFileDevice::RenameError, errno, true);
+        // Named through the descriptor itself where the system allows it (Linux 6.10 on, or the
+        // right to read any folder), else through /proc; without either (or where the link is
+        // refused) a named file is tried. The /proc path costs a walk through /proc on each save.
+        const auto link = [&](int flags, const char *from) {
+            int linked = 0;
+            do {
+                *named = freshName(target);
+                linked = ::linkat(flags == AT_EMPTY_PATH ? fd : AT_FDCWD, from, AT_FDCWD,
+                                  named->constData(), flags);
+            } while (linked != 0 && errno == EEXIST);
+            return linked;
+        };
+        if (link(AT_EMPTY_PATH, "") != 0) {
+            const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
+            if (link(AT_SYMLINK_FOLLOW, descriptor.constData()) != 0)
+                return abandon(QFileDevice::RenameError, errno, true);
+        }
     }
     if (::close(fd) != 0 && errno != EINTR) {
         const int code = errno;
