@@ -112,9 +112,9 @@ AboutDialog::AboutDialog(QWidget *mainWindow, const QString &systemInfoProgram)
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
 
-    m_imgLogo = new QLabel(this);
-    m_imgLogo->setPixmap(renderSvg(QStringLiteral(":/vorlix/logo.svg"),
-                                   QSize(twipsToPixelsX(LogoWidth), twipsToPixelsY(LogoHeight))));
+    m_logoLabel = new QLabel(this);
+    m_logoLabel->setPixmap(renderSvg(QStringLiteral(":/vorlix/logo.svg"),
+                                     QSize(twipsToPixelsX(LogoWidth), twipsToPixelsY(LogoHeight))));
     m_infoFrame = new QWidget(this);
     for (int i = 0; i < LineCount; ++i) {
         m_lines[i] = new QLabel(m_infoFrame);
@@ -205,7 +205,7 @@ void AboutDialog::fitToContents()
 {
     guardedVoid(Module + QStringLiteral("Resize"), [&](Steps &at) {
         at(10);
-        placeTwips(m_imgLogo, Gap, Gap, LogoWidth, LogoHeight);
+        placeTwips(m_logoLabel, Gap, Gap, LogoWidth, LogoHeight);
         at(20);
         // The client area is what this dialog sizes; the window frame is the system's.
         int contentWidth = ButtonWidth + Gap + ButtonWidth;

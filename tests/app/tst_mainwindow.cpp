@@ -126,7 +126,7 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(w.started);
     QVERIFY(!w.window.isSecondInstance());
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-    const Project &project = w.window.udcCurrentProject();
+    const Project &project = w.window.currentProject();
     QCOMPARE(project.hwType(), qint16(4));
     QCOMPARE(project.outputs(), qint16(6));
     QCOMPARE(project.rangeMin(), 0.0);
@@ -138,7 +138,7 @@ void TestMainWindow::startsWithANewProject()
     QCOMPARE(w.window.modules().measurement().timer().interval(), 500);
     QVERIFY(!w.window.modules().measurement().timer().isActive());
     QVERIFY(w.fixture.ui.boxes().isEmpty());
-    QCOMPARE(w.window.settings().recentFiles, &w.window.udcRecentFiles());
+    QCOMPARE(w.window.settings().recentFiles, &w.window.recentFilesMenu());
     QCOMPARE(w.window.recentFilesGroup(), quint16(1));
 }
 
@@ -519,7 +519,7 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     QCOMPARE(border->geometry().right() - stripRight(), stripGap);
 
     // More outputs make the window taller and keep the added room.
-    Project project = w.window.udcCurrentProject();
+    Project project = w.window.currentProject();
     project.setOutputs(8);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * twipsToPixelsY(210));
@@ -659,7 +659,7 @@ void TestMainWindow::heightFollowsTheOutputs()
     StartedWindow w;
     const int sixHeight = w.window.height();
     SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
-    Project project = w.window.udcCurrentProject();
+    Project project = w.window.currentProject();
     project.setOutputs(8);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QCOMPARE(w.window.height(), sixHeight + 2 * twipsToPixelsY(210));
@@ -743,7 +743,7 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     QCOMPARE(file.size(), 15);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
-    QCOMPARE(window.udcCurrentProject().table()->count(), 3);
+    QCOMPARE(window.currentProject().table()->count(), 3);
     QCOMPARE(control<SwitchingTableView>(window, "pucSwitches")->columnCount(), 3);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
 }
@@ -755,7 +755,7 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
     w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     control<QAction>(w.window, "New")->trigger();
-    QCOMPARE(w.window.udcCurrentProject().table()->count(), 1);
+    QCOMPARE(w.window.currentProject().table()->count(), 1);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     QCOMPARE(w.fixture.ui.boxes().size(), 1);
 }

@@ -139,7 +139,7 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
 
     QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
                                    QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
-    const Project &project = w.window->udcCurrentProject();
+    const Project &project = w.window->currentProject();
     QCOMPARE(project.table()->count(), 3);
     QCOMPARE(control<SwitchingTableView>(*w.window, "pucSwitches")->columnCount(), 3);
     QCOMPARE(project.table()->item(2).bits(), 3);
@@ -176,7 +176,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     // The module holds the project; the window's copy differs in column 2 and the period.
     QVERIFY(w.window->lifecycle().loadProject(Fixtures + QStringLiteral("/example.prj")));
-    Project project = w.window->udcCurrentProject();
+    Project project = w.window->currentProject();
     project.table()->item(2).setBits(7);
     project.table()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
@@ -232,7 +232,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(w.command("Download"));
     QCOMPARE(w.log().value(5), QStringLiteral("Načítání z modulu spínače:"));
-    QCOMPARE(w.window->udcCurrentProject().table()->count(), 1);
+    QCOMPARE(w.window->currentProject().table()->count(), 1);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
 }
 
@@ -306,7 +306,7 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
 {
     WindowOnSimulator w({});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    Project project = w.window->udcCurrentProject();
+    Project project = w.window->currentProject();
     project.setPeriod(40);
     w.window->document().replace(project);
     QAction *entry = nullptr;
@@ -345,7 +345,7 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
     QVERIFY(bar);
-    const Project before = w.window->udcCurrentProject();
+    const Project before = w.window->currentProject();
     QPushButton *readButton = control<QPushButton>(*w.window, "cmdUpload");
     QSignalSpy finished(&w.window->modules().session(), &ModuleSession::commandFinished);
     readButton->click();
@@ -364,7 +364,7 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(bar->progressBar()->isHidden());
     QVERIFY(bar->cancelButton()->isHidden());
-    QVERIFY(w.window->udcCurrentProject() == before);
+    QVERIFY(w.window->currentProject() == before);
     QVERIFY(!w.window->document().isModified());
     QVERIFY(readButton->isEnabled());
 
@@ -374,7 +374,7 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QCOMPARE(w.log().mid(logged),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
-    QCOMPARE(w.window->udcCurrentProject().table()->count(), 3);
+    QCOMPARE(w.window->currentProject().table()->count(), 3);
     QVERIFY(w.fixture.ui.boxes().isEmpty());
     QCOMPARE(w.sim.frames(), (QList<QByteArray>{"/C", "/C"}));
     QVERIFY(bar->activityLabel()->text().isEmpty());

@@ -289,7 +289,7 @@ void TestUndoRedo::aNewProjectEmptiesTheStack()
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     switch (replacement) {
     case Replacement::New:
-        w.window.lifecycle().mnNew();
+        w.window.lifecycle().startNewProject();
         break;
     case Replacement::Open:
         QVERIFY(w.window.lifecycle().loadRecent(file));
