@@ -224,9 +224,9 @@ QGroupBox *MainWindow::createParameterFrame()
         const char *name;
         QComboBox **combo;
     } lists[] = {
-        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), "cboHWType", &m_hwTypeCombo},
-        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), "cboRange", &m_rangeCombo},
-        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "cboOutputs",
+        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), "hwTypeCombo", &m_hwTypeCombo},
+        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), "rangeCombo", &m_rangeCombo},
+        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "outputsCombo",
          &m_outputsCombo},
     };
     constexpr int ListLeft = 960, ListTop = 360, ListStep = 405, ListHeight = 315;
@@ -263,11 +263,11 @@ QGroupBox *MainWindow::createInfoFrame()
         const char *name;
         QLabel **value;
     } infos[] = {
-        {QStringLiteral("verze firmware:"), "lblVersion", &m_deviceInfo.version},
-        {QStringLiteral("HW konfigurace:"), "lblHWType", &m_deviceInfo.hwType},
-        {QStringLiteral("rozsah:"), "lblRange", &m_deviceInfo.range},
-        {QStringLiteral("počet výstupů:"), "lblOutputs", &m_deviceInfo.outputs},
-        {QStringLiteral("rozlišení AD převodníku:"), "lblADCbits", &m_deviceInfo.adcBits},
+        {QStringLiteral("verze firmware:"), "versionLabel", &m_deviceInfo.version},
+        {QStringLiteral("HW konfigurace:"), "hwTypeLabel", &m_deviceInfo.hwType},
+        {QStringLiteral("rozsah:"), "rangeLabel", &m_deviceInfo.range},
+        {QStringLiteral("počet výstupů:"), "outputsLabel", &m_deviceInfo.outputs},
+        {QStringLiteral("rozlišení AD převodníku:"), "adcBitsLabel", &m_deviceInfo.adcBits},
     };
     QGridLayout *grid = FrameGrid(frame, 120, FirstTop, 120);
     grid->setAlignment(Qt::AlignTop);
@@ -293,10 +293,10 @@ void MainWindow::createMeasureFrame()
 {
     // Live measurement: the switch, the input's value and direct reading, the trend's button.
     m_measureFrame = new QGroupBox(QStringLiteral("Online měření"), m_client);
-    m_measureFrame->setObjectName(QStringLiteral("fraMeasure"));
+    m_measureFrame->setObjectName(QStringLiteral("measureFrame"));
     m_measureFrame->setFixedSize(twipsToPixelsX(2895), twipsToPixelsY(1095));
     m_measureButton = new QToolButton(m_measureFrame);
-    m_measureButton->setObjectName(QStringLiteral("cmdMeasure"));
+    m_measureButton->setObjectName(QStringLiteral("measureButton"));
     m_measureButton->setText(QStringLiteral("&Zapnout"));
     m_measureButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_measureButton->setIconSize(QSize(twipsToPixelsX(480), twipsToPixelsY(480)));
@@ -316,8 +316,8 @@ void MainWindow::createMeasureFrame()
         value->setFixedWidth(twipsToPixelsX(735));
         return value;
     };
-    m_measuredVoltageLabel = valueLabel("lblMeasureU");
-    m_measuredAdLabel = valueLabel("lblMeasureAD");
+    m_measuredVoltageLabel = valueLabel("measuredVoltageLabel");
+    m_measuredAdLabel = valueLabel("measuredAdLabel");
     m_directLabel = new QLabel(QStringLiteral("přímá hodnota:"), m_measureFrame);
     // Hidden, it keeps its place for when it shows.
     QSizePolicy keepsPlace = m_directLabel->sizePolicy();
@@ -369,7 +369,7 @@ void MainWindow::createOverview()
                                 twipsToPixelsY(1980) - twipsToPixelsY(1920), 0, 0);
     inFrame->addWidget(m_overviewBox, 0, Qt::AlignLeft | Qt::AlignTop);
     m_overviewStrip = new TableOverviewStrip(m_overviewBox);
-    m_overviewStrip->setObjectName(QStringLiteral("pucTinyView"));
+    m_overviewStrip->setObjectName(QStringLiteral("overviewStrip"));
     m_overviewStrip->setFixedSize(twipsToPixelsX(2475), twipsToPixelsY(420));
     m_overviewStrip->setToolTip(QStringLiteral("Náhled na celý rozsah"));
     auto *inPicture = new QVBoxLayout(m_overviewBox);
@@ -381,11 +381,11 @@ void MainWindow::createTable()
 {
     // The editor in its border box: as wide as the box, and the box as tall as the editor.
     m_tableBorder = greyBox(m_client, true);
-    m_tableBorder->setObjectName(QStringLiteral("pctBorder"));
+    m_tableBorder->setObjectName(QStringLiteral("tableBorder"));
     m_tableBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
     m_tableBorder->setMinimumWidth(twipsToPixelsX(TableWidth));
     m_tableView = new SwitchingTableView(m_tableBorder);
-    m_tableView->setObjectName(QStringLiteral("pucSwitches"));
+    m_tableView->setObjectName(QStringLiteral("switchingTable"));
     m_tableView->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
     m_tableView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto *inBorder = new QVBoxLayout(m_tableBorder);
@@ -405,19 +405,19 @@ void MainWindow::createTable()
 void MainWindow::createLogAndButtons()
 {
     m_logList = new LogListBox(m_client);
-    m_logList->setObjectName(QStringLiteral("lstLog"));
+    m_logList->setObjectName(QStringLiteral("log"));
     m_logList->setMinimumSize(twipsToPixelsX(LogWidth), twipsToPixelsY(LogHeight));
     m_logList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_logList->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
 
     m_readButton = new QPushButton(QStringLiteral("&Načíst"), m_client);
-    m_readButton->setObjectName(QStringLiteral("cmdUpload"));
+    m_readButton->setObjectName(QStringLiteral("readButton"));
     m_readButton->setFixedSize(twipsToPixelsX(1035), twipsToPixelsY(375));
     m_readButton->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
     connect(m_readButton, &QPushButton::clicked, moduleAction(ModuleCommandId::Read),
             &QAction::trigger);
     m_writeButton = new QPushButton(QStringLiteral("&Zapsat"), m_client);
-    m_writeButton->setObjectName(QStringLiteral("cmdDownload"));
+    m_writeButton->setObjectName(QStringLiteral("writeButton"));
     m_writeButton->setFixedSize(twipsToPixelsX(1035), twipsToPixelsY(375));
     m_writeButton->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_writeButton, &QPushButton::clicked, moduleAction(ModuleCommandId::Write),

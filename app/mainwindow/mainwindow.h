@@ -7,7 +7,7 @@
 // strip, the parameter lists and the caption; the document handling lives in ProjectLifecycle,
 // the settings in settingsio, the log algorithm in MessageLog, the recent files in RecentFilesMenu.
 // The classes that work on its controls get them handed over when the window makes them; the
-// controls carry their names as object names (versionLabel, readButton, SwitchingTableView ...).
+// controls carry their names as object names (versionLabel, readButton, switchingTable ...).
 
 #include "app/mainwindow/moduleframes.h"
 #include "app/mainwindow/parameterlists.h"
