@@ -41,6 +41,9 @@ QGridLayout *setTwipsGrid(QWidget *owner, QSize client, const QList<TwipsPlace> 
                                     scale.toPixelsX(lefts[i + 1]) - scale.toPixelsX(lefts[i]));
     for (qsizetype i = 0; i + 1 < tops.size(); ++i)
         grid->setRowMinimumHeight(int(i), scale.toPixelsY(tops[i + 1]) - scale.toPixelsY(tops[i]));
+    // What does not fit goes to the room at the right and bottom edges: the rest stays.
+    grid->setColumnStretch(int(lefts.size()) - 2, 1);
+    grid->setRowStretch(int(tops.size()) - 2, 1);
 
     for (const TwipsPlace &place : places) {
         if (place.width > 0)
