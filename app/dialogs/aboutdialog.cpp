@@ -206,7 +206,7 @@ void AboutDialog::setUpContents(const QString &systemInfoProgram)
 void AboutDialog::fitToContents()
 {
     guardedVoid(Module + QStringLiteral("Resize"), [&](Steps &at) {
-        at(20);
+        at(10);
         // The client area is what this dialog sizes; the window frame is the system's.
         int contentWidth = ButtonWidth + Gap + ButtonWidth;
         for (QLabel *label : m_lines) {
@@ -218,6 +218,7 @@ void AboutDialog::fitToContents()
         const int frameLeft = Gap + LogoWidth + Gap;
         const int frameWidth = contentWidth + 2 * Gap;
         const int frameHeight = LogoHeight;
+        at(40);
         QList<TwipsPlace> inFrame;
         for (int i = 0; i < LineCount; ++i)
             inFrame.append({m_lines[i], 0, LineTops[i], frameWidth, LineHeight});
