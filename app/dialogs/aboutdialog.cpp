@@ -114,9 +114,9 @@ AboutDialog::AboutDialog(QWidget *mainWindow, const QString &systemInfoProgram)
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
 
-    m_imgLogo = new QLabel(this);
-    m_imgLogo->setPixmap(renderSvg(QStringLiteral(":/vorlix/logo.svg"),
-                                   QSize(twipsToPixelsX(LogoWidth), twipsToPixelsY(LogoHeight))));
+    m_logoLabel = new QLabel(this);
+    m_logoLabel->setPixmap(renderSvg(QStringLiteral(":/vorlix/logo.svg"),
+                                     QSize(twipsToPixelsX(LogoWidth), twipsToPixelsY(LogoHeight))));
     m_infoFrame = new QWidget(this);
     for (int i = 0; i < LineCount; ++i) {
         m_lines[i] = new QLabel(m_infoFrame);
@@ -244,7 +244,7 @@ void AboutDialog::fitToContents()
         const int textTop = licenceTop + LineHeight + LicenceTextGap;
         const int qtTop = textTop + LicenceTextHeight + Gap;
         setTwipsGrid(this, QSize(Gap + bandWidth + Gap, qtTop + ButtonHeight + Gap),
-                     {{m_imgLogo, Gap, Gap, LogoWidth, LogoHeight},
+                     {{m_logoLabel, Gap, Gap, LogoWidth, LogoHeight},
                       {m_infoFrame, frameLeft, Gap, frameWidth, frameHeight},
                       {m_licenceLine, Gap, licenceTop, bandWidth, LineHeight},
                       {m_licenceText, Gap, textTop, bandWidth, LicenceTextHeight},

@@ -62,7 +62,7 @@ private:
     void showSystemInfo();
     void showAboutQt();
 
-    QLabel *m_imgLogo = nullptr;
+    QLabel *m_logoLabel = nullptr;
     QWidget *m_infoFrame = nullptr;
     QLabel *m_lines[LineCount] = {};
     QPushButton *m_okButton = nullptr;

@@ -46,10 +46,10 @@ struct FieldLayout
 };
 
 const FieldLayout Layout[CalibrationDialog::FieldCount] = {
-    {CalibrationField::Period, "txtPeriod", "perioda:", "Perioda měření", 180},
-    {CalibrationField::Zero, "txtZero", "nula:", "Hodnota pro korekci nuly", 600},
-    {CalibrationField::Gain, "txtGain", "zesílení:", "Zesílení", 1020},
-    {CalibrationField::Hyst, "txtHyst", "hystereze:", "Hystereze spínání", 1440},
+    {CalibrationField::Period, "periodEdit", "perioda:", "Perioda měření", 180},
+    {CalibrationField::Zero, "zeroEdit", "nula:", "Hodnota pro korekci nuly", 600},
+    {CalibrationField::Gain, "gainEdit", "zesílení:", "Zesílení", 1020},
+    {CalibrationField::Hyst, "hystEdit", "hystereze:", "Hystereze spínání", 1440},
 };
 
 // The focus leaves for another control of the dialog (not for a message box or another window).

@@ -1,6 +1,6 @@
 #pragma once
 
-// ProjectDocument: the window's current project (udcCurrentProject) with its file state, the file
+// ProjectDocument: the window's current project (currentProject) with its file state, the file
 // it was opened from or saved to and whether it has unsaved changes. Everything that changes the
 // current project goes through here, and the views follow the signals.
 //

@@ -173,13 +173,13 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent, IUserInterf
     setStatusBar(new TransferStatusBar(m_modules->session().transfers(), measurement, this));
     // The measured input on the editor and the strip while measurement runs.
     connect(&measurement, &LiveMeasurement::valueMeasured, this, [this](double volts, int) {
-        m_pucSwitches->setLiveValue(volts);
-        m_pucTinyView->setLiveValue(volts);
+        m_tableView->setLiveValue(volts);
+        m_overviewStrip->setLiveValue(volts);
     });
     connect(&measurement, &LiveMeasurement::runningChanged, this, [this](bool on) {
         if (!on) {
-            m_pucSwitches->setLiveValue(std::nullopt);
-            m_pucTinyView->setLiveValue(std::nullopt);
+            m_tableView->setLiveValue(std::nullopt);
+            m_overviewStrip->setLiveValue(std::nullopt);
         }
     });
     createMenu();
@@ -224,9 +224,9 @@ QGroupBox *MainWindow::createParameterFrame()
         const char *name;
         QComboBox **combo;
     } lists[] = {
-        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), "cboHWType", &m_hwTypeCombo},
-        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), "cboRange", &m_rangeCombo},
-        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "cboOutputs",
+        {QStringLiteral("typ:"), QStringLiteral("typ modulu"), "hwTypeCombo", &m_hwTypeCombo},
+        {QStringLiteral("rozsah:"), QStringLiteral("Rozsah modulu"), "rangeCombo", &m_rangeCombo},
+        {QStringLiteral("výstupy:"), QStringLiteral("Počet výstupů modulu"), "outputsCombo",
          &m_outputsCombo},
     };
     constexpr int ListLeft = 960, ListTop = 360, ListStep = 405, ListHeight = 315;
@@ -263,11 +263,11 @@ QGroupBox *MainWindow::createInfoFrame()
         const char *name;
         QLabel **value;
     } infos[] = {
-        {QStringLiteral("verze firmware:"), "lblVersion", &m_deviceInfo.version},
-        {QStringLiteral("HW konfigurace:"), "lblHWType", &m_deviceInfo.hwType},
-        {QStringLiteral("rozsah:"), "lblRange", &m_deviceInfo.range},
-        {QStringLiteral("počet výstupů:"), "lblOutputs", &m_deviceInfo.outputs},
-        {QStringLiteral("rozlišení AD převodníku:"), "lblADCbits", &m_deviceInfo.adcBits},
+        {QStringLiteral("verze firmware:"), "versionLabel", &m_deviceInfo.version},
+        {QStringLiteral("HW konfigurace:"), "hwTypeLabel", &m_deviceInfo.hwType},
+        {QStringLiteral("rozsah:"), "rangeLabel", &m_deviceInfo.range},
+        {QStringLiteral("počet výstupů:"), "outputsLabel", &m_deviceInfo.outputs},
+        {QStringLiteral("rozlišení AD převodníku:"), "adcBitsLabel", &m_deviceInfo.adcBits},
     };
     QGridLayout *grid = FrameGrid(frame, 120, FirstTop, 120);
     grid->setAlignment(Qt::AlignTop);
@@ -293,10 +293,10 @@ void MainWindow::createMeasureFrame()
 {
     // Live measurement: the switch, the input's value and direct reading, the trend's button.
     m_measureFrame = new QGroupBox(QStringLiteral("Online měření"), m_client);
-    m_measureFrame->setObjectName(QStringLiteral("fraMeasure"));
+    m_measureFrame->setObjectName(QStringLiteral("measureFrame"));
     m_measureFrame->setFixedSize(twipsToPixelsX(2895), twipsToPixelsY(1095));
     m_measureButton = new QToolButton(m_measureFrame);
-    m_measureButton->setObjectName(QStringLiteral("cmdMeasure"));
+    m_measureButton->setObjectName(QStringLiteral("measureButton"));
     m_measureButton->setText(QStringLiteral("&Zapnout"));
     m_measureButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_measureButton->setIconSize(QSize(twipsToPixelsX(480), twipsToPixelsY(480)));
@@ -316,8 +316,8 @@ void MainWindow::createMeasureFrame()
         value->setFixedWidth(twipsToPixelsX(735));
         return value;
     };
-    m_measuredVoltageLabel = valueLabel("lblMeasureU");
-    m_measuredAdLabel = valueLabel("lblMeasureAD");
+    m_measuredVoltageLabel = valueLabel("measuredVoltageLabel");
+    m_measuredAdLabel = valueLabel("measuredAdLabel");
     m_directLabel = new QLabel(QStringLiteral("přímá hodnota:"), m_measureFrame);
     // Hidden, it keeps its place for when it shows.
     QSizePolicy keepsPlace = m_directLabel->sizePolicy();
@@ -359,65 +359,65 @@ void MainWindow::createOverview()
     // The overview strip in a border of its own, as a tab on the table's upper edge.
     m_overviewFrame = greyBox(m_client, true);
     m_overviewFrame->setFixedSize(twipsToPixelsX(2655), twipsToPixelsY(615));
-    m_picture1 = greyBox(m_overviewFrame, false);
-    m_picture1->setFixedSize(twipsToPixelsX(2610), twipsToPixelsY(510));
-    m_picture1->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    m_overviewBox = greyBox(m_overviewFrame, false);
+    m_overviewBox->setFixedSize(twipsToPixelsX(2610), twipsToPixelsY(510));
+    m_overviewBox->setToolTip(QStringLiteral("Náhled na celý rozsah"));
     // The grey box reaches over its border's inner edge.
     m_overviewFrame->setAttribute(Qt::WA_LayoutOnEntireRect);
     auto *inFrame = new QVBoxLayout(m_overviewFrame);
     inFrame->setContentsMargins(twipsToPixelsX(5910) - twipsToPixelsX(5880),
                                 twipsToPixelsY(1980) - twipsToPixelsY(1920), 0, 0);
-    inFrame->addWidget(m_picture1, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_pucTinyView = new TableOverviewStrip(m_picture1);
-    m_pucTinyView->setObjectName(QStringLiteral("pucTinyView"));
-    m_pucTinyView->setFixedSize(twipsToPixelsX(2475), twipsToPixelsY(420));
-    m_pucTinyView->setToolTip(QStringLiteral("Náhled na celý rozsah"));
-    auto *inPicture = new QVBoxLayout(m_picture1);
+    inFrame->addWidget(m_overviewBox, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_overviewStrip = new TableOverviewStrip(m_overviewBox);
+    m_overviewStrip->setObjectName(QStringLiteral("overviewStrip"));
+    m_overviewStrip->setFixedSize(twipsToPixelsX(2475), twipsToPixelsY(420));
+    m_overviewStrip->setToolTip(QStringLiteral("Náhled na celý rozsah"));
+    auto *inPicture = new QVBoxLayout(m_overviewBox);
     inPicture->setContentsMargins(twipsToPixelsX(60), twipsToPixelsY(30), 0, 0);
-    inPicture->addWidget(m_pucTinyView, 0, Qt::AlignLeft | Qt::AlignTop);
+    inPicture->addWidget(m_overviewStrip, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void MainWindow::createTable()
 {
     // The editor in its border box: as wide as the box, and the box as tall as the editor.
-    m_pctBorder = greyBox(m_client, true);
-    m_pctBorder->setObjectName(QStringLiteral("pctBorder"));
-    m_pctBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
-    m_pctBorder->setMinimumWidth(twipsToPixelsX(TableWidth));
-    m_pucSwitches = new SwitchingTableView(m_pctBorder);
-    m_pucSwitches->setObjectName(QStringLiteral("pucSwitches"));
-    m_pucSwitches->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
-    m_pucSwitches->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    auto *inBorder = new QVBoxLayout(m_pctBorder);
+    m_tableBorder = greyBox(m_client, true);
+    m_tableBorder->setObjectName(QStringLiteral("tableBorder"));
+    m_tableBorder->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_tableBorder->setMinimumWidth(twipsToPixelsX(TableWidth));
+    m_tableView = new SwitchingTableView(m_tableBorder);
+    m_tableView->setObjectName(QStringLiteral("switchingTable"));
+    m_tableView->setToolTip(QStringLiteral("Zobrazení konfigurace spínače"));
+    m_tableView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *inBorder = new QVBoxLayout(m_tableBorder);
     inBorder->setContentsMargins(0, 0, 0, 0);
-    inBorder->addWidget(m_pucSwitches);
-    m_pucSwitches->setDocument(m_document);
-    connect(m_pucSwitches, &SwitchingTableView::viewOffsetChanged, this,
+    inBorder->addWidget(m_tableView);
+    m_tableView->setDocument(m_document);
+    connect(m_tableView, &SwitchingTableView::viewOffsetChanged, this,
             &MainWindow::tableViewOffsetChanged);
-    connect(m_pucSwitches, &SwitchingTableView::resized, this, &MainWindow::tableViewResized);
-    connect(m_pucTinyView, &TableOverviewStrip::positionRequested, m_pucSwitches,
+    connect(m_tableView, &SwitchingTableView::resized, this, &MainWindow::tableViewResized);
+    connect(m_overviewStrip, &TableOverviewStrip::positionRequested, m_tableView,
             &SwitchingTableView::centreOn);
-    connect(m_pucSwitches, &SwitchingTableView::zoomChanged, this,
+    connect(m_tableView, &SwitchingTableView::zoomChanged, this,
             [this](double zoom) { m_settings.editorZoom = zoom; });
-    m_pucSwitches->setBusyPointer(m_busy);
+    m_tableView->setBusyPointer(m_busy);
 }
 
 void MainWindow::createLogAndButtons()
 {
     m_logList = new LogListBox(m_client);
-    m_logList->setObjectName(QStringLiteral("lstLog"));
+    m_logList->setObjectName(QStringLiteral("log"));
     m_logList->setMinimumSize(twipsToPixelsX(LogWidth), twipsToPixelsY(LogHeight));
     m_logList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_logList->setToolTip(QStringLiteral("Výpis informativních a chybových hlášení"));
 
     m_readButton = new QPushButton(QStringLiteral("&Načíst"), m_client);
-    m_readButton->setObjectName(QStringLiteral("cmdUpload"));
+    m_readButton->setObjectName(QStringLiteral("readButton"));
     m_readButton->setFixedSize(twipsToPixelsX(1035), twipsToPixelsY(375));
     m_readButton->setToolTip(QStringLiteral("Načte do projektu data z modulu"));
     connect(m_readButton, &QPushButton::clicked, moduleAction(ModuleCommandId::Read),
             &QAction::trigger);
     m_writeButton = new QPushButton(QStringLiteral("&Zapsat"), m_client);
-    m_writeButton->setObjectName(QStringLiteral("cmdDownload"));
+    m_writeButton->setObjectName(QStringLiteral("writeButton"));
     m_writeButton->setFixedSize(twipsToPixelsX(1035), twipsToPixelsY(375));
     m_writeButton->setToolTip(QStringLiteral("Zapíše data z projektu do modulu"));
     connect(m_writeButton, &QPushButton::clicked, moduleAction(ModuleCommandId::Write),
@@ -459,7 +459,7 @@ void MainWindow::layOutClient(QGroupBox *paramFrame, QGroupBox *infoFrame, QLabe
     caption->addStretch(1);
     body->addLayout(caption, 1, 0, Qt::AlignTop);
     body->addWidget(m_overviewFrame, 1, 0, 2, 1, Qt::AlignRight | Qt::AlignTop);
-    body->addWidget(m_pctBorder, 2, 0);
+    body->addWidget(m_tableBorder, 2, 0);
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, twipsToPixelsY(LogGap), 0, 0);
@@ -528,7 +528,7 @@ void MainWindow::createToolbar()
         std::function<void()> act;
     } own[] = {
         {QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("Nový projekt"),
-         newShortcut(), [this] { m_lifecycle->mnNew(); }},
+         newShortcut(), [this] { m_lifecycle->startNewProject(); }},
         {QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("Otevřít projekt"),
          openShortcut(), [this] { m_lifecycle->load(); }},
         {QStringLiteral("Save"), QStringLiteral("save"), QStringLiteral("Uložit projekt"),
@@ -567,7 +567,7 @@ void MainWindow::createMenu()
     m_fileMenu = bar->addMenu(QStringLiteral("&Soubor"));
     m_fileMenu->setObjectName(QStringLiteral("mnFile"));
     m_fileMenu->addAction(QStringLiteral("&Nový"), newShortcut(), this,
-                          [this] { m_lifecycle->mnNew(); });
+                          [this] { m_lifecycle->startNewProject(); });
     m_fileMenu->addAction(QStringLiteral("&Otevřít..."), openShortcut(), this,
                           [this] { m_lifecycle->load(); });
     m_fileMenu->addAction(QStringLiteral("&Uložit"), saveShortcut(), this,
@@ -580,7 +580,7 @@ void MainWindow::createMenu()
     // The recent files go in above this separator (position 6).
     m_fileMenu->addSeparator();
     auto *documents = new DocumentCommands(*this, *m_document, m_settings, user(), *m_modules,
-                                           m_deviceInfo, *m_pucSwitches);
+                                           m_deviceInfo, *m_tableView);
     documents->setObjectName(QStringLiteral("documents"));
     m_fileMenu->addAction(QStringLiteral("Po&rovnat se souborem..."), documents,
                           qOverload<>(&DocumentCommands::compareWithFile));
@@ -669,8 +669,8 @@ bool MainWindow::setUpContents()
         // first project's table below fits the window again, from a size the window got before
         // any table. It is put back as it was once the table is there.
         const QByteArray placement = saveGeometry();
-        m_pucSwitches->setShowMarks(m_settings.cellMarks);
-        m_pucSwitches->setZoom(m_settings.editorZoom);
+        m_tableView->setShowMarks(m_settings.cellMarks);
+        m_tableView->setZoom(m_settings.editorZoom);
         at(110);
         hookParameterFrame();
         at(120);
@@ -687,7 +687,7 @@ bool MainWindow::setUpContents()
         connect(m_document, &ProjectDocument::parametersChanged, this,
                 &MainWindow::showChangedParameters);
         at(130);
-        m_lifecycle->mnNew();
+        m_lifecycle->startNewProject();
         restoreGeometry(placement);
         keepOnScreenWhenFramed(this);
         m_loaded = true;
@@ -745,7 +745,7 @@ void MainWindow::adjustTableSize()
         // The first fit sets the default size; later ones (other outputs) keep the user's room.
         const int extraHeight = m_defaultSizeSet ? std::max(0, height() - minimumHeight()) : 0;
         at(30);
-        m_pctBorder->setFixedHeight(m_pucSwitches->height() + 2 * m_pctBorder->frameWidth());
+        m_tableBorder->setFixedHeight(m_tableView->height() + 2 * m_tableBorder->frameWidth());
         at(40);
         layOutNow();
         at(50);
@@ -758,18 +758,18 @@ void MainWindow::adjustTableSize()
 
 void MainWindow::layOutNow()
 {
-    for (QLayout *layout : {m_pctBorder->layout(), m_client->layout(), layout()}) {
+    for (QLayout *layout : {m_tableBorder->layout(), m_client->layout(), layout()}) {
         layout->invalidate();
         layout->activate();
     }
     // Once more from the top: the sizes found above place the window's children.
-    for (QLayout *layout : {layout(), m_client->layout(), m_pctBorder->layout()}) {
+    for (QLayout *layout : {layout(), m_client->layout(), m_tableBorder->layout()}) {
         layout->invalidate();
         layout->activate();
     }
 }
 
-const Project &MainWindow::udcCurrentProject() const
+const Project &MainWindow::currentProject() const
 {
     return m_document->project();
 }
@@ -793,7 +793,7 @@ void MainWindow::showChangedParameters()
 
 bool MainWindow::showProject()
 {
-    return m_pucSwitches->showDocument();
+    return m_tableView->showDocument();
 }
 
 void MainWindow::tinyViewRefresh()
@@ -801,9 +801,9 @@ void MainWindow::tinyViewRefresh()
     guardedVoid(Module + QStringLiteral("TinyViewRefresh"), [&](Steps &at) {
         at(10);
         const Project &project = m_document->project();
-        m_pucTinyView->updateView(project.table(), project.rangeMin(), project.rangeMax(),
-                                  m_pucSwitches->innerWidth(), m_pucSwitches->viewWidth(),
-                                  m_pucSwitches->viewOffset());
+        m_overviewStrip->updateView(project.table(), project.rangeMin(), project.rangeMax(),
+                                    m_tableView->innerWidth(), m_tableView->viewWidth(),
+                                    m_tableView->viewOffset());
     });
 }
 
@@ -851,7 +851,7 @@ void MainWindow::showOptions()
 {
     SettingsDialog dialog(m_settings, this);
     dialog.exec();
-    m_pucSwitches->setShowMarks(m_settings.cellMarks);
+    m_tableView->setShowMarks(m_settings.cellMarks);
 }
 
 void MainWindow::showSeries()

@@ -1,7 +1,7 @@
 #pragma once
 
 // MainWindow: the main window and the whole application as the user sees it. It owns the current
-// project's document (udcCurrentProject) and the recent-files list, starts and ends the
+// project's document (currentProject) and the recent-files list, starts and ends the
 // application, lays out its controls in twips, and routes the toolbar and the menu to the
 // operations that do the work. It is glue: the document's signals drive the editor, the overview
 // strip, the parameter lists and the caption; the document handling lives in ProjectLifecycle,
@@ -73,8 +73,8 @@ public:
 
     // The current project and its file state; made by setUpContents. The parameter lists show it.
     ProjectDocument &document() override { return *m_document; }
-    const Project &udcCurrentProject() const;
-    RecentFilesMenu &udcRecentFiles() { return *m_recentFiles; }
+    const Project &currentProject() const;
+    RecentFilesMenu &recentFilesMenu() { return *m_recentFiles; }
     quint16 recentFilesGroup() const { return m_recentGroup; }
     ProjectLifecycle &lifecycle() { return *m_lifecycle; }
     const QString &settingsFilePath() const { return m_settingsFile; }
@@ -193,10 +193,10 @@ private:
     QLabel *m_measuredAdLabel = nullptr;
     QLabel *m_directLabel = nullptr;
     QFrame *m_overviewFrame = nullptr;
-    QFrame *m_picture1 = nullptr;
-    TableOverviewStrip *m_pucTinyView = nullptr;
-    QFrame *m_pctBorder = nullptr;
-    SwitchingTableView *m_pucSwitches = nullptr;
+    QFrame *m_overviewBox = nullptr;
+    TableOverviewStrip *m_overviewStrip = nullptr;
+    QFrame *m_tableBorder = nullptr;
+    SwitchingTableView *m_tableView = nullptr;
     LogListBox *m_logList = nullptr;
     QPushButton *m_readButton = nullptr;
     QPushButton *m_writeButton = nullptr;

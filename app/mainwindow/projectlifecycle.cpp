@@ -127,7 +127,7 @@ bool ProjectLifecycle::newProject()
     return result;
 }
 
-bool ProjectLifecycle::mnNew()
+bool ProjectLifecycle::startNewProject()
 {
     bool result = false;
     guardedVoid(Module + QStringLiteral("mnNew"), [&](Steps &at) {

@@ -55,7 +55,7 @@ public:
     void setFileDialog(FileDialogFunction dialog) { m_fileDialog = std::move(dialog); }
 
     bool newProject();
-    bool mnNew();
+    bool startNewProject();
     bool load();
     bool loadRecent(const QString &fileName);
     bool loadProject(const QString &fileName);

@@ -103,7 +103,7 @@ void TestDocumentCommands::exportsThePdf()
     QVERIFY(written.readAll().startsWith("%PDF-"));
 
     // A module shown in the frame goes on the sheet.
-    control<QLabel>(w.window, "lblHWType")->setText(QStringLiteral("PX-26C"));
+    control<QLabel>(w.window, "hwTypeLabel")->setText(QStringLiteral("PX-26C"));
     QVERIFY(documents->sheetContent().identity.has_value());
 }
 

@@ -126,7 +126,7 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(w.started);
     QVERIFY(!w.window.isSecondInstance());
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
-    const Project &project = w.window.udcCurrentProject();
+    const Project &project = w.window.currentProject();
     QCOMPARE(project.hwType(), qint16(4));
     QCOMPARE(project.outputs(), qint16(6));
     QCOMPARE(project.rangeMin(), 0.0);
@@ -134,11 +134,11 @@ void TestMainWindow::startsWithANewProject()
     QVERIFY(!w.window.document().isModified());
     QCOMPARE(project.table()->count(), 1);
     QCOMPARE(project.table()->item(1).bits(), 0);
-    QCOMPARE(control<SwitchingTableView>(w.window, "pucSwitches")->columnCount(), 1);
+    QCOMPARE(control<SwitchingTableView>(w.window, "switchingTable")->columnCount(), 1);
     QCOMPARE(w.window.modules().measurement().timer().interval(), 500);
     QVERIFY(!w.window.modules().measurement().timer().isActive());
     QVERIFY(w.fixture.ui.boxes().isEmpty());
-    QCOMPARE(w.window.settings().recentFiles, &w.window.udcRecentFiles());
+    QCOMPARE(w.window.settings().recentFiles, &w.window.recentFilesMenu());
     QCOMPARE(w.window.recentFilesGroup(), quint16(1));
 }
 
@@ -212,7 +212,7 @@ void TestMainWindow::moduleCommandsHaveFunctionKeys()
     for (const auto &command : module)
         QCOMPARE(control<QAction>(w.window, command.key)->shortcut(),
                  QKeySequence(command.shortcut));
-    QToolButton *measure = control<QToolButton>(w.window, "cmdMeasure");
+    QToolButton *measure = control<QToolButton>(w.window, "measureButton");
     QCOMPARE(measure->toolTip(), QStringLiteral("Online měření (F9)"));
 
     // No key is bound twice (Qt would then run neither).
@@ -260,7 +260,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
 {
     StartedWindow w;
     // Every entry of every menu (the table's context menu too) has a key of its own there.
-    QList<QMenu *> menus{control<SwitchingTableView>(w.window, "pucSwitches")->contextMenu()};
+    QList<QMenu *> menus{control<SwitchingTableView>(w.window, "switchingTable")->contextMenu()};
     const QList<QAction *> titles = w.window.menuBar()->actions();
     for (const QAction *title : titles)
         menus.append(title->menu());
@@ -280,7 +280,7 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
 
     // The measurement button keeps its key through switching on and off.
     LiveMeasurement &measurement = w.window.modules().measurement();
-    QToolButton *measure = control<QToolButton>(w.window, "cmdMeasure");
+    QToolButton *measure = control<QToolButton>(w.window, "measureButton");
     QCOMPARE(accessKey(measure->text()), QChar(u'z'));
     Q_EMIT measurement.runningChanged(true);
     QCOMPARE(measure->text(), QStringLiteral("&Vypnout"));
@@ -293,8 +293,8 @@ void TestMainWindow::accessKeysStayAndSurpriseNobody()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     measure->disconnect(SIGNAL(clicked(bool)));
-    QPushButton *writeButton = control<QPushButton>(w.window, "cmdDownload");
-    QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
+    QPushButton *writeButton = control<QPushButton>(w.window, "writeButton");
+    QPushButton *readButton = control<QPushButton>(w.window, "readButton");
     writeButton->disconnect(SIGNAL(clicked(bool)));
     readButton->disconnect(SIGNAL(clicked(bool)));
     QSignalSpy measured(measure, &QAbstractButton::clicked);
@@ -434,19 +434,19 @@ void TestMainWindow::f1OpensTheSectionOfTheWindowInFront()
 void TestMainWindow::moduleInformationShowsDashes()
 {
     StartedWindow w;
-    for (const char *name : {"lblVersion", "lblHWType", "lblRange", "lblOutputs", "lblADCbits",
-                             "lblMeasureU", "lblMeasureAD"})
+    for (const char *name : {"versionLabel", "hwTypeLabel", "rangeLabel", "outputsLabel",
+                             "adcBitsLabel", "measuredVoltageLabel", "measuredAdLabel"})
         QCOMPARE(control<QLabel>(w.window, name)->text(), QStringLiteral("-"));
-    const QPalette palette = control<QLabel>(w.window, "lblVersion")->palette();
+    const QPalette palette = control<QLabel>(w.window, "versionLabel")->palette();
     QCOMPARE(palette.color(QPalette::WindowText),
              palette.color(QPalette::Disabled, QPalette::WindowText));
-    const QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
-    const QPushButton *writeButton = control<QPushButton>(w.window, "cmdDownload");
+    const QPushButton *readButton = control<QPushButton>(w.window, "readButton");
+    const QPushButton *writeButton = control<QPushButton>(w.window, "writeButton");
     QCOMPARE(readButton->text(), QStringLiteral("&Načíst"));
     QCOMPARE(readButton->toolTip(), QStringLiteral("Načte do projektu data z modulu"));
     QCOMPARE(writeButton->text(), QStringLiteral("&Zapsat"));
     QCOMPARE(writeButton->toolTip(), QStringLiteral("Zapíše data z projektu do modulu"));
-    const QComboBox *types = control<QComboBox>(w.window, "cboHWType");
+    const QComboBox *types = control<QComboBox>(w.window, "hwTypeCombo");
     QCOMPARE(types->toolTip(), QStringLiteral("typ modulu"));
     // Each module type says whether it fits the chosen range and outputs, as its face shows.
     for (int row = 0; row < types->count(); ++row) {
@@ -455,25 +455,25 @@ void TestMainWindow::moduleInformationShowsDashes()
         const bool bold = types->itemData(row, Qt::FontRole).value<QFont>().bold();
         QCOMPARE(tip.contains(QStringLiteral(": hodí se")), bold);
     }
-    QCOMPARE(control<LogListBox>(w.window, "lstLog")->toolTip(),
+    QCOMPARE(control<LogListBox>(w.window, "log")->toolTip(),
              QStringLiteral("Výpis informativních a chybových hlášení"));
 }
 
 void TestMainWindow::layoutFollowsTheEditor()
 {
     StartedWindow w;
-    const QRect border = control<QFrame>(w.window, "pctBorder")->geometry();
-    const QRect editor = control<SwitchingTableView>(w.window, "pucSwitches")->geometry();
-    const QRect log = control<LogListBox>(w.window, "lstLog")->geometry();
+    const QRect border = control<QFrame>(w.window, "tableBorder")->geometry();
+    const QRect editor = control<SwitchingTableView>(w.window, "switchingTable")->geometry();
+    const QRect log = control<LogListBox>(w.window, "log")->geometry();
     QCOMPARE(border.left(), twipsToPixelsX(120));
     QCOMPARE(border.top(), twipsToPixelsY(2460));
     QCOMPARE(border.width(), twipsToPixelsX(8415));
     QCOMPARE(editor.width(), border.width() - 4);
     QCOMPARE(border.height(), editor.height() + 4);
     QCOMPARE(log.top(), border.bottom() + 1 + 20);
-    const QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
+    const QPushButton *readButton = control<QPushButton>(w.window, "readButton");
     QCOMPARE(readButton->y(), log.top());
-    QCOMPARE(control<QPushButton>(w.window, "cmdDownload")->y(),
+    QCOMPARE(control<QPushButton>(w.window, "writeButton")->y(),
              readButton->geometry().bottom() + 1 + 5);
     QCOMPARE(w.window.centralWidget()->height(), log.bottom() + 1 + twipsToPixelsY(120));
     QCOMPARE(w.window.width(), twipsToPixelsX(8655));
@@ -490,13 +490,13 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     const QSize least = w.window.size();
-    const QFrame *border = control<QFrame>(w.window, "pctBorder");
-    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
-    const LogListBox *log = control<LogListBox>(w.window, "lstLog");
-    const QPushButton *readButton = control<QPushButton>(w.window, "cmdUpload");
-    const QPushButton *writeButton = control<QPushButton>(w.window, "cmdDownload");
+    const QFrame *border = control<QFrame>(w.window, "tableBorder");
+    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "switchingTable");
+    const LogListBox *log = control<LogListBox>(w.window, "log");
+    const QPushButton *readButton = control<QPushButton>(w.window, "readButton");
+    const QPushButton *writeButton = control<QPushButton>(w.window, "writeButton");
     const QToolBar *toolbar = control<QToolBar>(w.window, "Toolbar1");
-    const TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "pucTinyView");
+    const TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "overviewStrip");
     auto places = [&] {
         return QList<QRect>{border->geometry(),     editor->geometry(),      log->geometry(),
                             readButton->geometry(), writeButton->geometry(), toolbar->geometry()};
@@ -519,7 +519,7 @@ void TestMainWindow::tableAndLogTakeTheRoom()
     QCOMPARE(border->geometry().right() - stripRight(), stripGap);
 
     // More outputs make the window taller and keep the added room.
-    Project project = w.window.udcCurrentProject();
+    Project project = w.window.currentProject();
     project.setOutputs(8);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QTRY_COMPARE(w.window.height(), least.height() + 200 + 2 * twipsToPixelsY(210));
@@ -658,8 +658,8 @@ void TestMainWindow::heightFollowsTheOutputs()
 {
     StartedWindow w;
     const int sixHeight = w.window.height();
-    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
-    Project project = w.window.udcCurrentProject();
+    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "switchingTable");
+    Project project = w.window.currentProject();
     project.setOutputs(8);
     editor->document()->setParameters(project.outputs(), project.rangeMin(), project.rangeMax());
     QCOMPARE(w.window.height(), sixHeight + 2 * twipsToPixelsY(210));
@@ -675,7 +675,7 @@ void TestMainWindow::logGoesToTheList()
     IMessageLog &log = w.window.user().log;
     const int step = log.addLine(QStringLiteral("Čtení dat z modulu ... "), 5);
     log.appendTo(step, QStringLiteral("hotovo"));
-    QCOMPARE(control<LogListBox>(w.window, "lstLog")->lines(),
+    QCOMPARE(control<LogListBox>(w.window, "log")->lines(),
              QStringList{QStringLiteral("     Čtení dat z modulu ... hotovo")});
     QVERIFY(w.fixture.log.lines().isEmpty());
 }
@@ -743,8 +743,8 @@ void TestMainWindow::recentFileFromTheMenuOpensIt()
     QCOMPARE(file.size(), 15);
     QCOMPARE(file.at(7)->text(), QStringLiteral("&1. ") + project);
     file.at(7)->trigger();
-    QCOMPARE(window.udcCurrentProject().table()->count(), 3);
-    QCOMPARE(control<SwitchingTableView>(window, "pucSwitches")->columnCount(), 3);
+    QCOMPARE(window.currentProject().table()->count(), 3);
+    QCOMPARE(control<SwitchingTableView>(window, "switchingTable")->columnCount(), 3);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorlix (") + project + QStringLiteral(")"));
 }
 
@@ -755,7 +755,7 @@ void TestMainWindow::toolbarNewAsksForUnsavedChanges()
     w.window.document().setModified(true);
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     control<QAction>(w.window, "New")->trigger();
-    QCOMPARE(w.window.udcCurrentProject().table()->count(), 1);
+    QCOMPARE(w.window.currentProject().table()->count(), 1);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix (nový.prj)"));
     QCOMPARE(w.fixture.ui.boxes().size(), 1);
 }
@@ -804,10 +804,10 @@ void TestMainWindow::overviewShowsTheViewRightAfterStartUp()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     // The strip knows the editor's visible part without any scroll or edit.
-    const SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
+    const SwitchingTableView *editor = control<SwitchingTableView>(w.window, "switchingTable");
     QVERIFY(editor->innerWidth() > 0);
     QVERIFY(editor->viewWidth() > 0);
-    const TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "pucTinyView");
+    const TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "overviewStrip");
     QTRY_VERIFY(strip->showsWindow());
     const TinyWindow view = strip->viewWindow();
     QCOMPARE(view.x1, strip->frameBox().left + 1); // scrolled to the left end
@@ -834,8 +834,8 @@ void TestMainWindow::overviewClickCentresTheEditor()
     StartedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "pucTinyView");
-    const SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
+    TableOverviewStrip *strip = control<TableOverviewStrip>(w.window, "overviewStrip");
+    const SwitchingTableView *editor = control<SwitchingTableView>(w.window, "switchingTable");
     const FrameBox frame = strip->frameBox();
     const auto stripX = [&](double share) {
         return frame.left + 1 + qRound(share * (frame.right - frame.left - 1));
@@ -876,7 +876,7 @@ void TestMainWindow::zoomIsKeptInTheSettings()
         MainWindow first(settings, nullptr, &fixture.ui, &fixture.busy);
         QVERIFY(first.setUpContents());
         first.show();
-        SwitchingTableView *editor = control<SwitchingTableView>(first, "pucSwitches");
+        SwitchingTableView *editor = control<SwitchingTableView>(first, "switchingTable");
         normal = editor->innerWidth();
         editor->zoomBy(2.0, 0);
         QCOMPARE(editor->innerWidth(), normal * 2);
@@ -887,7 +887,7 @@ void TestMainWindow::zoomIsKeptInTheSettings()
     UiFixture fixture;
     MainWindow again(settings, nullptr, &fixture.ui, &fixture.busy);
     QVERIFY(again.setUpContents());
-    QCOMPARE(control<SwitchingTableView>(again, "pucSwitches")->innerWidth(), normal * 2);
+    QCOMPARE(control<SwitchingTableView>(again, "switchingTable")->innerWidth(), normal * 2);
 }
 
 QTEST_MAIN(TestMainWindow)

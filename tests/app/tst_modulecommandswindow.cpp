@@ -72,7 +72,7 @@ public:
         window.reset();
     }
 
-    QStringList log() const { return control<LogListBox>(*window, "lstLog")->lines(); }
+    QStringList log() const { return control<LogListBox>(*window, "log")->lines(); }
     void toolbar(const char *key) { control<QAction>(*window, key)->trigger(); }
     // Starts a module command and waits until the session has finished it.
     bool run(const std::function<void()> &start)
@@ -107,7 +107,8 @@ void SaveScreenshot(QWidget *widget, const QString &name)
 QStringList shownDeviceInfo(const MainWindow &window)
 {
     QStringList texts;
-    for (const char *name : {"lblVersion", "lblHWType", "lblRange", "lblOutputs", "lblADCbits"})
+    for (const char *name :
+         {"versionLabel", "hwTypeLabel", "rangeLabel", "outputsLabel", "adcBitsLabel"})
         texts.append(control<QLabel>(window, name)->text());
     return texts;
 }
@@ -135,27 +136,27 @@ void TestModuleCommandsWindow::readFillsTableInformationAndLists()
                          QStringLiteral("--module-code"), QStringLiteral("4")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     QVERIFY(w.started);
-    QVERIFY(w.run([&w] { control<QPushButton>(*w.window, "cmdUpload")->click(); }));
+    QVERIFY(w.run([&w] { control<QPushButton>(*w.window, "readButton")->click(); }));
 
     QCOMPARE(w.log(), QStringList({QStringLiteral("Načítání z modulu spínače:"),
                                    QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
-    const Project &project = w.window->udcCurrentProject();
+    const Project &project = w.window->currentProject();
     QCOMPARE(project.table()->count(), 3);
-    QCOMPARE(control<SwitchingTableView>(*w.window, "pucSwitches")->columnCount(), 3);
+    QCOMPARE(control<SwitchingTableView>(*w.window, "switchingTable")->columnCount(), 3);
     QCOMPARE(project.table()->item(2).bits(), 3);
     QVERIFY(w.window->document().isModified());
     QVERIFY(w.window->windowTitle().contains(QLatin1Char('*')) || w.window->isWindowModified());
     // Module code 4 is catalogue entry 2, with 8 outputs.
     QCOMPARE(project.hwType(), qint16(2));
-    QCOMPARE(control<QComboBox>(*w.window, "cboHWType")->currentIndex(), 1);
-    QCOMPARE(control<QComboBox>(*w.window, "cboOutputs")->currentText(), QStringLiteral("8"));
+    QCOMPARE(control<QComboBox>(*w.window, "hwTypeCombo")->currentIndex(), 1);
+    QCOMPARE(control<QComboBox>(*w.window, "outputsCombo")->currentText(), QStringLiteral("8"));
     QCOMPARE(shownDeviceInfo(*w.window),
              QStringList({"1.62", "MV-28B", "0 - 10 V", "8", "8 bitů"}));
-    QCOMPARE(control<QLabel>(*w.window, "lblVersion")->palette().color(QPalette::WindowText),
+    QCOMPARE(control<QLabel>(*w.window, "versionLabel")->palette().color(QPalette::WindowText),
              w.window->palette().color(QPalette::WindowText));
     SaveScreenshot(w.window.get(), QStringLiteral("mainwindow-after-read.png"));
     if (qEnvironmentVariableIsSet("VORLIX_SCREENSHOT_DIR")) {
-        QComboBox *types = control<QComboBox>(*w.window, "cboHWType");
+        QComboBox *types = control<QComboBox>(*w.window, "hwTypeCombo");
         types->showPopup();
         SaveScreenshot(types->view()->window(), QStringLiteral("module-type-list.png"));
         types->hidePopup();
@@ -176,7 +177,7 @@ void TestModuleCommandsWindow::compareShowsItsWindowWhateverTheAnswer()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     // The module holds the project; the window's copy differs in column 2 and the period.
     QVERIFY(w.window->lifecycle().loadProject(Fixtures + QStringLiteral("/example.prj")));
-    Project project = w.window->udcCurrentProject();
+    Project project = w.window->currentProject();
     project.table()->item(2).setBits(7);
     project.table()->item(2).setRangeMaxTech(6.0);
     project.setPeriod(20);
@@ -232,7 +233,7 @@ void TestModuleCommandsWindow::writeKeepsACopyOfTheModule()
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     QVERIFY(w.command("Download"));
     QCOMPARE(w.log().value(5), QStringLiteral("Načítání z modulu spínače:"));
-    QCOMPARE(w.window->udcCurrentProject().table()->count(), 1);
+    QCOMPARE(w.window->currentProject().table()->count(), 1);
     QCOMPARE(w.fixture.ui.pendingAnswers(), 0);
 }
 
@@ -240,21 +241,22 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
 {
     WindowOnSimulator w({QStringLiteral("--input"), QStringLiteral("128")});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    QToolButton *button = control<QToolButton>(*w.window, "cmdMeasure");
+    QToolButton *button = control<QToolButton>(*w.window, "measureButton");
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Vypnout"));
     QVERIFY(w.window->modules().measurement().timer().isActive());
     const QString volts = QStringLiteral("5") + decimalSeparator() + QStringLiteral("02 V");
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*w.window, "lblMeasureU")->text(), volts, 5000);
-    QCOMPARE(control<QLabel>(*w.window, "lblMeasureAD")->text(), QStringLiteral("(128)"));
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(*w.window, "measuredVoltageLabel")->text(), volts,
+                              5000);
+    QCOMPARE(control<QLabel>(*w.window, "measuredAdLabel")->text(), QStringLiteral("(128)"));
     SaveScreenshot(button->parentWidget(), QStringLiteral("measurement-on.png"));
 
     // A command switches measurement off, works, and switches it on again.
     QSignalSpy measuring(&w.window->modules().measurement(), &LiveMeasurement::runningChanged);
     // While it works, the module buttons and the lists wait.
     bool disabledMeanwhile = false;
-    const QPushButton *readButton = control<QPushButton>(*w.window, "cmdUpload");
-    const QComboBox *outputs = control<QComboBox>(*w.window, "cboOutputs");
+    const QPushButton *readButton = control<QPushButton>(*w.window, "readButton");
+    const QComboBox *outputs = control<QComboBox>(*w.window, "outputsCombo");
     const QAction *verify = control<QAction>(*w.window, "Verify");
     QObject::connect(&w.window->modules().measurement(), &LiveMeasurement::runningChanged,
                      w.window.get(), [&](bool on) {
@@ -269,14 +271,14 @@ void TestModuleCommandsWindow::measurementShowsTheInputAndStepsAside()
     QCOMPARE(measuring.at(0).at(0).toBool(), false);
     QCOMPARE(measuring.at(1).at(0).toBool(), true);
     QCOMPARE(w.log().value(1), QStringLiteral("     Načítání dat ... Hotovo"));
-    QCOMPARE(control<QLabel>(*w.window, "lblVersion")->text(), QStringLiteral("1.62"));
+    QCOMPARE(control<QLabel>(*w.window, "versionLabel")->text(), QStringLiteral("1.62"));
     QVERIFY(readButton->isEnabled());
     QVERIFY(w.window->modules().measurement().timer().isActive());
 
     button->click();
     QCOMPARE(button->text(), QStringLiteral("&Zapnout"));
-    QCOMPARE(control<QLabel>(*w.window, "lblMeasureU")->text(), QStringLiteral("-"));
-    QCOMPARE(control<QLabel>(*w.window, "lblMeasureAD")->text(), QStringLiteral("-"));
+    QCOMPARE(control<QLabel>(*w.window, "measuredVoltageLabel")->text(), QStringLiteral("-"));
+    QCOMPARE(control<QLabel>(*w.window, "measuredAdLabel")->text(), QStringLiteral("-"));
     QVERIFY(!w.window->modules().measurement().timer().isActive());
 
     // Closing the window while measuring switches measurement off first.
@@ -306,7 +308,7 @@ void TestModuleCommandsWindow::calibrationFromTheMenu()
 {
     WindowOnSimulator w({});
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
-    Project project = w.window->udcCurrentProject();
+    Project project = w.window->currentProject();
     project.setPeriod(40);
     w.window->document().replace(project);
     QAction *entry = nullptr;
@@ -345,8 +347,8 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QVERIFY2(w.simStarted, qPrintable(w.sim.errorOutput()));
     const auto *bar = qobject_cast<TransferStatusBar *>(w.window->statusBar());
     QVERIFY(bar);
-    const Project before = w.window->udcCurrentProject();
-    QPushButton *readButton = control<QPushButton>(*w.window, "cmdUpload");
+    const Project before = w.window->currentProject();
+    QPushButton *readButton = control<QPushButton>(*w.window, "readButton");
     QSignalSpy finished(&w.window->modules().session(), &ModuleSession::commandFinished);
     readButton->click();
     // A paced image takes over a second: stop it once its characters are coming in.
@@ -364,7 +366,7 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(bar->progressBar()->isHidden());
     QVERIFY(bar->cancelButton()->isHidden());
-    QVERIFY(w.window->udcCurrentProject() == before);
+    QVERIFY(w.window->currentProject() == before);
     QVERIFY(!w.window->document().isModified());
     QVERIFY(readButton->isEnabled());
 
@@ -374,7 +376,7 @@ void TestModuleCommandsWindow::stoppedReadLeavesTheProjectAndTheNextReadWorks()
     QCOMPARE(w.log().mid(logged),
              QStringList({QStringLiteral("Načítání z modulu spínače:"),
                           QStringLiteral("     Načítání dat ... Hotovo"), QString()}));
-    QCOMPARE(w.window->udcCurrentProject().table()->count(), 3);
+    QCOMPARE(w.window->currentProject().table()->count(), 3);
     QVERIFY(w.fixture.ui.boxes().isEmpty());
     QCOMPARE(w.sim.frames(), (QList<QByteArray>{"/C", "/C"}));
     QVERIFY(bar->activityLabel()->text().isEmpty());

@@ -73,23 +73,24 @@ void TestPalette::readableUnderEveryPalette()
     {
         StartedWindow w;
         QVERIFY(w.started);
-        const QPalette editor = control<SwitchingTableView>(w.window, "pucSwitches")->palette();
+        const QPalette editor = control<SwitchingTableView>(w.window, "switchingTable")->palette();
         const QColor back = editor.color(QPalette::Window);
         if (dark) {
             QCOMPARE(back, darkPalette().color(QPalette::Button));
         } else {
             QCOMPARE(back, QColor(224, 224, 224)); // the tool's own grey on a light desktop
-            QCOMPARE(control<QFrame>(w.window, "pctBorder")->palette().color(QPalette::Window),
+            QCOMPARE(control<QFrame>(w.window, "tableBorder")->palette().color(QPalette::Window),
                      QColor(224, 224, 224));
         }
         // The limit values and captions on the header band, and the strip, can be read.
         QVERIFY(contrast(panelText(editor), back) >= 100);
-        QCOMPARE(control<QFrame>(w.window, "pctBorder")->palette().color(QPalette::Window), back);
-        QCOMPARE(
-            control<TableOverviewStrip>(w.window, "pucTinyView")->palette().color(QPalette::Window),
-            back);
+        QCOMPARE(control<QFrame>(w.window, "tableBorder")->palette().color(QPalette::Window), back);
+        QCOMPARE(control<TableOverviewStrip>(w.window, "overviewStrip")
+                     ->palette()
+                     .color(QPalette::Window),
+                 back);
         // The module-type list writes its compatible types in the palette's text colour.
-        const QComboBox *types = control<QComboBox>(w.window, "cboHWType");
+        const QComboBox *types = control<QComboBox>(w.window, "hwTypeCombo");
         const QPalette list = QApplication::palette(types);
         const QColor typeText = types->itemData(3, Qt::ForegroundRole).value<QBrush>().color();
         QVERIFY(contrast(typeText, list.color(QPalette::Base)) >= 100);

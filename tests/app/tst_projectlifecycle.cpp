@@ -65,7 +65,7 @@ public:
             fileName = dialogAnswers.takeFirst();
             return true;
         });
-        lifecycle.mnNew();
+        lifecycle.startNewProject();
         fixture.log.clear();
     }
     ~Document() { resetUserLocale(); }
@@ -211,7 +211,7 @@ void TestProjectLifecycle::askForSave()
     doc.edit();
     doc.fixture.ui.expect(MsgAnswer(answer), QStringLiteral("Uložit změny v projektu?"));
 
-    QCOMPARE(doc.lifecycle.mnNew(), goesOn);
+    QCOMPARE(doc.lifecycle.startNewProject(), goesOn);
     const RecordedBox box = doc.fixture.ui.boxes().first();
     QCOMPARE(box.buttons, MsgButtons::YesNoCancel);
     QCOMPARE(box.icon, MsgIcon::Warning);
@@ -238,7 +238,7 @@ void TestProjectLifecycle::yesWithoutFileNameAndCancelledDialogKeepsEverything()
     Document doc;
     doc.edit();
     doc.fixture.ui.expect(MsgAnswer::Yes, QStringLiteral("Uložit změny v projektu?"));
-    QVERIFY(!doc.lifecycle.mnNew());
+    QVERIFY(!doc.lifecycle.startNewProject());
     QCOMPARE(doc.dialogs, QList<FileDialogMode>{FileDialogMode::Save});
     QVERIFY(doc.document.isModified());
     QCOMPARE(doc.project().table()->item(1).bits(), 5);

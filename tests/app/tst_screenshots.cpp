@@ -180,12 +180,12 @@ void TestScreenshots::everyWindow()
     w.window.lifecycle().loadRecent(projects.filePath(QStringLiteral("čerpadlo.prj")));
     w.window.document().setFileName(ShownProject);
     // The log names the project where the pictures say it is.
-    LogListBox *log = control<LogListBox>(w.window, "lstLog");
+    LogListBox *log = control<LogListBox>(w.window, "log");
     const QString opened = projects.filePath(QStringLiteral("čerpadlo.prj"));
     for (int i = 0; i < log->count(); ++i)
         log->setLine(i, QString(log->line(i)).replace(opened, ShownProject));
     // The whole range in the window, with a measured input on it.
-    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "pucSwitches");
+    SwitchingTableView *editor = control<SwitchingTableView>(w.window, "switchingTable");
     editor->setZoom(0.01);
     editor->setLiveValue(3.3);
     w.window.show();

@@ -219,7 +219,7 @@ void TestTextFit::mainWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     QStringList cut = cutTexts(&w.window);
     // The measurement button also shows its other caption.
-    control<QToolButton>(w.window, "cmdMeasure")->setText(QStringLiteral("&Vypnout"));
+    control<QToolButton>(w.window, "measureButton")->setText(QStringLiteral("&Vypnout"));
     cut += cutTexts(&w.window);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }

@@ -52,7 +52,7 @@ public:
 
     ProjectDocument &document() { return window.document(); }
     QUndoStack &stack() { return *document().undoStack(); }
-    SwitchingTableView *editor() { return control<SwitchingTableView>(window, "pucSwitches"); }
+    SwitchingTableView *editor() { return control<SwitchingTableView>(window, "switchingTable"); }
     QAction *editAction(int index)
     {
         return window.menuBar()->actions().at(1)->menu()->actions().at(index);
@@ -130,13 +130,13 @@ void perform(EditedWindow &w, Action action)
         break;
     }
     case Action::OutputsList: // "8": the type list moves to the first type of 8 outputs
-        control<QComboBox>(w.window, "cboOutputs")->setCurrentIndex(2);
+        control<QComboBox>(w.window, "outputsCombo")->setCurrentIndex(2);
         break;
     case Action::TypeList: // a type of 4 outputs: the outputs list follows
-        control<QComboBox>(w.window, "cboHWType")->setCurrentIndex(2);
+        control<QComboBox>(w.window, "hwTypeCombo")->setCurrentIndex(2);
         break;
     case Action::RangeList: // 0 - 10 V for a project over another range: a new project
-        control<QComboBox>(w.window, "cboRange")->setCurrentIndex(0);
+        control<QComboBox>(w.window, "rangeCombo")->setCurrentIndex(0);
         break;
     }
 }
@@ -145,10 +145,10 @@ void perform(EditedWindow &w, Action action)
 void verifyLists(EditedWindow &w)
 {
     const Project &project = w.document().project();
-    QCOMPARE(control<QComboBox>(w.window, "cboHWType")->currentIndex(), project.hwType() - 1);
-    QCOMPARE(control<QComboBox>(w.window, "cboOutputs")->currentText(),
+    QCOMPARE(control<QComboBox>(w.window, "hwTypeCombo")->currentIndex(), project.hwType() - 1);
+    QCOMPARE(control<QComboBox>(w.window, "outputsCombo")->currentText(),
              QString::number(project.outputs()));
-    QCOMPARE(control<QComboBox>(w.window, "cboRange")->currentIndex(),
+    QCOMPARE(control<QComboBox>(w.window, "rangeCombo")->currentIndex(),
              project.rangeMax() == 10.0 ? 0 : -1);
 }
 
@@ -289,7 +289,7 @@ void TestUndoRedo::aNewProjectEmptiesTheStack()
     w.fixture.ui.expect(MsgAnswer::No, QStringLiteral("Uložit změny v projektu?"));
     switch (replacement) {
     case Replacement::New:
-        w.window.lifecycle().mnNew();
+        w.window.lifecycle().startNewProject();
         break;
     case Replacement::Open:
         QVERIFY(w.window.lifecycle().loadRecent(file));

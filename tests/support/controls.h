@@ -2,7 +2,7 @@
 
 // A window's control found by its object name, as Qt tests find them:
 //
-//     auto *log = control<LogListBox>(window, "lstLog");
+//     auto *log = control<LogListBox>(window, "log");
 //
 // A control that is not there (renamed, or of another type) ends the test at once with the
 // caller's place and the name: the test cannot go on without it.
