@@ -1,9 +1,11 @@
 #include "editor/limitinputdialog.h"
 
 #include "editor/twips.h"
+#include "editor/twipsgrid.h"
 #include "model/failure.h"
 #include "model/strings.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,15 +47,6 @@ LimitInputDialog::LimitInputDialog(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Vložit mez"));
-    const TwipScale scale = screenTwipScale();
-    auto place = [&](QWidget *w, int x, int y, int width = 0, int height = 0) {
-        if (width > 0)
-            w->setGeometry(scale.toPixelsX(x), scale.toPixelsY(y), scale.toPixelsX(width),
-                           scale.toPixelsY(height));
-        else
-            w->move(scale.toPixelsX(x), scale.toPixelsY(y));
-    };
-
     Label1 = new QLabel(QStringLiteral("hodnota meze:"), this);
     valueEdit = new QLineEdit(this);
     valueEdit->setAlignment(Qt::AlignRight);
@@ -64,25 +57,23 @@ LimitInputDialog::LimitInputDialog(QWidget *parent)
     stornoButton->setAutoDefault(false);
     noteLabel = new QLabel(this);
     noteLabel->setWordWrap(true);
+    noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    place(Label1, 120, 240);
-    Label1->adjustSize();
-    place(valueEdit, 1260, 180, 1935, 315);
-    place(quantityLabel, 3360, 240);
-    place(okButton, 1260, 660, 1035, 375);
-    place(stornoButton, 2460, 660, 1035, 375);
     // The places suit a narrower font: when the label reaches the box, the box, the unit and the
     // buttons move right together and the dialog widens by as much.
-    const int gap = scale.toPixelsX(60);
-    const int shift = std::max(0, Label1->geometry().right() + 1 + gap - valueEdit->x());
-    for (QWidget *w : {static_cast<QWidget *>(valueEdit), static_cast<QWidget *>(quantityLabel),
-                       static_cast<QWidget *>(okButton), static_cast<QWidget *>(stornoButton)})
-        w->move(w->x() + shift, w->y());
+    const TwipScale scale = screenTwipScale();
+    const int labelEnd = scale.toPixelsX(120) + Label1->sizeHint().width() + scale.toPixelsX(60);
+    const int shift = scale.twipsToReachX(1260, labelEnd);
     // The note lines below the buttons make the dialog taller than the old one.
-    place(noteLabel, 120, 1110, 3390, 630);
-    noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    noteLabel->resize(noteLabel->width() + shift, noteLabel->height());
-    setFixedSize(scale.toPixelsX(3630) + shift, scale.toPixelsY(1170 + 660));
+    setTwipsGrid(this, QSize(3630 + shift, 1170 + 660),
+                 {{Label1, 120, 240},
+                  {valueEdit, 1260 + shift, 180, 1935, 315},
+                  {quantityLabel, 3360 + shift, 240},
+                  {okButton, 1260 + shift, 660, 1035, 375},
+                  {stornoButton, 2460 + shift, 660, 1035, 375},
+                  {noteLabel, 120, 1110, 3390 + shift, 630}})
+        ->setSizeConstraint(QLayout::SetFixedSize);
+    layOutNow(this);
 
     valueEdit->installEventFilter(this);
     connect(okButton, &QPushButton::clicked, this, &LimitInputDialog::confirm);
@@ -114,7 +105,6 @@ bool LimitInputDialog::initAndShow(double minimum, double maximum, const QString
         m_confirmed = false;
         at(30);
         quantityLabel->setText(velicina);
-        quantityLabel->adjustSize();
         m_unit = velicina;
         at(40);
         valueEdit->setText(validString(decimalText(start)));

@@ -12,6 +12,10 @@ struct TwipScale
 
     int toPixelsX(double twips) const;
     int toPixelsY(double twips) const;
+
+    // The fewest whole twips to add to `from` for it to reach at least `pixel`; 0 when it does.
+    int twipsToReachX(int from, int pixel) const;
+    int twipsToReachY(int from, int pixel) const;
 };
 
 // 1440 / the primary screen's logical dots per inch; 15 without a screen.

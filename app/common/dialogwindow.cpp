@@ -1,7 +1,5 @@
 #include "app/common/dialogwindow.h"
 
-#include "app/common/twips.h"
-
 #include <QDialog>
 #include <QScreen>
 
@@ -9,14 +7,13 @@
 
 namespace Vorlix {
 
-void setUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips, int clientHeightTwips)
+void setUpFixedDialog(QDialog *dialog, QWidget *owner)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setModal(true);
     if (owner)
         dialog->setWindowIcon(owner->window()->windowIcon());
-    dialog->setFixedSize(twipsToPixelsX(clientWidthTwips), twipsToPixelsY(clientHeightTwips));
 }
 
 void centerOver(QWidget *window, const QWidget *owner)

@@ -8,8 +8,8 @@ class QWidget;
 
 namespace Vorlix {
 
-// Fixed-size dialog window of the given client size in twips, owned by `owner`.
-void setUpFixedDialog(QDialog *dialog, QWidget *owner, int clientWidthTwips, int clientHeightTwips);
+// Fixed-size modal dialog window owned by `owner`; its layout gives its size.
+void setUpFixedDialog(QDialog *dialog, QWidget *owner);
 
 // Centres the window over its owner (left = owner left + (owner width - width) / 2, top
 // likewise), kept on the owner's screen; without an owner it stays where it is.

@@ -1,10 +1,11 @@
 #include "app/common/textfit.h"
 
+#include "editor/twips.h"
+
 #include <QGroupBox>
 #include <QToolButton>
 
 #include <algorithm>
-#include <limits>
 
 namespace Vorlix {
 
@@ -17,17 +18,9 @@ void fitPictureAndCaption(QToolButton *button)
         button->setIconSize(QSize(side, side));
 }
 
-void keepBelowTitle(QGroupBox *frame)
+int twipsBelowTitle(const QGroupBox *frame, int topTwips)
 {
-    const QList<QWidget *> controls = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    int top = std::numeric_limits<int>::max();
-    for (const QWidget *control : controls)
-        top = std::min(top, control->y());
-    const int down = frame->contentsRect().top() - top;
-    if (controls.isEmpty() || down <= 0)
-        return;
-    for (QWidget *control : controls)
-        control->move(control->x(), control->y() + down);
+    return screenTwipScale().twipsToReachY(topTwips, frame->contentsRect().top());
 }
 
 } // namespace Vorlix

@@ -12,7 +12,8 @@ namespace Vorlix {
 // and caption fit the button's height.
 void fitPictureAndCaption(QToolButton *button);
 
-// Moves the frame's controls down together when the top one would sit on the frame's title.
-void keepBelowTitle(QGroupBox *frame);
+// How far (twips) the frame's controls move down together when the top one, at `topTwips` from
+// the frame's corner, would sit on the frame's title; 0 when it is clear of it.
+int twipsBelowTitle(const QGroupBox *frame, int topTwips);
 
 } // namespace Vorlix

@@ -2,8 +2,6 @@
 
 #include "editor/twips.h"
 
-#include <QWidget>
-
 #include <cmath>
 
 namespace Vorlix {
@@ -38,16 +36,6 @@ QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
                  twipsToPixelsY(height));
-}
-
-void placeTwips(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsRect(left, top, width, height));
-}
-
-void moveTwips(QWidget *widget, int left, int top)
-{
-    widget->move(twipsToPixelsX(left), twipsToPixelsY(top));
 }
 
 } // namespace Vorlix

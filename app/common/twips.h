@@ -5,8 +5,6 @@
 
 #include <QRect>
 
-class QWidget;
-
 namespace Vorlix {
 
 // The primary screen's twips per pixel, horizontally and vertically (15 without a screen); the
@@ -21,10 +19,5 @@ int pixelsToTwipsX(int pixels);
 int pixelsToTwipsY(int pixels);
 
 QRect twipsRect(int left, int top, int width, int height);
-
-// Places a child widget at a position and size given in twips.
-void placeTwips(QWidget *widget, int left, int top, int width, int height);
-// Moves a widget (size kept) to a position in twips.
-void moveTwips(QWidget *widget, int left, int top);
 
 } // namespace Vorlix

@@ -4,11 +4,13 @@
 #include "app/common/dialogwindow.h"
 #include "app/common/twips.h"
 #include "editor/panelcolours.h"
+#include "editor/twipsgrid.h"
 #include "model/failure.h"
 #include "model/userinterface.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -107,7 +109,7 @@ AboutDialog::AboutDialog(QWidget *mainWindow)
 AboutDialog::AboutDialog(QWidget *mainWindow, const QString &systemInfoProgram)
     : QDialog(mainWindow)
 {
-    setUpFixedDialog(this, mainWindow, 4635, 4155);
+    setUpFixedDialog(this, mainWindow);
     QFont dialogFont(QStringLiteral("Tahoma"));
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
@@ -205,8 +207,6 @@ void AboutDialog::fitToContents()
 {
     guardedVoid(Module + QStringLiteral("Resize"), [&](Steps &at) {
         at(10);
-        placeTwips(m_logoLabel, Gap, Gap, LogoWidth, LogoHeight);
-        at(20);
         // The client area is what this dialog sizes; the window frame is the system's.
         int contentWidth = ButtonWidth + Gap + ButtonWidth;
         for (QLabel *label : m_lines) {
@@ -218,20 +218,21 @@ void AboutDialog::fitToContents()
         const int frameLeft = Gap + LogoWidth + Gap;
         const int frameWidth = contentWidth + 2 * Gap;
         const int frameHeight = LogoHeight;
-        placeTwips(m_infoFrame, frameLeft, Gap, frameWidth, frameHeight);
         at(40);
+        QList<TwipsPlace> inFrame;
         for (int i = 0; i < LineCount; ++i)
-            placeTwips(m_lines[i], 0, LineTops[i], frameWidth, LineHeight);
+            inFrame.append({m_lines[i], 0, LineTops[i], frameWidth, LineHeight});
         at(50);
         const int buttonTop = frameHeight - ButtonHeight;
         if (m_systemInfoButton->isHidden()) {
-            placeTwips(m_okButton, (frameWidth - ButtonWidth) / 2, buttonTop, ButtonWidth,
-                       ButtonHeight);
+            inFrame.append(
+                {m_okButton, (frameWidth - ButtonWidth) / 2, buttonTop, ButtonWidth, ButtonHeight});
         } else {
-            placeTwips(m_okButton, Gap, buttonTop, ButtonWidth, ButtonHeight);
-            placeTwips(m_systemInfoButton, frameWidth - Gap - ButtonWidth, buttonTop, ButtonWidth,
-                       ButtonHeight);
+            inFrame += {{m_okButton, Gap, buttonTop, ButtonWidth, ButtonHeight},
+                        {m_systemInfoButton, frameWidth - Gap - ButtonWidth, buttonTop, ButtonWidth,
+                         ButtonHeight}};
         }
+        setTwipsGrid(m_infoFrame, QSize(frameWidth, frameHeight), inFrame);
         at(60);
         // The licence and the Qt line under the logo and the frame, as wide as both, or wider
         // when the Qt line and its button need it.
@@ -239,15 +240,18 @@ void AboutDialog::fitToContents()
                                     m_qtVersionLine->text())) +
                                 Gap;
         const int bandWidth = std::max(frameLeft + frameWidth - Gap, qtLineWidth + ButtonWidth);
-        int top = Gap + LogoHeight + Gap;
-        placeTwips(m_licenceLine, Gap, top, bandWidth, LineHeight);
-        top += LineHeight + LicenceTextGap;
-        placeTwips(m_licenceText, Gap, top, bandWidth, LicenceTextHeight);
-        top += LicenceTextHeight + Gap;
-        placeTwips(m_qtVersionLine, Gap, top, bandWidth - ButtonWidth, ButtonHeight);
-        placeTwips(m_aboutQt, Gap + bandWidth - ButtonWidth, top, ButtonWidth, ButtonHeight);
-        top += ButtonHeight + Gap;
-        setFixedSize(twipsToPixelsX(Gap + bandWidth + Gap), twipsToPixelsY(top));
+        const int licenceTop = Gap + LogoHeight + Gap;
+        const int textTop = licenceTop + LineHeight + LicenceTextGap;
+        const int qtTop = textTop + LicenceTextHeight + Gap;
+        setTwipsGrid(this, QSize(Gap + bandWidth + Gap, qtTop + ButtonHeight + Gap),
+                     {{m_logoLabel, Gap, Gap, LogoWidth, LogoHeight},
+                      {m_infoFrame, frameLeft, Gap, frameWidth, frameHeight},
+                      {m_licenceLine, Gap, licenceTop, bandWidth, LineHeight},
+                      {m_licenceText, Gap, textTop, bandWidth, LicenceTextHeight},
+                      {m_qtVersionLine, Gap, qtTop, bandWidth - ButtonWidth, ButtonHeight},
+                      {m_aboutQt, Gap + bandWidth - ButtonWidth, qtTop, ButtonWidth, ButtonHeight}})
+            ->setSizeConstraint(QLayout::SetFixedSize);
+        layOutNow(this);
     });
 }
 

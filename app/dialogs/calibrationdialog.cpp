@@ -1,17 +1,18 @@
 #include "app/dialogs/calibrationdialog.h"
 
 #include "app/common/dialogwindow.h"
-#include "app/common/twips.h"
 #include "app/document/projectdocument.h"
 #include "app/document/sessiondocument.h"
 #include "device/flows/calibrationcommand.h"
 #include "device/session/modulesession.h"
+#include "editor/twipsgrid.h"
 #include "model/catalogue.h"
 #include "model/failure.h"
 #include "model/project.h"
 
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,8 @@ constexpr int FieldWidth = 795;
 constexpr int FieldHeight = 285;
 constexpr int AfterFieldLeft = 2520;
 constexpr int ButtonTop = 2160;
+constexpr int ButtonWidth = 1035;
+constexpr int ButtonHeight = 375;
 
 struct FieldLayout
 {
@@ -55,12 +58,11 @@ bool leavesForAControl(Qt::FocusReason reason)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-QPushButton *addButton(QWidget *parent, const QString &caption, const QString &toolTip, int left)
+QPushButton *addButton(QWidget *parent, const QString &caption, const QString &toolTip)
 {
     auto *button = new QPushButton(caption, parent);
     button->setToolTip(toolTip);
     button->setAutoDefault(false);
-    placeTwips(button, left, ButtonTop, 1035, 375);
     return button;
 }
 
@@ -72,17 +74,18 @@ CalibrationDialog::CalibrationDialog(ModuleSession &session, ProjectDocument &do
     , m_session(session)
     , m_document(document)
 {
-    setUpFixedDialog(this, mainWindow, ClientWidth, ClientHeight);
+    setUpFixedDialog(this, mainWindow);
 
+    QList<TwipsPlace> places;
     for (const FieldLayout &layout : Layout) {
         auto *label = new QLabel(QString::fromUtf8(layout.label), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        placeTwips(label, 120, layout.top, FieldLeft - 120 - 90, FieldHeight);
+        places.append({label, 120, layout.top, FieldLeft - 120 - 90, FieldHeight});
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(layout.name));
         edit->setToolTip(QString::fromUtf8(layout.toolTip));
         edit->setAlignment(Qt::AlignRight);
-        placeTwips(edit, FieldLeft, layout.top, FieldWidth, FieldHeight);
+        places.append({edit, FieldLeft, layout.top, FieldWidth, FieldHeight});
         edit->installEventFilter(this);
         label->setBuddy(edit);
         Field &field = m_fields[index(layout.which)];
@@ -91,25 +94,31 @@ CalibrationDialog::CalibrationDialog(ModuleSession &session, ProjectDocument &do
         field.edit = edit;
     }
     auto *msec = new QLabel(QStringLiteral("msec"), this);
-    placeTwips(msec, AfterFieldLeft, Layout[0].top, 900, FieldHeight);
+    places.append({msec, AfterFieldLeft, Layout[0].top, 900, FieldHeight});
     m_unitLabel = new QLabel(this);
-    placeTwips(m_unitLabel, AfterFieldLeft, Layout[3].top, 900, FieldHeight);
+    places.append({m_unitLabel, AfterFieldLeft, Layout[3].top, 900, FieldHeight});
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    placeTwips(rule, 0, 1920, ClientWidth, 30);
+    places.append({rule, 0, 1920, ClientWidth, 30});
 
-    m_writeButton = addButton(this, QStringLiteral("&Zapsat"),
-                              QStringLiteral("Zapsat kalibraci do modulu"), 120);
+    m_writeButton =
+        addButton(this, QStringLiteral("&Zapsat"), QStringLiteral("Zapsat kalibraci do modulu"));
     m_updateButton =
         addButton(this, QStringLiteral("&OK"),
-                  QStringLiteral("Pouze uložit kalibrační data do aktuálního projektu"), 1260);
-    m_cancelButton = addButton(this, QStringLiteral("&Storno"), QString(), 2400);
+                  QStringLiteral("Pouze uložit kalibrační data do aktuálního projektu"));
+    m_cancelButton = addButton(this, QStringLiteral("&Storno"), QString());
+    places += {{m_writeButton, 120, ButtonTop, ButtonWidth, ButtonHeight},
+               {m_updateButton, 1260, ButtonTop, ButtonWidth, ButtonHeight},
+               {m_cancelButton, 2400, ButtonTop, ButtonWidth, ButtonHeight}};
     connect(m_writeButton, &QPushButton::clicked, this, &CalibrationDialog::writeToModule);
     connect(m_updateButton, &QPushButton::clicked, this, &CalibrationDialog::updateCalibration);
     // Esc and the close box reject the dialog as Storno does, without validating the field.
     connect(m_cancelButton, &QPushButton::clicked, this, &CalibrationDialog::cancel);
+    setTwipsGrid(this, QSize(ClientWidth, ClientHeight), places)
+        ->setSizeConstraint(QLayout::SetFixedSize);
+    layOutNow(this);
 
     setUpContents();
 }

@@ -9,6 +9,7 @@
 #include "model/userinterface.h"
 #include "report/textprint.h"
 
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -115,6 +116,7 @@ ComparisonWindow::ComparisonWindow(ComparisonReport &report, ProgramSettings &se
     connect(m_saveToFileButton, &QPushButton::clicked, this, &ComparisonWindow::saveToFile);
     connect(m_printButton, &QPushButton::clicked, this, &ComparisonWindow::printContents);
     connect(&m_report, &ComparisonReport::textShown, this, &ComparisonWindow::showText);
+    layOut();
 
     setUpContents();
 }
@@ -140,51 +142,37 @@ void ComparisonWindow::setUpContents()
         at(40);
         // A stored width too narrow for this report's lines widens.
         fitLongestLine(m_comparisonLogEdit->toPlainText());
-        relayout();
     });
 }
 
-void ComparisonWindow::resizeEvent(QResizeEvent *event)
+void ComparisonWindow::layOut()
 {
-    QDialog::resizeEvent(event);
-    relayout();
-}
+    // The note on the outputs' order above the report, which takes the room; the buttons
+    // follow the bottom right corner. A caption wider than its button's width widens the button.
+    const int margin = twipsToPixelsX(Margin);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(margin, twipsToPixelsY(Margin), margin, twipsToPixelsY(Margin));
+    window->setSpacing(twipsToPixelsY(Margin));
+    auto *text = new QVBoxLayout;
+    text->setSpacing(twipsToPixelsY(Margin / 2));
+    text->addWidget(m_outputsOrderLabel);
+    text->addWidget(m_comparisonLogEdit);
+    window->addLayout(text, 1);
 
-void ComparisonWindow::relayout()
-{
-    guardedEvent(Module + QStringLiteral("Form_Resize"), [&](Steps &at) {
-        at(10);
-        // The window keeps at least its minimum size; lay out for what it has.
-        const int width = pixelsToTwipsX(std::max(this->width(), minimumWidth()));
-        const int height = pixelsToTwipsY(std::max(this->height(), minimumHeight()));
-        at(20);
-        // A caption wider than the button's own width (another font) widens it.
-        const int copyWidth =
-            std::max(CopyWidth, pixelsToTwipsX(m_saveComparisonLogButton->sizeHint().width()));
-        const int buttonTop = height - Margin - ButtonHeight;
-        const int closeLeft = width - Margin - CloseWidth;
-        placeTwips(m_closeButton, closeLeft, buttonTop, CloseWidth, ButtonHeight);
-        const int copyLeft = closeLeft - Margin - copyWidth;
-        placeTwips(m_saveComparisonLogButton, copyLeft, buttonTop, copyWidth, ButtonHeight);
-        const int saveWidth =
-            std::max(FileWidth, pixelsToTwipsX(m_saveToFileButton->sizeHint().width()));
-        const int printWidth =
-            std::max(FileWidth, pixelsToTwipsX(m_printButton->sizeHint().width()));
-        const int saveLeft = copyLeft - Margin - saveWidth;
-        placeTwips(m_saveToFileButton, saveLeft, buttonTop, saveWidth, ButtonHeight);
-        placeTwips(m_printButton, saveLeft - Margin - printWidth, buttonTop, printWidth,
-                   ButtonHeight);
-        at(30);
-        // The note on the outputs' order stands above the report, which keeps the rest.
-        int textTop = Margin;
-        if (!m_outputsOrderLabel->isHidden()) {
-            const int noteHeight = pixelsToTwipsY(m_outputsOrderLabel->sizeHint().height());
-            placeTwips(m_outputsOrderLabel, Margin, Margin, width - 2 * Margin, noteHeight);
-            textTop += noteHeight + Margin / 2;
-        }
-        placeTwips(m_comparisonLogEdit, Margin, textTop, width - 2 * Margin,
-                   height - 2 * Margin - ButtonHeight - textTop);
-    });
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(margin);
+    buttons->addStretch(1);
+    const std::pair<QPushButton *, int> widths[] = {{m_printButton, FileWidth},
+                                                    {m_saveToFileButton, FileWidth},
+                                                    {m_saveComparisonLogButton, CopyWidth},
+                                                    {m_closeButton, CloseWidth}};
+    for (const auto &[button, width] : widths) {
+        button->setMinimumWidth(twipsToPixelsX(width));
+        button->setFixedHeight(twipsToPixelsY(ButtonHeight));
+        buttons->addWidget(button);
+    }
+    m_closeButton->setMaximumWidth(m_closeButton->minimumWidth());
+    window->addLayout(buttons);
 }
 
 void ComparisonWindow::showText(const QString &text)
@@ -204,7 +192,6 @@ void ComparisonWindow::showText(const QString &text)
     }
     m_outputsOrderLabel->setHidden(outputs == 0);
     fitLongestLine(shown);
-    relayout();
 }
 
 void ComparisonWindow::fitLongestLine(const QString &text)

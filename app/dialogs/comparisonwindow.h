@@ -53,13 +53,12 @@ public:
     void printContents();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
 
 private:
     void setUpContents();
-    void relayout();
+    void layOut();
     void prepareToClose();
     void showText(const QString &text);
     // Widens the window (on its screen) until the report's longest line fits.

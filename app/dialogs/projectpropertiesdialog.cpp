@@ -4,12 +4,15 @@
 #include "app/common/twips.h"
 #include "app/document/projectdocument.h"
 #include "app/document/projectundo.h"
+#include "editor/twips.h"
+#include "editor/twipsgrid.h"
 #include "model/codepage.h"
 #include "model/failure.h"
 #include "model/userinterface.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +26,10 @@ namespace {
 
 const QString Module = QStringLiteral("frmProperties.");
 const QString LastSavedTip = QStringLiteral("Datum a čas posledního uložení projektu");
+
+// The client size at the dialog's own font, twips.
+constexpr int Width = 3990;
+constexpr int Height = 2790;
 
 } // namespace
 
@@ -47,57 +54,52 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectDocument &document, IUse
     , m_document(document)
     , m_ui(ui)
 {
-    setUpFixedDialog(this, mainWindow, 3990, 2790);
+    setUpFixedDialog(this, mainWindow);
     setWindowTitle(QStringLiteral("Informace o projektu"));
 
     auto *label1 = new QLabel(QStringLiteral("Komentář k projektu:"), this);
-    moveTwips(label1, 180, 180);
     m_descriptionEdit = new QPlainTextEdit(this);
     m_descriptionEdit->setToolTip(QStringLiteral("Vlastní komentář (ukládá se spolu s projektem"));
     m_descriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_descriptionEdit->setTabChangesFocus(true);
-    placeTwips(m_descriptionEdit, 120, 480, 3735, 1035);
     m_descriptionEdit->installEventFilter(this);
 
     auto *label2 = new QLabel(QStringLiteral("Naposledy uloženo:"), this);
     label2->setToolTip(LastSavedTip);
-    moveTwips(label2, 180, 1740);
     m_lastSavedLabel = new QLabel(this);
     m_lastSavedLabel->setToolTip(LastSavedTip);
     m_lastSavedLabel->setForegroundRole(QPalette::PlaceholderText);
-    // Right of its caption, however wide the caption's font makes it.
-    const int lastSavedLeft =
-        std::max(1800, pixelsToTwipsX(label2->x() + label2->sizeHint().width() + 6));
-    placeTwips(m_lastSavedLabel, lastSavedLeft, 1740, 3990 - lastSavedLeft - 120, 240);
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    placeTwips(line, -60, 2100, 4080, 30);
 
     m_okButton = new QPushButton(QStringLiteral("&OK"), this);
     m_okButton->setDefault(true);
-    placeTwips(m_okButton, 1620, 2280, 1035, 375);
     auto *cancelButton = new QPushButton(QStringLiteral("&Storno"), this);
-    placeTwips(cancelButton, 2820, 2280, 1035, 375);
     connect(m_okButton, &QPushButton::clicked, this, &ProjectPropertiesDialog::confirm);
     connect(cancelButton, &QPushButton::clicked, this, &ProjectPropertiesDialog::cancel);
 
     setUpContents();
-    // A date wider than the room right of its caption (another font, a larger one) widens the
-    // dialog by what it lacks: the comment, the line and the buttons follow the right edge.
-    const int lacking =
-        m_lastSavedLabel->sizeHint().width() - m_lastSavedLabel->width() + twipsToPixelsX(60);
-    if (lacking > 0) {
-        setFixedSize(width() + lacking, height());
-        for (QWidget *widened :
-             {static_cast<QWidget *>(m_descriptionEdit), static_cast<QWidget *>(m_lastSavedLabel),
-              static_cast<QWidget *>(line)})
-            widened->resize(widened->width() + lacking, widened->height());
-        for (QWidget *moved :
-             {static_cast<QWidget *>(m_okButton), static_cast<QWidget *>(cancelButton)})
-            moved->move(moved->x() + lacking, moved->y());
-    }
+    // The date right of its caption, however wide the caption's font makes it. A date wider than
+    // the room left (another font, a larger one) widens the dialog by what it lacks: the comment,
+    // the line and the buttons follow the right edge.
+    const int dateLeft =
+        std::max(1800, pixelsToTwipsX(twipsToPixelsX(180) + label2->sizeHint().width() + 6));
+    const int dateRoom = Width - dateLeft - 120;
+    const int lacking = screenTwipScale().twipsToReachX(
+        dateRoom, m_lastSavedLabel->sizeHint().width() + twipsToPixelsX(60));
+    const int width = Width + lacking;
+    setTwipsGrid(this, QSize(width, Height),
+                 {{label1, 180, 180},
+                  {m_descriptionEdit, 120, 480, 3735 + lacking, 1035},
+                  {label2, 180, 1740},
+                  {m_lastSavedLabel, dateLeft, 1740, dateRoom + lacking, 240},
+                  {line, 0, 2100, width, 30},
+                  {m_okButton, 1620 + lacking, 2280, 1035, 375},
+                  {cancelButton, 2820 + lacking, 2280, 1035, 375}})
+        ->setSizeConstraint(QLayout::SetFixedSize);
+    layOutNow(this);
     centerOver(this, mainWindow);
 }
 

@@ -7,12 +7,14 @@
 #include "device/flows/portdiscovery.h"
 #include "device/link/serialportwatch.h"
 #include "device/link/transfermonitor.h"
+#include "editor/twipsgrid.h"
 #include "model/failure.h"
 #include "model/programsettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -61,22 +63,28 @@ SettingsDialog::SettingsDialog(ProgramSettings &settings, QWidget *mainWindow,
     , m_ports(ports ? ports : &m_systemPorts)
 {
     auto *portFrame = new QGroupBox(QStringLiteral("Komunikační port"), this);
-    placeTwips(portFrame, PortFrameLeft, FrameTop, PortFrameWidth, FrameHeight);
     for (int i = 0; i < PortCount; ++i) {
         m_portRadio[i] = new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), portFrame);
         m_portRadio[i]->setToolTip(QStringLiteral("Nastaví komunikační port na COM%1.").arg(i + 1));
-        placeTwips(m_portRadio[i], 420, OptionTops[i], 960, 255);
         m_deviceCombo[i] = new QComboBox(portFrame);
         setUpPortField(m_deviceCombo[i]);
         m_deviceCombo[i]->setToolTip(
             QStringLiteral("Zařízení portu COM%1: vyberte nalezené nebo zadejte cestu.")
                 .arg(i + 1));
-        placeTwips(m_deviceCombo[i], DeviceLeft, OptionTops[i] - 30, DeviceWidth, RowHeight);
         m_tryButton[i] = new QPushButton(QStringLiteral("Vyzkoušet"), portFrame);
         m_tryButton[i]->setToolTip(QStringLiteral("Přečte identifikaci modulu na tomto zařízení."));
-        placeTwips(m_tryButton[i], TryLeft, OptionTops[i] - 30, TryWidth, RowHeight);
         connect(m_tryButton[i], &QPushButton::clicked, this, [this, i] { tryCalibration(i); });
     }
+    // The rows move down together when the top one would sit on the frame's title.
+    const int portsDown = twipsBelowTitle(portFrame, OptionTops[0] - 30);
+    QList<TwipsPlace> rows;
+    for (int i = 0; i < PortCount; ++i) {
+        const int top = OptionTops[i] + portsDown;
+        rows += {{m_portRadio[i], 420, top, 960, 255},
+                 {m_deviceCombo[i], DeviceLeft, top - 30, DeviceWidth, RowHeight},
+                 {m_tryButton[i], TryLeft, top - 30, TryWidth, RowHeight}};
+    }
+    setTwipsGrid(portFrame, QSize(PortFrameWidth, FrameHeight), rows);
 
     auto *otherFrame = new QGroupBox(QStringLiteral("Ostatní"), this);
     m_compareCheck = new QCheckBox(QStringLiteral("po zápisu provést porovnání"), otherFrame);
@@ -88,28 +96,32 @@ SettingsDialog::SettingsDialog(ProgramSettings &settings, QWidget *mainWindow,
     const int checkWidth = pixelsToTwipsX(
         std::max(m_compareCheck->sizeHint().width(), m_marksCheck->sizeHint().width()));
     const int otherFrameWidth = std::max(OtherFrameMinWidth, CheckLeft + checkWidth + 180);
-    placeTwips(otherFrame, OtherFrameLeft, FrameTop, otherFrameWidth, FrameHeight);
-    placeTwips(m_compareCheck, CheckLeft, 240, checkWidth, 255);
-    placeTwips(m_marksCheck, CheckLeft, 555, checkWidth, 255);
-    keepBelowTitle(portFrame);
-    keepBelowTitle(otherFrame);
+    const int checksDown = twipsBelowTitle(otherFrame, 240);
+    setTwipsGrid(otherFrame, QSize(otherFrameWidth, FrameHeight),
+                 {{m_compareCheck, CheckLeft, 240 + checksDown, checkWidth, 255},
+                  {m_marksCheck, CheckLeft, 555 + checksDown, checkWidth, 255}});
 
     m_trialLabel = new QLabel(this);
     m_trialLabel->setWordWrap(true);
     m_trialLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    placeTwips(m_trialLabel, PortFrameLeft, TrialTop,
-               OtherFrameLeft + otherFrameWidth - PortFrameLeft, TrialHeight);
 
     const int cancelLeft = OtherFrameLeft + otherFrameWidth - ButtonWidth;
     auto *okButton = new QPushButton(QStringLiteral("&OK"), this);
-    placeTwips(okButton, cancelLeft - 1200, ButtonTop, ButtonWidth, ButtonHeight);
     okButton->setDefault(true);
     auto *cancelButton = new QPushButton(QStringLiteral("&Storno"), this);
-    placeTwips(cancelButton, cancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
     connect(okButton, &QPushButton::clicked, this, &SettingsDialog::confirm);
     connect(cancelButton, &QPushButton::clicked, this, &SettingsDialog::cancel);
 
-    setUpFixedDialog(this, mainWindow, OtherFrameLeft + otherFrameWidth + 135, ClientHeight);
+    setUpFixedDialog(this, mainWindow);
+    setTwipsGrid(this, QSize(OtherFrameLeft + otherFrameWidth + 135, ClientHeight),
+                 {{portFrame, PortFrameLeft, FrameTop, PortFrameWidth, FrameHeight},
+                  {otherFrame, OtherFrameLeft, FrameTop, otherFrameWidth, FrameHeight},
+                  {m_trialLabel, PortFrameLeft, TrialTop,
+                   OtherFrameLeft + otherFrameWidth - PortFrameLeft, TrialHeight},
+                  {okButton, cancelLeft - 1200, ButtonTop, ButtonWidth, ButtonHeight},
+                  {cancelButton, cancelLeft, ButtonTop, ButtonWidth, ButtonHeight}})
+        ->setSizeConstraint(QLayout::SetFixedSize);
+    layOutNow(this);
     refreshDevices();
     connect(new SerialPortWatch(this), &SerialPortWatch::changed, this,
             &SettingsDialog::refreshDevices);
