@@ -66,7 +66,7 @@ QString versionLine(int major, int minor, int revision)
         .arg(revision, 3, 10, QLatin1Char('0'));
 }
 
-QString QtVersionLine(const QString &running, const QString &builtWith)
+QString qtVersionText(const QString &running, const QString &builtWith)
 {
     const QString line = QStringLiteral("Qt ") + running;
     if (builtWith.isEmpty() || builtWith == running)
@@ -162,7 +162,7 @@ AboutDialog::AboutDialog(QWidget *mainWindow, const QString &systemInfoProgram)
     m_licenceText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_licenceText->setToolTip(QStringLiteral("Plné znění licence programu."));
     m_qtVersionLine = new QLabel(
-        QtVersionLine(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR)), this);
+        qtVersionText(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR)), this);
     m_qtVersionLine->setFont(labelFont());
     m_aboutQt = new QPushButton(QStringLiteral("O &Qt"), this);
     m_aboutQt->setToolTip(QStringLiteral("Informace o knihovně Qt, se kterou program běží."));

@@ -19,7 +19,7 @@ QString versionLine(int major, int minor, int revision);
 
 // "Qt 6.4.2", and the version built with when it differs from the one running:
 // "Qt 6.4.3 (sestaveno s Qt 6.4.2)".
-QString QtVersionLine(const QString &running, const QString &builtWith);
+QString qtVersionText(const QString &running, const QString &builtWith);
 
 // The licence text (LICENSE, built into the program) with each paragraph on one line, so that
 // the text box wraps it to its own width.

@@ -111,7 +111,7 @@ QFrame *greyBox(QWidget *parent, bool bordered)
 
 // A frame's grid that counts from the frame's own corner (over its title), where the places of
 // its controls were measured from; `left`, `top`, `right`: its margins, twips.
-QGridLayout *FrameGrid(QWidget *frame, int left, int top, int right = 0)
+QGridLayout *frameGrid(QWidget *frame, int left, int top, int right = 0)
 {
     frame->setAttribute(Qt::WA_LayoutOnEntireRect);
     auto *grid = new QGridLayout(frame);
@@ -230,7 +230,7 @@ QGroupBox *MainWindow::createParameterFrame()
          &m_outputsCombo},
     };
     constexpr int ListLeft = 960, ListTop = 360, ListStep = 405, ListHeight = 315;
-    QGridLayout *grid = FrameGrid(frame, 120, ListTop);
+    QGridLayout *grid = frameGrid(frame, 120, ListTop);
     grid->setColumnMinimumWidth(0, twipsToPixelsX(ListLeft) - twipsToPixelsX(120));
     grid->setVerticalSpacing(twipsToPixelsY(ListTop + ListStep) - twipsToPixelsY(ListTop) -
                              twipsToPixelsY(ListHeight));
@@ -269,7 +269,7 @@ QGroupBox *MainWindow::createInfoFrame()
         {QStringLiteral("počet výstupů:"), "outputsLabel", &m_deviceInfo.outputs},
         {QStringLiteral("rozlišení AD převodníku:"), "adcBitsLabel", &m_deviceInfo.adcBits},
     };
-    QGridLayout *grid = FrameGrid(frame, 120, FirstTop, 120);
+    QGridLayout *grid = frameGrid(frame, 120, FirstTop, 120);
     grid->setAlignment(Qt::AlignTop);
     int row = 0;
     for (const auto &info : infos) {
@@ -335,7 +335,7 @@ void MainWindow::createMeasureFrame()
     // button's top, the first line, the trend's button and the second line.
     constexpr int Left = 120, CaptionLeft = 1380, ValueLeft = 2040, TrendLeft = 2535;
     constexpr int Top = 300, FirstLine = 390, TrendTop = 660, SecondLine = 675;
-    QGridLayout *grid = FrameGrid(m_measureFrame, Left, Top);
+    QGridLayout *grid = frameGrid(m_measureFrame, Left, Top);
     const int columns[] = {Left, CaptionLeft, ValueLeft, TrendLeft};
     for (int c = 0; c < 3; ++c)
         grid->setColumnMinimumWidth(c, twipsToPixelsX(columns[c + 1]) - twipsToPixelsX(columns[c]));

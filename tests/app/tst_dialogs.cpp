@@ -211,7 +211,7 @@ void TestDialogs::qtVersionLine()
     QFETCH(QString, running);
     QFETCH(QString, builtWith);
     QFETCH(QString, line);
-    QCOMPARE(QtVersionLine(running, builtWith), line);
+    QCOMPARE(qtVersionText(running, builtWith), line);
 }
 
 void TestDialogs::systemInformationLookUp()
